@@ -23,8 +23,11 @@ function(tw_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main tw_warnings)
   target_compile_definitions(${name} PRIVATE TW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              TW_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # gtest_discover_tests flattens a list-valued ENVIRONMENT to its first entry, so the
+  # environment is set by running each test through env(1) instead.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TW_RES_DIR=${PROJECT_SOURCE_DIR}/res")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TW_RES_DIR=${PROJECT_SOURCE_DIR}/res"
-               LABELS ${name})
+    PROPERTIES LABELS ${name})
 endfunction()
