@@ -1,0 +1,332 @@
+#include "platform/render/gl_backend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/render/gl.h"
+#include "platform/render/shader.h"
+#include "platform/render/texture.h"
+
+namespace tw {
+namespace {
+constexpr size_t kMaxVertices = 65535;
+constexpr int kMaxClipDepth = 8;
+}  // namespace
+
+GLBackend::GLBackend(int pixelWidth, int pixelHeight, Size design) : design_(design) {
+  width_ = std::max(1, pixelWidth);
+  height_ = std::max(1, pixelHeight);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  white_ = Texture::fromRGBA(white, 1, 1);
+  normal_ = ShaderCache::getInstance().tint(Tint::Normal);
+  alphaTest_ = ShaderCache::getInstance().alphaTest();
+  if (!normal_ || !alphaTest_) throw std::runtime_error("built-in shader programs failed to build");
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  vertices_.reserve(4096);
+  indices_.reserve(6144);
+  // Orthographic projection of the design area: x 0..W, y 0..H to clip space.
+  std::memset(mvp_, 0, sizeof mvp_);
+  mvp_[0] = 2.f / design_.width;
+  mvp_[5] = 2.f / design_.height;
+  mvp_[10] = -1.f;
+  mvp_[12] = -1.f;
+  mvp_[13] = -1.f;
+  mvp_[15] = 1.f;
+  createTargets();
+}
+
+GLBackend::~GLBackend() {
+  destroyTargets();
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+}
+
+void GLBackend::createTargets() {
+  glGenTextures(1, &colorTex_);
+  glBindTexture(GL_TEXTURE_2D, colorTex_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenRenderbuffers(1, &depthStencil_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw std::runtime_error("framebuffer object incomplete");
+}
+
+void GLBackend::destroyTargets() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+  if (colorTex_) glDeleteTextures(1, &colorTex_);
+  fbo_ = depthStencil_ = colorTex_ = 0;
+}
+
+void GLBackend::resize(int pixelWidth, int pixelHeight) {
+  pixelWidth = std::max(1, pixelWidth);
+  pixelHeight = std::max(1, pixelHeight);
+  if (pixelWidth == width_ && pixelHeight == height_) return;
+  flush();
+  destroyTargets();
+  width_ = pixelWidth;
+  height_ = pixelHeight;
+  createTargets();
+}
+
+void GLBackend::bindTarget() {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, width_, height_);
+}
+
+void GLBackend::beginFrame(const Color4F& clear) {
+  stats_ = FrameStats{};
+  vertices_.clear();
+  indices_.clear();
+  clipDepth_ = 0;
+  stencilPass_ = false;
+  bindTarget();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_DITHER);
+  glStencilMask(0xFF);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  currentBlend_ = -1;
+  currentProgram_ = 0;
+  key_ = Key{};
+}
+
+void GLBackend::endFrame() {
+  flush();
+  while (clipDepth_ > 0) popClip();
+}
+
+GLBackend::Key GLBackend::resolve(const Texture* t, const ShaderProgram* p, BlendMode b) const {
+  Key k;
+  k.texture = t ? t : white_.get();
+  k.program = p ? p : normal_.get();
+  if (stencilPass_ && stencilThreshold_ < 1.f) k.program = alphaTest_.get();
+  k.blend = b;
+  return k;
+}
+
+void GLBackend::drawQuad(const Texture* texture, const ShaderProgram* program, BlendMode blend, const Vertex* v4) {
+  Key k = resolve(texture, program, blend);
+  if (!(k == key_) || vertices_.size() + 4 > kMaxVertices) {
+    flush();
+    key_ = k;
+  }
+  auto base = static_cast<uint16_t>(vertices_.size());
+  vertices_.insert(vertices_.end(), v4, v4 + 4);
+  const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                           static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1),
+                           static_cast<uint16_t>(base + 3)};
+  indices_.insert(indices_.end(), idx, idx + 6);
+  ++stats_.quads;
+  stats_.triangles += 2;
+}
+
+void GLBackend::drawTriangles(const Texture* texture, const ShaderProgram* program, BlendMode blend,
+                              const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
+                              size_t indexCount) {
+  if (vertexCount == 0 || indexCount < 3) return;
+  if (vertexCount > kMaxVertices) return;  // a single mesh this big is a caller's fault; drop it
+  Key k = resolve(texture, program, blend);
+  if (!(k == key_) || vertices_.size() + vertexCount > kMaxVertices) {
+    flush();
+    key_ = k;
+  }
+  auto base = static_cast<uint16_t>(vertices_.size());
+  vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+  indexCount -= indexCount % 3;
+  for (size_t i = 0; i < indexCount; ++i) {
+    if (indices[i] >= vertexCount) continue;
+    indices_.push_back(static_cast<uint16_t>(base + indices[i]));
+  }
+  indices_.resize(indices_.size() - indices_.size() % 3);
+  stats_.triangles += indexCount / 3;
+}
+
+void GLBackend::applyBlend(BlendMode b) {
+  if (currentBlend_ == static_cast<int>(b)) return;
+  currentBlend_ = static_cast<int>(b);
+  switch (b) {
+    case BlendMode::Normal:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case BlendMode::Additive:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+      break;
+    case BlendMode::Opaque: glDisable(GL_BLEND); break;
+  }
+}
+
+void GLBackend::flush() {
+  if (indices_.empty()) {
+    vertices_.clear();
+    return;
+  }
+  const ShaderProgram* prog = key_.program;
+  if (currentProgram_ != prog->id()) {
+    glUseProgram(prog->id());
+    currentProgram_ = prog->id();
+  }
+  glUniformMatrix4fv(prog->mvpLocation(), 1, GL_FALSE, mvp_);
+  glUniform1i(prog->textureLocation(), 0);
+  if (prog->alphaThresholdLocation() >= 0) glUniform1f(prog->alphaThresholdLocation(), stencilThreshold_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, key_.texture->id());
+  applyBlend(key_.blend);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint16_t)),
+               indices_.data(), GL_STREAM_DRAW);
+  glEnableVertexAttribArray(kAttribPosition);
+  glEnableVertexAttribArray(kAttribColor);
+  glEnableVertexAttribArray(kAttribTexCoord);
+  glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+  ++stats_.drawCalls;
+  vertices_.clear();
+  indices_.clear();
+}
+
+// Clipping level L owns stencil bit L-1. Content of level L is drawn where the bits of all
+// levels 1..L are set. A level's bit starts cleared (set when inverted); its stencil draws
+// write the bit (clear it when inverted) and never touch the colour buffer.
+void GLBackend::pushClip(bool inverted, float alphaThreshold) {
+  flush();
+  if (clipDepth_ >= kMaxClipDepth) {
+    ++clipDepth_;  // deeper levels clip nothing more; keep push/pop balanced
+    stencilPass_ = true;
+    return;
+  }
+  ++clipDepth_;
+  const GLuint bit = 1u << (clipDepth_ - 1);
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(bit);
+  glClearStencil(inverted ? 0xFF : 0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glStencilFunc(GL_NEVER, inverted ? 0 : bit, bit);
+  glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+  stencilPass_ = true;
+  stencilThreshold_ = alphaThreshold;
+}
+
+void GLBackend::beginClipContent() {
+  flush();
+  stencilPass_ = false;
+  stencilThreshold_ = 1.f;
+  int levels = std::min(clipDepth_, kMaxClipDepth);
+  if (levels <= 0) return;
+  const GLuint mask = (1u << levels) - 1u;
+  glStencilMask(0);
+  glStencilFunc(GL_EQUAL, static_cast<GLint>(mask), mask);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void GLBackend::popClip() {
+  flush();
+  if (clipDepth_ <= 0) return;
+  --clipDepth_;
+  stencilPass_ = false;
+  stencilThreshold_ = 1.f;
+  int levels = std::min(clipDepth_, kMaxClipDepth);
+  if (levels == 0) {
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    return;
+  }
+  const GLuint mask = (1u << levels) - 1u;
+  glStencilMask(0);
+  glStencilFunc(GL_EQUAL, static_cast<GLint>(mask), mask);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+std::vector<uint8_t> GLBackend::readPixels() {
+  flush();
+  bindTarget();
+  std::vector<uint8_t> px(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // GL's rows run bottom-up; flip to top first.
+  const size_t row = static_cast<size_t>(width_) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < height_ / 2; ++y) {
+    uint8_t* a = px.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = px.data() + static_cast<size_t>(height_ - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  return px;
+}
+
+bool GLBackend::saveScreenshot(const std::string& path, std::string* error) {
+  auto px = readPixels();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    if (error) *error = std::string("cannot write ") + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
+  flush();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, windowPixelWidth, windowPixelHeight);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  currentBlend_ = -1;
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // Full-screen quad in design coordinates sampling the framebuffer texture (its v runs up).
+  const float W = design_.width, H = design_.height;
+  const Vertex v[4] = {{0, 0, 255, 255, 255, 255, 0, 0},
+                       {W, 0, 255, 255, 255, 255, 1, 0},
+                       {0, H, 255, 255, 255, 255, 0, 1},
+                       {W, H, 255, 255, 255, 255, 1, 1}};
+  Texture target(colorTex_, width_, height_);
+  Key saved = key_;
+  key_ = Key{&target, normal_.get(), BlendMode::Opaque};
+  vertices_.assign(v, v + 4);
+  indices_ = {0, 1, 2, 2, 1, 3};
+  flush();
+  key_ = saved;
+  target.release();  // borrowed: the framebuffer keeps its texture
+  bindTarget();
+}
+
+}  // namespace tw

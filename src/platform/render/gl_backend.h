@@ -1,0 +1,108 @@
+// The GL ES 2.0 backend: draws into its own framebuffer object (RGBA8 + depth24/stencil8),
+// batches consecutive draws with the same texture, program and blend into one draw call, and
+// gives clipping nodes nested stencil clipping. Blending is straight (non-premultiplied) alpha.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/graphics_backend.h"
+
+namespace tw {
+
+class Texture;
+class ShaderProgram;
+
+enum class BlendMode : uint8_t { Normal, Additive, Opaque };
+
+/// One vertex as every program reads it: design-point position, colour, texture coordinate.
+struct Vertex {
+  float x, y;
+  uint8_t r, g, b, a;
+  float u, v;
+};
+
+struct FrameStats {
+  size_t quads = 0;      ///< quads submitted
+  size_t triangles = 0;  ///< triangles submitted (quads count two)
+  size_t drawCalls = 0;  ///< GL draw calls issued
+};
+
+class GLBackend : public GraphicsBackend {
+ public:
+  /// Needs a current GL context. The framebuffer is `pixelWidth` x `pixelHeight`; the design
+  /// area is stretched over it (exact fit).
+  GLBackend(int pixelWidth, int pixelHeight, Size design = Size{1334, 750});
+  ~GLBackend() override;
+  GLBackend(const GLBackend&) = delete;
+  GLBackend& operator=(const GLBackend&) = delete;
+
+  void beginFrame(const Color4F& clear) override;
+  void endFrame() override;
+  Size designSize() const override { return design_; }
+
+  void resize(int pixelWidth, int pixelHeight);
+  int pixelWidth() const { return width_; }
+  int pixelHeight() const { return height_; }
+
+  /// Queues a quad (vertices bottom-left, bottom-right, top-left, top-right). A null texture
+  /// draws untextured (white texture); a null program uses the normal look.
+  void drawQuad(const Texture* texture, const ShaderProgram* program, BlendMode blend, const Vertex* v4);
+  /// Queues indexed triangles.
+  void drawTriangles(const Texture* texture, const ShaderProgram* program, BlendMode blend,
+                     const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount);
+  /// Issues the pending batch.
+  void flush();
+
+  /// Starts a clipping level: draws until beginClipContent() write its stencil only. With
+  /// `alphaThreshold` < 1 only fragments whose alpha is above it count. Nests up to 8 levels.
+  void pushClip(bool inverted, float alphaThreshold);
+  /// The stencil of the innermost level is complete; following draws are clipped by all levels.
+  void beginClipContent();
+  /// Ends the innermost level.
+  void popClip();
+  int clipDepth() const { return clipDepth_; }
+
+  /// The framebuffer's pixels, RGBA, top row first.
+  std::vector<uint8_t> readPixels();
+  /// Writes the framebuffer as PNG; false (and *error) on failure.
+  bool saveScreenshot(const std::string& path, std::string* error = nullptr);
+  /// Draws the framebuffer stretched over the default framebuffer (the window).
+  void presentToWindow(int windowPixelWidth, int windowPixelHeight);
+
+  /// Counts of the frame being drawn (reset by beginFrame).
+  const FrameStats& stats() const { return stats_; }
+  const Texture* whiteTexture() const { return white_.get(); }
+
+ private:
+  struct Key {
+    const Texture* texture = nullptr;
+    const ShaderProgram* program = nullptr;
+    BlendMode blend = BlendMode::Normal;
+    bool operator==(const Key&) const = default;
+  };
+  void createTargets();
+  void destroyTargets();
+  Key resolve(const Texture* t, const ShaderProgram* p, BlendMode b) const;
+  void applyBlend(BlendMode b);
+  void bindTarget();
+
+  Size design_;
+  int width_ = 0, height_ = 0;
+  unsigned fbo_ = 0, colorTex_ = 0, depthStencil_ = 0, vbo_ = 0, ibo_ = 0;
+  std::shared_ptr<Texture> white_;
+  std::shared_ptr<ShaderProgram> normal_, alphaTest_;
+  float mvp_[16] = {};
+  std::vector<Vertex> vertices_;
+  std::vector<uint16_t> indices_;
+  Key key_;
+  int clipDepth_ = 0;
+  bool stencilPass_ = false;
+  float stencilThreshold_ = 1.f;
+  int currentBlend_ = -1;
+  unsigned currentProgram_ = 0;
+  FrameStats stats_;
+};
+
+}  // namespace tw

@@ -1,0 +1,49 @@
+#include "platform/render/gl_context.h"
+
+#include <SDL2/SDL.h>
+
+namespace tw {
+
+std::unique_ptr<GLContext> GLContext::create(const ContextOptions& options, std::string* error) {
+  auto fail = [&](const char* what) -> std::unique_ptr<GLContext> {
+    if (error) *error = std::string(what) + ": " + SDL_GetError();
+    return nullptr;
+  };
+  if (options.mode == WindowMode::Headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video init failed");
+  std::unique_ptr<GLContext> ctx(new GLContext());
+  ctx->mode_ = options.mode;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.mode == WindowMode::Headless) flags |= SDL_WINDOW_HIDDEN;
+  if (options.mode == WindowMode::Windowed) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.mode == WindowMode::Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  ctx->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
+  if (!ctx->window_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("cannot create window");
+  }
+  ctx->context_ = SDL_GL_CreateContext(ctx->window_);
+  if (!ctx->context_) return fail("cannot create GL ES 2.0 context");
+  SDL_GL_MakeCurrent(ctx->window_, ctx->context_);
+  if (options.mode != WindowMode::Headless) SDL_GL_SetSwapInterval(1);
+  return ctx;
+}
+
+GLContext::~GLContext() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+void GLContext::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+void GLContext::swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace tw

@@ -1,0 +1,63 @@
+#include "platform/render/render_commands.h"
+
+#include <algorithm>
+
+namespace tw {
+namespace {
+GLBackend* gl(GraphicsBackend& gfx) { return dynamic_cast<GLBackend*>(&gfx); }
+}  // namespace
+
+void QuadCommand::execute(GraphicsBackend& gfx) {
+  if (auto* b = gl(gfx)) b->drawQuad(texture, program, blend, v);
+}
+
+void MeshCommand::execute(GraphicsBackend& gfx) {
+  auto* b = gl(gfx);
+  if (!b || !vertices || !indices || vertices->empty()) return;
+  thread_local std::vector<Vertex> scratch;
+  scratch.resize(vertices->size());
+  for (size_t i = 0; i < vertices->size(); ++i) {
+    const Vertex& s = (*vertices)[i];
+    Vertex& d = scratch[i];
+    Vec2 p = world.apply(Vec2{s.x, s.y});
+    d.x = p.x;
+    d.y = p.y;
+    d.r = static_cast<uint8_t>(s.r * tint.r / 255);
+    d.g = static_cast<uint8_t>(s.g * tint.g / 255);
+    d.b = static_cast<uint8_t>(s.b * tint.b / 255);
+    d.a = static_cast<uint8_t>(s.a * tint.a / 255);
+    d.u = s.u;
+    d.v = s.v;
+  }
+  b->drawTriangles(texture, program, blend, scratch.data(), scratch.size(), indices->data(), indices->size());
+}
+
+void ClipCommand::execute(GraphicsBackend& gfx) {
+  auto* b = gl(gfx);
+  if (!b) return;
+  switch (step) {
+    case Step::Begin: b->pushClip(inverted, alphaThreshold); break;
+    case Step::Content: b->beginClipContent(); break;
+    case Step::End: b->popClip(); break;
+  }
+}
+
+void fillQuad(Vertex* v, const AffineTransform& m, float w, float h, float u0, float v0, float u1, float v1,
+              Color4B c) {
+  const float xs[4] = {0, w, 0, w}, ys[4] = {0, 0, h, h};
+  const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    v[i].x = m.a * xs[i] + m.c * ys[i] + m.tx;
+    v[i].y = m.b * xs[i] + m.d * ys[i] + m.ty;
+    v[i].r = c.r;
+    v[i].g = c.g;
+    v[i].b = c.b;
+    v[i].a = c.a;
+    v[i].u = us[i];
+    v[i].v = vs[i];
+  }
+}
+
+Rect worldBox(const AffineTransform& world, float w, float h) { return world.apply(Rect{0, 0, w, h}); }
+
+}  // namespace tw

@@ -1,0 +1,51 @@
+// Render commands the drawn nodes put in the RenderQueue; other drawables (skeletons, rich
+// text) can use them too. They run on the GL backend (on any other backend they do nothing).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/gl_backend.h"
+#include "platform/scene/render_queue.h"
+
+namespace tw {
+
+/// One textured quad, already in world design points.
+struct QuadCommand : RenderCommand {
+  const Texture* texture = nullptr;
+  const ShaderProgram* program = nullptr;
+  BlendMode blend = BlendMode::Normal;
+  Vertex v[4];  ///< bottom-left, bottom-right, top-left, top-right
+  void execute(GraphicsBackend& gfx) override;
+};
+
+/// Indexed triangles in node space, transformed at execution; the vectors must outlive the
+/// frame (the node owns them). Vertex alpha is multiplied by `opacity` / 255.
+struct MeshCommand : RenderCommand {
+  const Texture* texture = nullptr;
+  const ShaderProgram* program = nullptr;
+  BlendMode blend = BlendMode::Normal;
+  const std::vector<Vertex>* vertices = nullptr;
+  const std::vector<uint16_t>* indices = nullptr;
+  AffineTransform world;
+  Color4B tint{255, 255, 255, 255};  ///< multiplies every vertex colour
+  void execute(GraphicsBackend& gfx) override;
+};
+
+/// Stencil steps of a clipping node.
+struct ClipCommand : RenderCommand {
+  enum class Step : uint8_t { Begin, Content, End };
+  Step step = Step::Begin;
+  bool inverted = false;
+  float alphaThreshold = 1.f;
+  ClipCommand(Step s, bool inv = false, float threshold = 1.f) : step(s), inverted(inv), alphaThreshold(threshold) {}
+  void execute(GraphicsBackend& gfx) override;
+};
+
+/// Fills a quad's vertices for the rectangle (0,0)-(w,h) of node space mapped by `world`,
+/// with texture coordinates u0..u1, v0 (bottom) .. v1 (top) and one colour.
+void fillQuad(Vertex* v, const AffineTransform& world, float w, float h, float u0, float v0, float u1, float v1,
+              Color4B c);
+/// The world-space box of the rectangle (0,0)-(w,h) under `world`.
+Rect worldBox(const AffineTransform& world, float w, float h);
+
+}  // namespace tw

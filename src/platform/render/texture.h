@@ -1,0 +1,92 @@
+// GL textures, sprite frames (texture regions) and the texture cache.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/base/types.h"
+
+namespace tw {
+
+/// A GL texture of RGBA pixels. Row 0 of the image is the top (v = 0).
+class Texture {
+ public:
+  /// Uploads `w` x `h` RGBA pixels (top row first); needs a current GL context.
+  static std::shared_ptr<Texture> fromRGBA(const uint8_t* pixels, int w, int h);
+  Texture(unsigned id, int w, int h) : id_(id), w_(w), h_(h) {}
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  unsigned id() const { return id_; }
+  int pixelWidth() const { return w_; }
+  int pixelHeight() const { return h_; }
+  Size size() const { return {static_cast<float>(w_), static_cast<float>(h_)}; }
+  size_t bytes() const { return static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4; }
+  /// True for the stand-in of an image that could not be loaded.
+  bool isPlaceholder() const { return placeholder_; }
+  void setPlaceholder(bool p) { placeholder_ = p; }
+  /// Gives up the GL texture without deleting it.
+  void release() { id_ = 0; }
+
+ private:
+  unsigned id_;
+  int w_, h_;
+  bool placeholder_ = false;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+/// A sprite frame: a rectangle of a texture in image pixels (origin top-left).
+struct TextureRegion {
+  TexturePtr texture;
+  Rect rect;
+  bool valid() const { return texture != nullptr; }
+  /// The whole texture.
+  static TextureRegion whole(TexturePtr t);
+};
+
+/// Loads images (PNG/JPG through SDL_image) once per key. Images are found through the
+/// path resolver of resources.h. A missing or broken image becomes a labelled placeholder
+/// (grey box, magenta border, the file's base name) and is reported once per name.
+class TextureCache {
+ public:
+  static TextureCache& getInstance();
+
+  /// The texture of `path`, loaded on first use; never null (placeholder on failure).
+  TexturePtr addImage(const std::string& path);
+  /// Caches an already made texture under `key` (replacing any other).
+  void addTexture(const std::string& key, TexturePtr texture);
+  /// The cached texture, or nullptr.
+  TexturePtr getTextureForKey(const std::string& key) const;
+  /// A region of the image `path`, in image pixels (origin top-left).
+  TextureRegion region(const std::string& path, const Rect& rect);
+
+  /// Drops textures nobody else holds; returns how many went.
+  size_t removeUnusedTextures();
+  /// Drops every texture whose key contains `word`; returns how many went.
+  size_t removeTexturesWithKeyword(const std::string& word);
+  void removeTextureForKey(const std::string& key);
+  void removeAllTextures();
+
+  size_t count() const { return textures_.size(); }
+  size_t totalBytes() const;
+  /// One line per texture (key, holders, size, bytes) and a total line.
+  std::string getCachedTextureInfo() const;
+
+  /// Called once per missing image name (default: a line on stderr).
+  void setMissingImageHandler(std::function<void(const std::string&)> handler);
+  /// Forgets which names were reported (tests).
+  void resetMissingReports() { reported_.clear(); }
+
+ private:
+  TexturePtr makePlaceholder(const std::string& path);
+  std::map<std::string, TexturePtr> textures_;
+  std::set<std::string> reported_;
+  std::function<void(const std::string&)> onMissing_;
+};
+
+}  // namespace tw
