@@ -1,0 +1,395 @@
+#include "localserver/local_server.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/sys/files.h"
+#include "platform/sys/json_util.h"
+#include "platform/sys/xxtea.h"
+
+#ifndef TW_LOCALSERVER_WORLD
+#define TW_LOCALSERVER_WORLD "tools/localserver/world"
+#endif
+
+namespace tw::localserver {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const char* channelName(Channel c) {
+  switch (c) {
+    case Channel::LoadBalance: return "loadbalance";
+    case Channel::Login: return "login";
+    case Channel::Game: return "game";
+    case Channel::Log: return "log";
+  }
+  return "?";
+}
+
+std::string defaultWorldDir() { return TW_LOCALSERVER_WORLD; }
+
+namespace {
+
+constexpr int kWsSlot = kChannelCount;
+// A held request ("no reply") gives up after this long even when nobody stops the server.
+constexpr auto kHoldLimit = std::chrono::seconds(60);
+const char kGarbage[] = "<<garbage>>";  // 11 bytes: neither JSON nor a whole ciphertext
+
+// A request name is safe as a file name: letters, digits, '.', '_' and '-', no "..".
+bool safeName(const std::string& name) {
+  if (name.empty() || name.size() > 128 || name.find("..") != std::string::npos) return false;
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+  });
+}
+
+std::string fileNameFor(std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+// One scripted step of a name's queue.
+struct Step {
+  enum Kind { Reply, Refuse, Fail } kind = Reply;
+  json reply;
+  Failure failure = Failure::Http500;
+  int times = 1;
+};
+
+void substitute(json& v, const std::string& from, const std::string& to) {
+  if (v.is_string()) {
+    std::string s = v.get<std::string>();
+    std::size_t at = 0;
+    bool changed = false;
+    while ((at = s.find(from, at)) != std::string::npos) {
+      s.replace(at, from.size(), to);
+      at += to.size();
+      changed = true;
+    }
+    if (changed) v = s;
+  } else if (v.is_structured()) {
+    for (auto& item : v) substitute(item, from, to);
+  }
+}
+
+}  // namespace
+
+struct LocalServer::Impl {
+  Options opt;
+  std::string world;
+  std::array<std::unique_ptr<httplib::Server>, kChannelCount> servers;
+  std::array<std::thread, kChannelCount> threads;
+  std::array<int, kChannelCount + 1> ports{};
+  WsPeer ws;
+  std::string error;
+  std::atomic<bool> running{false};
+
+  mutable std::mutex mutex;
+  mutable std::condition_variable cv;  // request arrivals and the stop signal
+  bool stopping = false;
+  std::vector<Recorded> log;
+  std::map<std::string, std::deque<Step>> queued;
+  std::map<std::string, json> fixed;
+
+  std::string base(int port) const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+  std::string wire(const json& reply) const {
+    std::string text = encodeBody(reply);
+    return opt.cipher ? xxteaEncrypt(text, opt.key) : text;
+  }
+
+  void reply(httplib::Response& res, const json& value) const {
+    res.status = 200;
+    res.set_content(wire(value), opt.cipher ? "application/octet-stream" : "application/json");
+  }
+
+  std::optional<json> fixture(const std::string& name) const {
+    const std::string file = fileNameFor(name);
+    if (!safeName(file)) return std::nullopt;
+    const std::string path = world + "/" + file + ".json";
+    if (!Files::isInside(file + ".json", world)) return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    auto text = Files::instance().tryRead(path);
+    if (!text) return std::nullopt;
+    std::string why;
+    auto v = parseJson(*text, &why);
+    if (!v) {
+      std::fprintf(stderr, "[localserver] bad fixture %s: %s\n", path.c_str(), why.c_str());
+      return std::nullopt;
+    }
+    substitute(*v, "{updateBase}", base(ports[0]) + "updates/");
+    if (file == "GetServerConnectionInfo" && v->is_object()) {
+      (*v)["ip"] = "127.0.0.1";
+      (*v)["port"] = ports[static_cast<int>(Channel::Game)];
+    }
+    return v;
+  }
+
+  void handle(Channel ch, const httplib::Request& req, httplib::Response& res) {
+    Recorded rec{ch, req.path.size() > 1 ? req.path.substr(1) : std::string(), nullptr, false};
+    std::optional<std::string> plain;
+    if (opt.cipher) {
+      plain = xxteaDecrypt(req.body, opt.key);
+    } else {
+      plain = req.body;
+    }
+    if (plain) {
+      if (auto v = parseJson(*plain)) {
+        rec.body = std::move(*v);
+        rec.decoded = true;
+      }
+    }
+    const std::string name = rec.name;
+
+    std::optional<Step> step;
+    std::optional<json> fixedReply;
+    {
+      std::lock_guard lock(mutex);
+      log.push_back(std::move(rec));
+      auto q = queued.find(name);
+      if (q != queued.end() && !q->second.empty()) {
+        Step& front = q->second.front();
+        step = front;
+        if (--front.times <= 0) q->second.pop_front();
+      }
+      if (auto f = fixed.find(name); f != fixed.end()) fixedReply = f->second;
+    }
+    cv.notify_all();
+
+    if (step && step->kind == Step::Fail) {
+      switch (step->failure) {
+        case Failure::NoReply: {
+          std::unique_lock lock(mutex);
+          cv.wait_for(lock, kHoldLimit, [&] { return stopping; });
+          res.status = 503;
+          return;
+        }
+        case Failure::Http500:
+          res.status = 500;
+          return;
+        case Failure::Garbage:
+          res.status = 200;
+          res.set_content(kGarbage, sizeof kGarbage - 1, "application/octet-stream");
+          return;
+        case Failure::CloseConnection: {
+          auto body = std::make_shared<std::string>(wire(json{{"status", 0}}) + std::string(64, ' '));
+          res.status = 200;
+          res.set_content_provider(
+              body->size(), "application/octet-stream",
+              [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset == 0) sink.write(body->data(), body->size() / 2);
+                return false;  // cut the connection with half the body sent
+              });
+          return;
+        }
+      }
+    }
+    if (step) {
+      reply(res, step->reply);
+      return;
+    }
+    if (fixedReply) {
+      reply(res, *fixedReply);
+      return;
+    }
+    if (auto v = fixture(name)) {
+      reply(res, *v);
+      return;
+    }
+    reply(res, json{{"status", 0}});
+  }
+
+  void serveUpdate(const httplib::Request& req, httplib::Response& res) const {
+    const std::string file = req.matches.size() > 1 ? std::string(req.matches[1]) : "";
+    const std::string folder = world + "/updates";
+    if (file.empty() || !Files::isInside(file, folder)) {
+      res.status = 404;
+      return;
+    }
+    auto data = Files::instance().tryRead(folder + "/" + file);
+    std::error_code ec;
+    if (!data || !fs::is_regular_file(folder + "/" + file, ec)) {
+      res.status = 404;
+      return;
+    }
+    res.status = 200;
+    res.set_content(*data, "application/zip");
+  }
+};
+
+LocalServer::LocalServer(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->opt = std::move(options);
+  impl_->world = impl_->opt.worldDir.empty() ? defaultWorldDir() : impl_->opt.worldDir;
+  while (impl_->world.size() > 1 && impl_->world.back() == '/') impl_->world.pop_back();
+}
+
+LocalServer::~LocalServer() { stop(); }
+
+bool LocalServer::start() {
+  Impl& d = *impl_;
+  if (d.running) return true;
+  d.error.clear();
+  {
+    std::lock_guard lock(d.mutex);
+    d.stopping = false;
+  }
+  std::vector<int> want(kChannelCount + 1, 0);
+  if (d.opt.ports) {
+    for (std::size_t i = 0; i < want.size() && i < d.opt.ports->size(); ++i) want[i] = (*d.opt.ports)[i];
+  } else if (d.opt.portBase > 0) {
+    for (int i = 0; i <= kChannelCount; ++i) want[i] = d.opt.portBase + i;
+  }
+  for (int i = 0; i < kChannelCount; ++i) {
+    auto srv = std::make_unique<httplib::Server>();
+    srv->set_tcp_nodelay(true);
+    srv->set_payload_max_length(d.opt.maxBodyBytes);
+    srv->set_read_timeout(10, 0);
+    srv->set_write_timeout(10, 0);
+    const auto ch = static_cast<Channel>(i);
+    srv->Post(R"(/[^/]*)", [this, ch](const httplib::Request& req, httplib::Response& res) {
+      impl_->handle(ch, req, res);
+    });
+    if (ch == Channel::LoadBalance) {
+      srv->Get(R"(/updates/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        impl_->serveUpdate(req, res);
+      });
+    }
+    int port = want[i];
+    if (port == 0) {
+      port = srv->bind_to_any_port("127.0.0.1");
+    } else if (!srv->bind_to_port("127.0.0.1", port)) {
+      port = -1;
+    }
+    if (port <= 0) {
+      d.error = std::string("cannot listen for the ") + channelName(ch) + " channel on port " +
+                std::to_string(want[i]);
+      d.servers[i] = std::move(srv);
+      stop();
+      return false;
+    }
+    d.ports[i] = port;
+    d.servers[i] = std::move(srv);
+  }
+  const int wsPort = d.ws.start(want[kWsSlot], &d.error);
+  if (wsPort < 0) {
+    stop();
+    return false;
+  }
+  d.ports[kWsSlot] = wsPort;
+  for (int i = 0; i < kChannelCount; ++i) {
+    httplib::Server* srv = d.servers[i].get();
+    d.threads[i] = std::thread([srv] { srv->listen_after_bind(); });
+  }
+  for (auto& s : d.servers) {
+    while (!s->is_running()) std::this_thread::yield();
+  }
+  d.running = true;
+  return true;
+}
+
+void LocalServer::stop() {
+  Impl& d = *impl_;
+  {
+    std::lock_guard lock(d.mutex);
+    d.stopping = true;
+  }
+  d.cv.notify_all();
+  for (int i = 0; i < kChannelCount; ++i) {
+    if (d.servers[i]) d.servers[i]->stop();
+  }
+  for (auto& t : d.threads) {
+    if (t.joinable()) t.join();
+  }
+  for (auto& s : d.servers) s.reset();
+  d.ws.stop();
+  d.running = false;
+}
+
+bool LocalServer::running() const { return impl_->running; }
+const std::string& LocalServer::error() const { return impl_->error; }
+int LocalServer::port(Channel c) const { return impl_->ports[static_cast<int>(c)]; }
+int LocalServer::wsPort() const { return impl_->ports[kWsSlot]; }
+std::string LocalServer::baseUrl(Channel c) const { return impl_->base(port(c)); }
+std::string LocalServer::wsUrl() const {
+  return "ws://127.0.0.1:" + std::to_string(wsPort()) + "/websocket";
+}
+std::string LocalServer::updateBaseUrl() const { return baseUrl(Channel::LoadBalance) + "updates/"; }
+
+void LocalServer::setReply(const std::string& name, json reply) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->fixed[name] = std::move(reply);
+}
+
+void LocalServer::queueReply(const std::string& name, json reply, int times) {
+  if (times <= 0) return;
+  std::lock_guard lock(impl_->mutex);
+  impl_->queued[name].push_back(Step{Step::Reply, std::move(reply), Failure::Http500, times});
+}
+
+void LocalServer::refuse(const std::string& name, int status, const std::string& message, int times) {
+  if (times <= 0) return;
+  std::lock_guard lock(impl_->mutex);
+  impl_->queued[name].push_back(
+      Step{Step::Refuse, json{{"status", status}, {"message", message}}, Failure::Http500, times});
+}
+
+void LocalServer::fail(const std::string& name, Failure how, int times) {
+  if (times <= 0) return;
+  std::lock_guard lock(impl_->mutex);
+  impl_->queued[name].push_back(Step{Step::Fail, nullptr, how, times});
+}
+
+void LocalServer::clearScripts() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->queued.clear();
+  impl_->fixed.clear();
+}
+
+std::vector<Recorded> LocalServer::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->log;
+}
+
+std::vector<Recorded> LocalServer::requests(const std::string& name) const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<Recorded> out;
+  for (const auto& r : impl_->log) {
+    if (r.name == name) out.push_back(r);
+  }
+  return out;
+}
+
+void LocalServer::clearRequests() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->log.clear();
+}
+
+bool LocalServer::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->cv.wait_for(lock, timeout, [&] { return impl_->log.size() >= count; });
+}
+
+bool LocalServer::validatorConnected() const { return impl_->ws.connected(); }
+bool LocalServer::sendToValidator(const std::string& text) { return impl_->ws.send(text); }
+bool LocalServer::sendValidation(const json& request) { return impl_->ws.send(request.dump()); }
+std::vector<std::string> LocalServer::validatorMessages() const { return impl_->ws.received(); }
+void LocalServer::setValidatorEcho(bool on) { impl_->ws.setEcho(on); }
+void LocalServer::closeValidator() { impl_->ws.closeSession(); }
+int LocalServer::validatorSessions() const { return impl_->ws.sessions(); }
+
+std::optional<json> LocalServer::fixtureReply(const std::string& name) const {
+  return impl_->fixture(name);
+}
+
+}  // namespace tw::localserver

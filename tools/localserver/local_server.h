@@ -1,0 +1,141 @@
+#pragma once
+// The local game server: the four HTTP channels (load-balance, login, game, log) and the
+// validator websocket peer on loopback, answering from a world folder of fixture files and
+// recording every request for tests. Usable in-process (tests) and by tw-localserver.
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tw::localserver {
+
+enum class Channel { LoadBalance = 0, Login = 1, Game = 2, Log = 3 };
+inline constexpr int kChannelCount = 4;
+const char* channelName(Channel c);
+
+struct Options {
+  std::string worldDir;   ///< fixture folder; "" = the default world of the source tree
+  bool cipher = false;    ///< bodies are XXTEA ciphertext both ways
+  std::string key;        ///< cipher key (a setting; never printed)
+  /// Ports: 0 = free ports picked by the system. Otherwise channel c listens on
+  /// portBase + c (load-balance, login, game, log) and the websocket peer on portBase + 4.
+  int portBase = 0;
+  /// Explicit ports (used when set, in place of portBase): load-balance, login, game, log, ws.
+  std::optional<std::vector<int>> ports;
+  std::size_t maxBodyBytes = 4u * 1024u * 1024u;  ///< larger request bodies get HTTP 413
+};
+
+/// One request the server got.
+struct Recorded {
+  Channel channel;
+  std::string name;      ///< request name (path without the leading '/', decoded)
+  nlohmann::json body;   ///< decoded body; null when it could not be decoded
+  bool decoded = false;
+};
+
+/// A scripted failure for the next calls of one request name.
+enum class Failure {
+  NoReply,          ///< hold the request open (until the client gives up or the server stops)
+  Http500,          ///< HTTP 500 with an empty body
+  Garbage,          ///< status 200 with bytes that are neither JSON nor valid ciphertext
+  CloseConnection,  ///< announce a body, then drop the connection part-way
+};
+
+class LocalServer {
+ public:
+  explicit LocalServer(Options options = {});
+  ~LocalServer();
+  LocalServer(const LocalServer&) = delete;
+  LocalServer& operator=(const LocalServer&) = delete;
+
+  /// Binds 127.0.0.1 and starts serving on background threads; false (with error()) on failure.
+  bool start();
+  void stop();
+  bool running() const;
+  const std::string& error() const;
+
+  int port(Channel c) const;
+  int wsPort() const;
+  /// "http://127.0.0.1:PORT/": the channel's base address (request names are appended).
+  std::string baseUrl(Channel c) const;
+  /// "ws://127.0.0.1:PORT/websocket"
+  std::string wsUrl() const;
+  /// Base address of update archives, served from the world's "updates" folder.
+  std::string updateBaseUrl() const;
+
+  // Scripting (thread-safe; the latest rule for a name wins over the fixture file).
+  /// Replies `reply` to every later call of `name`.
+  void setReply(const std::string& name, nlohmann::json reply);
+  /// Replies `reply` to the next `times` calls of `name`, before any setReply / fixture.
+  void queueReply(const std::string& name, nlohmann::json reply, int times = 1);
+  /// Refuses the next `times` calls: {"status": status, "message": message}.
+  void refuse(const std::string& name, int status, const std::string& message, int times = 1);
+  /// Fails the next `times` calls of `name` in the given way.
+  void fail(const std::string& name, Failure how, int times = 1);
+  /// Drops every scripted rule.
+  void clearScripts();
+
+  /// Every request so far, in arrival order.
+  std::vector<Recorded> requests() const;
+  std::vector<Recorded> requests(const std::string& name) const;
+  void clearRequests();
+  /// Blocks until `count` requests have arrived or the time is up.
+  bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+
+  // Validator peer.
+  /// True while a client is connected on the websocket.
+  bool validatorConnected() const;
+  /// Sends a text message to the connected client; false when none is connected.
+  bool sendToValidator(const std::string& text);
+  /// Sends a validation request {atkRoles, defRoles, randomSeed, gameClientHash}.
+  bool sendValidation(const nlohmann::json& request);
+  /// Every text the client sent on the websocket, in order.
+  std::vector<std::string> validatorMessages() const;
+  /// When on, the peer sends every text it receives straight back.
+  void setValidatorEcho(bool on);
+  /// Closes the current websocket session (the client sees a close).
+  void closeValidator();
+  /// Number of websocket sessions accepted so far.
+  int validatorSessions() const;
+
+  /// Reply the server gives for `name` from the world folder (without scripts), or nullopt
+  /// when the name is not safe or has no fixture. A trailing blank of the name is dropped.
+  std::optional<nlohmann::json> fixtureReply(const std::string& name) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// The default world folder of the source tree (tools/localserver/world).
+std::string defaultWorldDir();
+
+/// Peer for the validator websocket (Beast, kept in its own source file).
+class WsPeer {
+ public:
+  WsPeer();
+  ~WsPeer();
+  WsPeer(const WsPeer&) = delete;
+  WsPeer& operator=(const WsPeer&) = delete;
+  /// Listens on 127.0.0.1:port (0 = free) at the path "/websocket". Returns the port or -1.
+  int start(int port, std::string* error);
+  void stop();
+  bool connected() const;
+  bool send(const std::string& text);
+  std::vector<std::string> received() const;
+  void setEcho(bool on);
+  void closeSession();
+  int sessions() const;
+  void setMaxMessageBytes(std::size_t n);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tw::localserver

@@ -1,0 +1,126 @@
+// tw-localserver: the local game server as a program (see docs/localserver.md).
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "localserver/local_server.h"
+#include "platform/sys/files.h"
+#include "platform/sys/json_util.h"
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+void onSignal(int) { gStop = 1; }
+
+void usage(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: tw-localserver [options]\n"
+               "  --world DIR             fixture folder (default: the source tree's world)\n"
+               "  --cipher on|off         bodies are XXTEA ciphertext (default off)\n"
+               "  --key-from FILE         settings JSON file holding the cipher key\n"
+               "  --key-field NAME        its field (default HTTP_ENCRYPT_KEY; a.b for nested)\n"
+               "  --port-base N           channels on N..N+3 (load-balance, login, game, log),\n"
+               "                          the websocket on N+4; 0 = free ports; default: the\n"
+               "                          usual ports 8765, 7654, 9876, 6543 and 43210\n"
+               "  --help                  this text\n"
+               "The key is never read from the command line. Listens on 127.0.0.1 only.\n");
+}
+
+// Looks up a dotted field in a settings file; "" when absent.
+std::string keyFrom(const std::string& file, const std::string& field) {
+  auto text = tw::Files::instance().tryRead(file);
+  if (!text) return "";
+  auto v = tw::parseJson(*text);
+  if (!v) return "";
+  const nlohmann::json* at = &*v;
+  std::size_t start = 0;
+  while (at && start <= field.size()) {
+    const std::size_t dot = field.find('.', start);
+    const std::string part = field.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (!at->is_object() || !at->contains(part)) return "";
+    at = &(*at)[part];
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return at && at->is_string() ? at->get<std::string>() : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tw::localserver::Options opt;
+  opt.ports = std::vector<int>{8765, 7654, 9876, 6543, 43210};
+  std::string keyFile, keyField = "HTTP_ENCRYPT_KEY";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tw-localserver: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
+    } else if (a == "--world") {
+      opt.worldDir = value();
+    } else if (a == "--cipher") {
+      const std::string v = value();
+      if (v != "on" && v != "off") {
+        std::fprintf(stderr, "tw-localserver: --cipher takes on or off\n");
+        return 2;
+      }
+      opt.cipher = v == "on";
+    } else if (a == "--key-from") {
+      keyFile = value();
+    } else if (a == "--key-field") {
+      keyField = value();
+    } else if (a == "--port-base") {
+      const std::string v = value();
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (!end || *end || n < 0 || n > 65530) {
+        std::fprintf(stderr, "tw-localserver: bad port base %s\n", v.c_str());
+        return 2;
+      }
+      opt.portBase = static_cast<int>(n);
+      opt.ports.reset();
+    } else {
+      std::fprintf(stderr, "tw-localserver: unknown option %s\n", a.c_str());
+      usage(stderr);
+      return 2;
+    }
+  }
+  if (opt.cipher) {
+    if (keyFile.empty()) {
+      std::fprintf(stderr, "tw-localserver: --cipher on needs --key-from SETTINGS_FILE\n");
+      return 2;
+    }
+    opt.key = keyFrom(keyFile, keyField);
+    if (opt.key.empty()) {
+      std::fprintf(stderr, "tw-localserver: no text field %s in %s\n", keyField.c_str(), keyFile.c_str());
+      return 2;
+    }
+  }
+
+  tw::localserver::LocalServer server(opt);
+  if (!server.start()) {
+    std::fprintf(stderr, "tw-localserver: %s\n", server.error().c_str());
+    return 1;
+  }
+  using tw::localserver::Channel;
+  std::printf("loadbalance %d\nlogin %d\ngame %d\nlog %d\nwebsocket %d\n", server.port(Channel::LoadBalance),
+              server.port(Channel::Login), server.port(Channel::Game), server.port(Channel::Log),
+              server.wsPort());
+  std::printf("cipher %s\n", opt.cipher ? "on" : "off");
+  std::fflush(stdout);
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  server.stop();
+  return 0;
+}
