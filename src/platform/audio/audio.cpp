@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <utility>
+
+#include "platform/sys/files.h"
 
 namespace tw {
 namespace {
@@ -16,22 +16,6 @@ namespace {
 constexpr int kChannels = 32;
 
 int mixerVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
-
-// Absolute or working-directory paths as given, then under $TW_RES_DIR, then under ./res.
-std::string defaultResolve(const std::string& name) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (name.empty()) return {};
-  if (fs::is_regular_file(name, ec)) return name;
-  if (fs::path(name).is_absolute()) return {};
-  if (const char* dir = std::getenv("TW_RES_DIR"); dir && *dir) {
-    fs::path p = fs::path(dir) / name;
-    if (fs::is_regular_file(p, ec)) return p.string();
-  }
-  fs::path p = fs::path("res") / name;
-  if (fs::is_regular_file(p, ec)) return p.string();
-  return {};
-}
 
 float clampVolume(float v, float previous) {
   if (std::isnan(v)) return previous;
@@ -46,7 +30,7 @@ Audio& Audio::instance() {
 }
 
 Audio::Audio()
-    : resolver_(defaultResolve),
+    : resolver_([](const std::string& name) { return Files::instance().resolve(name); }),
       notice_([](const std::string& m) { std::fprintf(stderr, "[audio] %s\n", m.c_str()); }) {}
 
 Audio::~Audio() {
