@@ -104,7 +104,7 @@ class Node : public std::enable_shared_from_this<Node> {
   // Direct children only.
   Node* getChildByName(std::string_view name) const;
   Node* getChildByTag(int tag) const;
-  // Depth-first search of the whole subtree (children before grandchildren of later children).
+  // Depth-first, pre-order search of the whole subtree (a child, its subtree, the next child).
   Node* findChildByName(std::string_view name) const;
   Node* findChildByTag(int tag) const;
   template <class T> T* getChildByName(std::string_view n) const { return dynamic_cast<T*>(getChildByName(n)); }
@@ -197,8 +197,8 @@ class Node : public std::enable_shared_from_this<Node> {
   bool ignoreAnchor_ = false;
   mutable AffineTransform local_;
   mutable bool transformDirty_ = true;
-  bool contentDirty_ = true;
-  bool visible_ = true, running_ = false, sorted_ = true;
+  uint32_t visitDirty_ = kFlagTransformDirty | kFlagContentSizeDirty;
+  bool visible_ = true, running_ = false, sorted_ = true, transitionFinished_ = false;
   bool cascadeOpacity_ = false, cascadeColor_ = false;
   uint8_t opacity_ = 255;
   Color3B color_;

@@ -1,0 +1,86 @@
+#include "platform/scene/render_queue.h"
+
+#include <algorithm>
+
+namespace tw {
+
+namespace {
+constexpr size_t kBlockSize = 64 * 1024;
+}
+
+RenderQueue::RenderQueue() {
+  groups_.emplace_back();
+  open_.push_back(0);
+}
+
+RenderQueue::~RenderQueue() { clear(); }
+
+void* RenderQueue::allocate(size_t size, size_t align) {
+  for (;;) {
+    if (blockIndex_ < blocks_.size()) {
+      Block& b = blocks_[blockIndex_];
+      size_t at = (b.used + align - 1) & ~(align - 1);
+      if (at + size <= b.size) {
+        b.used = at + size;
+        return b.data.get() + at;
+      }
+      ++blockIndex_;
+      continue;
+    }
+    Block nb;
+    nb.size = std::max(kBlockSize, size + align);
+    nb.data = std::make_unique<std::byte[]>(nb.size);
+    blocks_.push_back(std::move(nb));
+  }
+}
+
+void RenderQueue::add(float z, RenderCommand* cmd) {
+  all_.push_back(cmd);
+  ++commandCount_;
+  groups_[open_.back()].push_back(Entry{z, cmd, 0});
+}
+
+void RenderQueue::pushGroup(float z) {
+  size_t id = groups_.size();
+  groups_.emplace_back();
+  groups_[open_.back()].push_back(Entry{z, nullptr, id});
+  open_.push_back(id);
+}
+
+void RenderQueue::popGroup() {
+  if (open_.size() > 1) open_.pop_back();
+}
+
+void RenderQueue::run(size_t group, GraphicsBackend& gfx) {
+  // Entries are few per group and arrive in visit order; a stable sort keeps that order per z.
+  auto& entries = groups_[group];
+  auto byZ = [](const Entry& a, const Entry& b) { return a.z < b.z; };
+  if (!std::is_sorted(entries.begin(), entries.end(), byZ))
+    std::stable_sort(entries.begin(), entries.end(), byZ);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry e = entries[i];
+    if (e.cmd)
+      e.cmd->execute(gfx);
+    else
+      run(e.group, gfx);
+  }
+}
+
+void RenderQueue::execute(GraphicsBackend& gfx) {
+  run(0, gfx);
+  clear();
+}
+
+void RenderQueue::clear() {
+  for (RenderCommand* c : all_) c->~RenderCommand();
+  all_.clear();
+  for (Block& b : blocks_) b.used = 0;
+  blockIndex_ = 0;
+  // keep the root group's capacity
+  groups_.resize(1);
+  groups_[0].clear();
+  open_.assign(1, 0);
+  commandCount_ = 0;
+}
+
+}  // namespace tw
