@@ -37,6 +37,7 @@ struct Transfer {
   HttpProgress progress;
   std::uint64_t progNow = 0, progTotal = 0;
   bool progDirty = false;
+  std::uint64_t deliveredNow = ~0ull;  // last progress handed to the caller
   char errbuf[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -327,14 +328,18 @@ void HttpClient::poll() {
     std::unique_ptr<Transfer> t = std::move(it->second);
     d.live.erase(it);
     HttpResponse r = d.finish(*t, code);
-    if (t->isDownload && t->progress && r.ok() && t->progNow != t->received) {
+    if (t->isDownload && t->progress && r.ok() && t->deliveredNow != t->received) {
       finalProgress.push_back({std::move(t->progress), t->received});
     }
     ready.emplace_back(std::move(t->done), std::move(r));
   }
   for (auto& [h, p] : progress) {
     auto it = d.live.find(h);
-    if (it != d.live.end() && it->second->progress) it->second->progress(p.first, p.second);
+    if (it != d.live.end() && it->second->progress) {
+      it->second->deliveredNow = p.first;
+      auto cb = it->second->progress;  // the callback may cancel its own transfer
+      cb(p.first, p.second);
+    }
   }
   for (auto& [cb, n] : finalProgress) cb(n, n);
   for (auto& [cb, r] : ready) {

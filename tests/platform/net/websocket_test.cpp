@@ -1,0 +1,176 @@
+// Websocket client against the local server's validator peer on loopback.
+#include <gtest/gtest.h>
+
+#include "localserver/local_server.h"
+#include "net_test_util.h"
+#include "platform/net/websocket.h"
+
+namespace tw {
+namespace {
+
+using localserver::LocalServer;
+using nlohmann::json;
+using test::pumpUntil;
+
+// Records every event of one client.
+struct Events {
+  explicit Events(WebSocket& ws) {
+    ws.onOpen = [this] { ++opens; };
+    ws.onMessage = [this](const std::string& t) { messages.push_back(t); };
+    ws.onError = [this](const std::string& e) { errors.push_back(e); };
+    ws.onClose = [this] { ++closes; };
+  }
+  int opens = 0, closes = 0;
+  std::vector<std::string> messages, errors;
+};
+
+class WebSocketTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    localserver::Options o;
+    o.worldDir = world_.path();
+    server_ = std::make_unique<LocalServer>(o);
+    ASSERT_TRUE(server_->start()) << server_->error();
+  }
+  bool openClient(WebSocket& ws, Events& ev) {
+    if (!ws.open(server_->wsUrl())) return false;
+    return pumpUntil([&] { return ev.opens == 1 && server_->validatorConnected(); }) ;
+  }
+  test::TempDir world_;
+  std::unique_ptr<LocalServer> server_;
+};
+
+TEST_F(WebSocketTest, ValidationRoundTripAndEcho) {
+  WebSocket ws;
+  Events ev(ws);
+  ASSERT_TRUE(openClient(ws, ev));
+  EXPECT_TRUE(ws.isOpen());
+
+  // The peer asks for a validation; the client answers the way the validator does.
+  ws.onMessage = [&](const std::string& text) {
+    ev.messages.push_back(text);
+    auto v = json::parse(text);
+    ws.send(v["gameClientHash"].dump() + ":WIN");
+  };
+  const json request = {{"atkRoles", {{"1", {{"id", 1}}}}},
+                        {"defRoles", {{"1", {{"id", 2}}}}},
+                        {"randomSeed", 12345},
+                        {"gameClientHash", 987654321}};
+  ASSERT_TRUE(server_->sendValidation(request));
+  ASSERT_TRUE(pumpUntil([&] { return server_->validatorMessages().size() == 1; }));
+  EXPECT_EQ(server_->validatorMessages()[0], "987654321:WIN");
+  EXPECT_EQ(json::parse(ev.messages.at(0)), request);
+
+  // Echo mode: what the client sends comes straight back, in order.
+  ws.onMessage = [&](const std::string& text) { ev.messages.push_back(text); };
+  server_->setValidatorEcho(true);
+  ASSERT_TRUE(ws.send("first"));
+  ASSERT_TRUE(ws.send(std::string(70000, 'z')));  // longer than one frame header form
+  ASSERT_TRUE(pumpUntil([&] { return ev.messages.size() == 3; }));
+  EXPECT_EQ(ev.messages[1], "first");
+  EXPECT_EQ(ev.messages[2].size(), 70000u);
+
+  ws.close();
+  ASSERT_TRUE(pumpUntil([&] { return ev.closes == 1; }));
+  EXPECT_TRUE(ev.errors.empty());
+  EXPECT_FALSE(ws.isOpen());
+}
+
+TEST_F(WebSocketTest, OversizeMessageIsAnErrorAndCloses) {
+  WebSocket ws;
+  ws.setMaxMessageBytes(1024);
+  Events ev(ws);
+  ASSERT_TRUE(openClient(ws, ev));
+  ASSERT_TRUE(server_->sendToValidator(std::string(4096, 'x')));
+  ASSERT_TRUE(pumpUntil([&] { return ev.closes == 1; }));
+  EXPECT_TRUE(ev.messages.empty());
+  ASSERT_EQ(ev.errors.size(), 1u);
+  EXPECT_NE(ev.errors[0].find("1024"), std::string::npos);
+}
+
+TEST_F(WebSocketTest, PeerCloseEndsInOneClose) {
+  WebSocket ws;
+  Events ev(ws);
+  ASSERT_TRUE(openClient(ws, ev));
+  server_->closeValidator();
+  ASSERT_TRUE(pumpUntil([&] { return ev.closes == 1; }));
+  EXPECT_FALSE(ws.send("late"));
+  // The same client can open again (as the validator does after each close).
+  ASSERT_TRUE(ws.open(server_->wsUrl()));
+  ASSERT_TRUE(pumpUntil([&] { return ev.opens == 2; }));
+  EXPECT_EQ(server_->validatorSessions(), 2);
+  EXPECT_EQ(ev.closes, 1);
+}
+
+TEST_F(WebSocketTest, FailedConnectsEndInClose) {
+  const int freePort = server_->port(localserver::Channel::Log);
+  server_->stop();  // nothing listens on its ports any more
+  const std::string cases[] = {
+      "ws://127.0.0.1:" + std::to_string(freePort) + "/websocket",  // refused
+      "wss://127.0.0.1:43210/websocket",                            // unsupported scheme
+      "ws://127.0.0.1:99999/websocket",                             // bad port
+      "not an address",
+  };
+  for (const auto& url : cases) {
+    SCOPED_TRACE(url);
+    WebSocket ws;
+    Events ev(ws);
+    ASSERT_TRUE(ws.open(url));
+    ASSERT_TRUE(pumpUntil([&] { return ev.closes > 0; }));
+    EXPECT_EQ(ev.opens, 0);
+    EXPECT_EQ(ev.closes, 1);
+    EXPECT_EQ(ev.errors.size(), 1u);
+  }
+  // A server that refuses the upgrade on another path.
+  ASSERT_TRUE(server_->start());
+  const std::string other = "ws://127.0.0.1:" + std::to_string(server_->wsPort()) + "/other";
+  WebSocket ws;
+  Events ev(ws);
+  ASSERT_TRUE(ws.open(other));
+  ASSERT_TRUE(pumpUntil([&] { return ev.closes > 0; }));
+  EXPECT_EQ(ev.opens, 0);
+  EXPECT_EQ(ev.errors.size(), 1u);
+}
+
+TEST_F(WebSocketTest, DestroyingAnOpenClientCallsNothing) {
+  int calls = 0;
+  {
+    WebSocket ws;
+    Events ev(ws);
+    ASSERT_TRUE(openClient(ws, ev));
+    ws.onClose = [&] { ++calls; };
+    ws.onError = [&](const std::string&) { ++calls; };
+  }
+  pumpUntil([&] { return !server_->validatorConnected(); }, 2000);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(WebSocketUrl, Parse) {
+  struct Case {
+    const char* url;
+    bool ok;
+    const char *host, *port, *path;
+  };
+  const Case cases[] = {
+      {"ws://127.0.0.1:43210/websocket", true, "127.0.0.1", "43210", "/websocket"},
+      {"ws://localhost", true, "localhost", "80", "/"},
+      {"ws://h:0/x", false, "", "", ""},
+      {"ws://user@h:1/x", false, "", "", ""},
+      {"ws://:1/x", false, "", "", ""},
+      {"http://h/x", false, "", "", ""},
+      {"ws://h:12a/x", false, "", "", ""},
+      {"ws://h:1/a b", false, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string host, port, path;
+    EXPECT_EQ(WebSocket::parseUrl(c.url, host, port, path), c.ok) << c.url;
+    if (c.ok) {
+      EXPECT_EQ(host, c.host);
+      EXPECT_EQ(port, c.port);
+      EXPECT_EQ(path, c.path);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tw
