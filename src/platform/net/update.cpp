@@ -236,6 +236,7 @@ void UpdateDownloader::setConnectionTimeout(int seconds) { connectSeconds_ = sec
 bool UpdateDownloader::start() {
   if (started_) return false;
   started_ = true;
+  recoverInterruptedSwap(storage_);
   std::error_code ec;
   fs::create_directories(storage_, ec);
   archivePath_ = storage_ + ".download.zip";
