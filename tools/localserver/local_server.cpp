@@ -253,6 +253,12 @@ bool LocalServer::start() {
   for (int i = 0; i < kChannelCount; ++i) {
     auto srv = std::make_unique<httplib::Server>();
     srv->set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, which lets a second server share a busy
+    // port silently; address reuse alone still fails on a port that is in use.
+    srv->set_socket_options([](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     srv->set_payload_max_length(d.opt.maxBodyBytes);
     srv->set_read_timeout(10, 0);
     srv->set_write_timeout(10, 0);
