@@ -179,17 +179,16 @@ void Director::removeFrameHook(FrameHookHandle id) {
 }
 
 void Director::reset() {
+  // Silent: no exit or cleanup handlers run (they may refer to things already gone).
   pending_.clear();
-  if (running_ && running_->isRunning()) running_->onExit();
-  for (auto& s : stack_) s->cleanup();
-  auto old = std::move(stack_);
-  stack_.clear();
-  running_.reset();
-  old.clear();
   hooks_.clear();
   scheduler_ = std::make_unique<Scheduler>();
   actions_ = std::make_unique<ActionManager>();
   dispatcher_ = std::make_unique<EventDispatcher>();
+  auto old = std::move(stack_);
+  stack_.clear();
+  running_.reset();
+  old.clear();
   frame_ = {kDesignWidth, kDesignHeight};
   clear_ = {0, 0, 0, 1};
   ending_ = false;

@@ -73,7 +73,8 @@ class Director {
   ActionManager& getActionManager() { return *actions_; }
   EventDispatcher& getEventDispatcher() { return *dispatcher_; }
 
-  // Drops every scene, timer, action, listener and hook and restores the defaults (tests).
+  // Drops every scene, timer, action, listener and hook without running any handler, and
+  // restores the defaults (tests).
   void reset();
 
  private:

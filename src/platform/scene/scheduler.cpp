@@ -242,7 +242,8 @@ float Scheduler::update(float dt) {
         if (t->lastStep == stepId_ || t->addedStep == stepId_) continue;
         at = start;
       } else {
-        if (t->next > end) continue;
+        // float step times against double sums: a call due within a microsecond is due now
+        if (t->next > end + 1e-6) continue;
         at = t->next;
       }
       if (!best || at < bestAt || (at == bestAt && t->seq < best->seq)) {
@@ -254,7 +255,7 @@ float Scheduler::update(float dt) {
     if (!best) break;
     std::shared_ptr<Timer> keep = timers_[bestIdx];
     Timer& t = *keep;
-    double at = t.everyStep ? end : t.next;
+    double at = t.everyStep ? end : std::min(t.next, end);
     if (at > now_) now_ = at;
     float arg = static_cast<float>(at - t.last);
     t.last = at;
