@@ -1,6 +1,22 @@
 // tarnwick: the client's entry point.
+#include <cstdio>
+#include <string>
+
+#include "platform/render/application.h"
+#include "platform/render/test_scene.h"
+
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  return 0;
+  tw::AppOptions options;
+  std::string error;
+  switch (tw::parseCommandLine(argc, argv, options, error)) {
+    case tw::ParseOutcome::Help:
+      std::fputs(tw::usageText(argv[0]).c_str(), stdout);
+      return 0;
+    case tw::ParseOutcome::Error:
+      std::fprintf(stderr, "%s\n%s", error.c_str(), tw::usageText(argv[0]).c_str());
+      return 2;
+    case tw::ParseOutcome::Run: break;
+  }
+  tw::Application app(options);
+  return app.run([] { return tw::createEngineTestScene(); });
 }

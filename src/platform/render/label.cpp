@@ -46,6 +46,8 @@ std::shared_ptr<Label> Label::createWithStyle(const std::string& text, const Tex
 
 Label::Label() = default;
 
+void Label::clearTextCache() { textTextures().clear(); }
+
 void Label::setString(const std::string& text) {
   if (text == text_) return;
   text_ = text;
@@ -154,8 +156,17 @@ bool BitmapFont::parse(const std::string& text, std::string* error) {
   return true;
 }
 
-std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& file, std::string* error) {
+namespace {
+std::map<std::string, std::shared_ptr<BitmapFont>>& bitmapFonts() {
   static std::map<std::string, std::shared_ptr<BitmapFont>> fonts;
+  return fonts;
+}
+}  // namespace
+
+void BitmapFont::clearCache() { bitmapFonts().clear(); }
+
+std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& file, std::string* error) {
+  auto& fonts = bitmapFonts();
   if (auto it = fonts.find(file); it != fonts.end()) return it->second;
   std::string text;
   if (!readResourceText(file, text)) {

@@ -33,6 +33,8 @@ class Label : public Sprite {
   void setMaxLineWidth(float width);
   void setAlignment(TextAlign align);
   const std::string& lastError() const { return error_; }
+  /// Forgets the shared text textures (labels keep theirs).
+  static void clearTextCache();
 
  private:
   void refresh();
@@ -54,6 +56,7 @@ struct BitmapFont {
   bool parse(const std::string& text, std::string* error);
   /// Loads (and caches) a font file; nullptr with *error on failure.
   static std::shared_ptr<BitmapFont> load(const std::string& file, std::string* error = nullptr);
+  static void clearCache();
 };
 
 class BitmapLabel : public Node {

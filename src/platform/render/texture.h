@@ -89,4 +89,8 @@ class TextureCache {
   std::function<void(const std::string&)> onMissing_;
 };
 
+/// Drops every cached GL object (textures, programs, bitmap fonts) and closes the fonts; call
+/// before the GL context goes or when another context takes over.
+void releaseRenderCaches();
+
 }  // namespace tw

@@ -1,0 +1,320 @@
+// The command line, the --input script (parser and player) and whole headless runs.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "gl_test_support.h"
+#include "platform/render/application.h"
+#include "platform/render/test_scene.h"
+#include "platform/scene/director.h"
+#include "platform/scene/event_dispatcher.h"
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+ParseOutcome parse(std::vector<const char*> args, AppOptions& o, std::string& err) {
+  args.insert(args.begin(), "tarnwick");
+  return parseCommandLine(static_cast<int>(args.size()), args.data(), o, err);
+}
+
+TEST(CommandLine, OptionsAndTheirErrors) {
+  AppOptions o;
+  std::string err;
+  ASSERT_EQ(parse({"--headless", "--frames", "5", "--seconds", "2.5", "--screenshot", "a.png", "--input", "s.txt",
+                   "--settings", "my.json", "--target", "android"},
+                  o, err),
+            ParseOutcome::Run)
+      << err;
+  EXPECT_EQ(o.mode, WindowMode::Headless);
+  EXPECT_EQ(o.frames, 5);
+  EXPECT_DOUBLE_EQ(o.seconds, 2.5);
+  EXPECT_EQ(o.screenshot, "a.png");
+  EXPECT_EQ(o.inputScript, "s.txt");
+  EXPECT_EQ(o.settingsFile, "my.json");
+  EXPECT_EQ(o.target, "android");
+  AppOptions w;
+  EXPECT_EQ(parse({"--fullscreen"}, w, err), ParseOutcome::Run);
+  EXPECT_EQ(w.mode, WindowMode::Fullscreen);
+  EXPECT_EQ(parse({"--frames", "1", "--help"}, w, err), ParseOutcome::Help);
+
+  struct Bad {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Bad bad[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "-2"}, "--frames needs a whole number"},
+      {{"--frames", "12x"}, "--frames needs a whole number"},
+      {{"--seconds", "soon"}, "--seconds needs a number"},
+      {{"--seconds", "nan"}, "--seconds needs a number"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"extra"}, "unknown option 'extra'"},
+  };
+  for (const auto& b : bad) {
+    AppOptions x;
+    std::string e;
+    EXPECT_EQ(parse(b.args, x, e), ParseOutcome::Error) << b.error;
+    EXPECT_NE(e.find(b.error), std::string::npos) << e;
+  }
+  EXPECT_NE(usageText("tarnwick").find("--input FILE"), std::string::npos);
+}
+
+TEST(CommandLine, ModeDefaultsToHeadlessWithoutADisplay) {
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  AppOptions o;
+  std::string err;
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  parse({}, o, err);
+  EXPECT_EQ(o.mode, WindowMode::Headless);
+  ::setenv("DISPLAY", ":9", 1);
+  parse({}, o, err);
+  EXPECT_EQ(o.mode, WindowMode::Windowed);
+  parse({"--headless"}, o, err);
+  EXPECT_EQ(o.mode, WindowMode::Headless);
+  if (display.empty()) ::unsetenv("DISPLAY");
+  else ::setenv("DISPLAY", display.c_str(), 1);
+  if (!wayland.empty()) ::setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+}
+
+TEST(InputScript, GoodLinesBecomeCommands) {
+  using K = ScriptCommand::Kind;
+  const std::string text =
+      "# a comment\n"
+      "\n"
+      "wait 0.5\n"
+      "frames 3\n"
+      "tap 100 200.5\n"
+      "tap @start_button\n"
+      "drag 1 2 3 4\n"
+      "drag 1 2 3 4 1.5\n"
+      "key escape\n"
+      "key F11\n"
+      "key 7\n"
+      "text 你好 world\r\n"
+      "   screenshot out/a.png\n";
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(parseInputScript(text, cmds, err)) << err;
+  ASSERT_EQ(cmds.size(), 11u);
+  EXPECT_EQ(cmds[0].kind, K::Wait);
+  EXPECT_DOUBLE_EQ(cmds[0].seconds, 0.5);
+  EXPECT_EQ(cmds[0].line, 3);
+  EXPECT_EQ(cmds[1].frames, 3);
+  EXPECT_EQ(cmds[2].from, Vec2(100, 200.5f));
+  EXPECT_EQ(cmds[3].kind, K::TapNode);
+  EXPECT_EQ(cmds[3].text, "start_button");
+  EXPECT_DOUBLE_EQ(cmds[4].seconds, 0.25);
+  EXPECT_EQ(cmds[5].to, Vec2(3, 4));
+  EXPECT_DOUBLE_EQ(cmds[5].seconds, 1.5);
+  EXPECT_EQ(cmds[6].key, KeyCode::Back);
+  EXPECT_EQ(cmds[7].key, KeyCode::F11);
+  EXPECT_EQ(cmds[8].key, KeyCode::Digit7);
+  EXPECT_EQ(cmds[9].text, "你好 world");
+  EXPECT_EQ(cmds[10].kind, K::Screenshot);
+  EXPECT_EQ(cmds[10].text, "out/a.png");
+  EXPECT_EQ(cmds[10].line, 13);
+}
+
+TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"jump 1 2", "unknown command 'jump'"},
+      {"wait", "wait needs"},
+      {"wait -1", "wait needs"},
+      {"wait 1 2", "wait needs"},
+      {"frames 2.5", "frames needs"},
+      {"tap 10", "tap needs"},
+      {"tap x y", "tap needs"},
+      {"tap @", "tap needs"},
+      {"drag 1 2 3", "drag needs"},
+      {"drag 1 2 3 4 -1", "drag needs"},
+      {"key", "key needs"},
+      {"key F13", "key needs"},
+      {"key ctrl", "key needs"},
+      {"text", "text needs"},
+      {"screenshot", "screenshot needs"},
+      {"screenshot a b", "screenshot needs"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ScriptCommand> cmds;
+    std::string err;
+    EXPECT_FALSE(parseInputScript(std::string("wait 1\n# fine\n") + c.line + "\nwait 1\n", cmds, err)) << c.line;
+    EXPECT_EQ(err.rfind("line 3: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    EXPECT_TRUE(cmds.empty());
+  }
+}
+
+class ScriptPlayerTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    Director::getInstance()->reset();
+  }
+  void TearDown() override { Director::getInstance()->reset(); }
+};
+
+TEST_F(ScriptPlayerTest, TapsNodesByNameDragsKeysAndWaitsFrameByFrame) {
+  Director& d = *Director::getInstance();
+  auto scene = Scene::create();
+  auto panel = Node::create();
+  panel->setPosition(100, 100);
+  auto button = Node::create();
+  button->setName("ok_button");
+  button->setContentSize(Size{80, 40});
+  button->setPosition(200, 50);  // world box 300..380 x 150..190
+  panel->addChild(button);
+  scene->addChild(panel);
+  d.runWithScene(scene);
+  std::vector<std::string> log;
+  auto touch = EventListenerTouchOneByOne::create();
+  touch->onTouchBegan = [&](const Touch& t, const InputEvent&) {
+    log.push_back("began " + std::to_string(static_cast<int>(t.location.x)) + "," +
+                  std::to_string(static_cast<int>(t.location.y)));
+    return true;
+  };
+  touch->onTouchMoved = [&](const Touch&, const InputEvent&) { log.push_back("moved"); };
+  touch->onTouchEnded = [&](const Touch& t, const InputEvent&) {
+    log.push_back("ended " + std::to_string(static_cast<int>(t.location.x)));
+  };
+  d.getEventDispatcher().addEventListenerWithSceneGraphPriority(touch, button.get());
+  auto keys = EventListenerKeyboard::create();
+  keys->onKeyReleased = [&](KeyCode k, const InputEvent&) { log.push_back("key " + std::to_string(static_cast<int>(k))); };
+  keys->onTextInput = [&](const std::string& s, const InputEvent&) { log.push_back("text " + s); };
+  d.getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
+
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(parseInputScript("tap @ok_button\nwait 0.05\nscreenshot a.png\ndrag 0 0 60 0 0.05\nkey B\ntext hi\n", cmds, err));
+  ScriptPlayer player(cmds);
+  std::vector<std::vector<std::string>> shotsPerFrame;
+  int frames = 0;
+  while (!player.finished() && frames < 100) {
+    std::vector<std::string> shots;
+    ASSERT_TRUE(player.advance(1.f / 60, d, shots, &err)) << err;
+    shotsPerFrame.push_back(shots);
+    d.step(1.f / 60);
+    ++frames;
+  }
+  const std::vector<std::string> want = {"began 340,170", "ended 340", "began 0,0", "moved", "moved", "moved",
+                                         "ended 60", "key " + std::to_string(static_cast<int>(KeyCode::B)), "text hi"};
+  EXPECT_EQ(log, want);
+  // tap: 2 frames; wait 0.05 s: 3 frames; drag over 0.05 s: 4 frames; key: 2; text: 1.
+  EXPECT_EQ(frames, 12);
+  ASSERT_GE(shotsPerFrame.size(), 6u);
+  EXPECT_EQ(shotsPerFrame[5], std::vector<std::string>{"a.png"});  // right after the wait
+}
+
+TEST_F(ScriptPlayerTest, TapOnANameNotOnScreenStopsWithTheLine) {
+  Director& d = *Director::getInstance();
+  d.runWithScene(Scene::create());
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(parseInputScript("wait 0\ntap @ghost\n", cmds, err));
+  ScriptPlayer player(cmds);
+  std::vector<std::string> shots;
+  EXPECT_FALSE(player.advance(1.f / 60, d, shots, &err));
+  EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+  EXPECT_NE(err.find("ghost"), std::string::npos) << err;
+}
+
+class HeadlessRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GLTest::dropContext();  // the application makes its own context
+    Director::getInstance()->reset();
+    dir = fs::temp_directory_path() / ("tw_run_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    Director::getInstance()->reset();
+    fs::remove_all(dir);
+  }
+  static std::vector<uint8_t> load(const std::string& file, int& w, int& h) {
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    if (!raw) return {};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    w = s->w;
+    h = s->h;
+    std::vector<uint8_t> px(static_cast<const uint8_t*>(s->pixels),
+                            static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(s->pitch * s->h));
+    SDL_FreeSurface(s);
+    return px;
+  }
+  fs::path dir;
+};
+
+TEST_F(HeadlessRunTest, TestSceneRunsFiveFramesAndWritesItsScreenshot) {
+  AppOptions o;
+  o.frames = 5;
+  o.screenshot = (dir / "out.png").string();
+  int code = 0;
+  uint64_t frames = 0;
+  {
+    Application app(o);
+    code = app.run([&] {
+      auto s = createEngineTestScene();
+      s->schedule([&](float) { ++frames; }, 0, "count");
+      return s;
+    });
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(frames, 5u);
+  int w = 0, h = 0;
+  auto px = load(o.screenshot, w, h);
+  ASSERT_EQ(w, 1334);
+  ASSERT_EQ(h, 750);
+  auto lum = [&](int x, int y) {  // y from the bottom, design points
+    const uint8_t* p = &px[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
+    return p[0] + p[1] + p[2];
+  };
+  // The hole of the darkening layer lies around the logo (250, 520): the background just
+  // inside it is brighter than the same background outside.
+  EXPECT_GT(lum(250, 400 + 12), lum(250, 380 - 12));
+  EXPECT_GT(lum(250, 520), 300);  // the logo's bright centre
+}
+
+TEST_F(HeadlessRunTest, SecondsCountFixedStepsAndScriptScreenshotsAreWritten) {
+  std::ofstream(dir / "script.txt") << "wait 0.1\nscreenshot " << (dir / "mid.png").string() << "\nframes 2\n";
+  AppOptions o;
+  o.seconds = 0.5;
+  o.inputScript = (dir / "script.txt").string();
+  uint64_t frames = 0;
+  int code = Application(o).run([&] {
+    auto s = Scene::create();
+    s->schedule([&](float) { ++frames; }, 0, "count");
+    return s;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(frames, 30u);
+  EXPECT_TRUE(fs::exists(dir / "mid.png"));
+  // Without a limit a headless run stops at the end of its script.
+  frames = 0;
+  AppOptions untilScriptEnds;
+  untilScriptEnds.inputScript = o.inputScript;
+  EXPECT_EQ(Application(untilScriptEnds).run([&] {
+    auto s = Scene::create();
+    s->schedule([&](float) { ++frames; }, 0, "count");
+    return s;
+  }), 0);
+  EXPECT_EQ(frames, 9u);  // 7 frames of waiting, then 2
+  std::ofstream(dir / "bad.txt") << "wait 0.1\nfly away\n";
+  AppOptions bad;
+  bad.inputScript = (dir / "bad.txt").string();
+  EXPECT_EQ(Application(bad).run([] { return Scene::create(); }), 1);
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -1,0 +1,100 @@
+// Shared fixture of the render tests: one headless GL context and backend (1334 x 750 pixels,
+// so one design point is one pixel), helpers to draw a node tree and read pixels back.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/gl_backend.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/texture.h"
+#include "platform/scene/node.h"
+#include "platform/scene/render_queue.h"
+
+namespace tw::test {
+
+struct Pixels {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  /// The pixel under design point (x, y) (origin bottom-left).
+  Color4B at(float x, float y) const {
+    int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
+    const uint8_t* p = &rgba[static_cast<size_t>((py * width + px) * 4)];
+    return Color4B{p[0], p[1], p[2], p[3]};
+  }
+};
+
+inline ::testing::AssertionResult colorNear(const Color4B& got, const Color4B& want, int tol = 3) {
+  auto d = [](uint8_t a, uint8_t b) { return std::abs(static_cast<int>(a) - static_cast<int>(b)); };
+  if (d(got.r, want.r) <= tol && d(got.g, want.g) <= tol && d(got.b, want.b) <= tol && d(got.a, want.a) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << +got.r << "," << +got.g << "," << +got.b << "," << +got.a
+                                       << ") want (" << +want.r << "," << +want.g << "," << +want.b << ","
+                                       << +want.a << ") within " << tol;
+}
+
+class GLTest : public ::testing::Test {
+ public:
+  static GLBackend& gl() {
+    auto& s = state();
+    if (!s.ctx) {
+      std::string err;
+      s.ctx = GLContext::create(ContextOptions{}, &err);
+      if (!s.ctx) throw std::runtime_error("no headless GL context: " + err);
+      s.backend = std::make_unique<GLBackend>(1334, 750);
+    }
+    return *s.backend;
+  }
+  /// Ends the shared context (a test that makes its own must call this first).
+  static void dropContext() {
+    auto& s = state();
+    s.backend.reset();
+    releaseRenderCaches();
+    s.ctx.reset();
+  }
+
+ protected:
+  void SetUp() override { gl(); }
+
+  /// Draws `root` (visited from the identity transform) onto `clear` and reads the frame.
+  Pixels render(Node& root, const Color4F& clear = Color4F{0, 0, 0, 1}) {
+    GLBackend& b = gl();
+    RenderQueue q;
+    b.beginFrame(clear);
+    root.visit(q, AffineTransform::identity(), 0);
+    q.execute(b);
+    b.endFrame();
+    lastStats = b.stats();
+    Pixels p;
+    p.rgba = b.readPixels();
+    p.width = b.pixelWidth();
+    p.height = b.pixelHeight();
+    return p;
+  }
+  static TexturePtr solid(Color4B c, int w = 16, int h = 16) {
+    gl();
+    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+    for (size_t i = 0; i < px.size(); i += 4) {
+      px[i] = c.r;
+      px[i + 1] = c.g;
+      px[i + 2] = c.b;
+      px[i + 3] = c.a;
+    }
+    return Texture::fromRGBA(px.data(), w, h);
+  }
+  FrameStats lastStats;
+
+ private:
+  struct State {
+    std::unique_ptr<GLContext> ctx;
+    std::unique_ptr<GLBackend> backend;
+  };
+  static State& state() {
+    static State s;
+    return s;
+  }
+};
+
+}  // namespace tw::test
