@@ -12,6 +12,7 @@
 
 #include "platform/net/http.h"
 #include "platform/sys/files.h"
+#include "platform/sys/storage.h"
 
 namespace tw {
 
@@ -231,6 +232,13 @@ UpdateDownloader::~UpdateDownloader() {
   }
 }
 
+void UpdateDownloader::recordAppliedVersion(std::string appliedVersion, Storage* storage, std::string key) {
+  appliedVersion_ = std::move(appliedVersion);
+  storage_ptr_ = storage;
+  versionKey_ = std::move(key);
+  recordVersion_ = true;
+}
+
 void UpdateDownloader::setConnectionTimeout(int seconds) { connectSeconds_ = seconds > 0 ? seconds : 3; }
 
 bool UpdateDownloader::start() {
@@ -279,6 +287,12 @@ void UpdateDownloader::finished(long status, const std::string& error) {
   if (!install(archivePath_, storage_, limits_, &code, &detail)) return report(code, detail);
   fs::remove(archivePath_, ec);
   archivePath_.clear();
+  if (recordVersion_) {
+    Storage& st = storage_ptr_ ? *storage_ptr_ : Storage::instance();
+    if (!st.setText(versionKey_, appliedVersion_)) {
+      return report(UpdateError::Storage, "could not record the installed version");
+    }
+  }
   auto success = onSuccess;  // the callbacks may destroy this object
   auto progress = onProgress;
   if (lastPercent_ != 100) {

@@ -10,6 +10,7 @@
 namespace tw {
 
 class HttpClient;
+class Storage;
 
 enum class UpdateError {
   NoNewVersion,  ///< the archive for this version does not exist (HTTP 404)
@@ -42,6 +43,11 @@ class UpdateDownloader {
   void setVersion(std::string version) { version_ = std::move(version); }
   const std::string& version() const { return version_; }
   void setLimits(const UpdateLimits& limits) { limits_ = limits; }
+  /// After a successful install, stores `appliedVersion` under `key` in `storage` (nullptr =
+  /// Storage::instance()) before onSuccess, so the next check sees the new version instead of
+  /// fetching the same archive again. A failed write is reported as UpdateError::Storage.
+  void recordAppliedVersion(std::string appliedVersion, Storage* storage = nullptr,
+                            std::string key = "current-version-codezd");
 
   std::function<void(int percent)> onProgress;  ///< 0..100, only when it changes
   std::function<void()> onSuccess;              ///< files are in place
@@ -70,6 +76,9 @@ class UpdateDownloader {
   bool started_ = false;
   int lastPercent_ = -1;
   std::string archivePath_;
+  std::string appliedVersion_, versionKey_;
+  Storage* storage_ptr_ = nullptr;
+  bool recordVersion_ = false;
 };
 
 }  // namespace tw

@@ -12,6 +12,7 @@
 #include "net_test_util.h"
 #include "platform/net/update.h"
 #include "platform/sys/files.h"
+#include "platform/sys/storage.h"
 
 namespace tw {
 namespace {
@@ -84,13 +85,14 @@ class UpdateTest : public ::testing::Test {
     std::vector<int> progress;
   };
 
-  Outcome run(const std::string& url, const UpdateLimits& limits = {}) {
+  Outcome run(const std::string& url, const UpdateLimits& limits = {}, Storage* record = nullptr) {
     Outcome out;
     bool done = false;
     UpdateDownloader d(url, "", target_, &http_);
     d.setConnectionTimeout(3);
     d.setVersion("0.0.1");
     d.setLimits(limits);
+    if (record) d.recordAppliedVersion("0.0.2", record);
     d.onProgress = [&](int p) { out.progress.push_back(p); };
     d.onSuccess = [&] { out.success = done = true; };
     d.onError = [&](UpdateError e, const std::string& why) {
@@ -128,8 +130,11 @@ TEST_F(UpdateTest, GoodArchiveIsInstalledOverTheOldFilesAndWinsOnTheSearchPath) 
   const std::string url = serve("update_0.0.1.zip", {{"conf/a.json", "{\"v\":2}"},
                                                      {"res/ui/b.json", std::string(200000, 'b')},
                                                      {"empty/", "", Entry::Dir}});
-  Outcome out = run(url);
+  test::TempDir db;
+  Storage storage(db / "storage.db");
+  Outcome out = run(url, {}, &storage);
   ASSERT_TRUE(out.success) << out.detail;
+  EXPECT_EQ(storage.getText("current-version-codezd"), "0.0.2");  // the next check sees it
   auto files = snapshot(target_);
   EXPECT_EQ(files["old.txt"], "installed");
   EXPECT_EQ(files["conf/a.json"], "{\"v\":2}");
@@ -175,10 +180,13 @@ TEST_F(UpdateTest, BadArchivesLeaveTheInstalledFilesUnchanged) {
       {"file where a folder is installed", {{"old.txt", "new"}, {"conf", "not a folder"}}, UpdateError::BadArchive, {}},
   };
   const auto before = snapshot(target_);
+  test::TempDir db;
+  Storage storage(db / "storage.db");
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    Outcome out = run(serve("bad" + std::to_string(n++) + ".zip", c.entries), c.limits);
+    Outcome out = run(serve("bad" + std::to_string(n++) + ".zip", c.entries), c.limits, &storage);
+    EXPECT_FALSE(storage.has("current-version-codezd"));
     EXPECT_FALSE(out.success);
     ASSERT_TRUE(out.error.has_value());
     EXPECT_EQ(*out.error, c.want) << updateErrorName(*out.error) << ": " << out.detail;
