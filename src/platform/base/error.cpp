@@ -20,6 +20,10 @@ struct Frame {
 
 // The boundary runs on the main thread; other threads get a stack of their own.
 thread_local std::vector<Frame> tStack;
+// The trace as it was where an exception left the innermost frame; the catching boundary
+// reports it (its own frames are already gone by then).
+thread_local std::string tPendingTrace;
+thread_local bool tHasPending = false;
 
 ErrorHandler& handlerSlot() {
   static ErrorHandler h;
@@ -52,7 +56,8 @@ std::string nativeBacktrace() {
 
 }  // namespace
 
-ContextScope::ContextScope(const char* kind, std::string_view name) {
+ContextScope::ContextScope(const char* kind, std::string_view name) : uncaught_(std::uncaught_exceptions()) {
+  tHasPending = false;  // a new frame: any recorded trace belongs to an exception handled elsewhere
   Frame f;
   f.kind = kind ? kind : "";
   size_t n = name.size() < sizeof f.name - 1 ? name.size() : sizeof f.name - 1;
@@ -62,6 +67,10 @@ ContextScope::ContextScope(const char* kind, std::string_view name) {
 }
 
 ContextScope::~ContextScope() {
+  if (std::uncaught_exceptions() > uncaught_ && !tHasPending) {
+    tPendingTrace = contextTrace();
+    tHasPending = true;
+  }
   if (!tStack.empty()) tStack.pop_back();
 }
 
@@ -87,6 +96,10 @@ void reportError(std::string_view message) {
   ++gErrors;
   std::string msg(message);
   std::string trace = contextTrace();
+  if (tHasPending) {
+    if (tPendingTrace.size() > trace.size()) trace = std::move(tPendingTrace);
+    tHasPending = false;
+  }
   trace += "\nnative stack:\n";
   trace += nativeBacktrace();
   if (tInHandler) {  // an error raised by the handler itself: print, never recurse

@@ -30,6 +30,9 @@ class ContextScope {
   ~ContextScope();
   ContextScope(const ContextScope&) = delete;
   ContextScope& operator=(const ContextScope&) = delete;
+
+ private:
+  int uncaught_;  // frames left by an exception record the trace for the boundary that catches it
 };
 
 namespace detail {

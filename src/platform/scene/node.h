@@ -179,7 +179,9 @@ class Node : public std::enable_shared_from_this<Node> {
   void sortAllChildren();
 
  protected:
-  std::vector<std::shared_ptr<Node>>& getChildren() { return children_; }
+  // The children for a subclass that reorders or edits them in place (call sortAllChildren()
+  // after changing local z-orders by hand).
+  std::vector<std::shared_ptr<Node>>& getChildrenMutable() { return children_; }
   // This node's world transform from its parent's; updates `flags` with this node's dirt.
   AffineTransform computeWorld(const AffineTransform& parentWorld, uint32_t parentFlags, uint32_t& flags);
   // Sorts, then visits the children with z < 0 (negative = true) or z >= 0.
