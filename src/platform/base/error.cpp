@@ -61,7 +61,7 @@ ContextScope::ContextScope(const char* kind, std::string_view name) : uncaught_(
   Frame f;
   f.kind = kind ? kind : "";
   size_t n = name.size() < sizeof f.name - 1 ? name.size() : sizeof f.name - 1;
-  std::memcpy(f.name, name.data(), n);
+  if (n) std::memcpy(f.name, name.data(), n);
   f.name[n] = 0;
   tStack.push_back(f);
 }
