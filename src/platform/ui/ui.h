@@ -1,0 +1,16 @@
+#pragma once
+// All widget kinds and the layout loader.
+#include "platform/ui/button.h"
+#include "platform/ui/grid_list.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/layout_loader.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/page_view.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/widget.h"
