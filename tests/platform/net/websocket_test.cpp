@@ -97,8 +97,7 @@ TEST_F(WebSocketTest, PeerCloseEndsInOneClose) {
   EXPECT_FALSE(ws.send("late"));
   // The same client can open again (as the validator does after each close).
   ASSERT_TRUE(ws.open(server_->wsUrl()));
-  ASSERT_TRUE(pumpUntil([&] { return ev.opens == 2; }));
-  EXPECT_EQ(server_->validatorSessions(), 2);
+  ASSERT_TRUE(pumpUntil([&] { return ev.opens == 2 && server_->validatorSessions() == 2; }));
   EXPECT_EQ(ev.closes, 1);
 }
 
