@@ -1,0 +1,181 @@
+#include "core/global_vars.h"
+
+#include "platform/sys/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+
+bool PUBLISH = false;
+bool IS_USE_PLUGIN = false;
+bool ISNEEDUPDATE = false;
+int PER_STEP_RECHARGE = 100;
+
+std::string LOADBALANCE_URL;
+std::string LOGIN_SERVER_URL;
+std::string LOG_SERVER_URL;
+std::string PVP_SERVER_URL;
+std::string PUBLISH_LOADBALANCE_URL;
+std::string PUBLISH_LOGIN_SERVER_URL;
+std::string PUBLISH_GAME_SERVER_URL;
+std::string PUBLISH_LOG_SERVER_URL;
+std::string UPDATE_MARKET_DOWNLOADURL;
+std::string UPDATE_HOTUPDATE_DOWNLOADURL;
+std::string GAME_SERVER_URL;
+
+bool IS_HTTP_ENCRYPT = true;
+std::string HTTP_ENCRYPT_KEY;
+
+nlohmann::json USER_ID = 115;
+std::string TOKEN;
+std::string LOGINNAME;
+std::string PASSWORD;
+std::string CHANNELID = "0";
+std::string HEADIMAGE;
+nlohmann::json PLAYER_DATA;
+std::string VERSION;
+bool IS_COMMUNICATION_SERVER = false;
+
+double TIMESCALE = 1;
+TilePos ROLEPOSITION;
+std::string TASK_ID = "10101";
+bool ADVANCE = false;
+bool IS_GUIDE = true;
+bool FIGHTBEGIN = false;
+bool IS_SHOWFAIL = false;
+bool IS_FIRST_SUCCESSFUL_COMPLETE_TASK = false;
+int CURROLEHEAD = 1;
+bool BUYPRE = false;
+std::string BATTLE_BACKGROUND_PATH = "map/battlebg/battlebg_playbackground_1.png";
+bool BATTLE_TEST = false;
+bool ISUSE_FARM = false;
+bool ISUSE_SHOP = false;
+std::string testBattleId = "1010101";
+
+namespace {
+
+using json = nlohmann::json;
+
+const json* at(const json& root, std::initializer_list<const char*> path) {
+  const json* v = &root;
+  for (const char* key : path) {
+    if (!v->is_object()) return nullptr;
+    auto it = v->find(key);
+    if (it == v->end()) return nullptr;
+    v = &*it;
+  }
+  return v;
+}
+
+std::string text(const json& root, std::initializer_list<const char*> path,
+                 const std::string& fallback = {}) {
+  const json* v = at(root, path);
+  return v && v->is_string() ? v->get<std::string>() : fallback;
+}
+
+bool flag(const json& root, std::initializer_list<const char*> path, bool fallback) {
+  const json* v = at(root, path);
+  return v && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
+// Base address of endpoint `name`: scheme://host[:port]path. The host is the endpoint's own
+// "host" or the setting's shared host; port, path and scheme default to the fixed values.
+// "" when no host is configured, so a missing setting never sends requests to a made-up place.
+std::string endpoint(const json& root, const char* name, const char* sharedHost,
+                     const char* scheme, int port, const char* path) {
+  const json* ep = at(root, {"endpoints", name});
+  std::string host = text(root, {"endpoints", sharedHost});
+  std::string sch = scheme, pth = path;
+  int prt = port;
+  if (ep && ep->is_object()) {
+    host = text(*ep, {"host"}, host);
+    sch = text(*ep, {"scheme"}, sch);
+    pth = text(*ep, {"path"}, pth);
+    if (auto p = ep->find("port"); p != ep->end() && p->is_number_integer()) {
+      prt = p->get<int>();
+    }
+  }
+  if (host.empty()) return {};
+  std::string out = sch + "://" + host;
+  if (prt > 0) out += ":" + std::to_string(prt);
+  return out + pth;
+}
+
+}  // namespace
+
+bool isWindowsTarget(const std::string& target) {
+  std::string t = target;
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+  return t == "windows" || t == "win32" || t == "win64";
+}
+
+// Settings read (dotted keys):
+//   target                      platform name; a Windows target selects the development setting
+//   endpoints.developmentHost   host of the development servers
+//   endpoints.publishedHost     host of the published servers
+//   endpoints.packageHost       host of the full client package
+//   endpoints.<name>.host/port/path/scheme  overrides of one endpoint, names: loadBalance,
+//       login, log, pvp, publishedLoadBalance, publishedLogin, publishedGame, publishedLog,
+//       market, hotUpdate
+//   cipher.enabled              request bodies enciphered (default true)
+//   cipher.key                  key of the body cipher
+//   account.loginName           account of the development setting's direct login
+//   account.token               placeholder login token before any login
+void initGlobalVars(const json& settings) {
+  const bool windows = isWindowsTarget(text(settings, {"target"}, "windows"));
+  PUBLISH = !windows;
+  IS_USE_PLUGIN = !windows;
+  ISNEEDUPDATE = !windows;
+  PER_STEP_RECHARGE = PUBLISH ? 5 : 100;
+
+  const char* dev = "developmentHost";
+  const char* pub = "publishedHost";
+  LOADBALANCE_URL = endpoint(settings, "loadBalance", dev, "http", 8765, "/");
+  LOGIN_SERVER_URL = endpoint(settings, "login", dev, "http", 7654, "/");
+  LOG_SERVER_URL = endpoint(settings, "log", dev, "http", 6543, "/");
+  PVP_SERVER_URL = endpoint(settings, "pvp", dev, "ws", 43210, "/websocket");
+  PUBLISH_LOADBALANCE_URL = endpoint(settings, "publishedLoadBalance", pub, "http", 8765, "/");
+  PUBLISH_LOGIN_SERVER_URL = endpoint(settings, "publishedLogin", pub, "http", 7654, "/");
+  PUBLISH_GAME_SERVER_URL = endpoint(settings, "publishedGame", pub, "http", 9876, "/");
+  PUBLISH_LOG_SERVER_URL = endpoint(settings, "publishedLog", pub, "http", 6543, "/");
+  UPDATE_MARKET_DOWNLOADURL = endpoint(settings, "market", "packageHost", "http", 10080,
+                                       "/downloads/entire/tarnwick.zip");
+  UPDATE_HOTUPDATE_DOWNLOADURL = endpoint(settings, "hotUpdate", pub, "http", 0, "");
+  GAME_SERVER_URL.clear();
+  if (PUBLISH) {  // the published setting talks to the published hosts from the start
+    LOADBALANCE_URL = PUBLISH_LOADBALANCE_URL;
+    LOGIN_SERVER_URL = PUBLISH_LOGIN_SERVER_URL;
+    LOG_SERVER_URL = PUBLISH_LOG_SERVER_URL;
+  }
+
+  IS_HTTP_ENCRYPT = flag(settings, {"cipher", "enabled"}, true);
+  HTTP_ENCRYPT_KEY = text(settings, {"cipher", "key"});
+
+  USER_ID = 115;
+  TOKEN = text(settings, {"account", "token"});
+  LOGINNAME = text(settings, {"account", "loginName"});
+  PASSWORD.clear();
+  CHANNELID = "0";
+  HEADIMAGE.clear();
+  PLAYER_DATA = json();
+  VERSION.clear();
+  IS_COMMUNICATION_SERVER = false;
+
+  TIMESCALE = 1;
+  ROLEPOSITION = {};
+  TASK_ID = "10101";
+  ADVANCE = false;
+  IS_GUIDE = true;
+  FIGHTBEGIN = false;
+  IS_SHOWFAIL = false;
+  IS_FIRST_SUCCESSFUL_COMPLETE_TASK = false;
+  CURROLEHEAD = 1;
+  BUYPRE = false;
+  BATTLE_BACKGROUND_PATH = "map/battlebg/battlebg_playbackground_1.png";
+  BATTLE_TEST = false;
+  ISUSE_FARM = false;
+  ISUSE_SHOP = false;
+  testBattleId = "1010101";
+}
+
+void initGlobalVarsFromSettings(const tw::Settings& settings) { initGlobalVars(settings.root()); }

@@ -1,0 +1,79 @@
+#include "core/random.h"
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/sys/json_util.h"
+#include "platform/sys/mersenne.h"
+
+namespace {
+
+std::function<long long()>& clockSlot() {
+  static std::function<long long()> clock;
+  return clock;
+}
+
+long long nowSeconds() {
+  if (clockSlot()) return clockSlot()();
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void random_setClock(std::function<long long()> clock) { clockSlot() = std::move(clock); }
+
+std::string random_init(const nlohmann::json& seed) {
+  std::string text;
+  if (seed.is_null()) {
+    text = std::to_string(nowSeconds());
+  } else if (seed.is_string()) {
+    text = seed.get<std::string>();
+  } else {
+    text = tw::idText(seed);
+  }
+  tw::MersenneRandom::getInstance().setSeed(text);
+  return text;
+}
+
+double random_range(double low, double high) {
+  const double a = std::floor(low);
+  const double b = std::floor(high);
+  if (a == b) return low;
+  if (a > b || std::isnan(a) || std::isnan(b)) throw std::invalid_argument(RANDOM_RANGE_MISUSE);
+  const double u = tw::MersenneRandom::getInstance().getRandomDouble();
+  const double count = b - a + 1;
+  const double scaled = u * count;
+  return std::floor(scaled + a);
+}
+
+long long random_dice(double n) {
+  const double m = std::fabs(n);
+  if (m == 0) return 0;
+  return static_cast<long long>(random_range(1, m));
+}
+
+bool random_dice_isHit(double n, double threshold) {
+  return static_cast<double>(random_dice(n)) <= threshold;
+}
+
+std::optional<int> random_array(const std::vector<double>& weights) {
+  double total = 0;
+  for (double w : weights) total += w;
+  const double r = static_cast<double>(random_dice(total));
+  double s = 0;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    if (s < r && r <= s + weights[i]) return static_cast<int>(i + 1);
+    s += weights[i];
+  }
+  return std::nullopt;
+}
+
+std::optional<int> random_array(const nlohmann::json& weights) {
+  std::vector<double> w;
+  if (weights.is_array()) {
+    for (const auto& e : weights) w.push_back(e.is_number() ? e.get<double>() : 0.0);
+  }
+  return random_array(w);
+}

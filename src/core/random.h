@@ -1,0 +1,35 @@
+// The seeded random functions every reproducible rule draws from (map rolls, fights, the squad
+// battle): one shared tw::MersenneRandom sequence. A "draw" is one getRandomDouble(); how many
+// draws each function takes is part of its contract (all callers share the sequence).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+/// Text of random_range's misuse error (low rounds down above high).
+inline constexpr const char* RANDOM_RANGE_MISUSE = "妈蛋，先分清楚大小。";
+
+/// Seeds the generator with the seed's text (a whole number as its digits, a text as is; null
+/// or no seed: the current time in whole seconds) and returns that text.
+std::string random_init(const nlohmann::json& seed = nullptr);
+/// A whole number from floor(low) to floor(high), both included: floor(u*(b-a+1)+a), one draw.
+/// When both round to the same number, `low` as passed and no draw. When low rounds above high,
+/// no draw and std::invalid_argument(RANDOM_RANGE_MISUSE).
+double random_range(double low, double high);
+/// 0 for n == 0 (no draw), else random_range(1, |n|) (a dice of 1 takes no draw).
+long long random_dice(double n);
+/// random_dice(n) <= threshold.
+bool random_dice_isHit(double n, double threshold);
+/// 1-based position picked with probability proportional to its weight (one dice of the total);
+/// nullopt for an empty list or a zero total.
+std::optional<int> random_array(const std::vector<double>& weights);
+/// The same over a JSON array of numbers (other entries weigh 0).
+std::optional<int> random_array(const nlohmann::json& weights);
+
+/// Clock random_init reads when it has no seed (seconds since the epoch); empty restores the
+/// system clock. For tests.
+void random_setClock(std::function<long long()> clock);
