@@ -664,14 +664,19 @@ Action* ActionManager::addAction(std::shared_ptr<Action> action, Node* target, b
 
 void ActionManager::removeAction(Action* action) {
   if (!action) return;
-  for (auto& e : elements_)
-    for (auto& a : e->actions)
+  auto drop = [&](Element& e) {
+    for (auto& a : e.actions)
       if (a.get() == action) {
         auto keep = std::move(a);
         keep->stop();
         if (!updating_) compact();
-        return;
+        return true;
       }
+    return false;
+  };
+  if (Element* e = find(action->getOriginalTarget()); e && drop(*e)) return;
+  for (auto& e : elements_)
+    if (e->alive && drop(*e)) return;
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {

@@ -130,6 +130,13 @@ void Director::step(float dt) {
   ++frames_;
   lastDt_ = dt;
   stepping_ = true;
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    tasks.swap(posted_);
+  }
+  for (auto& t : tasks)
+    if (t) guarded("posted task", {}, [&] { t(); });
   auto hooks = hooks_;
   for (auto& h : hooks)
     if (h->fn) {
@@ -178,9 +185,19 @@ void Director::removeFrameHook(FrameHookHandle id) {
   if (!stepping_) std::erase_if(hooks_, [](auto& h) { return !h->fn; });
 }
 
+void Director::post(std::function<void()> fn) {
+  if (!fn) return;
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
 void Director::reset() {
   // Silent: no exit or cleanup handlers run (they may refer to things already gone).
   pending_.clear();
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.clear();
+  }
   hooks_.clear();
   scheduler_ = std::make_unique<Scheduler>();
   actions_ = std::make_unique<ActionManager>();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -63,6 +64,9 @@ class Director {
   // Runs once at the start of every step, unscaled, guarded (context "frame hook").
   FrameHookHandle addFrameHook(std::function<void()> hook);
   void removeFrameHook(FrameHookHandle h);
+  // Thread-safe: runs fn on the main thread at the start of the next step, before the frame
+  // hooks, guarded (context "posted task"). For results of worker threads.
+  void post(std::function<void()> fn);
 
   void end() { ending_ = true; }
   bool isEnding() const { return ending_; }
@@ -93,6 +97,8 @@ class Director {
   struct Hook { FrameHookHandle id; std::function<void()> fn; };
   std::vector<std::shared_ptr<Hook>> hooks_;
   FrameHookHandle nextHook_ = 1;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
   Size frame_{kDesignWidth, kDesignHeight};
   Color4F clear_{0, 0, 0, 1};
   bool ending_ = false, stepping_ = false;

@@ -41,8 +41,8 @@ void RenderQueue::add(float z, RenderCommand* cmd) {
 }
 
 void RenderQueue::pushGroup(float z) {
-  size_t id = groups_.size();
-  groups_.emplace_back();
+  size_t id = groupCount_++;
+  if (id == groups_.size()) groups_.emplace_back();
   groups_[open_.back()].push_back(Entry{z, nullptr, id});
   open_.push_back(id);
 }
@@ -76,9 +76,8 @@ void RenderQueue::clear() {
   all_.clear();
   for (Block& b : blocks_) b.used = 0;
   blockIndex_ = 0;
-  // keep the root group's capacity
-  groups_.resize(1);
-  groups_[0].clear();
+  for (size_t i = 0; i < groupCount_; ++i) groups_[i].clear();
+  groupCount_ = 1;
   open_.assign(1, 0);
   commandCount_ = 0;
 }

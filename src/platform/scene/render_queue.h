@@ -62,7 +62,8 @@ class RenderQueue {
   };
   std::vector<Block> blocks_;
   size_t blockIndex_ = 0;
-  std::vector<std::vector<Entry>> groups_;  // groups_[0] is the root
+  std::vector<std::vector<Entry>> groups_;  // groups_[0] is the root; storage kept between frames
+  size_t groupCount_ = 1;
   std::vector<size_t> open_;                // stack of open groups
   std::vector<RenderCommand*> all_;         // for destruction
   size_t commandCount_ = 0;

@@ -18,7 +18,7 @@ class ActionTest : public SceneTest {
 
 struct EndCase {
   const char* name;
-  std::function<ActionPtr()> make;
+  std::function<std::shared_ptr<Action>()> make;
   std::function<void(Node&)> check;
 };
 
@@ -51,7 +51,7 @@ TEST_F(ActionTest, EndValuesOfEveryKind) {
        [](Node& n) { EXPECT_NEAR(n.getScaleX(), -2, 1e-4); }},
       {"BackOut ends exactly", [] { return EaseBackOut::create(MoveBy::create(1, {10, 0})); }, pos(110, 100)},
       {"ElasticInOut ends exactly", [] { return EaseElasticInOut::create(MoveBy::create(1, {10, 0})); }, pos(110, 100)},
-      {"Speed 2 in half the time", [] { return ActionPtr(); }, pos(120, 100)},
+      {"Speed 2", [] { return Speed::create(MoveBy::create(2.4f, {20, 0}), 2); }, pos(120, 100)},
   };
   for (auto& c : cases) {
     node->stopAllActions();
@@ -61,11 +61,7 @@ TEST_F(ActionTest, EndValuesOfEveryKind) {
     node->setOpacity(200);
     node->setColor({100, 200, 200});
     node->setVisible(true);
-    if (c.make()) {
-      node->runAction(c.make());
-    } else {
-      node->runAction(Speed::create(MoveBy::create(1, {20, 0}), 2));
-    }
+    node->runAction(c.make());
     run(0.1f, 12);  // past the end: the last step clamps to the end value
     SCOPED_TRACE(c.name);
     c.check(*node);

@@ -1,3 +1,6 @@
+#include <stdexcept>
+#include <thread>
+
 #include "support.h"
 
 namespace tw::test {
@@ -58,6 +61,26 @@ TEST_F(DirectorTest, EveryStepTimerFiresOncePerStepWhateverTheStep) {
   EXPECT_NEAR(dts[0], 0.5f, 1e-6);
   EXPECT_NEAR(dts[1], 0.001f, 1e-6);
   EXPECT_FALSE(n->isScheduled("three"));
+}
+
+TEST_F(DirectorTest, TasksPostedFromOtherThreadsRunOnTheNextStep) {
+  std::vector<int> got;
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 4; ++i)
+    workers.emplace_back([i] {
+      for (int k = 0; k < 50; ++k) Director::getInstance()->post([i, k] { (void)i; (void)k; });
+    });
+  for (auto& w : workers) w.join();
+  Director::getInstance()->post([&] { got.push_back(1); });
+  Director::getInstance()->post([&] { throw std::runtime_error("posted failed"); });
+  Director::getInstance()->post([&] { got.push_back(2); });
+  EXPECT_TRUE(got.empty());
+  run(0.01f);
+  EXPECT_EQ(got, (std::vector<int>{1, 2}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(traces[0].substr(0, traces[0].find('\n')), "posted task");
+  run(0.01f);
+  EXPECT_EQ(got.size(), 2u);
 }
 
 }  // namespace
