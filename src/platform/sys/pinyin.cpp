@@ -7,11 +7,16 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <unordered_map>
 
 namespace tw {
 namespace {
 
 std::mutex gMutex;
+// Transliteration costs about 20 us a character, so keys of texts seen before are kept
+// (bounded: the cache starts over when full).
+std::unordered_map<std::string, std::string> gCache;
+constexpr std::size_t kCacheLimit = 4096;
 
 // Created on first use and kept: building the transliterator costs milliseconds.
 icu::Transliterator* transliterator() {
@@ -36,6 +41,8 @@ std::string asciiLower(std::string_view s) {
 
 std::string pinyinKey(std::string_view utf8) {
   std::lock_guard lock(gMutex);
+  std::string source(utf8);
+  if (auto it = gCache.find(source); it != gCache.end()) return it->second;
   icu::Transliterator* t = transliterator();
   if (!t) return asciiLower(utf8);  // no ICU data: byte order is the best left
   icu::UnicodeString text = icu::UnicodeString::fromUTF8(
@@ -43,6 +50,8 @@ std::string pinyinKey(std::string_view utf8) {
   t->transliterate(text);
   std::string out;
   text.toUTF8String(out);
+  if (gCache.size() >= kCacheLimit) gCache.clear();
+  if (source.size() <= 256) gCache.emplace(std::move(source), out);
   return out;
 }
 
