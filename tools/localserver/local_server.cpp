@@ -43,6 +43,8 @@ namespace {
 constexpr int kWsSlot = kChannelCount;
 // A held request ("no reply") gives up after this long even when nobody stops the server.
 constexpr auto kHoldLimit = std::chrono::seconds(60);
+// A long-running server keeps the newest requests only.
+constexpr std::size_t kMaxRecorded = 100000;
 const char kGarbage[] = "<<garbage>>";  // 11 bytes: neither JSON nor a whole ciphertext
 
 // A request name is safe as a file name: letters, digits, '.', '_' and '-', no "..".
@@ -156,6 +158,7 @@ struct LocalServer::Impl {
     std::optional<json> fixedReply;
     {
       std::lock_guard lock(mutex);
+      if (log.size() >= kMaxRecorded) log.erase(log.begin(), log.begin() + kMaxRecorded / 10);
       log.push_back(std::move(rec));
       auto q = queued.find(name);
       if (q != queued.end() && !q->second.empty()) {

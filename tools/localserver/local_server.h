@@ -80,7 +80,7 @@ class LocalServer {
   /// Drops every scripted rule.
   void clearScripts();
 
-  /// Every request so far, in arrival order.
+  /// Every request so far, in arrival order (a long-running server keeps the newest 100000).
   std::vector<Recorded> requests() const;
   std::vector<Recorded> requests(const std::string& name) const;
   void clearRequests();

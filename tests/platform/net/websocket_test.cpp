@@ -1,6 +1,11 @@
 // Websocket client against the local server's validator peer on loopback.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "localserver/local_server.h"
 #include "net_test_util.h"
 #include "platform/net/websocket.h"
@@ -142,6 +147,27 @@ TEST_F(WebSocketTest, DestroyingAnOpenClientCallsNothing) {
   }
   pumpUntil([&] { return !server_->validatorConnected(); }, 2000);
   EXPECT_EQ(calls, 0);
+}
+
+TEST(WebSocketTimeout, SilentPeerEndsTheAttemptAfterTheConnectTimeout) {
+  // A socket that listens but never accepts: the TCP connect completes, the handshake never.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  WebSocket ws;
+  ws.setConnectTimeoutMs(200);
+  Events ev(ws);
+  ASSERT_TRUE(ws.open("ws://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/websocket"));
+  EXPECT_TRUE(pumpUntil([&] { return ev.closes > 0; }, 5000));
+  ::close(fd);
+  EXPECT_EQ(ev.opens, 0);
+  EXPECT_EQ(ev.closes, 1);
+  EXPECT_EQ(ev.errors.size(), 1u);
 }
 
 TEST(WebSocketUrl, Parse) {
