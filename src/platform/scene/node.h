@@ -136,7 +136,7 @@ class Node : public std::enable_shared_from_this<Node> {
   uint8_t getDisplayedOpacity() const;
   Color3B getDisplayedColor() const;
 
-  // --- lifecycle. running = part of the running scene's tree.
+  // --- lifecycle. running = part of the running scene's tree. Overrides call the base first.
   bool isRunning() const { return running_; }
   virtual void onEnter();
   virtual void onEnterTransitionDidFinish();
@@ -146,7 +146,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void registerEventHandler(std::function<void(NodeEvent)> handler) { eventHandler_ = std::move(handler); }
   void unregisterEventHandler() { eventHandler_ = nullptr; }
 
-  // --- timers on this node (paused while the node is off stage), run guarded.
+  // --- timers on this node (paused while the node is off stage), run guarded. See Scheduler for
+  // interval/repeat/delay: `repeat` is the number of calls in all.
   TimerHandle schedule(std::function<void(float)> cb, float interval, const std::string& key);
   TimerHandle schedule(std::function<void(float)> cb, float interval, unsigned repeat, float delay, const std::string& key);
   TimerHandle scheduleOnce(std::function<void(float)> cb, float delay, const std::string& key);
