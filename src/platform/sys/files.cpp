@@ -127,6 +127,14 @@ std::vector<std::string> Files::searchPaths() const {
   return searchPaths_;
 }
 
+std::vector<std::string> Files::startupSearchPaths(const std::string& packageRoot,
+                                                  const std::string& writableFolder) {
+  const std::string update = withSlash(writableFolder) + "update";
+  const std::string root = withSlash(packageRoot);
+  return {update + "/res/ui/", update + "/res/", update + "/src/", root,
+          root + "src/",       root + "res/",    root + "res/ui/"};
+}
+
 void Files::purgeCache() {
   std::lock_guard lock(mutex_);
   cache_.clear();

@@ -14,6 +14,7 @@ namespace tw {
 class Files {
  public:
   /// The process-wide instance. Its first search folder is $TW_RES_DIR when that is set.
+  /// Relative names are looked up in the search folders only (never the working folder).
   static Files& instance();
 
   /// Adds a search folder at the end (or in front). A folder already present is moved.
@@ -22,6 +23,11 @@ class Files {
   void setSearchPaths(const std::vector<std::string>& folders);
   /// Search folders in lookup order, each ending in '/'.
   std::vector<std::string> searchPaths() const;
+  /// The start-up search order: the writable "update" folder's res/ui, res and src in front,
+  /// then the package root (the folder holding res/) and its src, res and res/ui, so an
+  /// unpacked update wins over package files of the same name.
+  static std::vector<std::string> startupSearchPaths(const std::string& packageRoot,
+                                                     const std::string& writableFolder);
   /// Forgets cached lookups (call after files appear in a front folder, e.g. an update).
   void purgeCache();
 

@@ -67,6 +67,22 @@ TEST_F(FilesTest, SearchPathOrderFrontInsertionAndResolve) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "res-b");
 }
 
+TEST_F(FilesTest, StartupOrderPutsUpdateFirst) {
+  dir_.write("pkg/res/ui/common/a.png", "package");
+  dir_.write("pkg/res/ui/common/b.png", "package");
+  dir_.write("pkg/res/conf/c.json", "package");
+  dir_.write("w/update/res/ui/common/a.png", "update");
+  dir_.write("w/update/res/conf/c.json", "update");
+  const auto paths = Files::startupSearchPaths(dir_ / "pkg", dir_ / "w");
+  EXPECT_EQ(paths, (std::vector<std::string>{dir_ / "w/update/res/ui/", dir_ / "w/update/res/", dir_ / "w/update/src/",
+                                             dir_ / "pkg/", dir_ / "pkg/src/", dir_ / "pkg/res/", dir_ / "pkg/res/ui/"}));
+  files().setSearchPaths(paths);
+  EXPECT_EQ(files().readText("common/a.png"), "update");
+  EXPECT_EQ(files().readText("common/b.png"), "package");
+  EXPECT_EQ(files().readText("conf/c.json"), "update");
+  EXPECT_EQ(files().readText("res/ui/common/a.png"), "package");
+}
+
 TEST_F(FilesTest, NewFileInFrontFolderSeenAfterPurge) {
   dir_.write("res/x.txt", "old");
   files().setSearchPaths({dir_ / "update", dir_ / "res"});
