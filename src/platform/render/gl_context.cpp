@@ -11,6 +11,14 @@ std::unique_ptr<GLContext> GLContext::create(const ContextOptions& options, std:
   };
   if (options.mode == WindowMode::Headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video init failed");
+  // The video subsystem and the GL driver stay loaded for the rest of the process once a
+  // context was made: unloading and reloading Mesa for every context costs time and loses
+  // the driver's symbols for leak reports at exit.
+  static const bool pinned = [] {
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    return SDL_GL_LoadLibrary(nullptr) == 0;
+  }();
+  (void)pinned;
   std::unique_ptr<GLContext> ctx(new GLContext());
   ctx->mode_ = options.mode;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
