@@ -1,5 +1,6 @@
 #include "platform/skeleton/frame_animation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw {
@@ -44,7 +45,7 @@ void FrameAnimation::advance(float dt) {
     }
     return;
   }
-  if (loop_) clock_ = std::fmod(clock_, total);
+  if (loop_ && clock_ + 1e-9 >= total) clock_ = std::max(0.0, clock_ - total * std::floor((clock_ + 1e-9) / total));
   const auto i = static_cast<size_t>(std::floor(clock_ / interval_ + 1e-9));
   if (i != frame_) showFrame(std::min(i, frames_.size() - 1));
 }

@@ -54,7 +54,7 @@ Color4B placeholderColour(const std::string& name) {
   uint32_t h = 2166136261u;
   for (unsigned char c : name) h = (h ^ c) * 16777619u;
   return Color4B{static_cast<uint8_t>(80 + (h & 0x7F)), static_cast<uint8_t>(80 + ((h >> 8) & 0x7F)),
-                 static_cast<uint8_t>(80 + ((h >> 16) & 0x7F)), 170};
+                 static_cast<uint8_t>(80 + ((h >> 16) & 0x7F)), 255};
 }
 
 std::string folderOf(const std::string& path) {
@@ -248,19 +248,20 @@ void SkeletonAnimation::draw(RenderQueue& q, const AffineTransform& world, uint3
   const float dop = getDisplayedOpacity() / 255.f;
   const Rect cull = q.cullRect();
 
-  auto emit = [&](const Texture* tex, Rect uv, const AffineTransform& m, float w, float h, Color4B c) {
+  auto emit = [&](const Texture* tex, Rect uv, const AffineTransform& m, float w, float h, Color4B c) -> bool {
     const Vec2 p[4] = {m.apply(Vec2{-w / 2, -h / 2}), m.apply(Vec2{w / 2, -h / 2}), m.apply(Vec2{-w / 2, h / 2}),
                        m.apply(Vec2{w / 2, h / 2})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const Vec2& v : p) {
       x0 = std::min(x0, v.x); x1 = std::max(x1, v.x); y0 = std::min(y0, v.y); y1 = std::max(y1, v.y);
     }
-    if (!Rect(x0, y0, x1 - x0, y1 - y0).intersectsRect(cull)) return;
+    if (!Rect(x0, y0, x1 - x0, y1 - y0).intersectsRect(cull)) return false;
     Quad qd{tex, prog, BlendMode::Normal, {}};
     const float u0 = uv.getMinX(), u1 = uv.getMaxX(), v0 = uv.getMinY(), v1 = uv.getMaxY();
     const float uu[4] = {u0, u1, u0, u1}, vv[4] = {v1, v1, v0, v0};
     for (int i = 0; i < 4; ++i) qd.v[i] = Vertex{p[i].x, p[i].y, c.r, c.g, c.b, c.a, uu[i], vv[i]};
     quads_.push_back(qd);
+    return true;
   };
   auto tinted = [&](Color4B c, float alpha) {
     auto m = [](unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); };
@@ -268,9 +269,9 @@ void SkeletonAnimation::draw(RenderQueue& q, const AffineTransform& world, uint3
                    static_cast<uint8_t>(std::clamp(std::lround(c.a * alpha * dop), 0L, 255L))};
   };
   auto placeholder = [&](const std::string& label, const AffineTransform& m, float w, float h, float alpha) {
-    ++placeholders_;
     const Color4B fill = tinted(placeholderColour(label), alpha);
-    emit(nullptr, Rect(0, 0, 1, 1), m, w, h, fill);
+    if (!emit(nullptr, Rect(0, 0, 1, 1), m, w, h, fill)) return;  // off screen
+    ++placeholders_;
     const Color4B edge = tinted(Color4B{255, 255, 255, 230}, alpha);
     const float t = 2;
     emit(nullptr, Rect(0, 0, 1, 1), m * AffineTransform::translation(0, h / 2 - t / 2), w, t, edge);
@@ -279,7 +280,10 @@ void SkeletonAnimation::draw(RenderQueue& q, const AffineTransform& world, uint3
     emit(nullptr, Rect(0, 0, 1, 1), m * AffineTransform::translation(w / 2 - t / 2, 0), t, h, edge);
     if (TexturePtr lt = labelTexture(label)) {
       frameTextures_.push_back(lt);
-      emit(lt.get(), Rect(0, 0, 1, 1), m, lt->size().width, lt->size().height, tinted(Color4B{255, 255, 255, 255}, alpha));
+      // Labels stay readable on a mirrored figure.
+      const bool mirrored = m.a * m.d - m.b * m.c < 0;
+      const AffineTransform lm = mirrored ? m * AffineTransform::scale(-1, 1) : m;
+      emit(lt.get(), Rect(0, 0, 1, 1), lm, lt->size().width, lt->size().height, tinted(Color4B{255, 255, 255, 255}, alpha));
     }
   };
 
