@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 
@@ -50,11 +51,21 @@ std::string Device::deviceId() {
   std::lock_guard lock(mutex_);
   std::string id = storage_.getText(kDeviceIdKey);
   if (validId(id)) return id;
-  std::random_device rd;
+  std::uint32_t words[4] = {};
+  try {
+    std::random_device rd;
+    for (auto& w : words) w = rd();
+  } catch (const std::exception&) {
+    // No entropy source: the clock and the process id still make installs differ.
+    std::seed_seq seq{static_cast<std::uint32_t>(::getpid()),
+                      static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+                      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    std::mt19937 gen(seq);
+    for (auto& w : words) w = gen();
+  }
   static const char* digits = "0123456789abcdef";
   id.clear();
-  for (int i = 0; i < 4; ++i) {
-    const std::uint32_t w = rd();
+  for (const std::uint32_t w : words) {
     for (int b = 0; b < 8; ++b) id.push_back(digits[(w >> (4 * b)) & 15u]);
   }
   storage_.setText(kDeviceIdKey, id);

@@ -55,11 +55,7 @@ std::string pinyinKey(std::string_view utf8) {
   return out;
 }
 
-bool pinyinLess(std::string_view a, std::string_view b) {
-  const std::string ka = pinyinKey(a), kb = pinyinKey(b);
-  if (ka != kb) return ka < kb;
-  return a < b;
-}
+bool pinyinLess(std::string_view a, std::string_view b) { return pinyinKey(a) < pinyinKey(b); }
 
 void sortByPinyin(std::vector<std::string>& names) {
   std::vector<std::string> keys;
@@ -67,10 +63,7 @@ void sortByPinyin(std::vector<std::string>& names) {
   for (const auto& n : names) keys.push_back(pinyinKey(n));
   std::vector<std::size_t> order(names.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    if (keys[x] != keys[y]) return keys[x] < keys[y];
-    return names[x] < names[y];
-  });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
   std::vector<std::string> sorted;
   sorted.reserve(names.size());
   for (std::size_t i : order) sorted.push_back(std::move(names[i]));

@@ -10,9 +10,10 @@ namespace tw {
 
 /// The sort key of a UTF-8 text (invalid bytes become U+FFFD before transliteration).
 std::string pinyinKey(std::string_view utf8);
-/// Orders by pinyin key, then by the texts' bytes.
+/// Orders by pinyin key (compared as bytes); texts with equal keys are equivalent.
 bool pinyinLess(std::string_view a, std::string_view b);
-/// Sorts names by pinyinLess, computing each key once.
+/// Stable sort by pinyin key, computing each key once: names with the same pinyin (homophones,
+/// repeats) keep their order.
 void sortByPinyin(std::vector<std::string>& names);
 
 }  // namespace tw

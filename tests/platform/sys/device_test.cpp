@@ -142,6 +142,13 @@ TEST(Pinyin, KeysAndOrder) {
   EXPECT_TRUE(tw::pinyinLess("阿明", "白雪"));
   EXPECT_FALSE(tw::pinyinLess("白雪", "阿明"));
   EXPECT_FALSE(tw::pinyinLess("阿明", "阿明"));
+  // Homophones keep the order they came in, whichever way round that is.
+  EXPECT_EQ(tw::pinyinKey("张三"), tw::pinyinKey("章三"));
+  for (const auto& input : {std::vector<std::string>{"章三", "李四", "张三"}, std::vector<std::string>{"张三", "李四", "章三"}}) {
+    auto sorted = input;
+    tw::sortByPinyin(sorted);
+    EXPECT_EQ(sorted, (std::vector<std::string>{"李四", input[0], input[2]}));
+  }
 }
 
 }  // namespace
