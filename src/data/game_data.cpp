@@ -1,0 +1,127 @@
+#include "data/game_data.h"
+
+#include <cstdio>
+
+#include "data/attendants_model.h"
+#include "data/cart_models.h"
+#include "data/depot/depot_models.h"
+#include "data/json_fields.h"
+#include "data/player_model.h"
+#include "data/roles_model.h"
+#include "data/training_model.h"
+#include "economy/shop_model.h"
+#include "heroes/progress_models.h"
+#include "map/model/card_model.h"
+#include "map/model/interactive_effect_model.h"
+#include "map/model/room_model.h"
+#include "run/task_system_model.h"
+#include "ui/guide_model.h"
+
+using nlohmann::json;
+
+GameData& GameData::getInstance() {
+  static GameData g;
+  return g;
+}
+
+namespace {
+
+// The model, owning a share of the reply it refers into: a screen that holds an old model
+// keeps that model's tables valid after the data root is rebuilt.
+template <class T>
+std::shared_ptr<T> keepAlive(const std::shared_ptr<json>& reply, std::shared_ptr<T> model) {
+  T* raw = model.get();
+  auto both = std::make_shared<std::pair<std::shared_ptr<json>, std::shared_ptr<T>>>(reply, std::move(model));
+  return std::shared_ptr<T>(std::move(both), raw);
+}
+
+}  // namespace
+
+bool GameData::init(json loginReply) {
+  if (!loginReply.is_object()) {
+    std::fprintf(stderr, "Login reply is not an object: player data not built\n");
+    return false;
+  }
+  reply_ = std::make_shared<json>(std::move(loginReply));
+  return purge();
+}
+
+bool GameData::purge() {
+  if (!reply_) return false;
+  auto r = reply_;
+  json& d = *r;
+  auto keep = [&r](auto model) { return keepAlive(r, std::move(model)); };
+  json& equipment = jf::slot(d, "equipment", json::object());
+  json& backpack = jf::slot(d, "backpack", json::object());
+  json& spareParts = jf::slot(d, "spareParts", json::object());
+
+  player = PlayerModel::create(r);
+  tasks = keep(std::make_shared<TaskSystemModel>(jf::slot(d, "mission", json::object())));
+  weapons = keep(std::make_shared<WeaponsDepotModel>(jf::slot(equipment, "weapon", json::object())));
+  clothes = keep(std::make_shared<ClothDepotModel>(jf::slot(equipment, "cloth", json::object())));
+  offHands = keep(std::make_shared<OffHandDepotModel>(jf::slot(equipment, "offHand", json::object())));
+  toys = keep(std::make_shared<ToyDepotModel>(jf::slot(equipment, "toy", json::object())));
+  passives = keep(std::make_shared<PassiveDepotModel>(jf::slot(d, "skills", json::object())));
+  farm = keep(std::make_shared<FarmModel>(jf::slot(d, "resourceFarm", json::object())));
+  workShop = keep(std::make_shared<WorkShopModel>(jf::slot(d, "workShop", json::object())));
+  NormalItemModel = keep(std::make_shared<NormalItemDepotModel>(backpack));
+  shopModel = keep(std::make_shared<ShopModel>(jf::slot(d, "goods", json::object())));
+  ItemDebirsDepotModel_ = keep(std::make_shared<ItemDebirsDepotModel>(jf::slot(backpack, "ItemDebirs", json::object())));
+  SkillDebirsDepotModel_ = keep(std::make_shared<SkillDebirsDepotModel>(spareParts));
+  RoleDebirsDepotModel_ = keep(std::make_shared<RoleDebirsDepotModel>(spareParts));
+  MakeFormulaDepotModel_ = keep(std::make_shared<MakeFormulaDepotModel>(spareParts));
+  TaskItemDepotModel_ = keep(std::make_shared<TaskItemDepotModel>(spareParts));
+  EquipmentDepot = std::make_shared<EquipmentDepotModel>();
+  ValuablesDepot = std::make_shared<ValuablesDepotModel>();
+  propDepot = keep(std::make_shared<PropDepotModel>(jf::slot(d, "props", json::object())));
+  runeDepot = keep(std::make_shared<RuneDepotModel>(jf::slot(d, "runes", json::object())));
+  materialDepot = keep(std::make_shared<MaterialDepotModel>(jf::slot(d, "materials", json::object())));
+  baptizeStone = keep(std::make_shared<BaptizeStonesDepotModel>(jf::slot(d, "baptizeStones", json::object())));
+  amulets = keep(std::make_shared<AmuletsDepotModel>(jf::slot(d, "amulets", json::object())));
+  armors = keep(std::make_shared<ArmorsDepotModel>(jf::slot(d, "armors", json::object())));
+  cartBag = std::make_shared<CartBagModel>();
+  cartFighters = keep(std::make_shared<CartFightersModel>(jf::slot(d, "taskPosition", json::object())));
+  roles = keep(std::make_shared<RolesModel>(jf::slot(d, "roles", json::object())));
+  training = std::make_shared<TrainingModel>();
+  CartMap = std::make_shared<CartMapModel>();
+  RoomModel = std::make_shared<roomModel>(50);
+  card = std::make_shared<CardModel>();
+  interactive_effect = std::make_shared<InteractiveEffectModel>();
+  tech = keep(std::make_shared<techModel>(jf::slot(d, "tech", json::object()), d.value("point", json(0))));
+  guide = std::make_shared<GuideModel>(jf::wholeAt(d, "guideId", 0));
+  attendants.reset();
+  otherProps.reset();
+  weaponMoulds.reset();
+  return true;
+}
+
+void GameData::clear() {
+  *this = GameData();
+}
+
+std::shared_ptr<AttendantsModel> GameData::getAttendants() {
+  if (!attendants && reply_) {
+    auto r = reply_;
+    auto m = std::make_shared<AttendantsModel>(jf::slot(*r, "attendants", json::object()));
+    attendants = keepAlive(r, m);
+  }
+  return attendants;
+}
+
+std::shared_ptr<OthersDepotModel> GameData::getOtherProps() {
+  if (!otherProps && reply_) {
+    auto r = reply_;
+    auto m = std::make_shared<OthersDepotModel>(jf::slot(*r, "otherProps", json::object()));
+    otherProps = keepAlive(r, m);
+  }
+  return otherProps;
+}
+
+std::shared_ptr<WeaponMouldsDepotModel> GameData::getWeaponMoulds() {
+  if (!weaponMoulds && reply_) {
+    auto r = reply_;
+    auto m = std::make_shared<WeaponMouldsDepotModel>(jf::slot(*r, "weaponMoulds", json::object()));
+    weaponMoulds = keepAlive(r, m);
+  }
+  return weaponMoulds;
+}

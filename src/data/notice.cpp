@@ -1,0 +1,30 @@
+#include "data/notice.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+std::function<void(const std::string&)>& sink() {
+  static std::function<void(const std::string&)> s;
+  return s;
+}
+std::function<double()>& clockFn() {
+  static std::function<double()> c;
+  return c;
+}
+}  // namespace
+
+void GameNotice::toast(const std::string& text) {
+  if (sink()) sink()(text);
+  else std::printf("%s\n", text.c_str());
+}
+
+void GameNotice::setToastSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
+
+double GameNotice::now() {
+  if (clockFn()) return clockFn()();
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+void GameNotice::setClock(std::function<double()> c) { clockFn() = std::move(c); }

@@ -1,0 +1,80 @@
+// The owned heroes (hero id text -> completed record, the login reply's `roles` itself):
+// completion from the hero table, copies for screens, equipment changes, equipment sums with
+// suit bonuses, experience with level-ups, fight capacity.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+class RolesModel {
+ public:
+  using json = nlohmann::json;
+  explicit RolesModel(json& rolesTable);
+  json& roles;
+
+  /// Hero table row of the id, overlaid by the server record, overlaid by its roleAttribute.
+  static json completeRoleData(const json& id, const json& serverRecord);
+  /// Adds a new hero (toast "猎人已经存在，不能再创建" and false when already owned).
+  bool AddRole(const json& serverRecord);
+  void delRoleByID(const json& id);
+  json& getAllRoles() { return roles; }
+  json getAllRoleInfos() const { return roles; }
+  /// A copy of the record, or nullopt.
+  std::optional<json> getRoleByID(const json& id) const;
+  long long getRoleLv(const json& id) const;
+  bool isHaveTheRoleByRoleId(const json& id) const;
+  std::optional<json> getRoleActiveSkillById(const json& id) const;
+  std::optional<json> getRolePassiveSkillById(const json& id) const;
+  void setRolePassiveSkill(const json& id, const json& skillId, const json& lv,
+                           const json& ex = 0, const json& totleEx = 0);
+  void delRolePassiveSkill(const json& id);
+
+  enum class Slot { Weapon, OffHand, Cloth, Toy };
+  static const char* slotName(Slot s);
+  /// The worn piece's key and record ("" and {} when nothing is worn); nullopt when the
+  /// record has no such slot field or the hero is not owned.
+  std::optional<std::pair<std::string, json>> getWearedInfo(const json& id, Slot s) const;
+  bool isWeared(const json& id, Slot s) const;
+  void setRoleSlot(const json& id, Slot s, json slotMap);
+  /// Mirrors an accepted equipment change: the old piece goes back to its depot unmarked,
+  /// the slot takes the new map, the new piece is marked as worn.
+  void changeSlot(const json& id, Slot s, const json& newSlotMap);
+  void changeWeapon(const json& id, const json& m) { changeSlot(id, Slot::Weapon, m); }
+  void changeOffHand(const json& id, const json& m) { changeSlot(id, Slot::OffHand, m); }
+  void changeCloth(const json& id, const json& m) { changeSlot(id, Slot::Cloth, m); }
+  void changeToy(const json& id, const json& m) { changeSlot(id, Slot::Toy, m); }
+
+  /// Property number text -> sum over the worn pieces, each worn suit's enabled bonuses once.
+  json getRoleEquipProperty(const json& id) const;
+  /// The suit's three bonuses (for 2, 3, 4 worn pieces) with isEnable for this hero.
+  json getSuitAttrsById(const json& id, const json& suitPieceId) const;
+  json getAllSuitName(const json& id, const json& suitPieceId) const;
+  json getAllSuitId(const json& id, const json& suitPieceId) const;
+  double getBasicProperty(const json& id, const std::string& key, double level) const;
+
+  struct ExpState {
+    long long exp = 0, lv = 0, expMax = 0;
+  };
+  /// Adds experience with level-ups (growth row added once per level); (before, after).
+  std::pair<ExpState, ExpState> addExp(const json& id, long long amount);
+  /// Fight capacity of the owned record, or of `records[id]` when given.
+  long long getRoleFcbyRoleId(const json& id, const json* records = nullptr) const;
+  static long long fightCapacity(const json& record);
+
+  /// The hero of that class learns the skill at that level (kept when already higher).
+  void addNewSkill(const json& classId, const json& skillId, const json& level);
+  /// The amulet record the hero wears (its `amulet` field), or nullopt.
+  std::optional<json> getAmuletWearedById(const json& id) const;
+  /// The worn weapon of the class's hero: (equipmentId or 0, eqLevel).
+  std::pair<long long, long long> getWearedWeaponIdAndLv(const json& classId) const;
+  /// Weapon ids the class has made (the hero's `weaponTree`), [] when none.
+  json getWeaponTree(const json& classId) const;
+
+ private:
+  json* find(const json& id);
+  const json* find(const json& id) const;
+};

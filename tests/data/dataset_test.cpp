@@ -1,0 +1,218 @@
+// The shipped data set: every table file loads, and every id a row names exists in the table
+// it points to, so a broken data file fails here.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "data/conf/conf_catalogue.h"
+#include "data/json_fields.h"
+#include "data_test_util.h"
+
+using nlohmann::json;
+
+namespace {
+
+class DataSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { datatest::useRealResources(); }
+
+  static json rows(AbstractConf& t) {
+    EXPECT_TRUE(t.load()) << t.lastError();
+    return t.dictionary() ? *t.dictionary() : json::object();
+  }
+  template <class T>
+  static json rowsOf() {
+    T t;
+    return rows(t);
+  }
+};
+
+TEST_F(DataSetTest, EveryCatalogueFileLoadsAsANonEmptyTable) {
+  std::vector<std::pair<std::string, std::unique_ptr<AbstractConf>>> tables;
+#define TW_ADD(Class, Title, Path) tables.emplace_back(#Class, std::make_unique<Class>());
+  TW_PLAIN_CONFS(TW_ADD)
+  TW_FIXED_CREATE_CONFS(TW_ADD)
+#undef TW_ADD
+  for (int c = 1; c <= 8; ++c) {
+    tables.emplace_back("AmuletConf " + std::to_string(c), AmuletConf::create(c));
+    tables.emplace_back("GemsConf " + std::to_string(c), GemsConf::create(c));
+    tables.emplace_back("RoleTalentConf " + std::to_string(c), RoleTalentConf::create(c));
+    tables.emplace_back("WeaponsMakeConf " + std::to_string(c), WeaponsMakeConf::create(c));
+    tables.emplace_back("WeaponsMouldConf " + std::to_string(c), WeaponsMouldConf::create(c));
+    tables.emplace_back("WeaponsSkillConf " + std::to_string(c), WeaponsSkillConf::create(c));
+    tables.emplace_back("skills by id " + std::to_string(c), WeaponsSkillConf::createBySkillId(60000 + 100 * (c - 1)));
+  }
+  for (int id : {30000, 31000, 32000, 33000, 34000, 39000})
+    tables.emplace_back("WeaponsConfNew " + std::to_string(id), WeaponsConfNew::create(id));
+  tables.emplace_back("MapConf 1", MapConf::create(1));
+  tables.emplace_back("TaskEliteConf 1", TaskEliteConf::create(1));
+  tables.emplace_back("TasksConf 1", TasksConf::create(1));
+  tables.emplace_back("MonstersConf", MonstersConf::create());
+  tables.emplace_back("MonsterTeamConf", MonsterTeamConf::create());
+  tables.emplace_back("MonsterSkillConf", MonsterSkillConf::create());
+  std::size_t withFiles = 0;
+  for (auto& [name, t] : tables) {
+    SCOPED_TRACE(name);
+    if (t->baseFiles().empty()) continue;  // a class the table has no file for
+    ++withFiles;
+    ASSERT_TRUE(t->load()) << t->lastError();
+    ASSERT_NE(t->dictionary(), nullptr);
+    EXPECT_GT(t->getCount(), 0u);
+    for (const auto& [id, row] : t->dictionary()->items()) {
+      EXPECT_TRUE(row.is_object()) << id;
+      if (row.contains("id")) {
+        EXPECT_EQ(ConfId(row["id"]).key(), id) << "row id differs from its key";
+      }
+    }
+  }
+  EXPECT_GT(withFiles, 200u);
+}
+
+TEST_F(DataSetTest, HeroesNameSkillsAndGrowthThatExist) {
+  const json heroes = rowsOf<RoleInitAttrsConf>();
+  const json active = rowsOf<ActiveSkillConf>();
+  const json passive = rowsOf<PassiveSkillConf>();
+  const json growth = rowsOf<HunterDevelopConf>();
+  for (int c = 1; c <= 8; ++c) {
+    SCOPED_TRACE(c);
+    const std::string id = std::to_string(c);
+    ASSERT_TRUE(heroes.contains(id));
+    const json& h = heroes[id];
+    EXPECT_EQ(jf::wholeAt(h, "clazz"), c);
+    EXPECT_TRUE(active.contains(ConfId(h["roleSkill"]["activeSkill"]["id"]).key()));
+    EXPECT_TRUE(growth.contains(id));
+    EXPECT_TRUE(passive.contains(std::to_string(45000 + c)));
+    auto skills = WeaponsSkillConf::createBySkillId(h["initSkills"][0]);
+    const json own = rows(*skills);
+    for (const json& s : h["initSkills"]) EXPECT_TRUE(own.contains(ConfId(s).key())) << s;
+    for (const auto& [s, lv] : h["selectedWeaponSkills"].items())
+      if (jf::num(lv) > 0) {
+        EXPECT_TRUE(own.contains(ConfId(lv).key())) << lv;
+      }
+    for (const auto& [s, lv] : h["acquiredSkills"].items()) EXPECT_TRUE(own.contains(s)) << s;
+  }
+}
+
+TEST_F(DataSetTest, LevelTablesRunWithoutGaps) {
+  auto contiguous = [](const json& t, const char* field) {
+    for (std::size_t l = 1; l <= t.size(); ++l) {
+      const std::string k = std::to_string(l);
+      if (!t.contains(k)) return false;
+      if (!jf::isNum(t[k].value(field, json()))) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(contiguous(rowsOf<PlayerExpConf>(), "experience"));
+  EXPECT_TRUE(contiguous(rowsOf<PlayerExpConf>(), "energyMax"));
+  EXPECT_TRUE(contiguous(rowsOf<HunterExpConf>(), "lvlUpExp"));
+  EXPECT_TRUE(contiguous(rowsOf<BattleLevelConf>(), "level"));
+  EXPECT_GE(rowsOf<PlayerExpConf>().size(), 5u);
+}
+
+TEST_F(DataSetTest, EquipmentSuitsAndBonusesPointAtRealRows) {
+  const json props = rowsOf<PropertyConf>();
+  const json suits = rowsOf<SuitAttributeConf>();
+  std::set<int> varieties;
+  for (int id : {30001, 31001, 32001, 33001, 34001, 39001}) {
+    auto t = WeaponsConfNew::create(id);
+    const json eqRows = rows(*t);
+    for (const auto& [eid, row] : eqRows.items()) {
+      SCOPED_TRACE(eid);
+      varieties.insert(static_cast<int>(jf::wholeAt(row, "varietyNum")));
+      if (row.contains("SuitAttribute")) {
+        EXPECT_TRUE(suits.contains(ConfId(row["SuitAttribute"]).key()));
+      }
+      const std::string cond = jf::textAt(row, "unlockCondition", "0");
+      if (cond != "0") {
+        EXPECT_TRUE(rowsOf<PassMainConf>().contains(cond) || rowsOf<TaskStepConf>().contains(cond)) << cond;
+      }
+    }
+  }
+  EXPECT_EQ(varieties, (std::set<int>{30000, 31000, 32000, 33000}));
+  for (const auto& [sid, suit] : suits.items()) {
+    for (const json& piece : suit["suitForm"]) {
+      auto t = WeaponsConfNew::create(piece);
+      EXPECT_TRUE(rows(*t).contains(ConfId(piece).key())) << piece;
+    }
+    for (const char* list : {"suit2Attribute", "suit3Attribute", "suit4Attribute"})
+      EXPECT_TRUE(props.contains(ConfId(suit[list][0]["attributeName"]).key())) << list;
+  }
+  auto bonusesExist = [&](const json& list) {
+    for (const json& b : list) EXPECT_TRUE(props.contains(ConfId(b["property"]).key())) << b;
+  };
+  const json runes = rowsOf<RuneConf>();
+  for (const auto& [id, row] : runes.items()) { bonusesExist(row["attribute"]); bonusesExist(row["enhanceAttribute"]); }
+  const json prefixes = rowsOf<ArmorPrefixConf>();
+  const json armours = rowsOf<ArmorConf>();
+  for (const auto& [id, row] : armours.items()) {
+    bonusesExist(row["attribute"]);
+    if (jf::numAt(row, "prefixId") != 0) {
+      EXPECT_TRUE(prefixes.contains(ConfId(row["prefixId"]).key()));
+    }
+  }
+}
+
+TEST_F(DataSetTest, AmuletsNameHeroesSkillsMaterialsAndGems) {
+  const json heroes = rowsOf<RoleInitAttrsConf>();
+  const json props = rowsOf<PropertyConf>();
+  for (int c = 1; c <= 8; ++c) {
+    auto t = AmuletConf::create(c);
+    auto gems = GemsConf::create(c);
+    const json gemRows = rows(*gems);
+    const json amuletRows = rows(*t);
+    for (const auto& [id, row] : amuletRows.items()) {
+      SCOPED_TRACE(id);
+      EXPECT_EQ(AmuletConf::getClassById(id), c);
+      EXPECT_TRUE(heroes.contains(ConfId(row["roleId"]).key()));
+      auto skills = WeaponsSkillConf::createBySkillId(row["skill"]);
+      EXPECT_TRUE(rows(*skills).contains(ConfId(row["skill"]).key()));
+      for (const json& m : row["materials"][0]) EXPECT_TRUE(ConfManager::getItemById(m["id"]).has_value()) << m;
+      for (const json& g : row["gems"]) EXPECT_TRUE(gemRows.contains(ConfId(g["type"]).key()));
+      for (const json& level : row["advancedAttribute"])
+        for (const json& b : level["properties"]) EXPECT_TRUE(props.contains(ConfId(b["property"]).key()));
+    }
+  }
+}
+
+TEST_F(DataSetTest, MissionsAttendantsAndRewardsPointAtRealRows) {
+  const json heroes = rowsOf<RoleInitAttrsConf>();
+  const json general = rowsOf<GeneralResourceConf>();
+  auto itemExists = [&](const json& id) {
+    return general.contains(ConfId(id).key()) || ConfManager::getItemById(id).has_value() ||
+           rowsOf<NormalItemConf>().contains(ConfId(id).key());
+  };
+  const json groups[] = {rowsOf<TaskStepConf>(), rowsOf<SideTaskConf>()};
+  for (const json& group : groups) {
+    for (const auto& [id, m] : group.items()) {
+      SCOPED_TRACE(id);
+      EXPECT_TRUE(heroes.contains(ConfId(m["taskPublisher"]).key()));
+      EXPECT_TRUE(heroes.contains(ConfId(m["taskDeliver"]).key()));
+      for (const json& r : m["taskRewards"]) EXPECT_TRUE(itemExists(r["id"])) << r;
+      if (m.contains("followTask")) {
+        EXPECT_TRUE(group.contains(ConfId(m["followTask"]).key()));
+      }
+    }
+  }
+  const json skills = rowsOf<AttendantSkillConf>();
+  const json attendants = rowsOf<AttendantAttrConf>();
+  for (const auto& [id, a] : attendants.items()) {
+    EXPECT_GE(a["openSkill"].size(), a["starLevelItemNum"].size()) << id;
+    for (const json& s : a["openSkill"]) EXPECT_TRUE(skills.contains(ConfId(s).key())) << s;
+  }
+  const json props = rowsOf<PropsConf>();
+  for (const auto& [id, p] : props.items()) EXPECT_TRUE(jf::isNum(p["limit"])) << id;
+  const json guide = rowsOf<GuideConf>();
+  for (const auto& [id, g] : guide.items()) {
+    const json next = g.value("behindId", json(""));
+    if (!(next.is_string() && next.get<std::string>().empty())) {
+      EXPECT_TRUE(guide.contains(ConfId(next).key()));
+    }
+  }
+  const json teams = rowsOf<MonsterTeam1Conf>();
+  const json monsters = rowsOf<Monster1Conf>();
+  for (const auto& [id, team] : teams.items())
+    for (const json& m : team["monsters"]) EXPECT_TRUE(monsters.contains(ConfId(m).key()));
+}
+
+}  // namespace
