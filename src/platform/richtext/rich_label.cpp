@@ -12,6 +12,7 @@ namespace tw {
 namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
+const std::string kTypingTimer = "tw.richlabel.typing";
 
 bool isCjk(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -47,7 +48,7 @@ std::shared_ptr<RichLabel> RichLabel::create(const std::string& markup, const Op
 
 RichLabel::RichLabel(const Options& options) : options_(options) {}
 
-RichLabel::~RichLabel() { unscheduleUpdate(); }
+RichLabel::~RichLabel() { unschedule(kTypingTimer); }
 
 RichStyle RichLabel::baseStyle() const {
   RichStyle s;
@@ -253,11 +254,17 @@ void RichLabel::startTyping(float charsPerSecond, CharCallback onChar) {
   revealAll_ = false;
   clock_ = 0;
   started_ = 0;
-  scheduleUpdate([this](float dt) { tick(dt); });
+  schedule([this](float dt) { tick(dt); }, 0, kTypingTimer);
+}
+
+void RichLabel::onEnter() {
+  Node::onEnter();
+  // A removal with cleanup stopped the reveal's timer; carry on where it was.
+  if (typing_ && !isScheduled(kTypingTimer)) schedule([this](float dt) { tick(dt); }, 0, kTypingTimer);
 }
 
 void RichLabel::stopTyping() {
-  if (typing_) unscheduleUpdate();
+  if (typing_) unschedule(kTypingTimer);
   typing_ = false;
   revealAll_ = true;
   started_ = items_.size();
@@ -277,7 +284,7 @@ void RichLabel::tick(float dt) {
     ++started_;
   }
   if (started_ == items_.size() && clock_ + kTimeEpsilon >= items_.back().showAt + fade_) {
-    unscheduleUpdate();
+    unschedule(kTypingTimer);
     typing_ = false;
     revealAll_ = true;
     onChar_ = nullptr;

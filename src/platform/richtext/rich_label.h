@@ -84,6 +84,7 @@ class RichLabel : public Node {
   float charReveal(size_t index) const;
 
   void draw(RenderQueue& q, const AffineTransform& world, uint32_t flags) override;
+  void onEnter() override;
 
   /// Quads submitted by the last draw (tests, diagnostics).
   size_t lastQuadCount() const { return quads_.size(); }

@@ -4,11 +4,12 @@
 #include <cmath>
 
 namespace tw {
+namespace {
+const std::string kAdvanceTimer = "tw.frameanimation.advance";
+}  // namespace
 
 std::shared_ptr<FrameAnimation> FrameAnimation::create(std::vector<std::string> frames, float fps, bool loop) {
   auto a = std::make_shared<FrameAnimation>(std::move(frames), fps, loop);
-  FrameAnimation* raw = a.get();
-  a->scheduleUpdate([raw](float dt) { raw->advance(dt); });
   a->play();
   return a;
 }
@@ -16,14 +17,24 @@ std::shared_ptr<FrameAnimation> FrameAnimation::create(std::vector<std::string> 
 FrameAnimation::FrameAnimation(std::vector<std::string> frames, float fps, bool loop)
     : frames_(std::move(frames)), interval_(1.f / (std::isfinite(fps) && fps > 0 ? fps : 12.f)), loop_(loop) {}
 
-FrameAnimation::~FrameAnimation() { unscheduleUpdate(); }
+FrameAnimation::~FrameAnimation() { unschedule(kAdvanceTimer); }
 
 void FrameAnimation::showFrame(size_t i) {
   frame_ = i;
   if (i < frames_.size()) setTexture(frames_[i]);
 }
 
+void FrameAnimation::onEnter() {
+  Sprite::onEnter();
+  startTimer();  // a removal with cleanup stopped it
+}
+
+void FrameAnimation::startTimer() {
+  if (!isScheduled(kAdvanceTimer)) schedule([this](float dt) { advance(dt); }, 0, kAdvanceTimer);
+}
+
 void FrameAnimation::play() {
+  startTimer();
   clock_ = 0;
   playing_ = !frames_.empty();
   showFrame(0);

@@ -25,9 +25,11 @@ class FrameAnimation : public Sprite {
   size_t currentFrame() const { return frame_; }
   size_t frameCount() const { return frames_.size(); }
   void advance(float dt);
+  void onEnter() override;
 
  private:
   void showFrame(size_t i);
+  void startTimer();
   std::vector<std::string> frames_;
   float interval_;
   bool loop_;

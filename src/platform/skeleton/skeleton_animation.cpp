@@ -12,6 +12,7 @@
 namespace tw {
 namespace {
 
+const std::string kAdvanceTimer = "tw.skeleton.advance";
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 
 // Clockwise rotation in degrees, like nodes.
@@ -82,8 +83,7 @@ SlotKey sample(const std::vector<SlotKey>& keys, double t) {
 std::shared_ptr<SkeletonAnimation> SkeletonAnimation::create(std::shared_ptr<const SkeletonData> data) {
   if (!data) return nullptr;
   auto s = std::make_shared<SkeletonAnimation>(std::move(data));
-  SkeletonAnimation* raw = s.get();
-  s->scheduleUpdate([raw](float dt) { raw->advance(dt); });
+  s->startTimer();
   return s;
 }
 
@@ -105,7 +105,16 @@ SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data)
   computePose();
 }
 
-SkeletonAnimation::~SkeletonAnimation() { unscheduleUpdate(); }
+SkeletonAnimation::~SkeletonAnimation() { unschedule(kAdvanceTimer); }
+
+void SkeletonAnimation::startTimer() {
+  if (!isScheduled(kAdvanceTimer)) schedule([this](float dt) { advance(dt); }, 0, kAdvanceTimer);
+}
+
+void SkeletonAnimation::onEnter() {
+  Node::onEnter();
+  startTimer();  // a removal with cleanup stopped it
+}
 
 bool SkeletonAnimation::setSkin(const std::string& skin) {
   if (!data_->hasSkin(skin)) return false;

@@ -75,6 +75,7 @@ class SkeletonAnimation : public Node {
   size_t lastPlaceholderCount() const { return placeholders_; }
 
   void draw(RenderQueue& q, const AffineTransform& world, uint32_t flags) override;
+  void onEnter() override;
 
   /// Drops the placeholder label textures shared by all skeletons (before GL goes away).
   static void releaseSharedTextures();
@@ -91,6 +92,7 @@ class SkeletonAnimation : public Node {
     AffineTransform world;  // slot in skeleton space
     float alpha = 1;
   };
+  void startTimer();
   void computePose();
   void followAttachments();
   int resolveWhere(const std::string& where, bool& isSlot) const;

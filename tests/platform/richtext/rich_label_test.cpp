@@ -265,10 +265,14 @@ TEST_F(RichLabelTest, TypingRunsOnTheSchedulerUnderTheGlobalTimeScale) {
   steps(1, 0.05f);  // 0.2 s of scheduler time
   EXPECT_EQ(l->getPendingCount(), 2u);
   Director::getInstance()->setTimeScale(1);
-  // Off stage the reveal waits.
-  l->removeFromParent(false);
+  // Off stage the reveal waits, and carries on when the label is back (even after a
+  // removal that cleaned up its timers).
+  l->removeFromParent(true);
   steps(10, 0.05f);
   EXPECT_EQ(l->getPendingCount(), 2u);
+  scene_->addChild(l);
+  steps(2, 0.05f);
+  EXPECT_EQ(l->getPendingCount(), 1u);
 }
 
 // ---- drawing with the real renderer, headless ----

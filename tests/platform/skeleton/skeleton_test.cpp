@@ -269,6 +269,22 @@ TEST_F(SkeletonTest, ReplacingOrClearingEndsTheStartedAnimationAndDropsTheQueue)
   EXPECT_EQ(flashes, 5u);
 }
 
+TEST_F(SkeletonTest, KeepsPlayingWhenMovedToAnotherParent) {
+  Recorder rec;
+  auto s = fighter(&rec);
+  s->setAnimation(0, "attack", false);
+  run(0.1f, 0.05f);
+  const size_t before = rec.lines.size();
+  s->removeFromParent(true);  // cleans up its timers
+  run(0.5f, 0.05f);
+  EXPECT_EQ(rec.lines.size(), before);  // off stage: time stands still
+  auto layer = Layer::create();
+  scene_->addChild(layer);
+  layer->addChild(s);
+  run(1.0f, 0.05f);
+  EXPECT_EQ(rec.lines.back(), "end 0 attack");
+}
+
 TEST_F(SkeletonTest, PoseFollowsBonesAndTimelinesAndCarriesAttachedNodes) {
   auto s = fighter();
   Vec2 p;
