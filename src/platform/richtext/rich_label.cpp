@@ -21,6 +21,21 @@ bool isCjk(char32_t c) {
 
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
+// Punctuation that must not start a line, and that must not end one.
+bool noLineStart(char32_t c) {
+  static constexpr char32_t k[] = {U'，', U'。', U'、', U'！', U'？', U'；', U'：', U'）', U'」', U'』', U'】',
+                                   U'》', U'〉', U'…', U'”', U'’', U'·', U'～', ',', '.', '!', '?', ';', ':', ')', ']', '}'};
+  for (char32_t x : k)
+    if (x == c) return true;
+  return false;
+}
+bool noLineEnd(char32_t c) {
+  static constexpr char32_t k[] = {U'（', U'「', U'『', U'【', U'《', U'〈', U'“', U'‘', '(', '[', '{'};
+  for (char32_t x : k)
+    if (x == c) return true;
+  return false;
+}
+
 struct QuadListCommand final : RenderCommand {
   const RichLabel::Quad* quads;
   size_t count;
@@ -156,6 +171,10 @@ void RichLabel::relayout() {
           }
         }
       }
+      // Keep closing punctuation off the start of a line and opening punctuation off its end.
+      if (cut == items_.size() && items_.size() - lineStart >= 2 && !prev.image &&
+          ((!it.image && noLineStart(it.cp)) || noLineEnd(prev.cp)))
+        cut = items_.size() - 1;
       std::vector<Item> moved(items_.begin() + static_cast<ptrdiff_t>(cut), items_.end());
       items_.resize(cut);
       finishLine(nullptr);

@@ -112,6 +112,15 @@ TEST_F(RichLabelTest, CjkWrapsPerCharacterAndLongWordsBreakAnywhere) {
   EXPECT_EQ(l->getLineCount(), 3u);
   EXPECT_EQ(l->lineOfChar(3), 0u);
   EXPECT_EQ(l->lineOfChar(4), 1u);
+  // A comma never starts a line and an opening bracket never ends one: the character
+  // before goes along to the next line.
+  struct Punct { const char* text; size_t firstOfLine2; };
+  const Punct puncts[] = {{"一二三四，五", 3}, {"一二三「四五", 3}, {"一二三四五六", 4}};
+  for (const Punct& p : puncts) {
+    auto pl = RichLabel::create(p.text, o);
+    EXPECT_EQ(pl->lineOfChar(p.firstOfLine2 - 1), 0u) << p.text;
+    EXPECT_EQ(pl->lineOfChar(p.firstOfLine2), 1u) << p.text;
+  }
 }
 
 TEST_F(RichLabelTest, SpacingOptionsGrowTheMeasuredSize) {
