@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -113,6 +114,7 @@ struct HttpClient::Impl {
   std::unordered_map<HttpHandle, std::unique_ptr<Transfer>> live;
   std::deque<std::pair<HttpCallback, HttpResponse>> failedSetup;  // delivered by the next poll
   bool polling = false;
+  std::map<HttpHandle, std::function<bool()>> tasks;
 
   HttpHandle add(std::unique_ptr<Transfer> t) {
     if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
@@ -281,7 +283,14 @@ HttpHandle HttpClient::download(HttpDownload request, HttpProgress progress, Htt
   return impl_->add(std::move(t));
 }
 
+HttpHandle HttpClient::defer(std::function<bool()> step) {
+  const HttpHandle h = impl_->next++;
+  impl_->tasks.emplace(h, std::move(step));
+  return h;
+}
+
 bool HttpClient::cancel(HttpHandle handle) {
+  if (impl_->tasks.erase(handle) > 0) return true;
   auto it = impl_->live.find(handle);
   if (it == impl_->live.end()) return false;
   curl_multi_remove_handle(impl_->multi, it->second->easy);
@@ -345,6 +354,16 @@ void HttpClient::poll() {
   for (auto& [cb, r] : ready) {
     if (cb) cb(r);
   }
+  // Deferred steps: those present now run once; a step may add or cancel others.
+  std::vector<HttpHandle> due;
+  due.reserve(d.tasks.size());
+  for (auto& [h, fn] : d.tasks) due.push_back(h);
+  for (HttpHandle h : due) {
+    auto it = d.tasks.find(h);
+    if (it == d.tasks.end()) continue;
+    auto fn = it->second;
+    if (fn()) d.tasks.erase(h);
+  }
 }
 
 void HttpClient::wait(int maxWaitMs) {
@@ -352,10 +371,12 @@ void HttpClient::wait(int maxWaitMs) {
     poll();
     return;
   }
-  if (!impl_->live.empty()) curl_multi_poll(impl_->multi, nullptr, 0, maxWaitMs, nullptr);
+  if (!impl_->live.empty() && impl_->tasks.empty()) curl_multi_poll(impl_->multi, nullptr, 0, maxWaitMs, nullptr);
   poll();
 }
 
-std::size_t HttpClient::pending() const { return impl_->live.size() + impl_->failedSetup.size(); }
+std::size_t HttpClient::pending() const {
+  return impl_->live.size() + impl_->failedSetup.size() + impl_->tasks.size();
+}
 
 }  // namespace tw

@@ -65,7 +65,10 @@ class HttpClient {
   HttpHandle post(HttpRequest request, HttpCallback done);
   /// Starts a GET into a file. done gets status and error; its body stays empty.
   HttpHandle download(HttpDownload request, HttpProgress progress, HttpCallback done);
-  /// Drops a transfer; its callback never runs. False when the handle is unknown or finished.
+  /// Runs `step` once inside each later poll() until it returns true (work sliced across
+  /// frames, e.g. unpacking). Counts as pending; cancel() drops it.
+  HttpHandle defer(std::function<bool()> step);
+  /// Drops a transfer or deferred step; its callback never runs. False when unknown or finished.
   bool cancel(HttpHandle handle);
 
   /// Drives all transfers without blocking and delivers finished ones.

@@ -30,7 +30,7 @@ const char* updateErrorName(UpdateError e) {
   return "error";
 }
 
-namespace {
+namespace update_detail {
 
 std::string trimSlash(std::string p) {
   while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -60,85 +60,211 @@ void recoverInterruptedSwap(const std::string& folder) {
   if (!fs::exists(folder, ec) && fs::is_directory(old, ec)) fs::rename(old, folder, ec);
 }
 
-std::optional<Failure> unpack(zip_t* za, const std::string& stage, const UpdateLimits& limits) {
-  const zip_int64_t count = zip_get_num_entries(za, 0);
-  if (count < 0) return Failure{UpdateError::BadArchive, "cannot read the entry list"};
-  if (static_cast<std::uint64_t>(count) > limits.maxEntries) {
-    return Failure{UpdateError::TooBig, std::to_string(count) + " entries"};
+// Makes `stage` a copy of `folder`: hard links where the file system allows (the unpack never
+// writes into an existing file, it replaces it), copies otherwise.
+bool stageCopy(const std::string& folder, const std::string& stage) {
+  std::error_code ec;
+  fs::create_directories(stage, ec);
+  if (ec) return false;
+  if (!fs::is_directory(folder, ec)) return true;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::path to = fs::path(stage) / fs::relative(it->path(), folder, ec);
+    if (ec) return false;
+    const auto st = it->symlink_status(ec);
+    if (fs::is_directory(st)) {
+      fs::create_directories(to, ec);
+    } else if (fs::is_symlink(st)) {
+      fs::copy_symlink(it->path(), to, ec);
+    } else {
+      fs::create_hard_link(it->path(), to, ec);
+      if (ec) {
+        ec.clear();
+        fs::copy_file(it->path(), to, ec);
+      }
+    }
+    if (ec) return false;
   }
+  return !ec;
+}
+
+}  // namespace update_detail
+
+using namespace update_detail;
+
+// Unpacks one archive into a staging folder in slices of work, then swaps it into place.
+class ArchiveInstall {
+ public:
+  ArchiveInstall(std::string zipPath, const std::string& folder, const UpdateLimits& limits)
+      : zipPath_(std::move(zipPath)), folder_(trimSlash(folder)), stage_(folder_ + ".staging"), limits_(limits) {}
+  ~ArchiveInstall() {
+    zf_.reset();
+    za_.reset();
+    if (!committed_) {
+      std::error_code ec;
+      fs::remove_all(stage_, ec);
+    }
+  }
+
+  // Opens the archive, checks every entry and prepares the staging folder.
+  std::optional<Failure> begin() {
+    recoverInterruptedSwap(folder_);
+    int zerr = 0;
+    za_.reset(zip_open(zipPath_.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr));
+    if (!za_) {
+      zip_error_t ze;
+      zip_error_init_with_code(&ze, zerr);
+      std::string why = zip_error_strerror(&ze);
+      zip_error_fini(&ze);
+      return Failure{UpdateError::BadArchive, why};
+    }
+    if (auto f = checkEntries()) return f;
+    std::error_code ec;
+    fs::remove_all(stage_, ec);
+    fs::remove_all(folder_ + ".old", ec);
+    if (!stageCopy(folder_, stage_)) return Failure{UpdateError::Storage, "cannot prepare " + stage_};
+    return std::nullopt;
+  }
+
+  // Unpacks until the deadline; true when every entry is written (or on failure, set in f).
+  bool step(std::chrono::steady_clock::time_point deadline, std::optional<Failure>& f) {
+    while (next_ < entries_.size()) {
+      if (auto fail = stepEntry()) {
+        f = std::move(fail);
+        return true;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return next_ >= entries_.size();
+    }
+    return true;
+  }
+
+  // Swap: two renames; an interruption between them is repaired by the next install.
+  std::optional<Failure> commit() {
+    za_.reset();
+    const std::string old = folder_ + ".old";
+    std::error_code ec;
+    const bool had = fs::exists(folder_, ec);
+    if (had) {
+      fs::rename(folder_, old, ec);
+      if (ec) return Failure{UpdateError::Storage, "cannot move the installed files aside"};
+    } else if (fs::path(folder_).has_parent_path()) {
+      fs::create_directories(fs::path(folder_).parent_path(), ec);
+    }
+    fs::rename(stage_, folder_, ec);
+    if (ec) {
+      std::error_code ec2;
+      if (had) fs::rename(old, folder_, ec2);
+      return Failure{UpdateError::Storage, "cannot move the update into place"};
+    }
+    committed_ = true;
+    fs::remove_all(old, ec);
+    Files::instance().purgeCache();
+    return std::nullopt;
+  }
+
+ private:
   struct Entry {
     zip_uint64_t index;
     std::string name;
     std::uint64_t size;
     bool dir;
   };
-  std::vector<Entry> entries;
-  entries.reserve(static_cast<std::size_t>(count));
-  std::uint64_t total = 0;
-  // First pass: every name, type and size is checked before anything is written.
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !(st.valid & ZIP_STAT_SIZE)) {
-      return Failure{UpdateError::BadArchive, "unreadable entry " + std::to_string(i)};
-    }
-    const std::string name = st.name;
-    if (!UpdateDownloader::safeEntryName(name)) return Failure{UpdateError::UnsafeEntry, name};
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attr = 0;
-    if (zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &opsys, &attr) == 0 &&
-        opsys == ZIP_OPSYS_UNIX) {
-      const unsigned mode = (attr >> 16) & S_IFMT;
-      if (mode != 0 && mode != S_IFREG && mode != S_IFDIR) {
-        return Failure{UpdateError::UnsafeEntry, name + " (link or special file)"};
-      }
-    }
-    const bool dir = name.back() == '/';
-    if (!dir && st.size > limits.maxEntryBytes) return Failure{UpdateError::TooBig, name};
-    total += st.size;
-    if (total > limits.maxTotalBytes) return Failure{UpdateError::TooBig, "archive content over the cap"};
-    entries.push_back({static_cast<zip_uint64_t>(i), name, st.size, dir});
-  }
-  std::vector<char> buf(64 * 1024);
-  for (const Entry& e : entries) {
-    const std::string rel = trimSlash(e.name);
-    if (!Files::isInside(rel, stage)) return Failure{UpdateError::UnsafeEntry, e.name};
-    const fs::path target = fs::path(stage) / rel;
-    std::error_code ec;
-    if (e.dir) {
-      fs::create_directories(target, ec);
-      if (!fs::is_directory(target, ec)) return Failure{UpdateError::Storage, "cannot create " + rel};
-      continue;
-    }
-    fs::create_directories(target.parent_path(), ec);
-    if (!fs::is_directory(target.parent_path(), ec)) return Failure{UpdateError::Storage, "cannot create " + rel};
-    if (fs::is_directory(fs::symlink_status(target, ec))) {
-      return Failure{UpdateError::BadArchive, rel + " is a folder in place"};
-    }
-    fs::remove(target, ec);
-    std::unique_ptr<zip_file_t, ZipFileCloser> zf(zip_fopen_index(za, e.index, 0));
-    if (!zf) return Failure{UpdateError::BadArchive, "cannot open " + e.name};
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) return Failure{UpdateError::Storage, "cannot write " + rel};
-    std::uint64_t written = 0;
-    while (true) {
-      const zip_int64_t n = zip_fread(zf.get(), buf.data(), buf.size());
-      if (n < 0) return Failure{UpdateError::BadArchive, "damaged entry " + e.name};
-      if (n == 0) break;
-      written += static_cast<std::uint64_t>(n);
-      if (written > e.size || written > limits.maxEntryBytes) return Failure{UpdateError::TooBig, e.name};
-      out.write(buf.data(), n);
-      if (!out) return Failure{UpdateError::Storage, "cannot write " + rel};
-    }
-    if (written != e.size) return Failure{UpdateError::BadArchive, "short entry " + e.name};
-    out.flush();
-    if (!out) return Failure{UpdateError::Storage, "cannot write " + rel};
-  }
-  return std::nullopt;
-}
 
-}  // namespace
+  // First pass: every name, type and size is checked before anything is written.
+  std::optional<Failure> checkEntries() {
+    zip_t* za = za_.get();
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0) return Failure{UpdateError::BadArchive, "cannot read the entry list"};
+    if (static_cast<std::uint64_t>(count) > limits_.maxEntries) {
+      return Failure{UpdateError::TooBig, std::to_string(count) + " entries"};
+    }
+    entries_.reserve(static_cast<std::size_t>(count));
+    std::uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+      zip_stat_t st;
+      zip_stat_init(&st);
+      if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+          !(st.valid & ZIP_STAT_SIZE)) {
+        return Failure{UpdateError::BadArchive, "unreadable entry " + std::to_string(i)};
+      }
+      const std::string name = st.name;
+      if (!UpdateDownloader::safeEntryName(name)) return Failure{UpdateError::UnsafeEntry, name};
+      zip_uint8_t opsys = 0;
+      zip_uint32_t attr = 0;
+      if (zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &opsys, &attr) == 0 &&
+          opsys == ZIP_OPSYS_UNIX) {
+        const unsigned mode = (attr >> 16) & S_IFMT;
+        if (mode != 0 && mode != S_IFREG && mode != S_IFDIR) {
+          return Failure{UpdateError::UnsafeEntry, name + " (link or special file)"};
+        }
+      }
+      const bool dir = name.back() == '/';
+      if (!dir && st.size > limits_.maxEntryBytes) return Failure{UpdateError::TooBig, name};
+      total += st.size;
+      if (total > limits_.maxTotalBytes) return Failure{UpdateError::TooBig, "archive content over the cap"};
+      entries_.push_back({static_cast<zip_uint64_t>(i), name, st.size, dir});
+    }
+    return std::nullopt;
+  }
+
+  // Writes one slice (at most one buffer) of the current entry.
+  std::optional<Failure> stepEntry() {
+    const Entry& e = entries_[next_];
+    const std::string rel = trimSlash(e.name);
+    std::error_code ec;
+    if (!zf_) {
+      if (!Files::isInside(rel, stage_)) return Failure{UpdateError::UnsafeEntry, e.name};
+      const fs::path target = fs::path(stage_) / rel;
+      if (e.dir) {
+        fs::create_directories(target, ec);
+        if (!fs::is_directory(target, ec)) return Failure{UpdateError::Storage, "cannot create " + rel};
+        ++next_;
+        return std::nullopt;
+      }
+      fs::create_directories(target.parent_path(), ec);
+      if (!fs::is_directory(target.parent_path(), ec)) return Failure{UpdateError::Storage, "cannot create " + rel};
+      if (fs::is_directory(fs::symlink_status(target, ec))) {
+        return Failure{UpdateError::BadArchive, rel + " is a folder in place"};
+      }
+      fs::remove(target, ec);  // never write through a link to the installed file
+      zf_.reset(zip_fopen_index(za_.get(), e.index, 0));
+      if (!zf_) return Failure{UpdateError::BadArchive, "cannot open " + e.name};
+      out_ = std::ofstream(target, std::ios::binary | std::ios::trunc);
+      if (!out_) return Failure{UpdateError::Storage, "cannot write " + rel};
+      written_ = 0;
+    }
+    if (buf_.empty()) buf_.resize(64 * 1024);
+    const zip_int64_t n = zip_fread(zf_.get(), buf_.data(), buf_.size());
+    if (n < 0) return Failure{UpdateError::BadArchive, "damaged entry " + e.name};
+    if (n > 0) {
+      written_ += static_cast<std::uint64_t>(n);
+      if (written_ > e.size || written_ > limits_.maxEntryBytes) return Failure{UpdateError::TooBig, e.name};
+      out_.write(buf_.data(), n);
+      if (!out_) return Failure{UpdateError::Storage, "cannot write " + rel};
+      return std::nullopt;
+    }
+    if (written_ != e.size) return Failure{UpdateError::BadArchive, "short entry " + e.name};
+    out_.flush();
+    const bool good = static_cast<bool>(out_);
+    out_.close();
+    zf_.reset();
+    if (!good) return Failure{UpdateError::Storage, "cannot write " + rel};
+    ++next_;
+    return std::nullopt;
+  }
+
+  std::string zipPath_, folder_, stage_;
+  UpdateLimits limits_;
+  std::unique_ptr<zip_t, ZipCloser> za_;
+  std::unique_ptr<zip_file_t, ZipFileCloser> zf_;
+  std::ofstream out_;
+  std::uint64_t written_ = 0;
+  std::vector<Entry> entries_;
+  std::size_t next_ = 0;
+  std::vector<char> buf_;
+  bool committed_ = false;
+};
+
 
 bool UpdateDownloader::safeEntryName(const std::string& name) {
   if (name.empty() || name.size() > 1024 || name.front() == '/') return false;
@@ -157,63 +283,18 @@ bool UpdateDownloader::safeEntryName(const std::string& name) {
   return true;
 }
 
-bool UpdateDownloader::install(const std::string& zipPath, const std::string& folderIn, const UpdateLimits& limits,
+bool UpdateDownloader::install(const std::string& zipPath, const std::string& folder, const UpdateLimits& limits,
                                UpdateError* error, std::string* detail) {
-  auto fail = [&](UpdateError code, std::string why) {
-    if (error) *error = code;
-    if (detail) *detail = std::move(why);
+  ArchiveInstall job(zipPath, folder, limits);
+  std::optional<Failure> f = job.begin();
+  while (!f && !job.step(std::chrono::steady_clock::time_point::max(), f)) {
+  }
+  if (!f) f = job.commit();
+  if (f) {
+    if (error) *error = f->code;
+    if (detail) *detail = std::move(f->detail);
     return false;
-  };
-  const std::string folder = trimSlash(folderIn);
-  recoverInterruptedSwap(folder);
-  int zerr = 0;
-  std::unique_ptr<zip_t, ZipCloser> za(zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr));
-  if (!za) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, zerr);
-    std::string why = zip_error_strerror(&ze);
-    zip_error_fini(&ze);
-    return fail(UpdateError::BadArchive, why);
   }
-  const std::string stage = folder + ".staging";
-  const std::string old = folder + ".old";
-  std::error_code ec;
-  fs::remove_all(stage, ec);
-  fs::remove_all(old, ec);
-  // The staging folder starts as a copy of what is installed; the archive is laid over it.
-  if (fs::is_directory(folder, ec)) {
-    fs::copy(folder, stage, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-  } else {
-    fs::create_directories(stage, ec);
-  }
-  if (ec) {
-    fs::remove_all(stage, ec);
-    return fail(UpdateError::Storage, "cannot prepare " + stage);
-  }
-  if (auto f = unpack(za.get(), stage, limits)) {
-    fs::remove_all(stage, ec);
-    return fail(f->code, f->detail);
-  }
-  // Swap: two renames; an interruption between them is repaired by the next install.
-  const bool had = fs::exists(folder, ec);
-  if (had) {
-    fs::rename(folder, old, ec);
-    if (ec) {
-      fs::remove_all(stage, ec);
-      return fail(UpdateError::Storage, "cannot move the installed files aside");
-    }
-  } else if (fs::path(folder).has_parent_path()) {
-    fs::create_directories(fs::path(folder).parent_path(), ec);
-  }
-  fs::rename(stage, folder, ec);
-  if (ec) {
-    std::error_code ec2;
-    if (had) fs::rename(old, folder, ec2);
-    fs::remove_all(stage, ec2);
-    return fail(UpdateError::Storage, "cannot move the update into place");
-  }
-  fs::remove_all(old, ec);
-  Files::instance().purgeCache();
   return true;
 }
 
@@ -226,6 +307,8 @@ UpdateDownloader::UpdateDownloader(std::string packageUrl, std::string versionFi
 
 UpdateDownloader::~UpdateDownloader() {
   if (handle_) http_->cancel(handle_);
+  if (task_) http_->cancel(task_);
+  job_.reset();
   if (!archivePath_.empty()) {
     std::error_code ec;
     fs::remove(archivePath_, ec);
@@ -282,24 +365,42 @@ void UpdateDownloader::finished(long status, const std::string& error) {
     if (error.find("larger than its cap") != std::string::npos) return report(UpdateError::TooBig, error);
     return report(UpdateError::Network, error.empty() ? "HTTP status " + std::to_string(status) : error);
   }
-  UpdateError code = UpdateError::BadArchive;
-  std::string detail;
-  if (!install(archivePath_, storage_, limits_, &code, &detail)) return report(code, detail);
+  // Unpack in slices, one per poll(), so a large archive never stalls a frame.
+  job_ = std::make_unique<ArchiveInstall>(archivePath_, storage_, limits_);
+  if (auto f = job_->begin()) {
+    job_.reset();
+    return report(f->code, f->detail);
+  }
+  task_ = http_->defer([this] { return unpackSlice(); });
+}
+
+bool UpdateDownloader::unpackSlice() {
+  std::optional<Failure> f;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(sliceMicros_);
+  if (!job_->step(deadline, f)) return false;
+  task_ = 0;
+  if (!f) f = job_->commit();
+  job_.reset();
+  std::error_code ec;
   fs::remove(archivePath_, ec);
   archivePath_.clear();
-  if (recordVersion_) {
+  if (!f && recordVersion_) {
     Storage& st = storage_ptr_ ? *storage_ptr_ : Storage::instance();
-    if (!st.setText(versionKey_, appliedVersion_)) {
-      return report(UpdateError::Storage, "could not record the installed version");
-    }
+    if (!st.setText(versionKey_, appliedVersion_)) f = Failure{UpdateError::Storage, "could not record the installed version"};
   }
-  auto success = onSuccess;  // the callbacks may destroy this object
+  if (f) {
+    auto cb = onError;  // the callback may destroy this object
+    if (cb) cb(f->code, f->detail);
+    return true;
+  }
+  auto success = onSuccess;
   auto progress = onProgress;
   if (lastPercent_ != 100) {
     lastPercent_ = 100;
     if (progress) progress(100);
   }
   if (success) success();
+  return true;
 }
 
 }  // namespace tw

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tw {
 
 class HttpClient;
 class Storage;
+class ArchiveInstall;
 
 enum class UpdateError {
   NoNewVersion,  ///< the archive for this version does not exist (HTTP 404)
@@ -55,7 +57,9 @@ class UpdateDownloader {
 
   /// Starts the download once; false when already started.
   bool start();
-  bool running() const { return handle_ != 0; }
+  bool running() const { return handle_ != 0 || task_ != 0; }
+  /// Time spent unpacking per poll() (default 4000 us); the rest waits for the next frame.
+  void setUnpackSliceMicros(long us) { sliceMicros_ = us > 0 ? us : 1; }
 
   /// Unpacks a zip file at `zipPath` into `folder` the same safe way (staging + swap).
   /// Returns false and sets `error`/`detail` on failure, leaving `folder` as it was.
@@ -67,6 +71,7 @@ class UpdateDownloader {
 
  private:
   void finished(long status, const std::string& error);
+  bool unpackSlice();
 
   std::string url_, versionUrl_, storage_, version_;
   HttpClient* http_;
@@ -79,6 +84,9 @@ class UpdateDownloader {
   std::string appliedVersion_, versionKey_;
   Storage* storage_ptr_ = nullptr;
   bool recordVersion_ = false;
+  std::unique_ptr<ArchiveInstall> job_;
+  std::uint64_t task_ = 0;
+  long sliceMicros_ = 4000;
 };
 
 }  // namespace tw

@@ -255,6 +255,44 @@ TEST_F(UpdateTest, InterruptedSwapIsRepairedBeforeTheNextInstall) {
   expectNoLeftovers();
 }
 
+TEST_F(UpdateTest, UnpackRunsInSlicesAndCanBeAbandonedMidway) {
+  std::vector<Entry> many;
+  for (int i = 0; i < 40; ++i) many.push_back({"pack/f" + std::to_string(i), std::string(100000, char('a' + i % 26))});
+  const std::string url = serve("update_0.0.1.zip", many);
+  const auto before = snapshot(target_);
+  for (const bool abandon : {true, false}) {
+    SCOPED_TRACE(abandon ? "abandoned" : "completed");
+    auto d = std::make_unique<UpdateDownloader>(url, "", target_, &http_);
+    d->setUnpackSliceMicros(1);  // one buffer per poll
+    int percent = -1;
+    bool success = false;
+    d->onProgress = [&](int p) { percent = p; };
+    d->onSuccess = [&] { success = true; };
+    d->onError = [&](UpdateError, const std::string& why) { ADD_FAILURE() << why; };
+    ASSERT_TRUE(d->start());
+    ASSERT_TRUE(pumpUntil([&] { return percent == 100; }, 10000, http_));  // downloaded
+    int polls = 0;
+    while (!success && polls < 3) {
+      http_.poll();
+      ++polls;
+    }
+    EXPECT_FALSE(success);  // 4 MB cannot be unpacked in three slices
+    EXPECT_TRUE(d->running());
+    EXPECT_EQ(snapshot(target_), before);  // nothing visible until the swap
+    if (abandon) {
+      d.reset();
+      EXPECT_EQ(snapshot(target_), before);
+      expectNoLeftovers();
+      EXPECT_EQ(http_.pending(), 0u);
+      continue;
+    }
+    ASSERT_TRUE(pumpUntil([&] { return success; }, 20000, http_));
+    EXPECT_EQ(test::readFile(target_ + "/pack/f39"), std::string(100000, char('a' + 39 % 26)));
+    EXPECT_EQ(test::readFile(target_ + "/old.txt"), "installed");
+    expectNoLeftovers();
+  }
+}
+
 TEST(UpdateEntryNames, SafeAndUnsafe) {
   const std::pair<const char*, bool> cases[] = {
       {"conf/a.json", true},   {"res/ui/", true},      {"a..b/c", true},   {"", false},
