@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/render/application.h"
+#include "platform/render/resources.h"
 #include "platform/render/test_scene.h"
+#include "platform/sys/files.h"
 
 int main(int argc, char** argv) {
   tw::AppOptions options;
@@ -17,6 +19,11 @@ int main(int argc, char** argv) {
       return 2;
     case tw::ParseOutcome::Run: break;
   }
+  // Images, shaders and fonts are found through the files search path first.
+  tw::setPathResolver([](const std::string& name) {
+    std::string path = tw::Files::instance().resolve(name);
+    return path.empty() ? tw::defaultResolvePath(name) : path;
+  });
   tw::Application app(options);
   return app.run([] { return tw::createEngineTestScene(); });
 }
