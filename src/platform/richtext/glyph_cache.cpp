@@ -45,6 +45,7 @@ void GlyphCache::clear() {
   advances_.clear();
   pages_.clear();
   resolved_.clear();
+  ++generation_;
 }
 
 const FontFace* GlyphCache::face(const std::string& fontName, float size, int outline) {

@@ -44,8 +44,10 @@ class GlyphCache {
   /// The glyph image of `cp` (rasterised white); needs GL.
   const GlyphImage* glyph(const FontFace& f, char32_t cp);
 
-  /// Drops every page and font (call while GL and SDL_ttf are still up).
+  /// Drops every page and font (call while GL and SDL_ttf are still up). Faces and glyphs
+  /// handed out before become invalid; generation() tells holders to look them up again.
   void clear();
+  uint32_t generation() const { return generation_; }
   size_t pageCount() const { return pages_.size(); }
   size_t glyphCount() const { return glyphs_.size(); }
 
@@ -64,6 +66,7 @@ class GlyphCache {
   std::unordered_map<uint64_t, float> advances_;
   std::unordered_set<std::string> reported_;
   std::vector<Page> pages_;
+  uint32_t generation_ = 1;
 };
 
 }  // namespace tw

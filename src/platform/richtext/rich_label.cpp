@@ -245,6 +245,7 @@ void RichLabel::relayout() {
     it.baseline = ln.top - ln.ascent;
   }
   started_ = items_.size();
+  layoutGeneration_ = gc.generation();
   setContentSize(Size{width, height});
 }
 
@@ -321,7 +322,8 @@ float RichLabel::charReveal(size_t index) const {
 // ---- drawing ----
 
 void RichLabel::resolve(Item& it) {
-  it.resolved = true;
+  it.resolved = GlyphCache::instance().generation();
+  it.fill = it.outline = it.glow = nullptr;
   if (it.image || !it.face || it.space) return;
   GlyphCache& gc = GlyphCache::instance();
   const RichStyle& st = elements_[it.element].style;
@@ -335,6 +337,20 @@ void RichLabel::resolve(Item& it) {
 void RichLabel::draw(RenderQueue& q, const AffineTransform& world, uint32_t flags) {
   quads_.clear();
   if (items_.empty()) return;
+  const uint32_t gen = GlyphCache::instance().generation();
+  if (layoutGeneration_ != gen) {  // the cache was cleared: faces are gone, lay out again
+    const bool typing = typing_;
+    const double clock = clock_;
+    const size_t started = started_;
+    CharCallback cb = onChar_;
+    relayout();
+    if (typing) {  // keep the reveal where it was (relayout shows everything)
+      startTyping(rate_, std::move(cb));
+      clock_ = clock;
+      started_ = started;
+    }
+    if (items_.empty()) return;
+  }
   const Size cs = getContentSize();
   if (!world.apply(Rect(-64, -64, cs.width + 128, cs.height + 128)).intersectsRect(q.cullRect())) return;
 
@@ -363,7 +379,7 @@ void RichLabel::draw(RenderQueue& q, const AffineTransform& world, uint32_t flag
     Item& it = items_[i];
     const float reveal = charReveal(i);
     if (reveal <= 0) continue;
-    if (!it.resolved) resolve(it);
+    if (it.resolved != gen) resolve(it);
     const RichElement& e = elements_[it.element];
     if (it.image) {
       if (!e.visible || !it.texture) continue;

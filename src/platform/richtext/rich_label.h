@@ -107,7 +107,7 @@ class RichLabel : public Node {
     bool space = false;
     double showAt = 0;
     // Resolved lazily on the first draw (needs GL).
-    bool resolved = false;
+    uint32_t resolved = 0;  // glyph cache generation the pointers below belong to
     const GlyphImage* fill = nullptr;
     const GlyphImage* outline = nullptr;
     const GlyphImage* glow = nullptr;
@@ -131,6 +131,7 @@ class RichLabel : public Node {
   std::vector<Item> items_;
   std::vector<Line> lines_;
   std::vector<Quad> quads_;
+  uint32_t layoutGeneration_ = 0;  // glyph cache generation of the faces in items_
 
   bool typing_ = false;
   bool revealAll_ = true;

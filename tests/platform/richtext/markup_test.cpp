@@ -1,6 +1,7 @@
 // The rich-text markup parser: good markup, nesting, pictures, and malformed markup shown plain.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,32 @@ TEST(RichMarkup, MalformedMarkupIsShownAsThePlainTextItIs) {
   deep += "x";
   for (int i = 0; i < 40; ++i) deep += "</div>";
   EXPECT_FALSE(parseRichMarkup(deep, base()).ok);
+}
+
+// Damaged markup either parses or comes back as exactly its own text, never a crash.
+TEST(RichMarkup, DamagedMarkupParsesOrFallsBackToItsOwnText) {
+  const std::string good =
+      "<div fontName='a.ttf' fontSize=30 fontColor=#112233 outline=#FFFFFF,2>村长 <img src=\"x.png\" "
+      "scale=0.5/>said<div shadow=true glow=#FFFF00,4>&lt;hi&gt;</div></div><br/>end";
+  std::mt19937 rng(7);
+  const char structural[] = "<>/=\"'#&;, \n";
+  for (int i = 0; i < 5000; ++i) {
+    std::string t = good;
+    for (int e = 0; e < 1 + static_cast<int>(rng() % 3); ++e) {
+      const size_t at = rng() % t.size();
+      if (rng() % 2) t[at] = structural[rng() % (sizeof(structural) - 1)];
+      else t[at] = static_cast<char>(rng() % 256);
+    }
+    MarkupResult r = parseRichMarkup(t, base());
+    if (r.ok) continue;
+    std::string shown;
+    for (const auto& e : r.elements) shown += e.kind == Kind::LineBreak ? "\n" : e.text;
+    std::string expect = t;
+    std::string::size_type cr;
+    while ((cr = expect.find("\r\n")) != std::string::npos) expect.erase(cr, 1);
+    if (!expect.empty() && expect.back() == '\r') expect.pop_back();
+    EXPECT_EQ(shown, expect);
+  }
 }
 
 TEST(RichMarkup, PlainTextNeverInterpretsMarkup) {

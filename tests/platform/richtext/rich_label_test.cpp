@@ -353,6 +353,26 @@ TEST_F(RichLabelDrawTest, MarkupColoursReachThePixelsInOneBatch) {
   EXPECT_EQ(count(frame(), left, {255, 32, 32, 255}), 0);
 }
 
+TEST_F(RichLabelDrawTest, LabelsSurviveTheGlyphCacheBeingCleared) {
+  auto l = onStage("<div fontSize=40 fontColor=#FF2020>红色 Red</div>");
+  l->setPosition(100, 300);
+  auto typing = onStage("<div fontSize=40>ABCDEF</div>");
+  typing->setPosition(100, 100);
+  int calls = 0;
+  typing->startTyping(10, [&](size_t, size_t) { ++calls; });
+  steps(5, 0.05f);  // two started
+  auto before = frame();
+  const Rect box(100, 300, l->getContentSize().width, l->getContentSize().height);
+  const int red = count(before, box, {255, 32, 32, 255});
+  ASSERT_GT(red, 100);
+  GlyphCache::instance().clear();
+  EXPECT_EQ(count(frame(), box, {255, 32, 32, 255}), red);
+  EXPECT_EQ(typing->getPendingCount(), 4u);  // the reveal goes on where it was
+  EXPECT_EQ(typing->lastQuadCount(), 2u);
+  steps(2, 0.05f);
+  EXPECT_EQ(calls, 3);
+}
+
 TEST_F(RichLabelDrawTest, TypingDrawsOnlyWhatHasBeenRevealed) {
   auto l = onStage("<div fontSize=40>ABCDEFGH</div>");
   l->setPosition(100, 300);

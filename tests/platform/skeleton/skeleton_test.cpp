@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -350,6 +351,42 @@ TEST_F(SkeletonTest, MalformedFilesAreReportedWithTheirNameAndGiveNull) {
   EXPECT_NE(error.find("missing.json"), std::string::npos);
   // A sound file still loads: events without values, names or durations are fine.
   EXPECT_NE(SkeletonData::parse(R"({"animations": {"a": {"events": [{"time": 0.1}, {}]}}})", "ok"), nullptr);
+}
+
+// Damaged copies of a good file (bytes flipped, structure characters dropped in, cut short)
+// either load or are refused; whatever loads can be played.
+TEST_F(SkeletonTest, DamagedFilesNeverCrashTheLoaderOrThePlayer) {
+  const std::string good = kFighter;
+  std::mt19937 rng(20261231);
+  const char structural[] = "{}[]\",:-0e.\\";
+  size_t loaded = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string t = good;
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits && !t.empty(); ++e) {
+      const size_t at = rng() % t.size();
+      switch (rng() % 4) {
+        case 0: t[at] = static_cast<char>(rng() % 256); break;
+        case 1: t[at] = structural[rng() % (sizeof(structural) - 1)]; break;
+        case 2: t.insert(at, 1, structural[rng() % (sizeof(structural) - 1)]); break;
+        case 3: t.resize(at); break;
+      }
+    }
+    std::string error;
+    auto d = SkeletonData::parse(t, "damaged.json", 1, &error);
+    if (!d) {
+      EXPECT_NE(error.find("damaged.json"), std::string::npos);
+      continue;
+    }
+    ++loaded;
+    AnimationState st(d);
+    int calls = 0;
+    st.onEvent = [&](int, const std::string&, const SkeletonEvent&) { ++calls; };
+    for (const auto& [name, a] : d->animations()) st.addAnimation(0, name, true);
+    for (float dt : {0.f, 0.016f, 0.5f, 3.f, 1e6f}) st.update(dt);
+    (void)d->atlas();
+  }
+  EXPECT_GT(loaded, 10u);  // some damage is harmless (inside texts or numbers)
 }
 
 TEST_F(SkeletonTest, AtlasTextMapsNamesToImagesAndTheFirstDefinitionWins) {
