@@ -424,8 +424,13 @@ int Application::run(const std::function<std::shared_ptr<Scene>()>& makeFirstSce
   }
   Director& d = *Director::getInstance();
   d.setFrameSize(static_cast<float>(ww), static_cast<float>(wh));
-  if (auto scene = makeFirstScene ? makeFirstScene() : nullptr) d.runWithScene(scene);
   RenderQueue queue;
+  try {
+    if (auto scene = makeFirstScene ? makeFirstScene() : nullptr) d.runWithScene(scene);
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "first scene failed: %s\n", ex.what());
+    return 1;
+  }
   ScriptPlayer player(std::move(script));
   const bool hasScript = !opt_.inputScript.empty();
   int code = 0;
@@ -459,8 +464,15 @@ int Application::run(const std::function<std::shared_ptr<Scene>()>& makeFirstSce
       code = 1;
       break;
     }
-    d.step(static_cast<float>(dt));
-    d.render(queue, *backend_);
+    try {
+      d.step(static_cast<float>(dt));
+      d.render(queue, *backend_);
+    } catch (const std::exception& ex) {  // callbacks are guarded by the director; this is a last resort
+      std::fprintf(stderr, "frame %ld failed: %s\n", frames, ex.what());
+      queue.clear();
+      code = 1;
+      break;
+    }
     for (auto& f : shots) shoot(f);
     if (!headless) {
       ctx_->drawableSize(pw, ph);

@@ -310,10 +310,32 @@ TEST_F(HeadlessRunTest, SecondsCountFixedStepsAndScriptScreenshotsAreWritten) {
     return s;
   }), 0);
   EXPECT_EQ(frames, 9u);  // 7 frames of waiting, then 2
+}
+
+TEST_F(HeadlessRunTest, FailuresEndTheRunWithAnErrorCode) {
   std::ofstream(dir / "bad.txt") << "wait 0.1\nfly away\n";
-  AppOptions bad;
-  bad.inputScript = (dir / "bad.txt").string();
-  EXPECT_EQ(Application(bad).run([] { return Scene::create(); }), 1);
+  std::ofstream(dir / "ghost.txt") << "tap @nobody\n";
+  struct Case {
+    std::string script;
+    bool throwingScene;
+  };
+  const Case cases[] = {
+      {(dir / "bad.txt").string(), false},      // unknown line: refused before the run
+      {(dir / "missing.txt").string(), false},  // no such script
+      {(dir / "ghost.txt").string(), false},    // a tap on a node that is not there
+      {"", true},                               // the first scene cannot be made
+  };
+  for (const auto& c : cases) {
+    AppOptions o;
+    o.inputScript = c.script;
+    o.frames = 3;
+    o.screenshot = (dir / "after_failure.png").string();
+    int code = Application(o).run([&]() -> std::shared_ptr<Scene> {
+      if (c.throwingScene) throw std::runtime_error("no scene today");
+      return Scene::create();
+    });
+    EXPECT_EQ(code, 1) << c.script;
+  }
 }
 
 }  // namespace

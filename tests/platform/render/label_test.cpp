@@ -73,6 +73,28 @@ TEST_F(LabelTest, DrawsColouredTextWithOutline) {
   EXPECT_GT(blue, 50);
 }
 
+TEST_F(LabelTest, WrappedLinesFollowTheAlignment) {
+  // The short last line starts further right when centred, further still when right-aligned.
+  auto firstLitX = [&](TextAlign align) {
+    auto l = Label::create("一二三四五六七八九十\n一", "", 24, 400, align);
+    l->setAnchorPoint(Vec2{0, 0});
+    l->setPosition(100, 100);
+    auto root = Node::create();
+    root->addChild(l);
+    Pixels p = render(*root);
+    const float lineY = 100 + 12;  // the lower line, in the middle of its glyphs
+    for (int x = 100; x < 600; ++x)
+      for (int dy = -6; dy <= 6; ++dy)
+        if (p.at(static_cast<float>(x), lineY + static_cast<float>(dy)).r > 128) return x;
+    return -1;
+  };
+  int left = firstLitX(TextAlign::Left), centre = firstLitX(TextAlign::Center), right = firstLitX(TextAlign::Right);
+  ASSERT_GE(left, 100);
+  EXPECT_LT(left, 110);
+  EXPECT_GT(centre, left + 80);
+  EXPECT_GT(right, centre + 80);
+}
+
 TEST_F(LabelTest, MissingFontLeavesAnEmptyLabelWithTheReason) {
   auto l = Label::create("text", "fonts/no_such_font.ttf");
   EXPECT_EQ(l->getContentSize(), Size(0, 0));
