@@ -230,6 +230,41 @@ void SkeletonAnimation::followAttachments() {
   }
 }
 
+Rect SkeletonAnimation::getSkeletonBounds() const {
+  const auto& slots = data_->slots();
+  const auto& atlas = data_->atlas();
+  bool any = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const Attachment* a = data_->attachment(skin_, static_cast<int>(i));
+    if (!a || poses_[i].alpha * slots[i].color.a <= 0) continue;
+    float w = a->width, h = a->height;
+    if (w <= 0 || h <= 0) {
+      Size s{40, 40};
+      if (auto r = a->image.empty() ? atlas.end() : atlas.find(a->image); r != atlas.end()) {
+        if (r->second.rect) s = r->second.rect->size * data_->scale();
+        else if (auto t = TextureCache::getInstance().getTextureForKey(r->second.file)) s = t->size() * data_->scale();
+      }
+      if (w <= 0) w = s.width;
+      if (h <= 0) h = s.height;
+    }
+    const AffineTransform m = poses_[i].world * trs(a->x, a->y, a->rotation, a->scaleX, a->scaleY);
+    const Rect r = m.apply(Rect(-w / 2, -h / 2, w, h));
+    if (!any) {
+      x0 = r.getMinX(); y0 = r.getMinY(); x1 = r.getMaxX(); y1 = r.getMaxY();
+      any = true;
+    } else {
+      x0 = std::min(x0, r.getMinX()); y0 = std::min(y0, r.getMinY());
+      x1 = std::max(x1, r.getMaxX()); y1 = std::max(y1, r.getMaxY());
+    }
+  }
+  if (!any) {
+    const Size s = data_->size();
+    return Rect(-s.width / 2, 0, s.width, s.height);
+  }
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 void SkeletonAnimation::setTint(Tint tint, const Color4B& overlay) {
   tint_ = tint;
   overlay_ = overlay;

@@ -71,6 +71,9 @@ class SkeletonAnimation : public Node {
 
   /// Position of a slot's origin (or a bone's) in this node's space at the current pose.
   bool slotPosition(const std::string& where, Vec2& out) const;
+  /// Box of every shown part at the current pose, in this node's space (before its own
+  /// transform); the skeleton's size around its origin when it has no parts.
+  Rect getSkeletonBounds() const;
   /// Slots drawn as placeholders by the last draw (no image found).
   size_t lastPlaceholderCount() const { return placeholders_; }
 

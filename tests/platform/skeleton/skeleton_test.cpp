@@ -304,9 +304,16 @@ TEST_F(SkeletonTest, PoseFollowsBonesAndTimelinesAndCarriesAttachedNodes) {
   EXPECT_NEAR(badge->getPositionY(), 65, 0.01);
   EXPECT_EQ(ring->getPosition(), (Vec2{40, 70}));  // the bone itself does not move
 
+  // Bounds: the body (80 x 160 centred at (0, 80)); with the "normal" skin also the weapon
+  // (10 x 60 centred at the moved hand).
+  EXPECT_EQ(s->getSkeletonBounds(), (Rect{-40, 0, 80, 160}));
   EXPECT_TRUE(s->setSkin("normal"));
   EXPECT_FALSE(s->setSkin("gold"));
   EXPECT_EQ(s->getSkin(), "normal");
+  const Rect b = s->getSkeletonBounds();
+  EXPECT_NEAR(b.getMaxX(), 55, 0.01);  // 50 + 5
+  EXPECT_NEAR(b.getMinY(), 0, 0.01);
+  EXPECT_NEAR(b.getMaxY(), 160, 0.01);
 }
 
 TEST_F(SkeletonTest, MalformedFilesAreReportedWithTheirNameAndGiveNull) {
