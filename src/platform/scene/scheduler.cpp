@@ -17,8 +17,23 @@ struct Scheduler::Timer {
   unsigned remaining = kRepeatForever;
   double next = 0, last = 0;
   bool alive = true, everyStep = false;
-  uint64_t addedStep = 0, lastStep = 0;
+  uint64_t addedStep = 0, lastStep = 0, gen = 0;
 };
+
+namespace {
+struct Later {
+  template <class E>
+  bool operator()(const E& a, const E& b) const {
+    return a.at != b.at ? a.at > b.at : a.seq > b.seq;
+  }
+};
+}  // namespace
+
+void Scheduler::push(const std::shared_ptr<Timer>& t) {
+  if (t->everyStep || !t->alive) return;
+  heap_.push_back(HeapEntry{t->next, t->seq, t->gen, t});
+  std::push_heap(heap_.begin(), heap_.end(), Later{});
+}
 
 struct Scheduler::Update {
   SchedulerCallback cb;
@@ -68,6 +83,7 @@ TimerHandle Scheduler::schedule(SchedulerCallback cb, const void* target, float 
     t->next = ts->pausedAt + (t->next - now_);
   }
   byHandle_[t->handle] = t;
+  push(t);
   timers_.push_back(std::move(t));
   return timers_.back()->handle;
 }
@@ -141,6 +157,7 @@ void Scheduler::unscheduleAll() {
   for (auto& t : timers_) t->alive = false;
   for (auto& u : updates_) u->alive = false;
   byHandle_.clear();
+  heap_.clear();
   targets_.clear();
   dirty_ = true;
   if (!updating_) compact();
@@ -173,9 +190,11 @@ void Scheduler::resumeTarget(const void* target) {
   ts->paused = false;
   double shift = now_ - ts->pausedAt;
   for (auto& t : timers_)
-    if (t->target == target) {
+    if (t->target == target && t->alive) {
       t->next += shift;
       t->last += shift;
+      ++t->gen;  // entries queued before the pause are stale now
+      push(t);
     }
 }
 
@@ -196,6 +215,11 @@ void Scheduler::compact() {
   if (!dirty_) return;
   std::erase_if(timers_, [](const std::shared_ptr<Timer>& t) { return !t->alive; });
   std::erase_if(updates_, [](const std::shared_ptr<Update>& u) { return !u->alive; });
+  if (heap_.size() > 2 * timers_.size() + 64) {  // many cancelled timers: rebuild the queue
+    heap_.clear();
+    for (auto& t : timers_)
+      if (!paused(t->target)) push(t);
+  }
   // drop bookkeeping of targets that have nothing left and are not paused
   for (auto it = targets_.begin(); it != targets_.end();) {
     if (it->second.paused) { ++it; continue; }
@@ -207,12 +231,34 @@ void Scheduler::compact() {
   dirty_ = false;
 }
 
+void Scheduler::fire(const std::shared_ptr<Timer>& keep, double at) {
+  Timer& t = *keep;
+  now_ = std::max(now_, at);
+  float arg = static_cast<float>(at - t.last);
+  t.last = at;
+  if (t.remaining != kRepeatForever) --t.remaining;
+  if (t.remaining == 0) {
+    t.alive = false;
+    byHandle_.erase(t.handle);
+    dirty_ = true;
+  } else if (t.everyStep) {
+    t.lastStep = stepId_;
+  } else if (t.interval > 0) {
+    t.next += t.interval;
+    push(keep);
+  } else {
+    // a delayed timer with no interval: from now on once a step
+    t.everyStep = true;
+    t.lastStep = stepId_;
+  }
+  guarded("timer", t.key, [&] { t.cb(arg); });
+}
+
 float Scheduler::update(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
   dt *= timeScale_;
   ++stepId_;
   updating_ = true;
-  const double start = now_;
   const double end = now_ + dt;
 
   if (updatesDirty_) {
@@ -228,52 +274,23 @@ float Scheduler::update(float dt) {
     guarded("update", {}, [&] { u->cb(dt); });
   }
 
-  // Timers in time order; ties by order of scheduling. Timers added by a callback take part
-  // when they fall due inside this step.
-  for (;;) {
-    Timer* best = nullptr;
-    size_t bestIdx = 0;
-    double bestAt = 0;
-    for (size_t i = 0; i < timers_.size(); ++i) {
-      Timer* t = timers_[i].get();
-      if (!t->alive || paused(t->target)) continue;
-      double at;
-      if (t->everyStep) {
-        if (t->lastStep == stepId_ || t->addedStep == stepId_) continue;
-        at = start;
-      } else {
-        // float step times against double sums: a call due within a microsecond is due now
-        if (t->next > end + 1e-6) continue;
-        at = t->next;
-      }
-      if (!best || at < bestAt || (at == bestAt && t->seq < best->seq)) {
-        best = t;
-        bestIdx = i;
-        bestAt = at;
-      }
-    }
-    if (!best) break;
-    std::shared_ptr<Timer> keep = timers_[bestIdx];
-    Timer& t = *keep;
-    double at = t.everyStep ? end : std::min(t.next, end);
-    if (at > now_) now_ = at;
-    float arg = static_cast<float>(at - t.last);
-    t.last = at;
-    if (t.remaining != kRepeatForever) --t.remaining;
-    if (t.remaining == 0) {
-      t.alive = false;
-      byHandle_.erase(t.handle);
-      dirty_ = true;
-    } else if (t.everyStep) {
-      t.lastStep = stepId_;
-    } else if (t.interval > 0) {
-      t.next += t.interval;
-    } else {
-      // a delayed timer with no interval: from now on once a step
-      t.everyStep = true;
-      t.lastStep = stepId_;
-    }
-    guarded("timer", t.key, [&] { t.cb(arg); });
+  // Interval timers in time order (ties: order of scheduling), each seeing the clock at its
+  // own firing time. A timer added by a callback takes part when it falls due in this step.
+  // Float step times against double sums: a call due within a microsecond is due now.
+  while (!heap_.empty() && heap_.front().at <= end + 1e-6) {
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
+    HeapEntry e = std::move(heap_.back());
+    heap_.pop_back();
+    Timer& t = *e.timer;
+    if (!t.alive || e.gen != t.gen || t.everyStep || t.next != e.at) continue;
+    if (paused(t.target)) continue;  // queued again on resume
+    fire(e.timer, std::min(e.at, end));
+  }
+  // Then the timers that run once a step, in order of scheduling, at the step's end.
+  for (size_t i = 0; i < timers_.size(); ++i) {
+    std::shared_ptr<Timer> t = timers_[i];
+    if (!t->alive || !t->everyStep || t->lastStep == stepId_ || t->addedStep == stepId_ || paused(t->target)) continue;
+    fire(t, end);
   }
   now_ = end;
   updating_ = false;

@@ -65,12 +65,19 @@ class Scheduler {
   struct Timer;
   struct Update;
   struct TargetState { bool paused = false; double pausedAt = 0; };
-  void removeTimer(size_t index);
+  struct HeapEntry {
+    double at;
+    uint64_t seq, gen;
+    std::shared_ptr<Timer> timer;
+  };
+  void push(const std::shared_ptr<Timer>& t);
+  void fire(const std::shared_ptr<Timer>& t, double at);
   void compact();
   TargetState* targetState(const void* t);
   bool paused(const void* t) const;
 
   std::vector<std::shared_ptr<Timer>> timers_;
+  std::vector<HeapEntry> heap_;  // due times of the interval timers (stale entries skipped)
   std::vector<std::shared_ptr<Update>> updates_;
   std::unordered_map<const void*, TargetState> targets_;
   std::unordered_map<TimerHandle, std::weak_ptr<Timer>> byHandle_;

@@ -37,6 +37,7 @@ TEST_F(SchedulerTest, IntervalRepeatAndDelay) {
 }
 
 TEST_F(SchedulerTest, LongStepCatchesUpInTimeOrderAcrossTimers) {
+  sch().schedule(rec("every"), &tgt, 0);  // once a step, at the step's end
   sch().schedule(rec("a"), &tgt, 0.3f);
   sch().schedule(rec("b"), &tgt, 0.5f);
   sch().scheduleOnce([this](float) {
@@ -45,7 +46,7 @@ TEST_F(SchedulerTest, LongStepCatchesUpInTimeOrderAcrossTimers) {
     sch().scheduleOnce(rec("chained"), nullptr, 0.1f);
   }, nullptr, 0.4f);
   run(1.0f);
-  Calls want = {{"a", 0.3}, {"once", 0.4}, {"b", 0.5}, {"chained", 0.5}, {"a", 0.6}, {"a", 0.9}, {"b", 1.0}};
+  Calls want = {{"a", 0.3}, {"once", 0.4}, {"b", 0.5}, {"chained", 0.5}, {"a", 0.6}, {"a", 0.9}, {"b", 1.0}, {"every", 1.0}};
   ASSERT_EQ(calls.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(calls[i].first, want[i].first) << i;
