@@ -25,7 +25,8 @@ class Scheduler {
   Scheduler();
   ~Scheduler();
 
-  // Calls cb every `interval` seconds (0 or less: once every step), `repeat` calls in all
+  // Calls cb every `interval` seconds (0 or less: once every step, after the interval timers
+  // due in that step), `repeat` calls in all
   // (kRepeatForever: until unscheduled); the first call comes after `delay` if it is above 0,
   // else after one interval. dt is the scheduler time since the timer's previous call (or its
   // start). `target` groups timers for pause/unschedule (may be null); a non-empty key replaces
