@@ -264,6 +264,8 @@ bool LocalServer::start() {
     });
     srv->set_payload_max_length(d.opt.maxBodyBytes);
     srv->set_read_timeout(10, 0);
+    // stop() waits for idle keep-alive connections to time out: keep that wait short.
+    srv->set_keep_alive_timeout(1);
     srv->set_write_timeout(10, 0);
     const auto ch = static_cast<Channel>(i);
     srv->Post(R"(/[^/]*)", [this, ch](const httplib::Request& req, httplib::Response& res) {

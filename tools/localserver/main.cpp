@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "localserver/local_server.h"
 #include "platform/sys/files.h"
@@ -21,7 +22,8 @@ void usage(std::FILE* out) {
                "  --world DIR             fixture folder (default: the source tree's world)\n"
                "  --cipher on|off         bodies are XXTEA ciphertext (default off)\n"
                "  --key-from FILE         settings JSON file holding the cipher key\n"
-               "  --key-field NAME        its field (default HTTP_ENCRYPT_KEY; a.b for nested)\n"
+               "  --key-field NAME        its field, a.b for a nested one (default: the first of\n"
+               "                          httpEncryptKey, cipher.key, HTTP_ENCRYPT_KEY)\n"
                "  --port-base N           channels on N..N+3 (load-balance, login, game, log),\n"
                "                          the websocket on N+4; 0 = free ports; default: the\n"
                "                          usual ports 8765, 7654, 9876, 6543 and 43210\n"
@@ -53,7 +55,7 @@ std::string keyFrom(const std::string& file, const std::string& field) {
 int main(int argc, char** argv) {
   tw::localserver::Options opt;
   opt.ports = std::vector<int>{8765, 7654, 9876, 6543, 43210};
-  std::string keyFile, keyField = "HTTP_ENCRYPT_KEY";
+  std::string keyFile, keyField;  // no field given: the names the settings files use
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -100,9 +102,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tw-localserver: --cipher on needs --key-from SETTINGS_FILE\n");
       return 2;
     }
-    opt.key = keyFrom(keyFile, keyField);
+    const std::vector<std::string> fields =
+        keyField.empty() ? std::vector<std::string>{"httpEncryptKey", "cipher.key", "HTTP_ENCRYPT_KEY"}
+                         : std::vector<std::string>{keyField};
+    for (const auto& f : fields) {
+      opt.key = keyFrom(keyFile, f);
+      if (!opt.key.empty()) break;
+    }
     if (opt.key.empty()) {
-      std::fprintf(stderr, "tw-localserver: no text field %s in %s\n", keyField.c_str(), keyFile.c_str());
+      std::fprintf(stderr, "tw-localserver: no cipher key in %s\n", keyFile.c_str());
       return 2;
     }
   }

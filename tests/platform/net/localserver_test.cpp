@@ -1,7 +1,12 @@
 // The local server's default world and fixture rules, driven over real loopback HTTP.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <optional>
 
 #include "localserver/local_server.h"
@@ -142,6 +147,47 @@ TEST(LocalServerProgram, HelpAndBadOptions) {
     EXPECT_EQ(WEXITSTATUS(status), c.code);
     EXPECT_NE(out.find(c.contains), std::string::npos) << out;
   }
+}
+
+TEST(LocalServerProgram, ServesWithTheKeyFromASettingsFile) {
+  const std::string exe = std::string(TW_BINARY_DIR) + "/tools/tw-localserver";
+  if (!std::filesystem::exists(exe)) GTEST_SKIP() << "tw-localserver not built";
+  test::TempDir dir;
+  const std::string key = "Fk9sWq2e";
+  test::writeFile(dir / "settings.json", json{{"httpEncryptKey", key}}.dump());
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], 1);
+    ::close(out[0]);
+    const std::string settings = dir / "settings.json";
+    execl(exe.c_str(), exe.c_str(), "--port-base", "0", "--cipher", "on", "--key-from", settings.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(out[1]);
+  // Read the port lines up to "cipher on".
+  FILE* in = fdopen(out[0], "r");
+  std::map<std::string, int> ports;
+  char name[32];
+  int port = 0;
+  while (std::fscanf(in, "%31s %d", name, &port) == 2) ports[name] = port;
+  std::optional<json> reply;
+  if (ports.count("loadbalance")) {
+    HttpClient http;  // gone before the stop, so no idle connection is held open
+    reply = post(http, "http://127.0.0.1:" + std::to_string(ports["loadbalance"]) + "/GetServerConnectionInfo",
+                 {{"id", 115}}, key);
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::fclose(in);
+  EXPECT_EQ(ports.size(), 5u);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ((*reply)["port"], ports["game"]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
