@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/gl.h"
 #include "platform/render/gl_backend.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/texture.h"
@@ -66,6 +67,7 @@ class GLTest : public ::testing::Test {
     root.visit(q, AffineTransform::identity(), 0);
     q.execute(b);
     b.endFrame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     lastStats = b.stats();
     Pixels p;
     p.rgba = b.readPixels();

@@ -62,6 +62,21 @@ TEST_F(TextureCacheTest, LoadsOncePerKeyThroughTheResolver) {
   EXPECT_TRUE(missing.empty());
 }
 
+TEST_F(TextureCacheTest, LoadsJpegImagesToo) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 24, SDL_PIXELFORMAT_RGB24);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 200, 0));
+  ASSERT_EQ(IMG_SaveJPG(s, (dir / "ui/photo.jpg").string().c_str(), 95), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+  auto sprite = Sprite::create("ui/photo.jpg");
+  EXPECT_FALSE(sprite->getTexture()->isPlaceholder());
+  EXPECT_EQ(sprite->getContentSize(), Size(32, 16));
+  sprite->setPosition(100, 100);
+  auto root = Node::create();
+  root->addChild(sprite);
+  EXPECT_TRUE(colorNear(render(*root).at(100, 100), Color4B{0, 200, 0, 255}, 6));
+  EXPECT_TRUE(missing.empty());
+}
+
 TEST_F(TextureCacheTest, PurgeDropsOnlyUnheldAndKeywordRemovesMatchingKeys) {
   for (auto n : {"ui/hero_1.png", "ui/hero_2.png", "ui/map_tile.png", "ui/button.png"}) writePng(n, 4, 4, {});
   auto& c = TextureCache::getInstance();
