@@ -33,7 +33,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<TcpClient::Impl> {
   int connectMs = 3000;
   State state = State::Idle;
   unsigned generation = 0;
-  std::string inbuf;
+  LineSplitter lines;
   std::array<char, 4096> chunk{};
   std::deque<std::string> out;
 
@@ -46,7 +46,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<TcpClient::Impl> {
     socket.shutdown(tcp::socket::shutdown_both, ec);
     socket.close(ec);
     out.clear();
-    inbuf.clear();
+    lines.clear();
   }
 
   // Ends the attempt and reports it: onError (when there is a reason) and then onClose.
@@ -80,28 +80,14 @@ struct TcpClient::Impl : std::enable_shared_from_this<TcpClient::Impl> {
   }
 
   void takeBytes(unsigned gen, std::size_t n) {
-    std::size_t scanFrom = inbuf.size();
-    inbuf.append(chunk.data(), n);
-    std::size_t start = 0;
-    while (true) {
-      const std::size_t nl = inbuf.find('\n', scanFrom);
-      if (nl == std::string::npos) break;
-      if (nl - start > maxLine) {
-        end("line longer than " + std::to_string(maxLine) + " bytes");
-        return;
-      }
-      std::string line = inbuf.substr(start, nl - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      start = nl + 1;
-      scanFrom = start;
+    const bool ok = lines.feed(std::string_view(chunk.data(), n), [&](const std::string& line) {
       if (owner && owner->onLine) {
         auto cb = owner->onLine;
         cb(line);
       }
-      if (!current(gen)) return;  // the callback closed or dropped the client
-    }
-    inbuf.erase(0, start);
-    if (inbuf.size() > maxLine) end("line longer than " + std::to_string(maxLine) + " bytes");
+      return current(gen);  // the callback may have closed or dropped the client
+    });
+    if (!ok && current(gen)) end("line longer than " + std::to_string(maxLine) + " bytes");
   }
 
   void writeNext(unsigned gen) {
@@ -128,7 +114,10 @@ TcpClient::~TcpClient() {
   impl_->shutdown();
 }
 
-void TcpClient::setMaxLineBytes(std::size_t n) { impl_->maxLine = n; }
+void TcpClient::setMaxLineBytes(std::size_t n) {
+  impl_->maxLine = n;
+  impl_->lines.setMaxLine(n);
+}
 void TcpClient::setConnectTimeoutMs(int ms) { impl_->connectMs = ms; }
 bool TcpClient::connected() const { return impl_->state == Impl::State::Open; }
 

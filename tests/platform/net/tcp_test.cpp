@@ -183,5 +183,38 @@ TEST(TcpClient, CloseFromALineCallbackStopsDelivery) {
   EXPECT_TRUE(ev.errors.empty());
 }
 
+TEST(LineSplitter, JoinsPiecesAndEnforcesTheCap) {
+  struct Case {
+    std::vector<std::string> pieces;
+    std::vector<std::string> lines;
+    bool ok;
+    std::size_t buffered;
+  };
+  const Case cases[] = {
+      {{"ab", "c\nd", "e\r\n"}, {"abc", "de"}, true, 0},
+      {{"\n\n"}, {"", ""}, true, 0},
+      {{"12345678\n"}, {"12345678"}, true, 0},           // exactly at the cap
+      {{"123456789\n"}, {}, false, 0},                    // one over, with its end
+      {{"ok\n1234", "56789"}, {"ok"}, false, 0},          // over the cap without an end
+      {{"x\n", "123456789\n", "y\n"}, {"x"}, false, 0}, // failed stays failed
+      {{"tail"}, {}, true, 4},
+  };
+  for (const auto& c : cases) {
+    LineSplitter split(8);
+    std::vector<std::string> got;
+    bool ok = true;
+    for (const auto& p : c.pieces) ok = split.feed(p, [&](const std::string& l) { got.push_back(l); return true; }) && ok;
+    EXPECT_EQ(got, c.lines) << c.pieces.front();
+    EXPECT_EQ(ok, c.ok) << c.pieces.front();
+    EXPECT_EQ(split.buffered(), c.buffered) << c.pieces.front();
+  }
+  // A handler that stops keeps the rest for later.
+  LineSplitter split;
+  std::vector<std::string> got;
+  EXPECT_TRUE(split.feed("a\nb\nc", [&](const std::string& l) { got.push_back(l); return false; }));
+  EXPECT_EQ(got, std::vector<std::string>{"a"});
+  EXPECT_EQ(split.buffered(), 3u);
+}
+
 }  // namespace
 }  // namespace tw
