@@ -153,13 +153,12 @@ void GLBackend::drawTriangles(const Texture* texture, const ShaderProgram* progr
   }
   auto base = static_cast<uint16_t>(vertices_.size());
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-  indexCount -= indexCount % 3;
-  for (size_t i = 0; i < indexCount; ++i) {
-    if (indices[i] >= vertexCount) continue;
-    indices_.push_back(static_cast<uint16_t>(base + indices[i]));
+  // A triangle naming a vertex that is not there is dropped whole.
+  for (size_t i = 0; i + 2 < indexCount; i += 3) {
+    if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount) continue;
+    for (size_t k = 0; k < 3; ++k) indices_.push_back(static_cast<uint16_t>(base + indices[i + k]));
+    ++stats_.triangles;
   }
-  indices_.resize(indices_.size() - indices_.size() % 3);
-  stats_.triangles += indexCount / 3;
 }
 
 void GLBackend::applyBlend(BlendMode b) {

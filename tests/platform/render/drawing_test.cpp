@@ -4,6 +4,7 @@
 #include "gl_test_support.h"
 #include "platform/render/clipping_node.h"
 #include "platform/render/draw_node.h"
+#include "platform/render/render_commands.h"
 #include "platform/render/resources.h"
 #include "platform/render/shader.h"
 #include "platform/render/sprite.h"
@@ -324,6 +325,38 @@ TEST_F(DrawingTest, DrawNodeFillsPolygonsAndDrawsCurvesThroughTheirEnds) {
   EXPECT_TRUE(colorNear(p.at(400, 200), kBlack));
   EXPECT_TRUE(colorNear(p.at(650, 103), Color4B{0, 255, 0, 255}));
   EXPECT_TRUE(colorNear(p.at(650, 110), kBlack));
+}
+
+// A node drawing a mesh the way skeletons do: triangles in node space, moved at execution.
+class MeshNode : public Node {
+ public:
+  std::vector<Vertex> vertices;
+  std::vector<uint16_t> indices;
+  void draw(RenderQueue& q, const AffineTransform& world, uint32_t) override {
+    auto* cmd = q.emplace<MeshCommand>(getGlobalZOrder());
+    cmd->vertices = &vertices;
+    cmd->indices = &indices;
+    cmd->world = world;
+    cmd->tint = Color4B{255, 255, 255, getDisplayedOpacity()};
+  }
+};
+
+TEST_F(DrawingTest, MeshCommandDrawsTransformedTrianglesAndDropsBadOnes) {
+  auto mesh = std::make_shared<MeshNode>();
+  // Two squares of two triangles each; between them a triangle naming vertex 9 (not there).
+  mesh->vertices = {{0, 0, 255, 0, 0, 255, 0.5f, 0.5f},   {50, 0, 255, 0, 0, 255, 0.5f, 0.5f},
+                    {0, 50, 255, 0, 0, 255, 0.5f, 0.5f},  {50, 50, 255, 0, 0, 255, 0.5f, 0.5f},
+                    {100, 0, 0, 0, 255, 255, 0.5f, 0.5f}, {150, 0, 0, 0, 255, 255, 0.5f, 0.5f},
+                    {100, 50, 0, 0, 255, 255, 0.5f, 0.5f}, {150, 50, 0, 0, 255, 255, 0.5f, 0.5f}};
+  mesh->indices = {0, 1, 2, 2, 1, 3, 0, 9, 3, 4, 5, 6, 6, 5, 7, 1};  // a stray last index too
+  mesh->setPosition(200, 300);
+  auto root = Node::create();
+  root->addChild(mesh);
+  Pixels p = render(*root);
+  EXPECT_EQ(lastStats.triangles, 4u);
+  EXPECT_TRUE(colorNear(p.at(225, 325), kRed));
+  EXPECT_TRUE(colorNear(p.at(325, 325), kBlue));
+  EXPECT_TRUE(colorNear(p.at(275, 325), kBlack));
 }
 
 TEST_F(DrawingTest, IdenticalFramesAreBitIdentical) {
