@@ -114,7 +114,7 @@ void ScrollView::moveContainer(Vec2 d) { setInnerContainerPosition(inner_->getPo
 // --- timed scrolling
 
 void ScrollView::wake() {
-  if (updating_) return;
+  // Scheduling again is harmless and also covers a view that was removed and added back.
   updating_ = true;
   scheduleUpdate();
 }

@@ -101,7 +101,8 @@ void TableView::updateCells() {
   for (size_t i = first; i < last; ++i) {
     if (cellAtIndex(i)) continue;
     auto cell = cell_(this, i);
-    if (!cell) continue;
+    // A data source that hands out no cell, or one already showing another index, is ignored.
+    if (!cell || std::find(used_.begin(), used_.end(), cell) != used_.end()) continue;
     // A reused cell handed back by the data source leaves the free list.
     free_.erase(std::remove(free_.begin(), free_.end(), cell), free_.end());
     if (cell->getParent()) cell->removeFromParent(false);
