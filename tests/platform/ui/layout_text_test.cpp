@@ -66,6 +66,19 @@ TEST_F(LayoutTextTest, TextSizesToItsTextOrWrapsInItsArea) {
   EXPECT_GT(f->getContentSize().width, 0);
 }
 
+TEST_F(LayoutTextTest, BitmapFontTextSizesFromItsFontAndFallsBackWhenMissing) {
+  auto digits = ui::TextBMFont::create("1234", "engine/digits.fnt");
+  EXPECT_EQ(digits->getContentSize(), (Size{48, 16}));  // 4 cells of 12 x 16
+  digits->setString("12");
+  EXPECT_EQ(digits->getContentSize(), (Size{24, 16}));
+  auto copy = std::static_pointer_cast<ui::TextBMFont>(digits->clone());
+  EXPECT_EQ(copy->getString(), "12");
+  EXPECT_EQ(copy->getContentSize(), (Size{24, 16}));
+  EXPECT_TRUE(copy->getWidgetChildren().empty());  // the drawn label is not a widget child
+  auto missing = ui::TextBMFont::create("1234", "ui/fonts/no_such.fnt");
+  EXPECT_GT(missing->getContentSize().width, 0);  // still readable
+}
+
 TEST_F(LayoutTextTest, RichTextWrapsKeepsMarkupAsTextAndEditsElements) {
   auto rt = ui::RichText::create();
   rt->pushBackElement(ui::RichElement::makeText("<b>粗体</b>", Color3B{255, 0, 0}));
