@@ -312,6 +312,81 @@ TEST_F(HeadlessRunTest, SecondsCountFixedStepsAndScriptScreenshotsAreWritten) {
   EXPECT_EQ(frames, 9u);  // 7 frames of waiting, then 2
 }
 
+TEST_F(HeadlessRunTest, WindowEventsBecomeDesignPointTouchesAndKeys) {
+  std::vector<std::string> log;
+  auto record = [&](const char* what, Vec2 p) {
+    log.push_back(std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + "," +
+                  std::to_string(static_cast<int>(p.y)));
+  };
+  uint64_t frames = 0;
+  AppOptions o;
+  o.frames = 50;
+  int code = Application(o).run([&] {
+    auto scene = Scene::create();
+    scene->schedule([&](float) { ++frames; }, 0, "count");
+    auto touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&](const Touch& t, const InputEvent& e) {
+      record(e.touchId == 0 ? "began" : "finger", t.location);
+      return true;
+    };
+    touch->onTouchMoved = [&](const Touch& t, const InputEvent&) { record("moved", t.location); };
+    touch->onTouchEnded = [&](const Touch& t, const InputEvent&) { record("ended", t.location); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithFixedPriority(touch, 1);
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode k, const InputEvent&) { log.push_back("key " + std::to_string(static_cast<int>(k))); };
+    keys->onTextInput = [&](const std::string& t, const InputEvent&) { log.push_back("text " + t); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithFixedPriority(keys, 2);
+    // The window is 1334 x 750 pixels: one pixel a point, y flipped.
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 50;
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEMOTION;  // no button held: not a touch
+    e.motion.x = 5;
+    e.motion.y = 5;
+    push(e);
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = 200;
+    e.motion.y = 150;
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 200;
+    e.button.y = 150;
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    push(e);
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_F1, SDLK_q, SDLK_CAPSLOCK}) {
+      e = SDL_Event{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = k;
+      push(e);
+    }
+    e = SDL_Event{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "你");
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_QUIT;  // ends the run before its 50 frames
+    push(e);
+    return scene;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(frames, 0u);  // the quit came in the first frame's events
+  auto k = [](KeyCode c) { return "key " + std::to_string(static_cast<int>(c)); };
+  const std::vector<std::string> want = {"began 100,700", "moved 200,600", "ended 200,600", "finger 667,562",
+                                         k(KeyCode::Back), k(KeyCode::Back), k(KeyCode::F1), k(KeyCode::Q), "text 你"};
+  EXPECT_EQ(log, want);
+}
+
 TEST_F(HeadlessRunTest, FailuresEndTheRunWithAnErrorCode) {
   std::ofstream(dir / "bad.txt") << "wait 0.1\nfly away\n";
   std::ofstream(dir / "ghost.txt") << "tap @nobody\n";

@@ -111,6 +111,28 @@ TEST_F(DrawingTest, TintProgramsGiveTheirLooks) {
   }
 }
 
+TEST_F(DrawingTest, BlendModesMixWithWhatIsBeneath) {
+  struct Case {
+    BlendMode blend;
+    Color4B sprite, want;
+  };
+  const Case cases[] = {
+      {BlendMode::Normal, Color4B{255, 0, 0, 128}, Color4B{128, 0, 127, 255}},  // straight alpha
+      {BlendMode::Normal, Color4B{255, 0, 0, 0}, kBlue},
+      {BlendMode::Additive, Color4B{255, 0, 0, 255}, Color4B{255, 0, 255, 255}},
+      {BlendMode::Additive, Color4B{255, 0, 0, 128}, Color4B{128, 0, 255, 255}},
+      {BlendMode::Opaque, Color4B{255, 0, 0, 128}, Color4B{255, 0, 0, 128}},  // replaces, alpha too
+  };
+  for (const auto& c : cases) {
+    auto root = Node::create();
+    auto s = Sprite::createWithTexture(solid(c.sprite));
+    s->setBlendMode(c.blend);
+    s->setPosition(50, 50);
+    root->addChild(s);
+    EXPECT_TRUE(colorNear(render(*root, Color4F{0, 0, 1, 1}).at(50, 50), c.want)) << static_cast<int>(c.blend);
+  }
+}
+
 TEST_F(DrawingTest, ShaderFilesOfTheClientGiveTheSameLooks) {
   auto& cache = ShaderCache::getInstance();
   auto grey = cache.fromFiles("shader/default_vert.vsh", "shader/grey.fsh");
