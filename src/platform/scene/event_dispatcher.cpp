@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/error.h"
+#include "platform/base/utf8.h"
 #include "platform/scene/node.h"
 
 namespace tw {
@@ -226,7 +227,16 @@ void EventDispatcher::dispatchTouch(const InputEvent& e, Scene* scene) {
   }
 }
 
-void EventDispatcher::dispatchKey(const InputEvent& e, Scene* scene) {
+void EventDispatcher::dispatchKey(const InputEvent& in, Scene* scene) {
+  // listeners always get well-formed UTF-8: malformed bytes become U+FFFD
+  InputEvent fixed;
+  bool bad = in.type == InputEvent::Type::TextInput && !utf8::isValid(in.text);
+  if (bad) {
+    fixed = in;
+    fixed.text.clear();
+    for (char32_t c : utf8::decode(in.text)) utf8::append(fixed.text, c);
+  }
+  const InputEvent& e = bad ? fixed : in;
   auto list = orderedFor(EventListener::Kind::Keyboard, scene);
   for (auto& base : list) {
     auto l = std::static_pointer_cast<EventListenerKeyboard>(base);

@@ -59,7 +59,8 @@ class EventListenerTouchOneByOne : public EventListener {
   bool swallow_ = false;
 };
 
-// Keys and text input. Every enabled keyboard listener gets every key event.
+// Keys and text input. Every enabled keyboard listener gets every key event; text is always
+// well-formed UTF-8 (malformed bytes arrive as U+FFFD).
 class EventListenerKeyboard : public EventListener {
  public:
   static std::shared_ptr<EventListenerKeyboard> create();

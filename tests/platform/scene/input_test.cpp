@@ -209,7 +209,8 @@ TEST_F(InputTest, KeyboardListenersFixedAndOnNodes) {
   director()->dispatch(InputEvent::keyEvent(InputEvent::Type::KeyPressed, KeyCode::Digit0));
   director()->dispatch(InputEvent::keyEvent(InputEvent::Type::KeyReleased, KeyCode::Digit0));
   director()->dispatch(InputEvent::textInput("喵"));
-  EXPECT_EQ(keys, (Names{"node:pressed", "fixed:0", "text:喵"}));
+  director()->dispatch(InputEvent::textInput("a\xFF\xE6"));
+  EXPECT_EQ(keys, (Names{"node:pressed", "fixed:0", "text:喵", "text:a\uFFFD\uFFFD"}));
 }
 
 TEST_F(InputTest, ThrowingCallbacksReachTheHandlerAndTheLoopGoesOn) {
