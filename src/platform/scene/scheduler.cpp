@@ -220,14 +220,7 @@ void Scheduler::compact() {
     for (auto& t : timers_)
       if (!paused(t->target)) push(t);
   }
-  // drop bookkeeping of targets that have nothing left and are not paused
-  for (auto it = targets_.begin(); it != targets_.end();) {
-    if (it->second.paused) { ++it; continue; }
-    const void* t = it->first;
-    bool used = std::any_of(timers_.begin(), timers_.end(), [&](auto& x) { return x->target == t; }) ||
-                std::any_of(updates_.begin(), updates_.end(), [&](auto& x) { return x->target == t; });
-    it = used ? std::next(it) : targets_.erase(it);
-  }
+  // target states stay until unscheduleAllForTarget (which a node's destructor calls)
   dirty_ = false;
 }
 

@@ -43,7 +43,8 @@ class Scheduler {
 
   void unschedule(TimerHandle h);
   void unschedule(const std::string& key, const void* target);
-  void unscheduleAllForTarget(const void* target);  // timers and update
+  // Timers, update and pause state of a target; call it before a target object dies.
+  void unscheduleAllForTarget(const void* target);
   void unscheduleAll();
   bool isScheduled(TimerHandle h) const;
   bool isScheduled(const std::string& key, const void* target) const;
