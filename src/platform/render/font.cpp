@@ -47,17 +47,30 @@ TTF_Font* openFont(const std::string& file, int size, int outline, std::string* 
     return nullptr;
   }
   std::string path = file.empty() ? defaultFontPath() : file;
+  // "file.ttc#2" names face 2 of a font collection.
+  long face = 0;
+  if (auto hash = path.rfind('#'); hash != std::string::npos && hash + 1 < path.size() &&
+                                   path.find_first_not_of("0123456789", hash + 1) == std::string::npos &&
+                                   path.size() - hash <= 4) {
+    face = std::stol(path.substr(hash + 1));
+    path.resize(hash);
+  }
   std::string resolved = resolvePath(path);
   if (resolved.empty()) {
     if (error) *error = "font not found: " + path;
     return nullptr;
   }
-  FontKey key{resolved, size, outline};
+  FontKey key{resolved + "#" + std::to_string(face), size, outline};
   auto& fonts = fontTable().fonts;
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(resolved.c_str(), size);
+  TTF_Font* f = TTF_OpenFontIndex(resolved.c_str(), size, face);
   if (!f) {
     if (error) *error = "cannot open font " + resolved + ": " + TTF_GetError();
+    return nullptr;
+  }
+  if (face > 0 && TTF_FontFaces(f) <= face) {
+    TTF_CloseFont(f);
+    if (error) *error = "font " + resolved + " has no face " + std::to_string(face);
     return nullptr;
   }
   if (outline > 0) TTF_SetFontOutline(f, outline);

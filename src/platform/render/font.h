@@ -11,7 +11,7 @@ namespace tw {
 enum class TextAlign : uint8_t { Left, Center, Right };
 
 struct TextStyle {
-  std::string fontFile;           ///< "" = the default font
+  std::string fontFile;           ///< "" = the default font; "file.ttc#2" = face 2 of a collection
   float fontSize = 24;            ///< points
   Color4B color{255, 255, 255, 255};
   int outline = 0;                ///< outline width in points, 0 = none

@@ -50,6 +50,12 @@ namespace {
 TexturePtr loadImage(const std::string& file) {
   SDL_Surface* raw = IMG_Load(file.c_str());
   if (!raw) return nullptr;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  if (raw->w > maxSize || raw->h > maxSize) {  // the GL cannot hold it: treat as unreadable
+    SDL_FreeSurface(raw);
+    return nullptr;
+  }
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(raw);
   if (!s) return nullptr;

@@ -95,6 +95,18 @@ TEST_F(LabelTest, WrappedLinesFollowTheAlignment) {
   EXPECT_GT(right, centre + 80);
 }
 
+TEST_F(LabelTest, FaceOfAFontCollectionIsChosenWithAHashSuffix) {
+  // The packaged collection holds a proportional face (0) and a monospaced one (1).
+  const std::string ttc = defaultFontPath();
+  auto proportional = Label::create("iiii", ttc + "#0");
+  auto mono = Label::create("iiii", ttc + "#1");
+  ASSERT_TRUE(mono->lastError().empty()) << mono->lastError();
+  EXPECT_GT(mono->getContentSize().width, proportional->getContentSize().width * 1.3f);
+  auto none = Label::create("iiii", ttc + "#7");
+  EXPECT_EQ(none->getContentSize(), Size(0, 0));
+  EXPECT_NE(none->lastError().find(ttc), std::string::npos) << none->lastError();
+}
+
 TEST_F(LabelTest, MissingFontLeavesAnEmptyLabelWithTheReason) {
   auto l = Label::create("text", "fonts/no_such_font.ttf");
   EXPECT_EQ(l->getContentSize(), Size(0, 0));
