@@ -107,9 +107,13 @@ TEST_F(TextureCacheTest, MissingImageDrawsLabelledPlaceholderAndIsReportedOnce) 
     std::fclose(f);
   }
   auto d = Sprite::create("ui/garbage.png");
-  ASSERT_EQ(missing.size(), 2u);
+  writePng("ui/too_wide.png", 40000, 1, Color4B{1, 2, 3, 255});  // beyond any GL's texture size
+  auto e = Sprite::create("ui/too_wide.png");
+  ASSERT_EQ(missing.size(), 3u);
   EXPECT_EQ(missing[0], "ui/lost/crown.png");
   EXPECT_EQ(missing[1], "ui/garbage.png");
+  EXPECT_EQ(missing[2], "ui/too_wide.png");
+  EXPECT_TRUE(e->getTexture()->isPlaceholder());
   ASSERT_TRUE(a->getTexture()->isPlaceholder());
   EXPECT_TRUE(d->getTexture()->isPlaceholder());
   EXPECT_EQ(a->getContentSize(), Size(128, 128));
