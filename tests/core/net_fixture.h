@@ -101,11 +101,11 @@ class NetTest : public ::testing::Test {
     resetNetState();
   }
 
-  /// Delivers what is in flight, closes the client's kept-alive connections (so the server's
-  /// workers end at once), then stops the server. A fresh client takes over.
+  /// Drops what is still in flight (its callbacks never run: they may point into a finished
+  /// test), closes the client's kept-alive connections so the server's workers end at once,
+  /// then stops the server. A fresh client takes over.
   void stopServer() {
     if (!server) return;
-    pumpUntil([&] { return client->pending() == 0; }, std::chrono::milliseconds(3000));
     client = std::make_unique<tw::HttpClient>();
     setNetHttpClient(client.get());
     server->stop();

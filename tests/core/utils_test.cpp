@@ -1,0 +1,209 @@
+// Isometric arithmetic, draw order and the small helpers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/utils.h"
+#include "platform/scene/node.h"
+#include "platform/sys/files.h"
+
+void PrintTo(const TilePos& t, std::ostream* os) { *os << "(" << t.x << ", " << t.y << ")"; }
+
+namespace {
+
+using json = nlohmann::json;
+
+TEST(IsometricTest, CornersOfTheMap) {
+  struct Case {
+    int x, y;
+    float px, py;
+  } cases[] = {{0, 0, 5390, 6860}, {49, 0, 10780, 3430}, {0, 49, 0, 3430}, {49, 49, 5390, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(tileToPosition(c.x, c.y), tw::Vec2(c.px, c.py));
+  }
+}
+
+TEST(IsometricTest, TopFaceOfEveryCellMapsBackToIt) {
+  for (int x = 0; x < TILE_MAP_WIDTH; ++x) {
+    for (int y = 0; y < TILE_MAP_HEIGHT; ++y) {
+      const tw::Vec2 base = tileToPosition(x, y);
+      // The top face's diamond: centre (110, 140) above the corner, 220 wide, 140 high.
+      const tw::Vec2 centre = base + tw::Vec2(110, 140);
+      const tw::Vec2 inside[] = {centre, centre + tw::Vec2(100, 0), centre - tw::Vec2(100, 0),
+                                 centre + tw::Vec2(0, 60), centre - tw::Vec2(0, 60)};
+      for (const auto& p : inside) {
+        ASSERT_EQ(PositionToTile(p), (TilePos{x, y})) << x << "," << y << " at " << p.x << ","
+                                                      << p.y;
+      }
+    }
+  }
+}
+
+TEST(IsometricTest, PointsNearTheDiamondAndOffTheMap) {
+  EXPECT_EQ(PositionToTile({5500, 7000}), (TilePos{0, 0}));
+  EXPECT_EQ(PositionToTile({5500, 6931}), (TilePos{0, 0})) << "70 below the centre still inside";
+  EXPECT_EQ(PositionToTile({5500, 6929}), (TilePos{1, 1})) << "just past the lower tip";
+  EXPECT_EQ(PositionToTile({5500 + 111, 7000}), (TilePos{1, -1})) << "past the right tip";
+  EXPECT_EQ(PositionToTile({5500 + 109, 7000}), (TilePos{0, 0})) << "just inside it";
+  const TilePos off = PositionToTile({-500, 9000});
+  EXPECT_TRUE(off.x < 0 || off.y < 0) << "beyond the map comes out of 0..49";
+}
+
+TEST(IsometricTest, DrawOrder) {
+  EXPECT_EQ(tileZOrder(49, 49, 5), -102);
+  EXPECT_EQ(tileZOrder(0, 0, TILE_MAIN_ROLE), -100);
+  EXPECT_EQ(tileZOrder(49, 49, TILE_WALL_START), -2);
+  EXPECT_EQ(tileZOrder(3, 4, TILE_FLOOR_END), 7 - 200);
+  EXPECT_EQ(tileZOrder(3, 4, TILE_FLOOR_END + 1), 7 - 100);
+  EXPECT_LT(tileZOrder(49, 49, TILE_FLOOR_ICE), tileZOrder(0, 0, TILE_MONSTER))
+      << "every floor below every object";
+  auto node = tw::Node::create();
+  setOrder(nullptr, node.get(), 10, 20, TILE_MONSTER);
+  EXPECT_EQ(node->getLocalZOrder(), -70);
+  setOrder(nullptr, nullptr, 1, 1, 1);  // no node: nothing happens
+}
+
+TEST(HelperTest, SplitAndTrim) {
+  struct Case {
+    const char* text;
+    const char* seps;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"a,,b,", ",", {"a", "b"}},
+      {"2value3", "value", {"2", "3"}},
+      {"  one two\tthree\n", nullptr, {"one", "two", "three"}},
+      {"1~2~~3", "~", {"1", "2", "3"}},
+      {"", ",", {}},
+      {",,,", ",", {}},
+      {"力量@心智", "@", {"力量", "心智"}},
+      {"生命恢复的力量", "恢复", {"生命", "的力量"}},  // whole characters, not bytes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.seps ? stringSplit(c.text, c.seps) : stringSplit(c.text), c.pieces);
+  }
+  EXPECT_EQ(stringTrim("  \t x y \r\n"), "x y");
+  EXPECT_EQ(stringTrim("   "), "");
+}
+
+TEST(HelperTest, ThousandsSeparatorsBothWays) {
+  struct Case {
+    long long n;
+    const char* text;
+  } cases[] = {{0, "0"},           {999, "999"},         {1000, "1,000"},
+               {100000, "100,000"}, {999999, "999,999"}, {1000000, "1,000,000"},
+               {1234567, "1,234,567"}, {1999999999, "1,999,999,999"},
+               {1234567890123, "1234,567,890,123"}};  // never a fourth comma
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(IntegerFormattedString::getStringFormat(c.n), c.text);
+    EXPECT_EQ(IntegerFormattedString::getIntegerFormat(c.text), c.n);
+  }
+  EXPECT_EQ(IntegerFormattedString::getIntegerFormat("x1y2"), 12);
+  EXPECT_FALSE(IntegerFormattedString::getIntegerFormat("none"));
+  EXPECT_FALSE(IntegerFormattedString::getIntegerFormat(std::string(40, '9')));
+}
+
+TEST(HelperTest, DurationsRoundingAndPercentages) {
+  EXPECT_EQ(getTimeStringNumber(90061), "1天 1小时");
+  EXPECT_EQ(getTimeStringNumber(3700), "1小时 1分钟");
+  EXPECT_EQ(getTimeStringNumber(61), "1分钟 1秒");
+  EXPECT_EQ(getTimeStringNumber(59), "59秒");
+  EXPECT_EQ(getTimeStringNumber(0), "0秒");
+  EXPECT_EQ(getTimeStringNumber(-5), "0秒");
+  struct R {
+    double in;
+    long long out;
+  } rounds[] = {{0.5, 1}, {2.5, 3}, {2.49, 2}, {-2.5, -2}, {-2.7, -2}, {0, 0}};
+  for (const auto& r : rounds) EXPECT_EQ(Round(r.in), r.out) << r.in;
+  EXPECT_FALSE(isPercentValue(2));
+  EXPECT_FALSE(isPercentValue(-2));
+  EXPECT_TRUE(isPercentValue(-1.5));
+  EXPECT_TRUE(isPercentValue(1.99));
+}
+
+TEST(HelperTest, TableHelpers) {
+  const json sub = {{"a", 1}};
+  json shared = {{"left", sub}, {"right", sub}};
+  json copy = deepcopy(shared);
+  copy["left"]["a"] = 2;
+  EXPECT_EQ(shared["left"]["a"], 1) << "a deep copy shares nothing with its source";
+  EXPECT_EQ(copy["right"]["a"], 1);
+
+  EXPECT_TRUE(isInTable(json{{"k", "v"}}, "v"));
+  EXPECT_TRUE(isInTable(json::array({1, 2}), 2));
+  EXPECT_FALSE(isInTable(json::array({1, 2}), "2"));
+  EXPECT_FALSE(isInTable("v", "v"));
+  EXPECT_EQ(getHashTableElementCount(json{{"a", 1}, {"b", 2}}), 2u);
+  EXPECT_EQ(getHashTableElementCount(5), 0u);
+
+  json list = {1, 2, 2, 3, 2};
+  EXPECT_EQ(table_remove_value(list, 2), 3) << "1 + the kept 1 and 3";
+  EXPECT_EQ(list, json({1, 2, 3})) << "of two adjacent equal elements only the first goes";
+
+  EXPECT_EQ(sort(json{{"10", "ten"}, {"9", "nine"}, {"100", "hundred"}}, true),
+            json({"nine", "ten", "hundred"}));
+  EXPECT_EQ(sort(json{{"10", "ten"}, {"9", "nine"}}, false), json({"ten", "nine"}));
+  json nums = {5, 3, 9};
+  EXPECT_EQ(Min(nums), 3);
+  EXPECT_EQ(nums, json({3, 5, 9}));
+
+  const json map = {{"x", 1}, {"y", 2}};
+  for (int i = 0; i < 20; ++i) {
+    auto pick = getHashTableRandomElement(map);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(map[pick->second], pick->first);
+  }
+  EXPECT_FALSE(getHashTableRandomElement(json::object()));
+
+  const std::string s = generateRandomString(64);
+  ASSERT_EQ(s.size(), 64u);
+  for (char c : s) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << c;
+}
+
+TEST(HelperTest, PropertiesAndDump) {
+  const json table = getRolePropertyTable();
+  EXPECT_EQ(table.size(), 15u);
+  EXPECT_EQ(table["pAtk"], 1);
+  EXPECT_EQ(table["fingMagic"], 14);
+  EXPECT_EQ(table["addOneHole"], 15);
+  EXPECT_EQ(PropertyToHanzi(1), "力量");
+  EXPECT_EQ(PropertyToHanzi(14), "寻魔率");
+  EXPECT_FALSE(PropertyToHanzi(15));
+  EXPECT_FALSE(PropertyToHanzi(0));
+
+  EXPECT_EQ(printtText(json{{"a", {{"b", "t"}}}, {"n", 1}}),
+            "table\n{\n\t[\"a\"] = {\n\t\t[\"b\"] = \"t\",\n\t},\n\t[\"n\"] = 1,\n}");
+  EXPECT_EQ(printtText(7), "7");
+}
+
+TEST(FileHelperTest, PathsAndJsonFiles) {
+  EXPECT_EQ(fileGetPath("ui/common/none.png"), "ui/common");
+  EXPECT_FALSE(fileGetPath("ui/common"));
+  EXPECT_FALSE(fileGetPath("ui/common/name."));
+
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "core_utils_files";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "res" / "anim" / "cat");
+  fs::create_directories(dir / "res" / "ui");
+  std::ofstream(dir / "res" / "anim" / "cat" / "cat.json") << R"({"skins": [1, 2]})";
+  std::ofstream(dir / "res" / "ui" / "bad.json") << "{not json";
+  std::ofstream(dir / "res" / "ui" / "atlas.png") << "png";
+  auto& files = tw::Files::instance();
+  const auto saved = files.searchPaths();
+  files.addSearchPath((dir / "res").string(), true);
+
+  EXPECT_EQ(decodeJsonFromFile("anim/cat/cat.json"), json({{"skins", {1, 2}}}));
+  EXPECT_THROW(decodeJsonFromFile("anim/none.json"), std::runtime_error);
+  EXPECT_THROW(decodeJsonFromFile("ui/bad.json"), std::runtime_error);
+  EXPECT_EQ(fileGetFullPath("anim/cat/cat.json"), (dir / "res" / "anim" / "cat").string());
+  EXPECT_EQ(fileRelativePath("anim/cat/cat.json", "ui/atlas.png"), "../../ui/atlas.png");
+
+  files.setSearchPaths(saved);
+  fs::remove_all(dir);
+}
+
+}  // namespace
