@@ -338,8 +338,8 @@ bool UpdateDownloader::start() {
   req.maxBytes = limits_.maxArchiveBytes;
   handle_ = http_->download(
       req,
-      [this](std::uint64_t now, std::uint64_t total) {
-        if (total == 0) return;
+      [this, alive = std::weak_ptr<int>(alive_)](std::uint64_t now, std::uint64_t total) {
+        if (alive.expired() || total == 0) return;  // a report may have destroyed this object
         int pct = static_cast<int>(now * 100 / total);
         pct = pct < 0 ? 0 : (pct > 100 ? 100 : pct);
         if (pct != lastPercent_) {
@@ -347,7 +347,9 @@ bool UpdateDownloader::start() {
           if (onProgress) onProgress(pct);
         }
       },
-      [this](const HttpResponse& r) { finished(r.status, r.error); });
+      [this, alive = std::weak_ptr<int>(alive_)](const HttpResponse& r) {
+        if (!alive.expired()) finished(r.status, r.error);
+      });
   return true;
 }
 
@@ -371,7 +373,7 @@ void UpdateDownloader::finished(long status, const std::string& error) {
     job_.reset();
     return report(f->code, f->detail);
   }
-  task_ = http_->defer([this] { return unpackSlice(); });
+  task_ = http_->defer([this, alive = std::weak_ptr<int>(alive_)] { return alive.expired() || unpackSlice(); });
 }
 
 bool UpdateDownloader::unpackSlice() {

@@ -87,6 +87,7 @@ class UpdateDownloader {
   std::unique_ptr<ArchiveInstall> job_;
   std::uint64_t task_ = 0;
   long sliceMicros_ = 4000;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // callbacks check it is still there
 };
 
 }  // namespace tw

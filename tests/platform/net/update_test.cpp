@@ -293,6 +293,23 @@ TEST_F(UpdateTest, UnpackRunsInSlicesAndCanBeAbandonedMidway) {
   }
 }
 
+TEST_F(UpdateTest, DownloaderDestroyedFromItsOwnReport) {
+  const std::string url = serve("update_0.0.1.zip", {{"conf/a.json", std::string(50000, 'q')}});
+  const auto before = snapshot(target_);
+  auto d = std::make_unique<UpdateDownloader>(url, "", target_, &http_);
+  bool reported = false;
+  d->onProgress = [&](int p) {
+    if (p == 100) d.reset();  // the screen goes away as the download ends
+  };
+  d->onSuccess = [&] { reported = true; };
+  d->onError = [&](UpdateError, const std::string&) { reported = true; };
+  ASSERT_TRUE(d->start());
+  ASSERT_TRUE(pumpUntil([&] { return !d && http_.pending() == 0; }, 10000, http_));
+  EXPECT_FALSE(reported);
+  EXPECT_EQ(snapshot(target_), before);
+  expectNoLeftovers();
+}
+
 TEST(UpdateEntryNames, SafeAndUnsafe) {
   const std::pair<const char*, bool> cases[] = {
       {"conf/a.json", true},   {"res/ui/", true},      {"a..b/c", true},   {"", false},
