@@ -183,6 +183,26 @@ TEST(TcpClient, CloseFromALineCallbackStopsDelivery) {
   EXPECT_TRUE(ev.errors.empty());
 }
 
+TEST(TcpClient, DestroyedFromALineCallback) {
+  Peer peer;
+  std::atomic<bool> done{false};
+  peer.run([&](int fd) {
+    Peer::put(fd, "one\ntwo\n");
+    while (!done) std::this_thread::yield();
+  });
+  auto client = std::make_unique<TcpClient>();
+  std::vector<std::string> lines;
+  client->onLine = [&](const std::string& l) {
+    lines.push_back(l);
+    client.reset();
+  };
+  ASSERT_TRUE(client->connect("127.0.0.1", peer.port()));
+  ASSERT_TRUE(pumpUntil([&] { return !client; }));
+  pumpUntil([] { return false; }, 50);  // let the aborted handlers run
+  done = true;
+  EXPECT_EQ(lines, std::vector<std::string>{"one"});
+}
+
 TEST(LineSplitter, JoinsPiecesAndEnforcesTheCap) {
   struct Case {
     std::vector<std::string> pieces;

@@ -149,6 +149,23 @@ TEST_F(WebSocketTest, DestroyingAnOpenClientCallsNothing) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST_F(WebSocketTest, DestroyedFromAMessageCallback) {
+  auto ws = std::make_unique<WebSocket>();
+  auto ev = std::make_unique<Events>(*ws);
+  ASSERT_TRUE(openClient(*ws, *ev));
+  int messages = 0;
+  ws->onMessage = [&](const std::string&) {
+    ++messages;
+    ws.reset();
+  };
+  ASSERT_TRUE(server_->sendToValidator("one"));
+  ASSERT_TRUE(server_->sendToValidator("two"));
+  ASSERT_TRUE(pumpUntil([&] { return !ws; }));
+  pumpUntil([&] { return !server_->validatorConnected(); }, 2000);
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(ev->closes, 0);
+}
+
 TEST(WebSocketTimeout, SilentPeerEndsTheAttemptAfterTheConnectTimeout) {
   // A socket that listens but never accepts: the TCP connect completes, the handshake never.
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
