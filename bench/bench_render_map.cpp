@@ -11,6 +11,7 @@
 
 #include "platform/render/gl_backend.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/label.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/scene/node.h"
@@ -129,6 +130,21 @@ void BM_MapVisitOnly(benchmark::State& state) {
   }
 }
 
+// One label changing its text every frame (a countdown): rasterise and upload.
+void BM_LabelNewText(benchmark::State& state) {
+  world();
+  auto label = Label::create("剩余时间 00:00");
+  int n = 0;
+  for (auto _ : state) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "剩余时间 %02d:%02d", (n / 60) % 60, n % 60);
+    ++n;
+    label->setString(buf);
+    benchmark::DoNotOptimize(label->getContentSize());
+  }
+}
+
+BENCHMARK(BM_LabelNewText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapFrame_ZoomedOut_Culled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapFrame_ZoomedOut_NoCulling)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapFrame_GameZoom_Culled)->Unit(benchmark::kMillisecond);
