@@ -216,6 +216,11 @@ void ScrollView::onTouchCancelled(const Touch& touch) {
 }
 
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& touch) {
+  // A view that takes no touches moves only from code (paging buttons, scrollTo...).
+  if (!isTouchEnabled() && gestureTouch_ < 0) {
+    Layout::interceptTouchEvent(type, sender, touch);
+    return;
+  }
   switch (type) {
     case TouchEventType::Began: handlePress(touch); break;
     case TouchEventType::Moved: handleMove(touch, sender); break;

@@ -137,6 +137,24 @@ TEST_F(ScrollTest, InertiaCarriesAFlickOnAndARestingFingerStops) {
   EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, rested);
 }
 
+TEST_F(ScrollTest, AViewThatTakesNoTouchesMovesOnlyFromCode) {
+  auto btn = ui::Button::create("ui/sample/button_n.png");
+  btn->setContentSize(Size{200, 100});
+  btn->setPosition(150, 900);
+  int clicks = 0;
+  btn->addClickEventListener([&](ui::Widget*) { ++clicks; });
+  view->addContentChild(btn);
+  view->setTouchEnabled(false);
+  drag({250, 200}, {250, 260});  // starts on the button
+  drag({250, 120}, {250, 200});  // starts on bare content
+  EXPECT_EQ(view->getInnerContainerPosition().y, -800);
+  tap({250, 200});
+  EXPECT_EQ(clicks, 1);
+  view->scrollToPercentVertical(100, 0.5f, true);
+  step(0.5f);
+  EXPECT_EQ(view->getInnerContainerPosition().y, 0);
+}
+
 TEST_F(ScrollTest, TouchesOutsideTheClippedViewDoNotReachItsContent) {
   auto btn = ui::Button::create("ui/sample/button_n.png");
   btn->setContentSize(Size{100, 100});
