@@ -157,7 +157,8 @@ void RichLabel::relayout() {
 
   auto place = [&](Item it, bool breakable) {
     // breakable: a line may break before and after this item (CJK, pictures).
-    if (maxW > 0 && items_.size() > lineStart && !it.space && pen + it.advance > maxW + 0.01f) {
+    // Each pass ends a line with fewer items than the one before, so the loop ends.
+    while (maxW > 0 && items_.size() > lineStart && !it.space && pen + it.advance > maxW + 0.01f) {
       size_t cut = items_.size();  // items [cut, end) move to the next line
       const Item& prev = items_.back();
       const bool prevBreakable = prev.space || prev.image || isCjk(prev.cp);

@@ -66,6 +66,17 @@ TEST_F(RichLabelTest, LatinWrapsAtSpacesWithinTheMaximumWidth) {
     EXPECT_GT(l->charRect(0).getMinY(), l->charRect(text.size() - 1).getMinY());
     EXPECT_NEAR(l->charRect(0).getMaxY(), l->getContentSize().height, 1.0);
   }
+  // A word moved to the next line leaves room for the character that did not fit, or that
+  // character starts a line of its own.
+  const std::string narrowText = " " + std::string(30, 'b');
+  for (float w = 60; w <= 120; w += 1) {  // some widths leave less room than one character
+    RichLabel::Options narrow;
+    narrow.maxWidth = w;
+    auto l = RichLabel::create(narrowText, narrow);
+    for (size_t i = 0; i < narrowText.size(); ++i) {
+      EXPECT_LE(l->charRect(i).getMaxX(), w + 0.01f) << w << " char " << i;
+    }
+  }
   // Without a maximum width everything stays on one line.
   auto one = RichLabel::create(text);
   EXPECT_EQ(one->getLineCount(), 1u);
