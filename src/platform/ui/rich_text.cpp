@@ -158,7 +158,9 @@ void RichText::formatText() {
     }
     // Text: cut into pieces that fit what is left of each line, one character at a time
     // (so Chinese wraps anywhere); a line break in the text starts a new line.
+    // Widths add up character by character (linear in the text's length).
     std::string segment;
+    float segmentWidth = 0;
     size_t pos = 0;
     while (pos < e.text.size()) {
       const size_t start = pos;
@@ -167,19 +169,20 @@ void RichText::formatText() {
       if (cp == U'\n') {
         addText(e, segment);
         segment.clear();
+        segmentWidth = 0;
         newLine();
         continue;
       }
-      if (wrapWidth_ > 0) {
-        const float w = measureTextWidth(segment + ch, e.font, e.fontSize);
-        if (x + w > wrapWidth_ && (x > 0 || !segment.empty())) {
-          addText(e, segment);
-          segment.clear();
-          newLine();
-          if (cp == U' ') continue;  // a wrapped line does not start with a blank
-        }
+      const float cw = wrapWidth_ > 0 ? measureTextWidth(ch, e.font, e.fontSize) : 0;
+      if (wrapWidth_ > 0 && x + segmentWidth + cw > wrapWidth_ && (x > 0 || !segment.empty())) {
+        addText(e, segment);
+        segment.clear();
+        segmentWidth = 0;
+        newLine();
+        if (cp == U' ') continue;  // a wrapped line does not start with a blank
       }
       segment += ch;
+      segmentWidth += cw;
     }
     addText(e, segment);
   }
