@@ -15,16 +15,16 @@ std::string keyOf(const json& id) { return ConfId(id).key(); }
 json partsOf(const AbstractConf& skills, const json& skillId) {
   json parts = json::array();
   if (!skills.dictionary() || !skills.has(ConfId(skillId))) return parts;
-  const json items = skills.get(ConfId(skillId))->value("trainItemNum", json::array());
+  const json items = jf::get(*skills.get(ConfId(skillId)), "trainItemNum", json::array());
   for (std::size_t i = 0; i < (items.is_array() ? items.size() : 0); ++i)
     parts.push_back(i == 0 ? SKILL_PART_STATUS_UNLOCK : SKILL_PART_STATUS_LOCKED);
   return parts;
 }
 
 json completeWith(const json& row, const json& record) {
-  json out = row;
-  out["lv"] = record.value("lv", json(0));
-  out["attendantSkills"] = record.value("attendantSkills", json::object());
+  json out = jf::obj(row);
+  out["lv"] = jf::get(record, "lv", json(0));
+  out["attendantSkills"] = jf::get(record, "attendantSkills", json::object());
   return out;
 }
 }  // namespace
@@ -73,14 +73,14 @@ std::optional<json> AttendantsModel::lvup(const json& id) {
   if (!attrs.load() || !attrs.dictionary() || !attrs.has(key)) return std::nullopt;
   skills.load();
   const json& row = *attrs.get(key);
-  const json open = row.value("openSkill", json::array());
+  const json open = jf::get(row, "openSkill", json::array());
   auto it = list.find(key);
   if (it == list.end() || !it->is_object()) {
     json rec = {{"lv", 1}, {"id", jf::number(jf::num(id))}, {"attendantSkills", json::object()}};
     if (open.is_array() && !open.empty()) rec["attendantSkills"][keyOf(open[0])] = partsOf(skills, open[0]);
     list[key] = std::move(rec);
   } else {
-    const json stars = row.value("starLevelItemNum", json::array());
+    const json stars = jf::get(row, "starLevelItemNum", json::array());
     const long long top = stars.is_array() ? static_cast<long long>(stars.size()) : 0;
     const long long lv = jf::wholeAt(*it, "lv");
     if (lv < top) {

@@ -43,7 +43,7 @@ void CartBagModel::initData() {
   auto reply = GameData::getInstance().playerData();
   auto props = GameData::getInstance().getPropDepot();
   if (!reply || !props) return;
-  const json list = reply->value("taskBackpack", json::array());
+  const json list = jf::get(*reply, "taskBackpack", json::array());
   if (!list.is_array()) return;
   PropsConf table;
   if (!table.load() || !table.dictionary()) return;
@@ -54,7 +54,7 @@ void CartBagModel::initData() {
       return;
     }
     if (!table.has(ConfId(id))) continue;
-    json e = *table.get(ConfId(id));
+    json e = jf::obj(*table.get(ConfId(id)));
     e["count"] = props->getCountById(id);  // what the player holds of it
     bagList[keyOf(id)] = std::move(e);
   }
@@ -70,7 +70,7 @@ void CartBagModel::commitData(const json& counts) {
       std::printf("bag: prop %s has no table row, left out\n", id.c_str());
       continue;
     }
-    json e = *table.get(id);
+    json e = jf::obj(*table.get(id));
     e["count"] = n;
     bagList[id] = std::move(e);
   }

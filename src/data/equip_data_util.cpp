@@ -29,18 +29,18 @@ void addList(const AbstractConf& props, json& record, const json& list, double t
 void addStars(const AbstractConf& props, json& record, const json& advanced, long long starLv) {
   if (!advanced.is_array()) return;
   for (long long s = 1; s <= starLv && s < static_cast<long long>(advanced.size()); ++s)
-    addList(props, record, advanced[static_cast<std::size_t>(s)].value("properties", json::array()));
+    addList(props, record, jf::get(advanced[static_cast<std::size_t>(s)], "properties", json::array()));
 }
 
 void addBaptize(const AbstractConf& props, json& record) {
-  const json bp = record.value("baptizeProperties", json::object());
+  const json bp = jf::get(record, "baptizeProperties", json::object());
   if (!bp.is_object()) return;
   for (const auto& [pid, v] : bp.items()) addBonus(props, record, {{"property", pid}, {"value", v}});
 }
 
 void addEnhance(const AbstractConf& props, json& record) {
   if (!record.contains("lv")) return;
-  addList(props, record, record.value("enhanceAttribute", json::array()), jf::numAt(record, "lv"));
+  addList(props, record, jf::get(record, "enhanceAttribute", json::array()), jf::numAt(record, "lv"));
 }
 
 }  // namespace
@@ -55,41 +55,41 @@ void EquipDataUtil::composeEquipAttribute(int itemType, json& record) const {
   PropertyConf props;
   if (!props.load() || !props.dictionary()) return;
   if (itemType == ITEM_TYPE_WEAPON || itemType == ITEM_TYPE_AMULETS) {
-    addStars(props, record, record.value("advancedAttribute", json::array()), jf::wholeAt(record, "starLv"));
+    addStars(props, record, jf::get(record, "advancedAttribute", json::array()), jf::wholeAt(record, "starLv"));
     addBaptize(props, record);
     addEnhance(props, record);
     if (itemType == ITEM_TYPE_AMULETS && record.contains("gems") && record["gems"].is_array()) {
-      auto gems = GemsConf::create(record.value("roleId", json()));
+      auto gems = GemsConf::create(jf::get(record, "roleId", json()));
       if (gems->load() && gems->dictionary()) {
         for (const json& gem : record["gems"]) {
-          const ConfId type(gem.value("type", json()));
+          const ConfId type(jf::get(gem, "type", json()));
           if (!gems->has(type)) continue;
-          addStars(props, record, gems->get(type)->value("advancedAttribute", json::array()),
+          addStars(props, record, jf::get(*gems->get(type), "advancedAttribute", json::array()),
                    jf::wholeAt(gem, "starLv"));
         }
       }
     }
   } else if (itemType == ITEM_TYPE_ARMORS) {
-    addList(props, record, record.value("attribute", json::array()));
+    addList(props, record, jf::get(record, "attribute", json::array()));
     addBaptize(props, record);
     addEnhance(props, record);
     if (jf::numAt(record, "prefixId") != 0) {
       ArmorPrefixConf prefixes;
       const ConfId pid(record["prefixId"]);
       if (prefixes.load() && prefixes.has(pid))
-        addList(props, record, prefixes.get(pid)->value("attribute", json::array()));
+        addList(props, record, jf::get(*prefixes.get(pid), "attribute", json::array()));
     }
   } else if (itemType == ITEM_TYPE_RUNES) {
     RuneConf runes;
-    const ConfId type(record.value("type", json()));
+    const ConfId type(jf::get(record, "type", json()));
     if (runes.load() && runes.has(type)) {
       const json& row = *runes.get(type);
-      for (const json& b : row.value("attribute", json::array())) {
+      for (const json& b : jf::get(row, "attribute", json::array())) {
         if (!b.is_object() || !b.contains("property") || !props.has(ConfId(b["property"]))) continue;
         const std::string key = jf::textAt(*props.get(ConfId(b["property"])), "name");
-        if (!key.empty()) record[key] = b.value("value", json(0));  // set, not added
+        if (!key.empty()) record[key] = jf::get(b, "value", json(0));  // set, not added
       }
-      if (record.contains("lv")) addList(props, record, row.value("enhanceAttribute", json::array()), jf::numAt(record, "lv"));
+      if (record.contains("lv")) addList(props, record, jf::get(row, "enhanceAttribute", json::array()), jf::numAt(record, "lv"));
     }
   } else {
     return;

@@ -54,7 +54,7 @@ json EquipUnlockListFactory::getList() const {
     const std::string cond = jf::textAt(row, "unlockCondition", "0");
     const bool done = cond == "0" || (tasks.contains(cond) && jf::flagAt(tasks[cond], "isCompleted"));
     bool listed = false;
-    json e = row;
+    json e = jf::obj(row);
     if (done) {
       e["isUnlock"] = true;
       listed = true;

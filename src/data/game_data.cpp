@@ -87,7 +87,7 @@ bool GameData::purge() {
   RoomModel = std::make_shared<roomModel>(50);
   card = std::make_shared<CardModel>();
   interactive_effect = std::make_shared<InteractiveEffectModel>();
-  tech = keep(std::make_shared<techModel>(jf::slot(d, "tech", json::object()), d.value("point", json(0))));
+  tech = keep(std::make_shared<techModel>(jf::slot(d, "tech", json::object()), jf::get(d, "point", json(0))));
   guide = std::make_shared<GuideModel>(jf::wholeAt(d, "guideId", 0));
   attendants.reset();
   otherProps.reset();

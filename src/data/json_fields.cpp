@@ -66,6 +66,15 @@ json& slot(json& obj, const std::string& key, json dflt) {
   return v;
 }
 
+json get(const json& o, const std::string& key, json dflt) {
+  if (!o.is_object()) return dflt;
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return dflt;
+  return *it;
+}
+
+json obj(const json& v) { return v.is_object() ? v : json::object(); }
+
 json number(double v) {
   if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9.0e15)
     return json(static_cast<long long>(v));

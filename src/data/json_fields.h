@@ -21,6 +21,10 @@ bool isNum(const nlohmann::json& v);
 /// obj[key], made `dflt` when absent or null. When dflt is a map or a list the slot is made
 /// one: an empty [] from the wire becomes {} (and the other way), other kinds are replaced.
 nlohmann::json& slot(nlohmann::json& obj, const std::string& key, nlohmann::json dflt);
+/// obj[key] when obj is a map holding a non-null value there, else dflt (never throws).
+nlohmann::json get(const nlohmann::json& obj, const std::string& key, nlohmann::json dflt = nullptr);
+/// v when it is a map, else {}.
+nlohmann::json obj(const nlohmann::json& v);
 /// A number stored back keeping JSON's integer/double distinction.
 nlohmann::json number(double v);
 

@@ -129,9 +129,9 @@ PlayerModel::PlayerModel(std::shared_ptr<json> reply)
         if (!row || !enemy.contains("roles") || !enemy["roles"].is_object()) continue;
         for (auto& [rid, hero] : enemy["roles"].items()) {
           if (!hero.is_object()) continue;
-          hero["lv"] = row->value("level", json(0));
+          hero["lv"] = jf::get(*row, "level", json(0));
           if (hero.contains("acquiredSkills") && hero["acquiredSkills"].is_object())
-            for (auto& [sid, slv] : hero["acquiredSkills"].items()) slv = row->value("skillLevel", json(0));
+            for (auto& [sid, slv] : hero["acquiredSkills"].items()) slv = jf::get(*row, "skillLevel", json(0));
         }
       }
       levels.unload();
@@ -258,7 +258,7 @@ PlayerModel::ExpResult PlayerModel::addExp(long long amount) {
   const long long top = static_cast<long long>(table.getCount());
   exp += amount;
   const json* start = table.has(lv) ? table.get(lv) : nullptr;
-  out.rows.push_back(start ? *start : json::object());
+  out.rows.push_back(start ? jf::obj(*start) : json::object());
   while (lv < top) {
     const json* cur = table.has(lv) ? table.get(lv) : nullptr;
     const json* next = table.has(lv + 1) ? table.get(lv + 1) : nullptr;
@@ -267,7 +267,7 @@ PlayerModel::ExpResult PlayerModel::addExp(long long amount) {
     if (exp < need) break;
     exp -= need;
     ++lv;
-    json n = *next;
+    json n = jf::obj(*next);
     energyMax = jf::wholeAt(n, "energyMax", energyMax);
     n["beforeEnergy"] = energy;
     energy += jf::wholeAt(*cur, "freeEnergy");

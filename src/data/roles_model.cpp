@@ -56,7 +56,7 @@ const char* RolesModel::slotName(Slot s) {
 json RolesModel::completeRoleData(const json& id, const json& serverRecord) {
   json out = json::object();
   RoleInitAttrsConf table;
-  if (table.load() && table.dictionary() && table.has(ConfId(id))) out = *table.get(ConfId(id));
+  if (table.load() && table.dictionary() && table.has(ConfId(id))) out = jf::obj(*table.get(ConfId(id)));
   else std::printf("hero %s has no row in the hero table\n", keyOf(id).c_str());
   if (serverRecord.is_object()) {
     for (const auto& [k, v] : serverRecord.items())
@@ -112,11 +112,11 @@ bool RolesModel::isHaveTheRoleByRoleId(const json& id) const { return find(id) !
 std::optional<json> RolesModel::getRoleActiveSkillById(const json& id) const {
   const json* r = find(id);
   if (!r) return std::nullopt;
-  const json skill = r->contains("roleSkill") ? (*r)["roleSkill"].value("activeSkill", json::object()) : json::object();
+  const json skill = r->contains("roleSkill") ? jf::get((*r)["roleSkill"], "activeSkill", json::object()) : json::object();
   json out = json::object();
   auto t = ActiveSkillConf::create();
   if (skill.contains("id") && t->load() && t->dictionary() && t->has(ConfId(skill["id"])))
-    out = *t->get(ConfId(skill["id"]));
+    out = jf::obj(*t->get(ConfId(skill["id"])));
   for (const char* f : {"lv", "ex", "totleEx"})
     if (skill.contains(f)) out[f] = skill[f];
   return out;
@@ -126,11 +126,11 @@ std::optional<json> RolesModel::getRolePassiveSkillById(const json& id) const {
   const json* r = find(id);
   if (!r) return std::nullopt;
   const json skill = r->contains("roleSkill") && (*r)["roleSkill"].is_object()
-                         ? (*r)["roleSkill"].value("passiveSkill", json::object()) : json::object();
+                         ? jf::get((*r)["roleSkill"], "passiveSkill", json::object()) : json::object();
   if (!skill.is_object() || !skill.contains("id")) return json::object();
   json out = json::object();
   PassiveSkillConf t;
-  if (t.load() && t.dictionary() && t.has(ConfId(skill["id"]))) out = *t.get(ConfId(skill["id"]));
+  if (t.load() && t.dictionary() && t.has(ConfId(skill["id"]))) out = jf::obj(*t.get(ConfId(skill["id"])));
   for (const char* f : {"id", "lv", "ex", "totleEx"})
     if (skill.contains(f)) out[f] = skill[f];
   return out;
@@ -199,11 +199,11 @@ json RolesModel::getSuitAttrsById(const json& id, const json& suitPieceId) const
   const json* r = find(id);
   auto eqTable = WeaponsConfNew::create(suitPieceId);
   if (!r || !eqTable->load() || !eqTable->dictionary() || !eqTable->has(ConfId(suitPieceId))) return out;
-  const json suitId = eqTable->get(ConfId(suitPieceId))->value("SuitAttribute", json());
+  const json suitId = jf::get(*eqTable->get(ConfId(suitPieceId)), "SuitAttribute", json());
   SuitAttributeConf suits;
   if (suitId.is_null() || !suits.load() || !suits.has(ConfId(suitId))) return out;
   const json& suit = *suits.get(ConfId(suitId));
-  const json form = suit.value("suitForm", json::array());
+  const json form = jf::get(suit, "suitForm", json::array());
   int worn = 0;
   for (Slot s : kSlots) {
     const json* rec = wornRecord(*r, s);
@@ -241,10 +241,10 @@ json RolesModel::getAllSuitName(const json& id, const json& suitPieceId) const {
 json RolesModel::getAllSuitId(const json&, const json& suitPieceId) const {
   auto eqTable = WeaponsConfNew::create(suitPieceId);
   if (!eqTable->load() || !eqTable->dictionary() || !eqTable->has(ConfId(suitPieceId))) return json::array();
-  const json suitId = eqTable->get(ConfId(suitPieceId))->value("SuitAttribute", json());
+  const json suitId = jf::get(*eqTable->get(ConfId(suitPieceId)), "SuitAttribute", json());
   SuitAttributeConf suits;
   if (suitId.is_null() || !suits.load() || !suits.has(ConfId(suitId))) return json::array();
-  return suits.get(ConfId(suitId))->value("suitForm", json::array());
+  return jf::get(*suits.get(ConfId(suitId)), "suitForm", json::array());
 }
 
 json RolesModel::getRoleEquipProperty(const json& id) const {
@@ -261,7 +261,7 @@ json RolesModel::getRoleEquipProperty(const json& id) const {
     double total = 0;
     for (const json& rec : worn)
       if (rec.is_object() && rec.contains("eqProperty") && rec["eqProperty"].is_object())
-        total += jf::num(rec["eqProperty"].value(key, json(0)));
+        total += jf::num(jf::get(rec["eqProperty"], key, json(0)));
     sum[key] = jf::number(total);
   }
   std::vector<bool> marked(worn.size(), false);
@@ -275,7 +275,7 @@ json RolesModel::getRoleEquipProperty(const json& id) const {
       if (!jf::flagAt(bonus, "isEnable")) continue;
       const std::string key = jf::textAt(bonus, "attributeName");
       const double add = jf::numAt(bonus, "value") + level * jf::numAt(bonus, "developValue");
-      sum[key] = jf::number(jf::num(sum.value(key, json(0))) + add);
+      sum[key] = jf::number(jf::num(jf::get(sum, key, json(0))) + add);
     }
     const json form = getAllSuitId(id, jf::number(eq));
     for (std::size_t j = 0; j < worn.size(); ++j) {
@@ -296,7 +296,7 @@ double RolesModel::getBasicProperty(const json& id, const std::string& key, doub
   RoleInitAttrsConf heroes;
   if (heroes.load() && heroes.has(ConfId(id))) base = jf::numAt(*heroes.get(ConfId(id)), key.c_str());
   HunterDevelopConf growth;
-  const json clazz = r->value("clazz", id);
+  const json clazz = jf::get(*r, "clazz", id);
   if (growth.load() && growth.has(ConfId(clazz))) {
     const json& row = *growth.get(ConfId(clazz));
     if (row.contains(key)) return base + jf::num(row[key]) * level;
@@ -321,7 +321,7 @@ std::pair<RolesModel::ExpState, RolesModel::ExpState> RolesModel::addExp(const j
   before = {exp, lv, need(lv)};
   exp += amount;
   static const char* kSkip[] = {"id", "name", "speed", "nickName", "clazz", "spineName", "desc", "photo"};
-  const json clazz = r->value("clazz", id);
+  const json clazz = jf::get(*r, "clazz", id);
   while (lv < top && expTable.has(lv + 1)) {
     const long long step = jf::wholeAt(*expTable.get(lv + 1), "lvlUpExp");
     if (exp < step || step <= 0) break;
@@ -350,7 +350,7 @@ long long RolesModel::fightCapacity(const json& r) {
     d += jf::numAt(r, k);
   d *= 2;
   double sA = 0, sB = 0;
-  auto skills = WeaponsSkillConf::create(r.value("id", json()));
+  auto skills = WeaponsSkillConf::create(jf::get(r, "id", json()));
   if (r.contains("acquiredSkills") && r["acquiredSkills"].is_object() && skills->load() && skills->dictionary()) {
     for (const auto& [sid, lv] : r["acquiredSkills"].items()) {
       if (!skills->has(sid)) continue;  // a skill without a row adds nothing

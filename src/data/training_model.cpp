@@ -52,7 +52,7 @@ bool TrainingModel::finishTraining(const json& heroId, const json& newLevel, con
   if (jf::wholeAt(r, "trainingStatus", TRAINING_STATUS_NONE) != TRAINING_STATUS_ING || !r.contains("curTrainingSkill"))
     return false;
   if (!player->roleTrainingPosition.is_object()) player->roleTrainingPosition = json::object();
-  player->roleTrainingPosition[ConfId(r.value("trainingPosition", json(0))).key()] = 0;
+  player->roleTrainingPosition[ConfId(jf::get(r, "trainingPosition", json(0))).key()] = 0;
   const std::string skill = ConfId(r["curTrainingSkill"]).key();
   jf::slot(r, "acquiredSkills", json::object())[skill] = newLevel;
   jf::slot(r, "acquiredSkillsCurExp", json::object())[skill] = newExp;

@@ -66,7 +66,7 @@ json AbstractDepotModel::getList() const {
   if (!t || !t->load() || !t->dictionary()) return out;
   for (const auto& [id, count] : list.items()) {
     if (!count.is_number() || !t->has(id)) continue;  // backpack also holds non-count members
-    json e = *t->get(id);
+    json e = jf::obj(*t->get(id));
     e["count"] = count;
     out[id] = std::move(e);
   }
@@ -79,7 +79,7 @@ json AbstractDepotModel::getItem(const json& id) const {
   if (!t || !t->load() || !t->dictionary()) return nullptr;
   const json* row = t->get(ConfId(id));
   if (!row) return nullptr;
-  json e = *row;
+  json e = jf::obj(*row);
   e["count"] = getCountById(id);
   return e;
 }
@@ -132,7 +132,7 @@ json WeaponMouldsDepotModel::getList(const json& weaponClass) const {
   if (!t->load() || !t->dictionary()) return out;
   for (const auto& [id, count] : list.items()) {
     if (!t->has(id)) continue;
-    json e = *t->get(id);
+    json e = jf::obj(*t->get(id));
     e["count"] = count;
     out[id] = std::move(e);
   }
@@ -155,7 +155,7 @@ json RuneDepotModel::getList() const {
     if (!rune.is_object()) continue;
     const std::string type = jf::textAt(rune, "type");
     if (!t.has(type)) continue;
-    json e = *t.get(type);
+    json e = jf::obj(*t.get(type));
     for (const char* f : {"id", "type", "lv", "exp"})
       if (rune.contains(f)) e[f] = rune[f];
     e["roleId"] = 0;
@@ -210,14 +210,14 @@ json EquipDepotModel::getRolePropertyTable() {
 
 json EquipDepotModel::complete(const json& piece) const {
   if (!piece.is_object()) return nullptr;
-  const json eqId = piece.value("equipmentId", json());
+  const json eqId = jf::get(piece, "equipmentId", json());
   auto t = WeaponsConfNew::create(eqId);
   if (!t->load() || !t->dictionary() || !t->has(ConfId(eqId))) {
     std::printf("equipment %s has no table row\n", ConfId(eqId).key().c_str());
     return nullptr;
   }
-  json e = *t->get(ConfId(eqId));
-  e["eqProperty"] = piece.value("eqProperty", json::object());
+  json e = jf::obj(*t->get(ConfId(eqId)));
+  e["eqProperty"] = jf::get(piece, "eqProperty", json::object());
   for (const char* f : {"equipmentId", "rareRank", "eqLevel"})
     if (piece.contains(f)) e[f] = piece[f];
   return e;
@@ -245,7 +245,7 @@ json EquipDepotModel::getInfoById(const json& key) const {
 }
 
 bool EquipDepotModel::add(const json& key, const json& record, const json&) {
-  json eqId = record.is_object() ? record.value("equipmentId", json()) : json();
+  json eqId = record.is_object() ? jf::get(record, "equipmentId", json()) : json();
   std::unique_ptr<WeaponsConfNew> t;
   switch (kind_) {
     case Kind::Weapon: t = WeaponsConfNew::create(30001); break;
@@ -255,8 +255,8 @@ bool EquipDepotModel::add(const json& key, const json& record, const json&) {
   }
   json entry = json::object();
   if (t->load() && t->dictionary() && !eqId.is_null() && t->has(ConfId(eqId))) {
-    entry = *t->get(ConfId(eqId));
-    entry["eqProperty"] = record.value("eqProperty", json::object());
+    entry = jf::obj(*t->get(ConfId(eqId)));
+    entry["eqProperty"] = jf::get(record, "eqProperty", json::object());
     for (const char* f : {"equipmentId", "rareRank", "eqLevel"})
       if (record.contains(f)) entry[f] = record[f];
   } else {
@@ -272,7 +272,7 @@ std::pair<long long, long long> EquipDepotModel::getCountAndMaxLvById(const json
   const std::string want = keyOf(equipmentId);
   long long count = 0, maxLv = 0;
   for (const auto& [key, piece] : list.items()) {
-    if (!piece.is_object() || keyOf(piece.value("equipmentId", json())) != want) continue;
+    if (!piece.is_object() || keyOf(jf::get(piece, "equipmentId", json())) != want) continue;
     ++count;
     maxLv = std::max(maxLv, jf::wholeAt(piece, "eqLevel"));
   }
@@ -295,13 +295,13 @@ int AmuletsDepotModel::getClassIdByAmuletType(const json& type) {
 }
 
 json AmuletsDepotModel::complete(const json& amulet, const json& row) const {
-  json e = row;
-  e["gemsData"] = row.value("gems", json::array());
+  json e = jf::obj(row);
+  e["gemsData"] = jf::get(row, "gems", json::array());
   e["gems"] = json::array();
-  e["baptizeProperties"] = amulet.value("baptizeProperties", json::object());
+  e["baptizeProperties"] = jf::get(amulet, "baptizeProperties", json::object());
   for (const char* f : {"lv", "type", "starLv"})
     if (amulet.contains(f)) e[f] = amulet[f];
-  e["rareRank"] = amulet.value("starLv", json(0));
+  e["rareRank"] = jf::get(amulet, "starLv", json(0));
   if (!e.contains("starLv")) e["starLv"] = 0;
   return e;
 }
@@ -333,13 +333,13 @@ json AmuletsDepotModel::getAmuletInfoById(const json& weaponClass, const json& t
   auto t = AmuletConf::create(weaponClass);
   if (!t->load() || !t->dictionary() || !t->has(keyOf(type))) return nullptr;
   json e = complete(*it, *t->get(keyOf(type)));
-  e["gems"] = it->value("gems", json::array());
+  e["gems"] = jf::get(*it, "gems", json::array());
   EquipDataUtil::getInstance().composeEquipAttribute(ITEM_TYPE_AMULETS, e);
   return e;
 }
 
 bool AmuletsDepotModel::add(const json& typeOrRecord) {
-  const json type = typeOrRecord.is_object() ? typeOrRecord.value("type", json()) : typeOrRecord;
+  const json type = typeOrRecord.is_object() ? jf::get(typeOrRecord, "type", json()) : typeOrRecord;
   const int cls = getClassIdByAmuletType(type);
   auto t = AmuletConf::create(cls);
   if (!t->load() || !t->dictionary() || !t->has(ConfId(type))) {
@@ -358,9 +358,9 @@ bool AmuletsDepotModel::add(const json& typeOrRecord) {
     if (groups.is_array() && !groups.empty() && groups[0].is_array()) {
       for (const json& m : groups[0]) {
         const long long n = static_cast<long long>(std::floor(jf::numAt(m, "num") * 0.6)) + 1;
-        DepotGrant g = DepotManager::add(m.value("id", json()), n);
+        DepotGrant g = DepotManager::add(jf::get(m, "id", json()), n);
         if (!g.routed || g.overflow > 0)
-          std::printf("amulet duplicate: material %s not fully granted\n", keyOf(m.value("id", json())).c_str());
+          std::printf("amulet duplicate: material %s not fully granted\n", keyOf(jf::get(m, "id", json())).c_str());
       }
     }
   } else {
@@ -409,7 +409,7 @@ void AmuletsDepotModel::addAttributeByZF(const json& type, const std::string& pr
   auto it = list.find(keyOf(type));
   if (it == list.end() || !it->is_object()) return;
   json& props = jf::slot(*it, "baptizeProperties", json::object());
-  props[property] = jf::number(jf::num(props.value(property, json(0))) + delta);
+  props[property] = jf::number(jf::num(jf::get(props, property, json(0))) + delta);
 }
 
 // ---- Armour --------------------------------------------------------------------------------
@@ -424,12 +424,12 @@ json ArmorsDepotModel::getList() const {
     if (!piece.is_object()) continue;
     const std::string type = jf::textAt(piece, "type");
     if (!t.has(type)) continue;
-    json e = *t.get(type);
-    e["baptizeProperties"] = piece.value("baptizeProperties", json::object());
+    json e = jf::obj(*t.get(type));
+    e["baptizeProperties"] = jf::get(piece, "baptizeProperties", json::object());
     for (const char* f : {"id", "type", "lv"})
       if (piece.contains(f)) e[f] = piece[f];
-    e["prefixIdData"] = e.value("prefixId", json(0));
-    e["prefixId"] = piece.value("prefixId", json(0));
+    e["prefixIdData"] = jf::get(e, "prefixId", json(0));
+    e["prefixId"] = jf::get(piece, "prefixId", json(0));
     e["roleId"] = 0;
     EquipDataUtil::getInstance().composeEquipAttribute(ITEM_TYPE_ARMORS, e);
     out[key] = std::move(e);
@@ -482,8 +482,8 @@ void ArmorsDepotModel::remakeArmor(const json& record) {
   if (!record.is_object() || !record.contains("id")) return;
   auto it = list.find(keyOf(record["id"]));
   if (it == list.end() || !it->is_object()) return;
-  (*it)["prefixId"] = record.value("prefixId", json(0));
-  (*it)["baptizeProperties"] = record.value("baptizeProperties", json::object());
+  (*it)["prefixId"] = jf::get(record, "prefixId", json(0));
+  (*it)["baptizeProperties"] = jf::get(record, "baptizeProperties", json::object());
 }
 
 void ArmorsDepotModel::XLArmor(const json& id, const json& deltas) {
