@@ -129,9 +129,9 @@ void ColorLayer::draw(RenderQueue& q, const AffineTransform& world, uint32_t fla
       t = std::clamp(t, 0.f, 1.f);
       auto mix = [t](uint8_t a, uint8_t b) { return static_cast<float>(a) + (static_cast<float>(b) - a) * t; };
       Vertex& v = cmd->v[i];
-      v.r = static_cast<uint8_t>(std::lround(mix(start_.r, end_.r) * c.r / 255.f));
-      v.g = static_cast<uint8_t>(std::lround(mix(start_.g, end_.g) * c.g / 255.f));
-      v.b = static_cast<uint8_t>(std::lround(mix(start_.b, end_.b) * c.b / 255.f));
+      v.r = static_cast<uint8_t>(std::lround(mix(start_.r, end_.r)));
+      v.g = static_cast<uint8_t>(std::lround(mix(start_.g, end_.g)));
+      v.b = static_cast<uint8_t>(std::lround(mix(start_.b, end_.b)));
       v.a = static_cast<uint8_t>(std::lround(mix(start_.a, end_.a) * c.a / 255.f));
     }
   }

@@ -64,8 +64,8 @@ class ColorLayer : public Layer {
   /// Full design size when width/height are 0.
   static std::shared_ptr<ColorLayer> create(const Color4B& color, float width = 0, float height = 0);
   ColorLayer();
-  /// Gradient from `start` to `end` along `direction` (default top to bottom); the node's
-  /// opacity multiplies both.
+  /// Gradient from `start` to `end` along `direction` (default top to bottom), in place of
+  /// the node's colour; the node's displayed opacity multiplies both alphas.
   void setGradient(const Color4B& start, const Color4B& end, Vec2 direction = Vec2{0, -1});
   void clearGradient() { gradient_ = false; }
   bool hasGradient() const { return gradient_; }

@@ -13,7 +13,7 @@ std::shared_ptr<Scene> createEngineTestScene() {
   scene->setName("engine_test");
 
   auto bg = ColorLayer::create(Color4B{20, 40, 80, 255});
-  bg->setGradient(Color4B{30, 60, 120, 255}, Color4B{10, 90, 90, 255});
+  bg->setGradient(Color4B{110, 160, 220, 255}, Color4B{70, 180, 160, 255});
   scene->addChild(bg, -10, std::string("background"));
 
   auto logo = Sprite::create("engine/logo.png");

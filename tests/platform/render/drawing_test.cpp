@@ -294,8 +294,8 @@ TEST_F(DrawingTest, CullingSkipsOffScreenSpritesAndBatchingMergesDraws) {
 
 TEST_F(DrawingTest, ColorLayerGradientAndScale9Plate) {
   auto root = Node::create();
-  auto g = ColorLayer::create(kWhite, 200, 200);
-  g->setGradient(kRed, kBlue);  // top red, bottom blue
+  auto g = ColorLayer::create(Color4B{20, 40, 80, 255}, 200, 200);
+  g->setGradient(kRed, kBlue);  // top red, bottom blue, whatever the layer's own colour
   root->addChild(g);
   // A 30x30 plate image: 10 px black frame, white centre; stretched to 300x100 the frame
   // stays 10 points wide.
