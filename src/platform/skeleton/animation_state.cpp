@@ -9,16 +9,29 @@ namespace tw {
 
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
-std::shared_ptr<TrackEntry> AnimationState::makeEntry(int track, const std::string& name, bool loop, float delay) {
+std::shared_ptr<TrackEntry> AnimationState::makeEntry(int track, const std::string& name, bool loop, float delay,
+                                                      bool& known) {
   const AnimationData* a = data_ ? data_->findAnimation(name) : nullptr;
-  if (!a || track < 0 || track >= kMaxTracks) {
+  known = a != nullptr;
+  const bool badTrack = track < 0 || track >= kMaxTracks;
+  if (!a || badTrack) {
     const std::string key = std::to_string(track) + "|" + name;
     if (std::find(reported_.begin(), reported_.end(), key) == reported_.end()) {
       reported_.push_back(key);
-      logf("[skeleton] %s: %s %s", data_ ? data_->name().c_str() : "?",
-           a ? "bad track" : "no animation named", a ? std::to_string(track).c_str() : name.c_str());
+      if (badTrack)
+        logf("[skeleton] %s: no track %d (0..%d)", data_ ? data_->name().c_str() : "?", track, kMaxTracks - 1);
+      else
+        logf("[skeleton] %s: no animation named %s", data_ ? data_->name().c_str() : "?", name.c_str());
     }
-    return nullptr;
+    if (badTrack) return nullptr;
+    auto it = std::find_if(standIns_.begin(), standIns_.end(), [&](const AnimationData& d) { return d.name == name; });
+    if (it == standIns_.end()) {
+      standIns_.push_back(AnimationData{});
+      standIns_.back().name = name;
+      it = standIns_.end() - 1;
+    }
+    a = &*it;
+    loop = false;  // once: complete and end, then the track is free
   }
   if (static_cast<int>(tracks_.size()) <= track) tracks_.resize(static_cast<size_t>(track) + 1);
   auto e = std::make_shared<TrackEntry>();
@@ -34,23 +47,25 @@ void AnimationState::endEntry(const TrackEntry& e) {
 }
 
 bool AnimationState::setAnimation(int track, const std::string& name, bool loop) {
-  auto e = makeEntry(track, name, loop, 0);
+  bool known = false;
+  auto e = makeEntry(track, name, loop, 0, known);
   if (!e) return false;
   Track& t = tracks_[static_cast<size_t>(track)];
   std::shared_ptr<TrackEntry> old = std::move(t.current);
   t.queue.clear();
   t.current = e;
   if (old) endEntry(*old);  // may change the track again; that is the listener's call
-  return true;
+  return known;
 }
 
 bool AnimationState::addAnimation(int track, const std::string& name, bool loop, float delay) {
-  auto e = makeEntry(track, name, loop, delay);
+  bool known = false;
+  auto e = makeEntry(track, name, loop, delay, known);
   if (!e) return false;
   Track& t = tracks_[static_cast<size_t>(track)];
   if (!t.current) t.current = e;
   else t.queue.push_back(e);
-  return true;
+  return known;
 }
 
 void AnimationState::clearTrack(int track) {

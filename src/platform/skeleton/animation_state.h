@@ -41,8 +41,9 @@ class AnimationState {
 
   explicit AnimationState(std::shared_ptr<const SkeletonData> data);
 
-  /// Replaces what the track plays (and drops its queue). False for an unknown animation or a
-  /// track outside 0..15 (reported once per name).
+  /// Replaces what the track plays (and drops its queue). False for a track outside 0..15, or
+  /// for an unknown animation (reported once per name): that one still "plays" as a zero-length
+  /// stand-in, once, so whoever waits for its complete or end is never left waiting.
   bool setAnimation(int track, const std::string& name, bool loop);
   /// Queues behind the track's last animation (plays at once on an empty track, after delay).
   bool addAnimation(int track, const std::string& name, bool loop, float delay = 0);
@@ -64,7 +65,7 @@ class AnimationState {
     std::shared_ptr<TrackEntry> current;
     std::deque<std::shared_ptr<TrackEntry>> queue;
   };
-  std::shared_ptr<TrackEntry> makeEntry(int track, const std::string& name, bool loop, float delay);
+  std::shared_ptr<TrackEntry> makeEntry(int track, const std::string& name, bool loop, float delay, bool& known);
   void endEntry(const TrackEntry& e);
   void advanceTrack(int track, double dt);
   bool still(int track, const TrackEntry* e) const;
@@ -72,6 +73,7 @@ class AnimationState {
   std::shared_ptr<const SkeletonData> data_;
   std::vector<Track> tracks_;
   std::vector<std::string> reported_;
+  std::deque<AnimationData> standIns_;  // zero-length stand-ins of unknown names
 };
 
 }  // namespace tw

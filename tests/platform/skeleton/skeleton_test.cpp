@@ -253,12 +253,25 @@ TEST_F(SkeletonTest, ReplacingOrClearingEndsTheStartedAnimationAndDropsTheQueue)
   EXPECT_EQ(s->getCurrent(0), nullptr);
   for (const auto& l : rec.lines) EXPECT_EQ(l.find("stay"), std::string::npos) << l;
 
-  // Unknown names and tracks are refused and leave the track as it was.
+  // Tracks outside 0..15 are refused and change nothing.
   s->setAnimation(0, "stay", true);
-  EXPECT_FALSE(s->setAnimation(0, "fly", true));
   EXPECT_FALSE(s->addAnimation(16, "stay", true));
   EXPECT_FALSE(s->setAnimation(-1, "stay", true));
   EXPECT_EQ(s->getCurrent(0)->name(), "stay");
+  // An unknown animation is refused, but whoever waits for it is not left waiting: it
+  // completes and ends (once, even asked to loop) on the next update, and a queue goes on.
+  rec.lines.clear();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(s->setAnimation(0, "fly", true));
+  EXPECT_FALSE(s->addAnimation(0, "swim", false));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("fly"), std::string::npos);
+  s->addAnimation(0, "run", false);
+  run(0.1f, 0.1f);
+  // ("stay" never started, so it has no end.)
+  const std::vector<std::string> expect = {"start 0 fly",  "complete 0 fly 1",  "end 0 fly",  "start 0 swim",
+                                           "complete 0 swim 1", "end 0 swim", "start 0 run"};
+  ASSERT_GE(rec.lines.size(), expect.size());
+  EXPECT_EQ(std::vector<std::string>(rec.lines.begin(), rec.lines.begin() + 7), expect);
 
   // A zero-length animation completes and ends at once; looping, once a frame.
   Recorder rec2;
