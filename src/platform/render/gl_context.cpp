@@ -9,7 +9,8 @@ std::unique_ptr<GLContext> GLContext::create(const ContextOptions& options, std:
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     return nullptr;
   };
-  if (options.mode == WindowMode::Headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (options.mode == WindowMode::Headless)  // headless whatever SDL_VIDEODRIVER says
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video init failed");
   // The video subsystem and the GL driver stay loaded for the rest of the process once a
   // context was made: unloading and reloading Mesa for every context costs time and loses
