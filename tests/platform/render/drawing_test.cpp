@@ -212,6 +212,27 @@ TEST_F(DrawingTest, NestedClippingIntersectsAndContentAfterItIsUnclipped) {
   EXPECT_TRUE(colorNear(p.at(700, 300), kBlue));   // after the clipping node: not clipped
 }
 
+TEST_F(DrawingTest, DeepOrStencilLessClippingStillDrawsAndUnwinds) {
+  // Ten nested levels (the stencil has eight bits): the innermost content still shows where
+  // every circle covers it, and the backend ends the frame with no level open.
+  auto root = Node::create();
+  Node* parent = root.get();
+  for (int i = 0; i < 10; ++i) {
+    auto clip = ClippingNode::create(holeStencil(Vec2{300, 300}, 100.f - static_cast<float>(i) * 5));
+    parent->addChild(clip);
+    parent = clip.get();
+  }
+  parent->addChild(ColorLayer::create(kRed));
+  auto open = ClippingNode::create();  // no stencil: its children are not clipped
+  open->addChild(ColorLayer::create(kBlue, 100, 100));
+  root->addChild(open);
+  Pixels p = render(*root, Color4F{1, 1, 1, 1});
+  EXPECT_TRUE(colorNear(p.at(300, 300), kRed));
+  EXPECT_TRUE(colorNear(p.at(300, 390), kWhite));
+  EXPECT_TRUE(colorNear(p.at(50, 50), kBlue));
+  EXPECT_EQ(gl().clipDepth(), 0);
+}
+
 TEST_F(DrawingTest, AlphaThresholdDecidesWhichStencilPixelsCount) {
   struct Case {
     float stencilAlpha, threshold;
