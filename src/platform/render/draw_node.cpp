@@ -1,6 +1,7 @@
 #include "platform/render/draw_node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/render/render_commands.h"
@@ -16,6 +17,56 @@ Vertex vert(Vec2 p, const Color4F& c) {
   return Vertex{p.x, p.y, b(c.r), b(c.g), b(c.b), b(c.a), 0.5f, 0.5f};
 }
 unsigned clampSegments(unsigned s) { return std::clamp(s, 1u, 4096u); }
+
+float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// Triangles of a simple polygon: a fan when it is convex, ear clipping otherwise (so concave
+// outlines such as an L fill correctly). Degenerate leftovers end the clipping early.
+std::vector<std::array<size_t, 3>> triangulate(const Vec2* p, size_t n) {
+  std::vector<std::array<size_t, 3>> out;
+  float area = 0;
+  bool pos = false, neg = false;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 &a = p[i], &b = p[(i + 1) % n];
+    area += a.x * b.y - b.x * a.y;
+    float c = cross(a, b, p[(i + 2) % n]);
+    pos |= c > 0;
+    neg |= c < 0;
+  }
+  if (!(pos && neg)) {
+    for (size_t i = 1; i + 1 < n; ++i) out.push_back({0, i, i + 1});
+    return out;
+  }
+  const float orient = area > 0 ? 1.f : -1.f;  // counter-clockwise positive
+  std::vector<size_t> idx(n);
+  for (size_t i = 0; i < n; ++i) idx[i] = i;
+  size_t guard = 0;
+  while (idx.size() > 3 && guard < n * n) {
+    bool clipped = false;
+    for (size_t k = 0; k < idx.size(); ++k) {
+      size_t ia = idx[(k + idx.size() - 1) % idx.size()], ib = idx[k], ic = idx[(k + 1) % idx.size()];
+      if (cross(p[ia], p[ib], p[ic]) * orient <= 0) continue;  // reflex corner
+      bool inside = false;
+      for (size_t j : idx) {
+        if (j == ia || j == ib || j == ic) continue;
+        if (cross(p[ia], p[ib], p[j]) * orient >= 0 && cross(p[ib], p[ic], p[j]) * orient >= 0 &&
+            cross(p[ic], p[ia], p[j]) * orient >= 0) {
+          inside = true;
+          break;
+        }
+      }
+      if (inside) continue;
+      out.push_back({ia, ib, ic});
+      idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(k));
+      clipped = true;
+      break;
+    }
+    if (!clipped) break;
+    ++guard;
+  }
+  if (idx.size() == 3) out.push_back({idx[0], idx[1], idx[2]});
+  return out;
+}
 }  // namespace
 
 std::shared_ptr<DrawNode> DrawNode::create() { return std::make_shared<DrawNode>(); }
@@ -30,10 +81,10 @@ void DrawNode::drawPolygon(const Vec2* points, size_t count, const Color4F& fill
   if (fill.a > 0) {
     auto base = static_cast<uint16_t>(vertices_.size());
     for (size_t i = 0; i < count; ++i) vertices_.push_back(vert(points[i], fill));
-    for (size_t i = 1; i + 1 < count; ++i) {
-      indices_.push_back(base);
-      indices_.push_back(static_cast<uint16_t>(base + i));
-      indices_.push_back(static_cast<uint16_t>(base + i + 1));
+    for (auto [a, b, c] : triangulate(points, count)) {
+      indices_.push_back(static_cast<uint16_t>(base + a));
+      indices_.push_back(static_cast<uint16_t>(base + b));
+      indices_.push_back(static_cast<uint16_t>(base + c));
     }
   }
   if (borderWidth > 0 && borderColor.a > 0) {

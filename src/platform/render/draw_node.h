@@ -1,4 +1,4 @@
-// Vector shapes in node space: filled polygons (convex) with an optional border, dots and
+// Vector shapes in node space: filled polygons (convex or not) with an optional border, dots and
 // circles, segments and lines, quadratic and cubic Bezier curves. Shapes accumulate until clear().
 #pragma once
 #include <memory>

@@ -1,6 +1,8 @@
 // Pixel checks of frames drawn by the real GL renderer (headless) and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gl_test_support.h"
 #include "platform/render/clipping_node.h"
 #include "platform/render/draw_node.h"
@@ -400,6 +402,32 @@ TEST_F(DrawingTest, MeshCommandDrawsTransformedTrianglesAndDropsBadOnes) {
   EXPECT_TRUE(colorNear(p.at(225, 325), kRed));
   EXPECT_TRUE(colorNear(p.at(325, 325), kBlue));
   EXPECT_TRUE(colorNear(p.at(275, 325), kBlack));
+}
+
+TEST_F(DrawingTest, ConcavePolygonsFillOnlyTheirInside) {
+  // An L (the notch is the upper right square) in both windings, and an arrow head.
+  const std::vector<Vec2> l = {{100, 100}, {300, 100}, {300, 200}, {200, 200}, {200, 300}, {100, 300}};
+  const std::vector<Vec2> chevron = {{500, 100}, {600, 200}, {700, 100}, {600, 300}};
+  for (bool reversed : {false, true}) {
+    auto shape = l, arrow = chevron;
+    if (reversed) {
+      std::reverse(shape.begin(), shape.end());
+      std::reverse(arrow.begin(), arrow.end());
+    }
+    auto d = DrawNode::create();
+    d->drawPolygon(shape.data(), shape.size(), Color4F{1, 0, 0, 1});
+    d->drawPolygon(arrow.data(), arrow.size(), Color4F{0, 0, 1, 1});
+    auto root = Node::create();
+    root->addChild(d);
+    Pixels p = render(*root);
+    EXPECT_TRUE(colorNear(p.at(150, 150), kRed)) << reversed;
+    EXPECT_TRUE(colorNear(p.at(250, 150), kRed)) << reversed;
+    EXPECT_TRUE(colorNear(p.at(150, 250), kRed)) << reversed;
+    EXPECT_TRUE(colorNear(p.at(250, 250), kBlack)) << reversed;  // the notch
+    EXPECT_TRUE(colorNear(p.at(600, 250), kBlue)) << reversed;
+    EXPECT_TRUE(colorNear(p.at(600, 150), kBlack)) << reversed;  // under the arrow's notch
+    EXPECT_TRUE(colorNear(p.at(540, 160), kBlue)) << reversed;
+  }
 }
 
 TEST_F(DrawingTest, IdenticalFramesAreBitIdentical) {
