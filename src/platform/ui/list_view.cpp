@@ -32,7 +32,10 @@ void ListView::copyClonedWidgetChildren(const Widget& model) {
 
 void ListView::pushBackDefaultItem() { insertDefaultItem(items_.size()); }
 void ListView::insertDefaultItem(size_t index) {
-  if (model_) insertCustomItem(model_->clone(), index);
+  if (!model_) return;
+  auto item = model_->clone();
+  item->setVisible(true);  // templates are often hidden in their layout
+  insertCustomItem(std::move(item), index);
 }
 void ListView::pushBackCustomItem(std::shared_ptr<Widget> item) { insertCustomItem(std::move(item), items_.size()); }
 

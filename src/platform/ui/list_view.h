@@ -21,7 +21,7 @@ class ListView : public ScrollView {
   ListView();
   const char* kind() const override { return "ListView"; }
 
-  /// The template pushBackDefaultItem clones.
+  /// The template pushBackDefaultItem clones (the clones are shown even if it is hidden).
   void setItemModel(std::shared_ptr<Widget> model) { model_ = std::move(model); }
   Widget* getItemModel() const { return model_.get(); }
   void pushBackDefaultItem();

@@ -180,11 +180,13 @@ TEST_F(ListGridTest, ListViewPlacesItemsAndReportsSelection) {
   list->setPosition(0, 0);
   list->setItemsMargin(10);
   auto model = box(180, 100, "Panel_item_clone");
+  model->setVisible(false);  // a hidden template
   list->setItemModel(model);
   for (int i = 0; i < 5; ++i) list->pushBackDefaultItem();
   list->insertCustomItem(box(180, 50, "inserted"), 1);
   scene->addChild(list);
   ASSERT_EQ(list->getItemCount(), 6u);
+  EXPECT_TRUE(list->getItem(0)->isVisible());
   // 5 x 100 + 50 + 5 margins of 10.
   EXPECT_EQ(list->getInnerContainerSize(), (Size{200, 600}));
   EXPECT_EQ(list->getItem(0)->getPosition(), (Vec2{10, 500}));  // centred across, from the top
