@@ -127,7 +127,7 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 struct WsPeer::Impl {
-  asio::io_context io;
+  std::unique_ptr<asio::io_context> io;  // a fresh one per start: nothing stale survives a stop
   std::unique_ptr<tcp::acceptor> acceptor;
   std::thread thread;
   std::shared_ptr<Shared> shared = std::make_shared<Shared>();
@@ -151,8 +151,8 @@ int WsPeer::start(int port, std::string* error) {
   Impl& d = *impl_;
   if (d.thread.joinable()) return d.acceptor ? d.acceptor->local_endpoint().port() : -1;
   try {
-    d.io.restart();
-    d.acceptor = std::make_unique<tcp::acceptor>(d.io);
+    d.io = std::make_unique<asio::io_context>();
+    d.acceptor = std::make_unique<tcp::acceptor>(*d.io);
     const tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
     d.acceptor->open(ep.protocol());
     d.acceptor->set_option(asio::socket_base::reuse_address(true));
@@ -163,23 +163,23 @@ int WsPeer::start(int port, std::string* error) {
     d.acceptor.reset();
     return -1;
   }
+  const int bound = d.acceptor->local_endpoint().port();
   d.accept();
-  d.thread = std::thread([&d] { d.io.run(); });
-  return d.acceptor->local_endpoint().port();
+  d.thread = std::thread([&d] { d.io->run(); });
+  return bound;
 }
 
 void WsPeer::stop() {
   Impl& d = *impl_;
   if (!d.thread.joinable()) return;
-  asio::post(d.io, [&d] {
-    beast::error_code ec;
-    if (d.acceptor) d.acceptor->close(ec);
-    d.current.reset();
-  });
-  d.io.stop();
+  d.io->stop();
   d.thread.join();
+  // The loop has stopped: close and drop everything on this thread, then the context itself.
+  beast::error_code ec;
+  if (d.acceptor) d.acceptor->close(ec);
   d.current.reset();
   d.acceptor.reset();
+  d.io.reset();
 }
 
 bool WsPeer::connected() const {
@@ -188,7 +188,7 @@ bool WsPeer::connected() const {
   if (!d.thread.joinable()) return false;
   auto p = std::make_shared<std::promise<bool>>();
   auto f = p->get_future();
-  asio::post(d.io, [&d, p] { p->set_value(d.current && d.current->open()); });
+  asio::post(*d.io, [&d, p] { p->set_value(d.current && d.current->open()); });
   if (f.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return false;
   return f.get();
 }
@@ -196,7 +196,7 @@ bool WsPeer::connected() const {
 bool WsPeer::send(const std::string& text) {
   Impl& d = *impl_;
   if (!connected()) return false;
-  asio::post(d.io, [&d, text] {
+  asio::post(*d.io, [&d, text] {
     if (d.current) d.current->send(text);
   });
   return true;
@@ -212,7 +212,7 @@ void WsPeer::setEcho(bool on) { impl_->shared->echo = on; }
 void WsPeer::closeSession() {
   Impl& d = *impl_;
   if (!d.thread.joinable()) return;
-  asio::post(d.io, [&d] {
+  asio::post(*d.io, [&d] {
     if (d.current) d.current->close();
   });
 }

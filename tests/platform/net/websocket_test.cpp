@@ -136,6 +136,20 @@ TEST_F(WebSocketTest, FailedConnectsEndInClose) {
   EXPECT_EQ(ev.errors.size(), 1u);
 }
 
+TEST_F(WebSocketTest, PeerServesAgainAfterARestart) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    server_->stop();
+    ASSERT_TRUE(server_->start()) << server_->error();
+    WebSocket ws;
+    Events ev(ws);
+    ASSERT_TRUE(openClient(ws, ev));
+    server_->setValidatorEcho(true);
+    ASSERT_TRUE(ws.send("again"));
+    ASSERT_TRUE(pumpUntil([&] { return ev.messages.size() == 1; }));
+  }
+}
+
 TEST_F(WebSocketTest, DestroyingAnOpenClientCallsNothing) {
   int calls = 0;
   {
