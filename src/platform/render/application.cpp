@@ -89,7 +89,9 @@ std::string usageText(std::string_view program) {
          "  --screenshot FILE    write the last frame as PNG when the run stops\n"
          "  --input FILE         play a script of taps, drags, keys, text and waits\n"
          "  --settings FILE      read the settings from FILE\n"
-         "  --target NAME        the target platform\n";
+         "  --set KEY=VALUE      override one setting (dotted keys; not for secrets)\n"
+         "  --target NAME        the target platform (windows: development setting)\n"
+         "  --layout FILE        show one layout file instead of the game\n";
 }
 
 ParseOutcome parseCommandLine(int argc, const char* const* argv, AppOptions& out, std::string& error) {
@@ -129,6 +131,15 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv, AppOptions& out
       if (!value(out.settingsFile)) return ParseOutcome::Error;
     } else if (a == "--target") {
       if (!value(out.target)) return ParseOutcome::Error;
+    } else if (a == "--set") {
+      if (!value(v)) return ParseOutcome::Error;
+      if (v.find('=') == std::string::npos || v.front() == '=') {
+        error = "--set needs KEY=VALUE, not '" + v + "'";
+        return ParseOutcome::Error;
+      }
+      out.settingOverrides.push_back(v);
+    } else if (a == "--layout") {
+      if (!value(out.layout)) return ParseOutcome::Error;
     } else {
       error = "unknown option '" + a + "'";
       return ParseOutcome::Error;

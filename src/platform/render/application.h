@@ -25,6 +25,8 @@ struct AppOptions {
   std::string inputScript;   ///< --input FILE
   std::string settingsFile;  ///< --settings FILE (read by the settings loader)
   std::string target;        ///< --target NAME
+  std::vector<std::string> settingOverrides;  ///< --set KEY=VALUE, in order
+  std::string layout;        ///< --layout FILE: show one layout file instead of the game
   int width = 1334, height = 750;  ///< window size in pixels
 };
 

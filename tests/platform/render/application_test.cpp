@@ -26,7 +26,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
   AppOptions o;
   std::string err;
   ASSERT_EQ(parse({"--headless", "--frames", "5", "--seconds", "2.5", "--screenshot", "a.png", "--input", "s.txt",
-                   "--settings", "my.json", "--target", "android"},
+                   "--settings", "my.json", "--target", "android", "--set", "httpTimeoutMs=500", "--set",
+                   "endpoints.game.port=1", "--layout", "ui/a.json"},
                   o, err),
             ParseOutcome::Run)
       << err;
@@ -37,6 +38,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
   EXPECT_EQ(o.inputScript, "s.txt");
   EXPECT_EQ(o.settingsFile, "my.json");
   EXPECT_EQ(o.target, "android");
+  EXPECT_EQ(o.settingOverrides, (std::vector<std::string>{"httpTimeoutMs=500", "endpoints.game.port=1"}));
+  EXPECT_EQ(o.layout, "ui/a.json");
   AppOptions w;
   EXPECT_EQ(parse({"--fullscreen"}, w, err), ParseOutcome::Run);
   EXPECT_EQ(w.mode, WindowMode::Fullscreen);
@@ -54,6 +57,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
       {{"--seconds", "soon"}, "--seconds needs a number"},
       {{"--seconds", "nan"}, "--seconds needs a number"},
       {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--set", "novalue"}, "--set needs KEY=VALUE"},
+      {{"--set", "=1"}, "--set needs KEY=VALUE"},
       {{"extra"}, "unknown option 'extra'"},
   };
   for (const auto& b : bad) {
