@@ -1,5 +1,6 @@
 #include "core/global_vars.h"
 
+#include "platform/sys/device.h"
 #include "platform/sys/settings.h"
 
 #include <algorithm>
@@ -104,13 +105,12 @@ std::string endpoint(const json& root, const char* name, const char* sharedHost,
 }  // namespace
 
 bool isWindowsTarget(const std::string& target) {
-  std::string t = target;
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
-  return t == "windows" || t == "win32" || t == "win64";
+  return !tw::BuildSwitches::forTarget(target).PUBLISH;
 }
 
 // Settings read (dotted keys):
-//   target                      platform name; a Windows target selects the development setting
+//   target                      platform name (default: the real one); "windows" selects the
+//                               development setting, any other the published one
 //   endpoints.developmentHost   host of the development servers
 //   endpoints.publishedHost     host of the published servers
 //   endpoints.packageHost       host of the full client package
@@ -122,7 +122,7 @@ bool isWindowsTarget(const std::string& target) {
 //   account.loginName           account of the development setting's direct login
 //   account.token               placeholder login token before any login
 void initGlobalVars(const json& settings) {
-  const bool windows = isWindowsTarget(text(settings, {"target"}, "windows"));
+  const bool windows = isWindowsTarget(text(settings, {"target"}, tw::Device::realPlatform()));
   PUBLISH = !windows;
   IS_USE_PLUGIN = !windows;
   ISNEEDUPDATE = !windows;

@@ -9,6 +9,7 @@
 #include "core/net_ui.h"
 #include "platform/base/error.h"
 #include "platform/net/http.h"
+#include "platform/sys/device.h"
 #include "platform/sys/json_util.h"
 #include "platform/sys/xxtea.h"
 
@@ -193,7 +194,7 @@ void sendFilled(Channel ch, const json& callerBody, const std::string& name,
         body["pfname"] = "UC";
         body["accountid"] = USER_ID;
         body["createtime"] = localDateTime();
-        body["mac"] = g_deviceId ? g_deviceId() : std::string();
+        body["mac"] = g_deviceId ? g_deviceId() : tw::Device::instance().deviceId();
         body["idfa"] = "";
         body["ip"] = "";
         body["devicetype"] = "";

@@ -63,7 +63,8 @@ tw::HttpClient& netHttpClient();
 void setNetTimeouts(long connectMs, long totalMs);
 /// Diagnostic printing of addresses, statuses and bodies (token and password masked).
 void setNetDiagnostics(bool on);
-/// Source of the device identifier sent as `mac` in "SaveAccountLog" records.
+/// Source of the device identifier sent as `mac` in "SaveAccountLog" records (default
+/// tw::Device::instance().deviceId(); null restores it).
 void setNetDeviceId(std::string (*source)());
 /// Address of a request: base + name, characters not legal in an address percent-encoded
 /// (the trailing blank of "SetSound " becomes "%20").

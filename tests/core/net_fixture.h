@@ -88,6 +88,7 @@ class NetTest : public ::testing::Test {
     client = std::make_unique<tw::HttpClient>();
     setNetHttpClient(client.get());
     setNetDiagnostics(false);
+    setNetDeviceId([] { return std::string("device-under-test"); });
     resetNetState();
     installErrorHandler();
   }
@@ -98,6 +99,7 @@ class NetTest : public ::testing::Test {
     setNetUi(nullptr);
     setNetDiagnostics(true);
     setNetTimeouts(0, 0);
+    setNetDeviceId(nullptr);
     resetNetState();
   }
 

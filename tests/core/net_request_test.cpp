@@ -117,6 +117,7 @@ TEST_F(NetTest, LogChannelRecordsGetTheirOwnFields) {
   EXPECT_EQ(a["pfid"], "10057");
   EXPECT_EQ(a["pfname"], "UC");
   EXPECT_EQ(a["accountid"], 4711);
+  EXPECT_EQ(a["mac"], "device-under-test");
   EXPECT_EQ(a["idfa"], "");
   EXPECT_EQ(a["ip"], "");
   EXPECT_EQ(a["devicetype"], "");

@@ -1,0 +1,212 @@
+// Build switches and endpoints from the settings, the search path with the update folder in
+// front, the debug keys, and the error handler in both settings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/startup.h"
+#include "net_fixture.h"
+#include "platform/base/error.h"
+#include "platform/scene/director.h"
+#include "platform/sys/files.h"
+
+namespace coretest {
+namespace {
+
+TEST(GlobalVarsTest, TargetSelectsTheSwitchesAndTheEndpoints) {
+  const json endpoints = {{"developmentHost", "dev.example"},
+                          {"publishedHost", "pub.example"},
+                          {"packageHost", "pkg.example"},
+                          {"log", {{"port", 16543}}}};
+  struct Case {
+    const char* target;
+    bool published;
+  } cases[] = {{"windows", false}, {"Windows", false}, {"android", true}, {"linux", true},
+               {"ios", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    initGlobalVars(json{{"target", c.target}, {"endpoints", endpoints}});
+    EXPECT_EQ(PUBLISH, c.published);
+    EXPECT_EQ(IS_USE_PLUGIN, c.published);
+    EXPECT_EQ(ISNEEDUPDATE, c.published);
+    EXPECT_EQ(PER_STEP_RECHARGE, c.published ? 5 : 100);
+    const std::string host = c.published ? "pub.example" : "dev.example";
+    EXPECT_EQ(LOADBALANCE_URL, "http://" + host + ":8765/");
+    EXPECT_EQ(LOGIN_SERVER_URL, "http://" + host + ":7654/");
+    EXPECT_EQ(LOG_SERVER_URL, c.published ? "http://pub.example:6543/"
+                                          : "http://dev.example:16543/");
+    EXPECT_EQ(PVP_SERVER_URL, "ws://dev.example:43210/websocket");
+    EXPECT_EQ(PUBLISH_GAME_SERVER_URL, "http://pub.example:9876/");
+    EXPECT_EQ(UPDATE_MARKET_DOWNLOADURL, "http://pkg.example:10080/downloads/entire/tarnwick.zip");
+    EXPECT_EQ(UPDATE_HOTUPDATE_DOWNLOADURL, "http://pub.example");
+    EXPECT_EQ(GAME_SERVER_URL, "");
+  }
+}
+
+TEST(GlobalVarsTest, DefaultsAndMissingSettings) {
+  initGlobalVars(json{{"target", "windows"},
+                      {"cipher", {{"key", "abcdefgh"}}},
+                      {"account", {{"loginName", "700001"}, {"token", "wxyz"}}}});
+  EXPECT_EQ(LOADBALANCE_URL, "") << "no host configured: no made-up address";
+  EXPECT_TRUE(IS_HTTP_ENCRYPT);
+  EXPECT_EQ(HTTP_ENCRYPT_KEY, "abcdefgh");
+  EXPECT_EQ(USER_ID, 115);
+  EXPECT_EQ(TOKEN, "wxyz");
+  EXPECT_EQ(LOGINNAME, "700001");
+  EXPECT_EQ(PASSWORD, "");
+  EXPECT_EQ(CHANNELID, "0");
+  EXPECT_EQ(TASK_ID, "10101");
+  EXPECT_TRUE(IS_GUIDE);
+  EXPECT_EQ(BATTLE_BACKGROUND_PATH, "map/battlebg/battlebg_playbackground_1.png");
+  initGlobalVars(json{{"cipher", {{"enabled", false}, {"key", 12}}}});
+  EXPECT_FALSE(IS_HTTP_ENCRYPT);
+  EXPECT_EQ(HTTP_ENCRYPT_KEY, "") << "a key of the wrong type is ignored";
+}
+
+TEST(ConstantsTest, RangesAsTheGridUsesThem) {
+  EXPECT_EQ(TILE_DOOR_START, TILE_DOOR_END);
+  EXPECT_EQ(TILE_DOOR_OPEN, 99999);
+  EXPECT_TRUE(TILE_FLOOR_ICE >= TILE_FLOOR_START && TILE_FLOOR_ICE <= TILE_FLOOR_END);
+  for (int unnamed : {TILE_FLOOR, TILE_WALL, MAP_POINT_TYPE_ELITE, MAP_POINT_TYPE_WINNER}) {
+    for (int real : {TILE_UNUSED, TILE_FLOOR_START, MAP_POINT_TYPE_EXIT, MAP_POINT_TYPE_ELECTRICMINE}) {
+      EXPECT_NE(unnamed, real);
+    }
+  }
+  EXPECT_EQ(std::string(TASK_STATUS_FINISH), "2");
+  EXPECT_EQ(DIRECTION.LEFT_DOWN, 4);
+}
+
+TEST(SearchPathTest, UpdateFolderWinsOverThePackage) {
+  namespace fs = std::filesystem;
+  auto& files = tw::Files::instance();
+  const auto savedPaths = files.searchPaths();
+  const std::string savedWritable = files.writablePath();
+  const fs::path dir = fs::path(testing::TempDir()) / "core_search_path";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "pkg" / "res" / "ui");
+  fs::create_directories(dir / "writable" / "update" / "res" / "ui");
+  std::ofstream(dir / "pkg" / "res" / "conf.json") << "package";
+  std::ofstream(dir / "pkg" / "res" / "only.json") << "package only";
+  std::ofstream(dir / "pkg" / "res" / "ui" / "panel.json") << "package ui";
+  std::ofstream(dir / "writable" / "update" / "res" / "conf.json") << "update";
+  std::ofstream(dir / "writable" / "update" / "res" / "ui" / "panel.json") << "update ui";
+
+  files.setSearchPaths({});
+  files.setWritablePath((dir / "writable").string());
+  setupSearchPaths((dir / "pkg" / "res").string());
+  const auto paths = files.searchPaths();
+  ASSERT_EQ(paths.size(), 4u);
+  EXPECT_EQ(paths[0], (dir / "writable" / "update" / "res" / "ui").string() + "/");
+  EXPECT_EQ(paths[1], (dir / "writable" / "update" / "res").string() + "/");
+  EXPECT_EQ(files.readText("conf.json"), "update");
+  EXPECT_EQ(files.readText("panel.json"), "update ui");
+  EXPECT_EQ(files.readText("only.json"), "package only");
+
+  files.setSearchPaths(savedPaths);
+  files.setWritablePath(savedWritable);
+  fs::remove_all(dir);
+}
+
+TEST(DebugKeyTest, TimeScaleKeysInTheDevelopmentSetting) {
+  initGlobalVars(json{{"target", "windows"}});
+  auto* director = tw::Director::getInstance();
+  struct Case {
+    tw::KeyCode key;
+    bool handled;
+    double scale;  // TIMESCALE afterwards
+  } cases[] = {{tw::KeyCode::Digit2, true, 0.5},  {tw::KeyCode::Digit3, true, 2},
+               {tw::KeyCode::Digit4, true, 10},   {tw::KeyCode::Digit5, false, 10},
+               {tw::KeyCode::Digit0, true, 0.0001}, {tw::KeyCode::Digit1, true, 1}};
+  testing::internal::CaptureStdout();
+  for (const auto& c : cases) {
+    EXPECT_EQ(handleDebugKey(c.key), c.handled) << static_cast<int>(c.key);
+    EXPECT_DOUBLE_EQ(TIMESCALE, c.scale);
+    EXPECT_FLOAT_EQ(director->getTimeScale(), static_cast<float>(c.scale));
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("游戏暂停"), std::string::npos);
+  EXPECT_NE(out.find("游戏速度-10×"), std::string::npos);
+
+  initGlobalVars(json{{"target", "android"}});
+  EXPECT_FALSE(handleDebugKey(tw::KeyCode::Digit2)) << "no debug keys when published";
+  EXPECT_DOUBLE_EQ(TIMESCALE, 1);
+  director->setTimeScale(1);
+}
+
+// ---- Error handler ----
+
+class ErrorHandlerTest : public NetTest {};
+
+TEST_F(ErrorHandlerTest, PublishedSettingReportsOnTheGameChannel) {
+  startServer(true);
+  PUBLISH = true;
+  CHANNELID = "chan-7";
+  VERSION.clear();
+  G_TRACKBACK("boom near T0ken-Secret-42", "stack line");
+  ASSERT_TRUE(settle());
+  auto got = server->requests("log.SaveClientError");
+  ASSERT_EQ(got.size(), 1u);
+  const json& b = got[0].body;
+  EXPECT_EQ(got[0].channel, Channel::Game);
+  EXPECT_EQ(b["version"], 0) << "a version not yet known is reported as 0";
+  EXPECT_EQ(VERSION, "0");
+  EXPECT_EQ(b["error"], "boom near ***");
+  EXPECT_EQ(b["user_id"], 4711);
+  EXPECT_EQ(b["detail_err"], "stack line");
+  EXPECT_EQ(b["app_platform"], "chan-7");
+  EXPECT_EQ(b["section_name"], "测试一区");
+  EXPECT_EQ(b["token"], "T0ken-Secret-42") << "the channel's own field";
+  ASSERT_EQ(ui->toasts.size(), 1u);
+  EXPECT_EQ(ui->toasts[0].text, "游戏出错了！请联系客服妹妹！");
+
+  // Refused: the channel's toast, then the player message.
+  ui->toasts.clear();
+  server->refuse("log.SaveClientError", 9, "later");
+  VERSION = "1.2.3";
+  G_TRACKBACK("again");
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(ui->toasts.size(), 2u);
+  EXPECT_EQ(ui->toasts[0].text, "later");
+  EXPECT_EQ(ui->toasts[1].text, "游戏出错了！请联系客服妹妹！");
+  EXPECT_EQ(server->requests("log.SaveClientError").back().body["version"], "1.2.3");
+}
+
+TEST_F(ErrorHandlerTest, ABrokenReportReplyDoesNotStartAReportLoop) {
+  startServer(false);
+  PUBLISH = true;
+  server->fail("log.SaveClientError", tw::localserver::Failure::Garbage, 100);
+  G_TRACKBACK("first");
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(server->requests("log.SaveClientError").size(), 1u);
+  EXPECT_FALSE(IS_COMMUNICATION_SERVER);
+}
+
+TEST_F(ErrorHandlerTest, WithoutGameServerOrInDevelopmentItPrints) {
+  struct Case {
+    bool publish;
+    const char* gameUrl;
+  } cases[] = {{true, ""}, {false, ""}};
+  for (const auto& c : cases) {
+    PUBLISH = c.publish;
+    GAME_SERVER_URL = c.gameUrl;
+    TOKEN = "Tok-In-Message-1";
+    ui->toasts.clear();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(G_TRACKBACK("bad Tok-In-Message-1", "trace"), "bad Tok-In-Message-1");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(std::string(40, '-')), std::string::npos);
+    EXPECT_NE(out.find("bad ***"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Tok-In-Message-1"), std::string::npos);
+    ASSERT_EQ(ui->toasts.size(), 1u);
+    EXPECT_EQ(ui->toasts[0].mode, "mainError");
+    EXPECT_EQ(ui->toasts[0].text, "ERRORbad ***\n");
+    EXPECT_EQ(pendingGameRequests(), 0);
+  }
+  TOKEN.clear();
+  PUBLISH = false;
+}
+
+}  // namespace
+}  // namespace coretest
