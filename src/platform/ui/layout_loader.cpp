@@ -297,7 +297,7 @@ std::shared_ptr<Widget> makeKind(const std::string& kind, const Reader& r) {
   }
   if (kind == "RichText") {
     auto t = RichText::create();
-    t->setLineSpacing(r.number("lineSpacing", 0, 0, 1000));
+    std::vector<RichElement> elements;
     if (const json* els = r.get("elements")) {
       if (!els->is_array()) r.fail("elements", "expected a list");
       for (size_t i = 0; i < els->size(); ++i) {
@@ -309,19 +309,22 @@ std::shared_ptr<Widget> makeKind(const std::string& kind, const Reader& r) {
         Color3B c;
         er.color("color", c);
         if (type == "text") {
-          t->pushBackElement(RichElement::makeText(er.text("text"), c, er.opacity("opacity", 255), er.text("font"),
+          elements.push_back(RichElement::makeText(er.text("text"), c, er.opacity("opacity", 255), er.text("font"),
                                                    er.number("fontSize", 20, 1, 500)));
         } else if (type == "image") {
-          t->pushBackElement(RichElement::makeImage(er.text("image"), c, er.opacity("opacity", 255),
+          elements.push_back(RichElement::makeImage(er.text("image"), c, er.opacity("opacity", 255),
                                                     er.number("scale", 1, 0.001f, 1000)));
         } else if (type == "newline") {
-          t->pushBackElement(RichElement::makeNewLine());
+          elements.push_back(RichElement::makeNewLine());
         } else {
           er.fail("type", "'" + type + "' is not one of text, image, newline");
         }
       }
     }
+    // Wrap width and spacing first, so the elements are laid out once.
     t->setWrapWidth(r.number("wrapWidth", 0, 0, kMaxCoord));
+    t->setLineSpacing(r.number("lineSpacing", 0, 0, 1000));
+    t->setElements(std::move(elements));
     return t;
   }
   r.fail("kind", "unknown kind '" + kind + "'");

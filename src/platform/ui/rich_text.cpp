@@ -79,6 +79,11 @@ void RichText::copySpecialProperties(const Widget& model) {
   formatText();
 }
 
+void RichText::setElements(std::vector<RichElement> elements) {
+  elements_ = std::move(elements);
+  formatText();
+}
+
 void RichText::pushBackElement(const RichElement& e) { insertElement(e, elements_.size()); }
 
 void RichText::insertElement(const RichElement& e, size_t index) {

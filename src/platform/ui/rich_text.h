@@ -36,6 +36,8 @@ class RichText : public Widget {
   RichText();
   const char* kind() const override { return "RichText"; }
 
+  /// Replaces every element at once (one layout pass).
+  void setElements(std::vector<RichElement> elements);
   void pushBackElement(const RichElement& e);
   /// Inserts before `index` (at the end when past it).
   void insertElement(const RichElement& e, size_t index);

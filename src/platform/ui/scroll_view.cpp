@@ -194,6 +194,16 @@ float ScrollView::getScrolledPercentHorizontal() const {
 
 // --- gestures
 
+void ScrollView::onExit() {
+  // A gesture cut off by leaving the stage ends here; the view takes new ones when back.
+  if (gestureTouch_ >= 0) {
+    gestureTouch_ = -1;
+    dragging_ = false;
+    onGestureCancel();
+  }
+  Layout::onExit();
+}
+
 bool ScrollView::onTouchBegan(const Touch& touch) {
   if (!Layout::onTouchBegan(touch)) return false;
   handlePress(touch);

@@ -80,6 +80,7 @@ class ScrollView : public Layout {
   void onTouchEnded(const Touch& touch) override;
   void onTouchCancelled(const Touch& touch) override;
   void update(float dt) override;
+  void onExit() override;
 
  protected:
   std::shared_ptr<Widget> createCloneInstance() const override;

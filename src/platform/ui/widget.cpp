@@ -78,6 +78,13 @@ void Widget::onEnter() {
   }
 }
 
+void Widget::onExit() {
+  touchId_ = -1;
+  pressCancelled_ = false;
+  highlighted_ = false;
+  Node::onExit();
+}
+
 void Widget::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

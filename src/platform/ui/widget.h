@@ -124,6 +124,8 @@ class Widget : public Node {
   virtual void onTouchCancelled(const Touch& touch);
 
   void onEnter() override;
+  /// A widget that leaves the stage mid-press forgets the press (its listener is gone too).
+  void onExit() override;
 
  protected:
   /// A fresh widget of the same kind (each kind overrides).

@@ -140,6 +140,16 @@ TEST_F(ButtonTest, ARemovedButtonInItsOwnCallbackIsSafe) {
   EXPECT_EQ(rec.log, (std::vector<std::string>{"btn:began", "btn:ended", "click"}));
 }
 
+TEST_F(ButtonTest, AButtonRemovedMidPressWorksWhenAddedBack) {
+  press({400, 300}, 3);
+  button->removeFromParent();
+  release({400, 300}, 3);
+  scene->addChild(button);
+  rec.log.clear();
+  tap({400, 300}, 5);
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"btn:began", "btn:ended", "click"}));
+}
+
 // A pop-up as the screens build it: a full-screen touch-enabled dim layer, a content panel
 // in the middle holding a button, and the wrapper under both taking the "outside" tap.
 class PopupOrderTest : public UiTest {

@@ -155,6 +155,17 @@ TEST_F(ScrollTest, AViewThatTakesNoTouchesMovesOnlyFromCode) {
   EXPECT_EQ(view->getInnerContainerPosition().y, 0);
 }
 
+TEST_F(ScrollTest, AViewRemovedMidDragWorksWhenAddedBack) {
+  press({250, 200});
+  move({250, 230});
+  view->removeFromParent(false);
+  release({250, 230});
+  scene->addChild(view);
+  const float y = view->getInnerContainerPosition().y;
+  drag({250, 200}, {250, 260});
+  EXPECT_GT(view->getInnerContainerPosition().y, y + 30);
+}
+
 TEST_F(ScrollTest, TouchesOutsideTheClippedViewDoNotReachItsContent) {
   auto btn = ui::Button::create("ui/sample/button_n.png");
   btn->setContentSize(Size{100, 100});
