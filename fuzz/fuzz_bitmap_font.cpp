@@ -1,7 +1,7 @@
 // Bitmap font files of the render library ("image", "line", "glyph" and "grid" lines), parsed
 // and used to lay out a label, without a GL context.
-// Properties: a refused file says which line and why; an accepted font has an image, glyphs
-// and a positive line height.
+// Properties: a refused file says which line and why; an accepted font has an image and
+// glyphs, and its line height is never negative ("line" is optional without a "grid").
 #include <string>
 
 #include "fuzz_support.h"
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TW_FUZZ_CHECK(error.rfind("line ", 0) == 0, "a refused font names the line");
     return 0;
   }
-  TW_FUZZ_CHECK(!font->glyphs.empty() && font->lineHeight > 0 && font->texture, "an accepted font is usable");
+  TW_FUZZ_CHECK(!font->glyphs.empty() && font->lineHeight >= 0 && font->texture, "an accepted font is usable");
   for (const auto& [cp, g] : font->glyphs)
     TW_FUZZ_CHECK(g.rect.size.width >= 0 && g.rect.size.height >= 0, "glyph sizes are not negative");
   auto label = std::make_shared<tw::BitmapLabel>();

@@ -27,12 +27,14 @@ inline std::string_view text(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-/// A folder of this process's own under the temporary folder, removed at exit.
+/// A folder of this process's own, removed at exit: under $TMPDIR when set, else in memory
+/// (/dev/shm) when there is one, since rewriting a file on a disk file system costs a flush.
 inline const std::filesystem::path& scratchDir() {
   static const std::filesystem::path dir = [] {
     std::error_code ec;
-    auto base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
+    std::filesystem::path base = "/tmp";
+    if (const char* t = std::getenv("TMPDIR"); t && *t) base = t;
+    else if (access("/dev/shm", W_OK) == 0) base = "/dev/shm";
     std::string tmpl = (base / "tw-fuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) {
       std::perror("mkdtemp");

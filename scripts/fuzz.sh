@@ -7,22 +7,21 @@
 #   scripts/fuzz.sh reply layout        only the named targets
 #   FUZZ_BUILD_ONLY=1 scripts/fuzz.sh   build, run nothing
 # Other knobs: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_JOBS (parallel targets, default
-# half the cores), FUZZ_MAX_LEN (default 4096), FUZZ_TIMEOUT (seconds per input, default 10).
+# half the cores), FUZZ_MAX_LEN (default 8192), FUZZ_TIMEOUT (seconds per input, default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${FUZZ_SECONDS:-20}
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
-maxlen=${FUZZ_MAX_LEN:-4096}
+maxlen=${FUZZ_MAX_LEN:-8192}
 timeout=${FUZZ_TIMEOUT:-10}
 cores=$(nproc)
 jobs=${FUZZ_JOBS:-$(( cores > 1 ? cores / 2 : 1 ))}
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DTW_FUZZ=ON -DTW_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS=$instrument" "-DCMAKE_C_FLAGS=$instrument" \
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DTW_FUZZ=ON -DTW_BENCH=OFF -DTW_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$instrument" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 cmake --build "$dir" --target fuzz_all -j "$cores"
 [ "${FUZZ_BUILD_ONLY:-0}" = "1" ] && exit 0
