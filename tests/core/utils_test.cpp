@@ -207,3 +207,38 @@ TEST(FileHelperTest, PathsAndJsonFiles) {
 }
 
 }  // namespace
+
+#include "core/item_icon.h"
+#include "platform/ui/image_view.h"
+
+namespace {
+
+TEST(ItemIconTest, BandsPickTheirTables) {
+  struct Case {
+    nlohmann::json id;
+    const char* path;
+    std::optional<std::string> name;
+  } cases[] = {
+      {1, "role/icon_1.png", "大剑喵"},
+      {"40501", "item/40501.png", "铁盾碎片"},
+      {47001, "item/47001.png", "小鱼干"},
+      {50001.0, "item/50001.png", "金币"},
+      {43500, "ui/common/none.png", std::nullopt},   // a gap between the bands
+      {48500, "ui/common/none.png", std::nullopt},
+      {40999, "ui/common/none.png", std::nullopt},   // inside a band, no row
+      {"not an id", "ui/common/none.png", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id.dump());
+    const ItemIcon icon = getItemIconInfo(c.id);
+    EXPECT_EQ(icon.path, c.path);
+    EXPECT_EQ(icon.name, c.name);
+    EXPECT_EQ(icon.quality, 1);
+  }
+  const ItemIcon withNode = getItemIcon(47001, 0.5f);
+  ASSERT_TRUE(withNode.image);
+  EXPECT_EQ(withNode.image->getTextureFile(), "item/47001.png");
+  EXPECT_FLOAT_EQ(withNode.image->getScaleX(), 0.5f);
+}
+
+}  // namespace
