@@ -101,6 +101,10 @@ TEST_F(DepotTest, ManagerRoutesEveryBandAndReportsWhatItCannotTake) {
   EXPECT_TRUE(DepotManager::del(20001, 7));
   EXPECT_EQ(data().getPropDepot()->getCountById(20001), 0);
   EXPECT_FALSE(DepotManager::del(20001, 1));
+  EXPECT_FALSE(DepotManager::delEQU(ITEM_TYPE_WEAPON, 5001));  // worn by hero 1: not sold
+  EXPECT_TRUE(DepotManager::delEQU(ITEM_TYPE_WEAPON, "5003"));
+  EXPECT_FALSE(data().getWeapons()->isHaveWeapon(5003));
+  EXPECT_FALSE(DepotManager::delEQU(ITEM_TYPE_PROP, "6001"));
 }
 
 TEST_F(DepotTest, DuplicateAmuletBecomesMaterialsAndStillGrantsTheSkill) {

@@ -740,3 +740,17 @@ int DepotManager::getDepotTypeById(const json& id) {
   }
   return ITEM_TYPE_NONE;
 }
+
+bool DepotManager::delEQU(int itemType, const json& key) {
+  Depot d = Depot::None;
+  if (itemType == ITEM_TYPE_WEAPON) d = Depot::Weapons;
+  else if (itemType == ITEM_TYPE_OFFWEAPON) d = Depot::OffHands;
+  else if (itemType == ITEM_TYPE_CLOTHES) d = Depot::Clothes;
+  else if (itemType == ITEM_TYPE_TOY) d = Depot::Toys;
+  EquipDepotModel* depot = equipDepot(d);
+  if (!depot || !depot->isHave(key)) return false;
+  auto it = depot->list.find(keyOf(key));
+  if (it != depot->list.end() && it->is_object() && it->contains("isUsedById")) return false;  // worn
+  depot->del(key);
+  return true;
+}

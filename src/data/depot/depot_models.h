@@ -294,4 +294,6 @@ class DepotManager {
   static bool del(const json& id, long long count = 1);
   /// ITEM_TYPE_ value of the id's kind, ITEM_TYPE_NONE when none.
   static int getDepotTypeById(const json& id);
+  /// Removes a sold equipment piece (weapon, off-hand, clothes or toy type) by its key.
+  static bool delEQU(int itemType, const json& key);
 };
