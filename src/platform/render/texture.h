@@ -92,5 +92,8 @@ class TextureCache {
 /// Drops every cached GL object (textures, programs, bitmap fonts) and closes the fonts; call
 /// before the GL context goes or when another context takes over.
 void releaseRenderCaches();
+/// Lets another engine library drop its own GL objects (glyph atlases, shared label textures)
+/// whenever releaseRenderCaches() runs; releasers run first, in the order added.
+void addRenderCacheReleaser(std::function<void()> releaser);
 
 }  // namespace tw

@@ -25,6 +25,11 @@ uint64_t glyphKey(const FontFace& f, char32_t cp) {
 
 GlyphCache& GlyphCache::instance() {
   static GlyphCache cache;
+  static const bool registered = [] {
+    addRenderCacheReleaser([] { cache.clear(); });
+    return true;
+  }();
+  (void)registered;
   return cache;
 }
 

@@ -34,6 +34,11 @@ struct QuadListCommand final : RenderCommand {
 
 std::map<std::string, TexturePtr>& labelTextures() {
   static std::map<std::string, TexturePtr> m;
+  static const bool registered = [] {
+    addRenderCacheReleaser([] { m.clear(); });
+    return true;
+  }();
+  (void)registered;
   return m;
 }
 
