@@ -1,0 +1,56 @@
+#include "ui/kit_net_ui.h"
+
+#include "core/global_vars.h"
+#include "data/notice.h"
+#include "platform/scene/action.h"
+#include "platform/scene/director.h"
+#include "platform/scene/node.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/layout_loader.h"
+#include "ui/common_dialogs.h"
+#include "ui/kindly_reminder_layer.h"
+#include "ui/ui_kit.h"
+
+void KitNetUi::toast(const std::string& text, const std::string& mode) {
+  KindlyReminderLayer::show(text, KindlyReminderLayer::modeFromName(mode));
+}
+
+std::shared_ptr<tw::Node> KitNetUi::createNetworkMask() {
+  tw::ui::LayoutRef ref(kMaskLayout);
+  auto mask = ref.root();
+  mask->setName(kMaskName);
+  mask->setTouchEnabled(true);  // nothing beneath is pressed while a request is out
+  const tw::Size vs = tw::Director::getInstance()->getVisibleSize();
+  auto* lower = ref.require<tw::ui::ImageView>("loading_2");
+  auto* upper = ref.require<tw::ui::ImageView>("loading_1");
+  lower->setPosition(vs.width / 2, vs.height / 2 - 18);
+  upper->setPosition(vs.width / 2, vs.height / 2);
+  upper->runAction(tw::RepeatForever::create(tw::RotateBy::create(2.f, -360.f)));
+  return mask;
+}
+
+void KitNetUi::addNetworkMask() {
+  if (tw::Scene* scene = uikit::runningScene()) scene->addChild(createNetworkMask(), UI_ZORDER * 10);
+}
+
+void KitNetUi::removeNetworkMask() {
+  tw::Scene* scene = uikit::runningScene();
+  if (!scene) return;
+  if (tw::Node* mask = scene->getChildByName(kMaskName)) scene->removeChild(mask);
+}
+
+void KitNetUi::retryDialog(const std::string& text, std::function<void()> onRetry, std::function<void()> onCancel) {
+  tw::Scene* scene = uikit::runningScene();
+  if (!scene) {
+    // No screen to ask on: the request counts as dropped, as if cancelled.
+    if (onCancel) onCancel();
+    return;
+  }
+  auto dialog = CommonErrorDialogLayer::create(text, std::move(onRetry), "重连", "取消", std::move(onCancel));
+  scene->addChild(dialog, UI_ZORDER * 11);
+}
+
+void installKitNetUi() {
+  setNetUi(std::make_shared<KitNetUi>());
+  GameNotice::setToastSink([](const std::string& text) { KindlyReminderLayer::show(text); });
+}
