@@ -457,7 +457,10 @@ std::shared_ptr<Widget> loadLayoutFromText(std::string_view text, const std::str
     if (error) error->clear();
     return w;
   } catch (const LoadError& e) {
-    return report(e.what());
+    // A place deep in the tree is shortened to its start and its end.
+    std::string why = e.what();
+    if (why.size() > 240) why = why.substr(0, 60) + "..." + why.substr(why.size() - 160);
+    return report(why);
   } catch (const std::exception& e) {  // a JSON access that slipped past the checks
     return report(std::string("unreadable: ") + e.what());
   }
