@@ -324,7 +324,7 @@ std::pair<RolesModel::ExpState, RolesModel::ExpState> RolesModel::addExp(const j
   const json clazz = jf::get(*r, "clazz", id);
   while (lv < top && expTable.has(lv + 1)) {
     const long long step = jf::wholeAt(*expTable.get(lv + 1), "lvlUpExp");
-    if (exp < step || step <= 0) break;
+    if (exp < step) break;
     exp -= step;
     ++lv;
     if (growth.dictionary() && growth.has(ConfId(clazz))) {
