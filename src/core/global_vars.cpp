@@ -79,14 +79,13 @@ bool flag(const json& root, std::initializer_list<const char*> path, bool fallba
   return v && v->is_boolean() ? v->get<bool>() : fallback;
 }
 
-// Base address of endpoint `name`: scheme://host[:port]path. The host is the endpoint's own
-// "host" or the setting's shared host; port, path and scheme default to the fixed values.
-// "" when no host is configured, so a missing setting never sends requests to a made-up place.
-std::string endpoint(const json& root, const char* name, const char* sharedHost,
+// Base address of endpoint `name` on `host`: scheme://host[:port]path, with the endpoint
+// entry's own "host", "scheme", "port" and "path" overriding the fixed values. "" when no host
+// is configured, so a missing setting never sends requests to a made-up place.
+std::string endpoint(const json& root, const char* name, const std::string& sharedHost,
                      const char* scheme, int port, const char* path) {
   const json* ep = at(root, {"endpoints", name});
-  std::string host = text(root, {"endpoints", sharedHost});
-  std::string sch = scheme, pth = path;
+  std::string host = sharedHost, sch = scheme, pth = path;
   int prt = port;
   if (ep && ep->is_object()) {
     host = text(*ep, {"host"}, host);
@@ -108,38 +107,40 @@ bool isWindowsTarget(const std::string& target) {
   return !tw::BuildSwitches::forTarget(target).PUBLISH;
 }
 
-// Settings read (dotted keys):
-//   target                      platform name (default: the real one); "windows" selects the
-//                               development setting, any other the published one
-//   endpoints.developmentHost   host of the development servers
-//   endpoints.publishedHost     host of the published servers
-//   endpoints.packageHost       host of the full client package
-//   endpoints.<name>.host/port/path/scheme  overrides of one endpoint, names: loadBalance,
-//       login, log, pvp, publishedLoadBalance, publishedLogin, publishedGame, publishedLog,
-//       market, hotUpdate
-//   cipher.enabled              request bodies enciphered (default true)
-//   cipher.key                  key of the body cipher
-//   account.loginName           account of the development setting's direct login
-//   account.token               placeholder login token before any login
+// Settings read:
+//   target               platform name ("" or missing: the real one); "windows" selects the
+//                        development setting, any other the published one
+//   devHost, publishHost, packageHost   hosts of the development servers, the published
+//                        servers and the full client package
+//   endpoints.<name>     {host, scheme, port, path} overrides of one endpoint: loadBalance,
+//                        login, log, game (the published game server), pvp, marketDownload,
+//                        hotUpdate (the same entry serves the development and published host)
+//   httpEncrypt          request bodies enciphered (default true)
+//   httpEncryptKey       key of the body cipher (a secret: never printed)
+//   defaultUserId, defaultToken, defaultLoginName, defaultPassword, defaultChannelId
+//                        login state before any login
 void initGlobalVars(const json& settings) {
-  const bool windows = isWindowsTarget(text(settings, {"target"}, tw::Device::realPlatform()));
+  std::string target = text(settings, {"target"});
+  if (target.empty()) target = tw::Device::realPlatform();
+  const bool windows = isWindowsTarget(target);
   PUBLISH = !windows;
   IS_USE_PLUGIN = !windows;
   ISNEEDUPDATE = !windows;
   PER_STEP_RECHARGE = PUBLISH ? 5 : 100;
 
-  const char* dev = "developmentHost";
-  const char* pub = "publishedHost";
+  const std::string dev = text(settings, {"devHost"});
+  const std::string pub = text(settings, {"publishHost"});
+  const std::string pkg = text(settings, {"packageHost"});
   LOADBALANCE_URL = endpoint(settings, "loadBalance", dev, "http", 8765, "/");
   LOGIN_SERVER_URL = endpoint(settings, "login", dev, "http", 7654, "/");
   LOG_SERVER_URL = endpoint(settings, "log", dev, "http", 6543, "/");
   PVP_SERVER_URL = endpoint(settings, "pvp", dev, "ws", 43210, "/websocket");
-  PUBLISH_LOADBALANCE_URL = endpoint(settings, "publishedLoadBalance", pub, "http", 8765, "/");
-  PUBLISH_LOGIN_SERVER_URL = endpoint(settings, "publishedLogin", pub, "http", 7654, "/");
-  PUBLISH_GAME_SERVER_URL = endpoint(settings, "publishedGame", pub, "http", 9876, "/");
-  PUBLISH_LOG_SERVER_URL = endpoint(settings, "publishedLog", pub, "http", 6543, "/");
-  UPDATE_MARKET_DOWNLOADURL = endpoint(settings, "market", "packageHost", "http", 10080,
-                                       "/downloads/entire/tarnwick.zip");
+  PUBLISH_LOADBALANCE_URL = endpoint(settings, "loadBalance", pub, "http", 8765, "/");
+  PUBLISH_LOGIN_SERVER_URL = endpoint(settings, "login", pub, "http", 7654, "/");
+  PUBLISH_GAME_SERVER_URL = endpoint(settings, "game", pub, "http", 9876, "/");
+  PUBLISH_LOG_SERVER_URL = endpoint(settings, "log", pub, "http", 6543, "/");
+  UPDATE_MARKET_DOWNLOADURL =
+      endpoint(settings, "marketDownload", pkg, "http", 10080, "/downloads/entire/tarnwick.zip");
   UPDATE_HOTUPDATE_DOWNLOADURL = endpoint(settings, "hotUpdate", pub, "http", 0, "");
   GAME_SERVER_URL.clear();
   if (PUBLISH) {  // the published setting talks to the published hosts from the start
@@ -148,14 +149,17 @@ void initGlobalVars(const json& settings) {
     LOG_SERVER_URL = PUBLISH_LOG_SERVER_URL;
   }
 
-  IS_HTTP_ENCRYPT = flag(settings, {"cipher", "enabled"}, true);
-  HTTP_ENCRYPT_KEY = text(settings, {"cipher", "key"});
+  IS_HTTP_ENCRYPT = flag(settings, {"httpEncrypt"}, true);
+  HTTP_ENCRYPT_KEY = text(settings, {"httpEncryptKey"});
 
   USER_ID = 115;
-  TOKEN = text(settings, {"account", "token"});
-  LOGINNAME = text(settings, {"account", "loginName"});
-  PASSWORD.clear();
-  CHANNELID = "0";
+  if (const json* id = at(settings, {"defaultUserId"}); id && (id->is_number() || id->is_string())) {
+    USER_ID = *id;
+  }
+  TOKEN = text(settings, {"defaultToken"});
+  LOGINNAME = text(settings, {"defaultLoginName"});
+  PASSWORD = text(settings, {"defaultPassword"});
+  CHANNELID = text(settings, {"defaultChannelId"}, "0");
   HEADIMAGE.clear();
   PLAYER_DATA = json();
   VERSION.clear();
@@ -178,4 +182,12 @@ void initGlobalVars(const json& settings) {
   testBattleId = "1010101";
 }
 
-void initGlobalVarsFromSettings(const tw::Settings& settings) { initGlobalVars(settings.root()); }
+void initGlobalVarsFromSettings(const tw::Settings& settings) {
+  if (!settings.getString("target").empty()) {
+    initGlobalVars(settings.root());
+    return;
+  }
+  json root = settings.root();  // no target set: the device's (a --target given to it, or the OS)
+  root["target"] = tw::Device::instance().target();
+  initGlobalVars(root);
+}

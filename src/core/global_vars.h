@@ -243,10 +243,11 @@ extern bool ISUSE_FARM;
 extern bool ISUSE_SHOP;
 extern std::string testBattleId;
 
-/// Sets the switches, endpoints, cipher and login state from the settings (keys listed in
-/// global_vars.cpp: target, endpoints.*, cipher.*, account.*) and resets the run-time globals
-/// to their start values. A missing host leaves its endpoint ""; a wrong-typed value is ignored.
+/// Sets the switches, endpoints, cipher and login state from the settings (res/settings.json
+/// keys, listed in global_vars.cpp) and resets the run-time globals to their start values. A
+/// missing host leaves its endpoint ""; a wrong-typed value is ignored.
 void initGlobalVars(const nlohmann::json& settings);
+/// The same from tw::Settings; without a "target" setting the device's target decides.
 void initGlobalVarsFromSettings(const tw::Settings& settings);
 /// True when `target` is a Windows target (the development setting).
 bool isWindowsTarget(const std::string& target);

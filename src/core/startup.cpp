@@ -43,8 +43,8 @@ void setupSearchPaths(const std::string& resRoot) {
 
 void startUpCore(const tw::Settings& settings, const std::string& resRoot) {
   initGlobalVarsFromSettings(settings);
-  setNetTimeouts(settings.getInt("net.connectTimeoutMs", 5000),
-                 settings.getInt("net.timeoutMs", 20000));
+  setNetTimeouts(settings.getInt("httpConnectTimeoutMs", 5000),
+                 settings.getInt("httpTimeoutMs", 20000));
   setupSearchPaths(resRoot);
   seedStandardRandom();
   installErrorHandler();

@@ -70,8 +70,10 @@ class NetTest : public ::testing::Test {
     server = std::make_unique<LocalServer>(opt);
     ASSERT_TRUE(server->start()) << server->error();
     initGlobalVars(json{{"target", "windows"},
-                        {"cipher", {{"enabled", cipher}, {"key", kKey}}},
-                        {"account", {{"loginName", "100200"}, {"token", "tokq"}}}});
+                        {"httpEncrypt", cipher},
+                        {"httpEncryptKey", kKey},
+                        {"defaultLoginName", "100200"},
+                        {"defaultToken", "tokq"}});
     LOADBALANCE_URL = server->baseUrl(Channel::LoadBalance);
     LOGIN_SERVER_URL = server->baseUrl(Channel::Login);
     GAME_SERVER_URL = server->baseUrl(Channel::Game);

@@ -10,15 +10,13 @@
 #include "platform/base/error.h"
 #include "platform/scene/director.h"
 #include "platform/sys/files.h"
+#include "platform/sys/settings.h"
 
 namespace coretest {
 namespace {
 
 TEST(GlobalVarsTest, TargetSelectsTheSwitchesAndTheEndpoints) {
-  const json endpoints = {{"developmentHost", "dev.example"},
-                          {"publishedHost", "pub.example"},
-                          {"packageHost", "pkg.example"},
-                          {"log", {{"port", 16543}}}};
+  const json endpoints = {{"log", {{"port", 16543}}}};
   struct Case {
     const char* target;
     bool published;
@@ -26,7 +24,11 @@ TEST(GlobalVarsTest, TargetSelectsTheSwitchesAndTheEndpoints) {
                {"ios", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
-    initGlobalVars(json{{"target", c.target}, {"endpoints", endpoints}});
+    initGlobalVars(json{{"target", c.target},
+                        {"devHost", "dev.example"},
+                        {"publishHost", "pub.example"},
+                        {"packageHost", "pkg.example"},
+                        {"endpoints", endpoints}});
     EXPECT_EQ(PUBLISH, c.published);
     EXPECT_EQ(IS_USE_PLUGIN, c.published);
     EXPECT_EQ(ISNEEDUPDATE, c.published);
@@ -34,8 +36,7 @@ TEST(GlobalVarsTest, TargetSelectsTheSwitchesAndTheEndpoints) {
     const std::string host = c.published ? "pub.example" : "dev.example";
     EXPECT_EQ(LOADBALANCE_URL, "http://" + host + ":8765/");
     EXPECT_EQ(LOGIN_SERVER_URL, "http://" + host + ":7654/");
-    EXPECT_EQ(LOG_SERVER_URL, c.published ? "http://pub.example:6543/"
-                                          : "http://dev.example:16543/");
+    EXPECT_EQ(LOG_SERVER_URL, "http://" + host + ":16543/");
     EXPECT_EQ(PVP_SERVER_URL, "ws://dev.example:43210/websocket");
     EXPECT_EQ(PUBLISH_GAME_SERVER_URL, "http://pub.example:9876/");
     EXPECT_EQ(UPDATE_MARKET_DOWNLOADURL, "http://pkg.example:10080/downloads/entire/tarnwick.zip");
@@ -46,8 +47,9 @@ TEST(GlobalVarsTest, TargetSelectsTheSwitchesAndTheEndpoints) {
 
 TEST(GlobalVarsTest, DefaultsAndMissingSettings) {
   initGlobalVars(json{{"target", "windows"},
-                      {"cipher", {{"key", "abcdefgh"}}},
-                      {"account", {{"loginName", "700001"}, {"token", "wxyz"}}}});
+                      {"httpEncryptKey", "abcdefgh"},
+                      {"defaultLoginName", "700001"},
+                      {"defaultToken", "wxyz"}});
   EXPECT_EQ(LOADBALANCE_URL, "") << "no host configured: no made-up address";
   EXPECT_TRUE(IS_HTTP_ENCRYPT);
   EXPECT_EQ(HTTP_ENCRYPT_KEY, "abcdefgh");
@@ -59,9 +61,25 @@ TEST(GlobalVarsTest, DefaultsAndMissingSettings) {
   EXPECT_EQ(TASK_ID, "10101");
   EXPECT_TRUE(IS_GUIDE);
   EXPECT_EQ(BATTLE_BACKGROUND_PATH, "map/battlebg/battlebg_playbackground_1.png");
-  initGlobalVars(json{{"cipher", {{"enabled", false}, {"key", 12}}}});
+  initGlobalVars(json{{"httpEncrypt", false}, {"httpEncryptKey", 12}, {"defaultUserId", "u-9"}});
+  EXPECT_EQ(USER_ID, "u-9");
   EXPECT_FALSE(IS_HTTP_ENCRYPT);
   EXPECT_EQ(HTTP_ENCRYPT_KEY, "") << "a key of the wrong type is ignored";
+}
+
+TEST(GlobalVarsTest, TheShippedSettingsFileGivesTheDevelopmentEndpoints) {
+  tw::Settings settings;
+  std::string error;
+  ASSERT_TRUE(settings.load({"--target", "windows"}, std::string(TW_SOURCE_DIR) + "/res/settings.json",
+                            &error))
+      << error;
+  initGlobalVarsFromSettings(settings);
+  EXPECT_FALSE(PUBLISH);
+  EXPECT_EQ(LOADBALANCE_URL.rfind("http://", 0), 0u) << LOADBALANCE_URL;
+  EXPECT_NE(LOADBALANCE_URL.find(":8765/"), std::string::npos);
+  EXPECT_NE(LOGIN_SERVER_URL.find(":7654/"), std::string::npos);
+  EXPECT_NE(PVP_SERVER_URL.find(":43210/websocket"), std::string::npos);
+  EXPECT_EQ(HTTP_ENCRYPT_KEY.size(), 8u);
 }
 
 TEST(ConstantsTest, RangesAsTheGridUsesThem) {
