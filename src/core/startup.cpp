@@ -45,6 +45,7 @@ void startUpCore(const tw::Settings& settings, const std::string& resRoot) {
   initGlobalVarsFromSettings(settings);
   setNetTimeouts(settings.getInt("httpConnectTimeoutMs", 5000),
                  settings.getInt("httpTimeoutMs", 20000));
+  setNetDiagnostics(settings.getBool("netDiagnostics", !PUBLISH));
   setupSearchPaths(resRoot);
   seedStandardRandom();
   installErrorHandler();

@@ -16,8 +16,9 @@ class Settings;
 /// update replaces package files of the same name.
 void setupSearchPaths(const std::string& resRoot);
 /// The core's start-up steps: globals from `settings`, search paths, the cosmetic generator,
-/// G_TRACKBACK as the engine's error handler, TIMESCALE 1 on the director, and a frame hook
-/// that pumps the request layer's HTTP client.
+/// G_TRACKBACK as the engine's error handler, TIMESCALE 1 on the director, a frame hook that
+/// pumps the request layer's HTTP client, and request diagnostics (setting "netDiagnostics",
+/// default on in the development setting only).
 void startUpCore(const tw::Settings& settings, const std::string& resRoot);
 /// Debug keys of the development setting, acted on at key release: 1/2/3/4 set the time scale
 /// to 1, 0.5, 2, 10 and 0 pauses (0.0001); Q and W collect the manor with type 1 and 0; H shows

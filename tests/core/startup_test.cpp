@@ -228,3 +228,45 @@ TEST_F(ErrorHandlerTest, WithoutGameServerOrInDevelopmentItPrints) {
 
 }  // namespace
 }  // namespace coretest
+
+#include <thread>
+
+#include "core/ai_entry.h"
+
+namespace coretest {
+namespace {
+
+TEST(AiEntryTest, ProposalsFromTheWorkerReachTheBattleOnTheMainThread) {
+  auto* director = tw::Director::getInstance();
+  const auto mainThread = std::this_thread::get_id();
+  std::vector<json> got;
+  bool onMain = true;
+  setAiProposalHandler([&](const json& p) {
+    got.push_back(p);
+    onMain = onMain && std::this_thread::get_id() == mainThread;
+  });
+  std::thread worker([] {
+    aiSelectPropursalsFromCppThread(R"([{"skill": 60001, "target": 2}])");
+    aiSelectPropursalsFromCppThread("{broken");
+  });
+  worker.join();
+  EXPECT_TRUE(got.empty()) << "nothing runs before the next step";
+  const unsigned long errorsBefore = tw::errorCount();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  director->step(0.016f);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0][0]["skill"], 60001);
+  EXPECT_TRUE(onMain);
+  EXPECT_EQ(tw::errorCount(), errorsBefore + 1) << "malformed text is an error, not a crash";
+
+  setAiProposalHandler(nullptr);
+  aiSelectPropursalsFromCppThread("[]");
+  director->step(0.016f);  // no battle: dropped
+  EXPECT_EQ(got.size(), 1u);
+}
+
+}  // namespace
+}  // namespace coretest
