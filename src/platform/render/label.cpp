@@ -110,6 +110,10 @@ bool BitmapFont::parse(const std::string& text, std::string* error) {
   std::string line;
   int n = 0;
   std::string image;
+  // Every glyph definition counts against one cap, so a file of many large grids cannot make
+  // the parse take seconds.
+  constexpr size_t kMaxGlyphDefinitions = 65536;
+  size_t definitions = 0;
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(n) + ": " + why;
     return false;
@@ -130,6 +134,7 @@ bool BitmapFont::parse(const std::string& text, std::string* error) {
       float x, y, w, h;
       if (!(ls >> cp >> x >> y >> w >> h >> g.xOffset >> g.yOffset >> g.advance) || w < 0 || h < 0)
         return fail("glyph needs: codepoint x y width height xoffset yoffset advance");
+      if (++definitions > kMaxGlyphDefinitions) return fail("more than 65536 glyphs");
       g.rect = Rect{x, y, w, h};
       glyphs[cp] = g;
     } else if (word == "grid") {
@@ -139,6 +144,8 @@ bool BitmapFont::parse(const std::string& text, std::string* error) {
       if (!(ls >> first >> count >> perRow >> cw >> ch) || count <= 0 || count > 65536 || perRow <= 0 || cw <= 0 ||
           ch <= 0)
         return fail("grid needs: first-codepoint count per-row cell-width cell-height");
+      definitions += static_cast<size_t>(count);
+      if (definitions > kMaxGlyphDefinitions) return fail("more than 65536 glyphs");
       for (int i = 0; i < count; ++i) {
         Glyph g;
         g.rect = Rect{static_cast<float>(i % perRow) * cw, static_cast<float>(i / perRow) * ch, cw, ch};
@@ -152,6 +159,8 @@ bool BitmapFont::parse(const std::string& text, std::string* error) {
   }
   if (image.empty()) return fail("no image line");
   if (glyphs.empty()) return fail("no glyphs");
+  if (lineHeight <= 0)  // no line statement: lines are as tall as the tallest glyph
+    for (const auto& [cp, g] : glyphs) lineHeight = std::max(lineHeight, g.rect.size.height);
   texture = TextureCache::getInstance().addImage(image);
   return true;
 }

@@ -109,6 +109,7 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& text, const
         bd.rotation = num(b, "rotation", 0, where);
         bd.scaleX = num(b, "scaleX", 1, where);
         bd.scaleY = num(b, "scaleY", 1, where);
+        d->boneByName_.emplace(bd.name, static_cast<int>(d->bones_.size()));
         d->bones_.push_back(std::move(bd));
       }
     }
@@ -127,6 +128,7 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& text, const
         }
         const std::string c = str(s, "color", where);
         if (!c.empty()) sd.color = colour(c, where);
+        d->slotByName_.emplace(sd.name, static_cast<int>(d->slots_.size()));
         d->slots_.push_back(std::move(sd));
       }
     }
@@ -285,15 +287,13 @@ std::map<std::string, AtlasRegion> SkeletonData::parseAtlas(const std::string& t
 }
 
 int SkeletonData::slotIndex(const std::string& slot) const {
-  for (size_t i = 0; i < slots_.size(); ++i)
-    if (slots_[i].name == slot) return static_cast<int>(i);
-  return -1;
+  auto it = slotByName_.find(slot);
+  return it == slotByName_.end() ? -1 : it->second;
 }
 
 int SkeletonData::boneIndex(const std::string& bone) const {
-  for (size_t i = 0; i < bones_.size(); ++i)
-    if (bones_[i].name == bone) return static_cast<int>(i);
-  return -1;
+  auto it = boneByName_.find(bone);
+  return it == boneByName_.end() ? -1 : it->second;
 }
 
 std::vector<std::string> SkeletonData::skinNames() const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -98,6 +99,8 @@ class SkeletonData {
   Size size_{100, 100};
   std::vector<BoneData> bones_;
   std::vector<SlotData> slots_;
+  std::unordered_map<std::string, int> boneByName_;  ///< name -> index into bones_
+  std::unordered_map<std::string, int> slotByName_;  ///< name -> index into slots_
   std::map<std::string, std::map<int, Attachment>> skins_;
   std::map<std::string, AnimationData> animations_;
   std::map<std::string, AtlasRegion> atlas_;

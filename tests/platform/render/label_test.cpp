@@ -160,6 +160,20 @@ TEST_F(LabelTest, BitmapFontFormatErrorsNameTheLine) {
     }
   }
   EXPECT_EQ(BitmapLabel::create("1", "engine/none.fnt"), nullptr);
+
+  // Many large grids are refused as a whole instead of costing seconds to parse.
+  std::string many = "image engine/digits.png\n";
+  for (int i = 0; i < 200; ++i) many += "grid 0 65536 256 1 1\n";
+  BitmapFont big;
+  std::string err;
+  EXPECT_FALSE(big.parse(many, &err));
+  EXPECT_NE(err.find("more than 65536 glyphs"), std::string::npos) << err;
+
+  // Without a line statement, lines are as tall as the tallest glyph.
+  BitmapFont noLine;
+  ASSERT_TRUE(noLine.parse("image engine/digits.png\nglyph 65 0 0 12 16 0 0 12\nglyph 66 0 0 12 20 0 0 12\n", &err))
+      << err;
+  EXPECT_FLOAT_EQ(noLine.lineHeight, 20);
 }
 
 }  // namespace

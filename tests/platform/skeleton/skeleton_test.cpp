@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/error.h"
 #include "platform/scene/director.h"
 #include "platform/scene/node.h"
 #include "platform/skeleton/skeleton_animation.h"
@@ -115,6 +116,32 @@ TEST_F(SkeletonTest, OncePlaysEventsInTimeOrderWithTheirValuesThenCompletesAndEn
   };
   EXPECT_EQ(rec.lines, expect);
   EXPECT_EQ(s->getCurrent(0), nullptr);
+}
+
+TEST_F(SkeletonTest, ThrowingListenersAreReportedOnceAndTheAnimationStillEnds) {
+  std::vector<std::string> reported;
+  setErrorHandler([&](const std::string& m, const std::string& trace) { reported.push_back(m + " @ " + trace); });
+  Recorder rec;
+  auto s = fighter(&rec);
+  s->setEventListener([&](int, const std::string&, const SkeletonEvent& e) {
+    rec.lines.push_back("event " + e.name);
+    if (e.name == "hit_point") throw std::runtime_error("hit handler broke");
+  });
+  s->setCompleteListener([&](int, const std::string& a, int) {
+    rec.lines.push_back("complete " + a);
+    throw std::runtime_error("complete handler broke");
+  });
+  s->setAnimation(0, "attack", false);
+  run(1.5f, 1.f / 60);
+  setErrorHandler({});
+  const std::vector<std::string> expect = {"start 0 attack",   "event back_start", "event hit_point", "event hit_point",
+                                           "event sound",      "complete attack",  "end 0 attack"};
+  EXPECT_EQ(rec.lines, expect);
+  EXPECT_EQ(s->getCurrent(0), nullptr);
+  ASSERT_EQ(reported.size(), 3u);
+  EXPECT_NE(reported[0].find("hit handler broke @ "), std::string::npos) << reported[0];
+  EXPECT_NE(reported[0].find("skeleton event 'hit_point'"), std::string::npos) << reported[0];
+  EXPECT_NE(reported[2].find("complete handler broke"), std::string::npos) << reported[2];
 }
 
 TEST_F(SkeletonTest, EventsFireWhenTheirTimeIsPassedNotBefore) {
@@ -371,6 +398,26 @@ TEST_F(SkeletonTest, MalformedFilesAreReportedWithTheirNameAndGiveNull) {
   EXPECT_NE(error.find("missing.json"), std::string::npos);
   // A sound file still loads: events without values, names or durations are fine.
   EXPECT_NE(SkeletonData::parse(R"({"animations": {"a": {"events": [{"time": 0.1}, {}]}}})", "ok"), nullptr);
+}
+
+// Name look-ups while parsing go through maps (a file with very many bones and slots loads in
+// linear time); indices still follow the file's order and repeats are still refused.
+TEST_F(SkeletonTest, ManyBonesAndSlotsParseQuicklyAndRepeatsAreRefused) {
+  constexpr int kCount = 20000;
+  std::string text = R"({"bones": [)";
+  for (int i = 0; i < kCount; ++i) text += (i ? "," : "") + std::string(R"({"name": "b)") + std::to_string(i) + R"("})";
+  text += R"(], "slots": [)";
+  for (int i = 0; i < kCount; ++i)
+    text += (i ? "," : "") + std::string(R"({"name": "s)") + std::to_string(i) + R"(", "bone": "b)" +
+            std::to_string(kCount - 1 - i) + R"("})";
+  text += "]}";
+  auto d = SkeletonData::parse(text, "many");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->boneIndex("b123"), 123);
+  EXPECT_EQ(d->slots()[0].bone, kCount - 1);
+  std::string error;
+  EXPECT_EQ(SkeletonData::parse(R"({"slots": [{"name": "s"}, {"name": "s"}]})", "rep", 1, &error), nullptr);
+  EXPECT_NE(error.find("repeats the slot"), std::string::npos) << error;
 }
 
 // Damaged copies of a good file (bytes flipped, structure characters dropped in, cut short)
