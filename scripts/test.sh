@@ -7,7 +7,15 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# One compile job per core, but no more than one per 1.5 GiB of memory: sanitizer builds of
+# the Asio/Beast and JSON-heavy files take over a gigabyte each.
 jobs=$(nproc)
+mem_kb=$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+if [ "${mem_kb:-0}" -gt 0 ]; then
+  by_mem=$(( mem_kb / 1572864 ))
+  [ "$by_mem" -lt 1 ] && by_mem=1
+  [ "$by_mem" -lt "$jobs" ] && jobs=$by_mem
+fi
 if [ "${TW_SANITIZE:-0}" = "1" ]; then
   dir=build-asan
   extra=(-DTW_SANITIZE=ON -DTW_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
@@ -20,4 +28,4 @@ else
 fi
 cmake -S . -B "$dir" -G Ninja -DTW_WERROR=ON "${extra[@]}"
 cmake --build "$dir" -j "$jobs"
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
