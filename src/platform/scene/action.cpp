@@ -229,6 +229,17 @@ std::shared_ptr<FadeOut> FadeOut::create(float d) { return make<FadeOut>(d); }
 std::shared_ptr<Action> FadeOut::clone() const { return create(duration_); }
 std::shared_ptr<Action> FadeOut::reverse() const { return FadeIn::create(duration_); }
 
+std::shared_ptr<FadeBy> FadeBy::create(float d, int delta) { return make<FadeBy>(d, delta); }
+std::shared_ptr<Action> FadeBy::clone() const { return create(duration_, delta_); }
+std::shared_ptr<Action> FadeBy::reverse() const { return create(duration_, -delta_); }
+void FadeBy::startWithTarget(Node* t) {
+  ActionInterval::startWithTarget(t);
+  from_ = t->getOpacity();
+}
+void FadeBy::update(float t) {
+  if (target_) target_->setOpacity(clampByte(from_ + static_cast<float>(delta_) * t));
+}
+
 std::shared_ptr<TintTo> TintTo::create(float d, uint8_t r, uint8_t g, uint8_t b) { return make<TintTo>(d, Color3B{r, g, b}); }
 std::shared_ptr<Action> TintTo::clone() const { return create(duration_, to_.r, to_.g, to_.b); }
 std::shared_ptr<Action> TintTo::reverse() const { return nullptr; }

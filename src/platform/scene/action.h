@@ -215,6 +215,17 @@ class FadeOut : public FadeTo {
  protected:
   explicit FadeOut(float d) : FadeTo(d, 0) {}
 };
+// Changes the opacity by a signed amount, clamped to 0..255 on the way.
+class FadeBy : public ActionInterval {
+  TW_ACTION_COMMON(FadeBy)
+  static std::shared_ptr<FadeBy> create(float d, int deltaOpacity);
+  void startWithTarget(Node* t) override;
+  void update(float t) override;
+ protected:
+  FadeBy(float d, int delta) : ActionInterval(d), delta_(delta) {}
+  int delta_;
+  float from_ = 0;
+};
 class TintTo : public ActionInterval {
   TW_ACTION_COMMON(TintTo)
   static std::shared_ptr<TintTo> create(float d, uint8_t r, uint8_t g, uint8_t b);

@@ -41,6 +41,8 @@ TEST_F(ActionTest, EndValuesOfEveryKind) {
       {"RotateTo short way", [] { return RotateTo::create(1, 350); }, [](Node& n) { EXPECT_FLOAT_EQ(n.getRotation(), -10); }},
       {"FadeOut", [] { return FadeOut::create(1); }, [](Node& n) { EXPECT_EQ(n.getOpacity(), 0); }},
       {"FadeTo", [] { return FadeTo::create(1, 77); }, [](Node& n) { EXPECT_EQ(n.getOpacity(), 77); }},
+      {"FadeBy", [] { return FadeBy::create(1, -50); }, [](Node& n) { EXPECT_EQ(n.getOpacity(), 150); }},
+      {"FadeBy clamps", [] { return FadeBy::create(1, 300); }, [](Node& n) { EXPECT_EQ(n.getOpacity(), 255); }},
       {"TintTo", [] { return TintTo::create(1, 10, 20, 30); }, [](Node& n) { EXPECT_EQ(n.getColor(), (Color3B{10, 20, 30})); }},
       {"TintBy clamps", [] { return TintBy::create(1, -300, 0, 100); },
        [](Node& n) { EXPECT_EQ(n.getColor(), (Color3B{0, 200, 255})); }},
