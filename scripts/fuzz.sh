@@ -46,13 +46,14 @@ trap 'rm -rf "$logs"' EXIT
 mkdir -p fuzz/crashes
 
 run_one() {
-  local t=$1 exe="$dir/fuzz/fuzz_$1" seeds="fuzz/corpus/$1"
+  local t=$1 exe="$dir/fuzz/fuzz_$1" seeds="fuzz/corpus/$1" dict=()
   local work="$logs/$t"
+  [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
   mkdir -p "$work/corpus"
   [ -d "$seeds" ] && cp -r "$seeds/." "$work/corpus/" 2>/dev/null || true
   # New inputs go to the scratch corpus; the seed folder in the tree is only read.
   if "$exe" "$work/corpus" -max_total_time="$seconds" -max_len="$maxlen" -timeout="$timeout" \
-       -rss_limit_mb=4096 -close_fd_mask=3 -print_final_stats=1 \
+       -rss_limit_mb=4096 "${dict[@]}" -close_fd_mask=3 -print_final_stats=1 \
        -artifact_prefix="fuzz/crashes/${t}-" </dev/null >"$work/log" 2>&1; then
     echo "fuzz_$t: ok ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || echo '?') runs)"
   else
