@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/error.h"
 #include "platform/base/utf8.h"
 #include "platform/render/texture.h"
 #include "platform/richtext/glyph_cache.h"
@@ -299,7 +300,8 @@ void RichLabel::tick(float dt) {
     if (onChar_) {
       const size_t index = started_ + 1, remaining = items_.size() - index;
       CharCallback cb = onChar_;  // the callback may replace the text or stop the reveal
-      cb(index, remaining);
+      // Guarded here, so a callback that throws is reported once and the reveal goes on.
+      guarded("typing callback", {}, [&] { cb(index, remaining); });
       if (!typing_) return;
     }
     ++started_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/error.h"
+
 namespace tw::ui {
 
 const char* gridListEventName(GridListEvent e) {
@@ -144,7 +146,7 @@ void GridList::fireGrid(GridListEvent e, long index) {
   if (!gridCallback_) return;
   auto keep = shared_from_this();
   auto cb = gridCallback_;
-  cb(this, e, index);
+  guarded("grid event", getName(), [&] { cb(this, e, index); });
 }
 
 void GridList::onGesturePress(Vec2 world) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/error.h"
+
 namespace tw::ui {
 
 const char* listViewEventName(ListViewEvent e) {
@@ -145,7 +147,7 @@ void ListView::fireList(ListViewEvent e) {
   if (!listCallback_) return;
   auto keep = shared_from_this();
   auto cb = listCallback_;
-  cb(this, e);
+  guarded("list event", getName(), [&] { cb(this, e); });
 }
 
 void ListView::onGesturePress(Vec2 world) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/error.h"
+
 namespace tw::ui {
 
 std::shared_ptr<PageView> PageView::create() { return std::make_shared<PageView>(); }
@@ -116,7 +118,7 @@ void PageView::settled() {
   if (pageCallback_) {
     auto keep = shared_from_this();
     auto cb = pageCallback_;
-    cb(this, current_);
+    guarded("page event", getName(), [&] { cb(this, current_); });
   }
 }
 

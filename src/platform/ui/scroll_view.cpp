@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/error.h"
+
 namespace tw::ui {
 
 const char* scrollEventName(ScrollEvent e) {
@@ -83,7 +85,7 @@ void ScrollView::fire(ScrollEvent e) {
   if (!scrollCallback_) return;
   auto keep = shared_from_this();
   auto cb = scrollCallback_;
-  cb(this, e);
+  guarded("scroll event", getName(), [&] { cb(this, e); });
 }
 
 void ScrollView::checkEnds(Vec2 before, Vec2 after) {

@@ -1,5 +1,6 @@
 #include "platform/ui/text_field.h"
 
+#include "platform/base/error.h"
 #include "platform/base/utf8.h"
 #include "platform/scene/director.h"
 #include "platform/scene/event_dispatcher.h"
@@ -124,7 +125,7 @@ void TextField::fire(TextFieldEvent e) {
   auto keep = shared_from_this();
   if (eventCallback_) {
     auto cb = eventCallback_;
-    cb(this, e);
+    guarded("text field event", getName(), [&] { cb(this, e); });
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/error.h"
 #include "platform/scene/director.h"
 #include "platform/scene/event_dispatcher.h"
 
@@ -228,14 +229,16 @@ void Widget::propagateTouchEvent(TouchEventType type, Widget* sender, const Touc
 
 void Widget::dispatchTouchEvent(TouchEventType type) {
   auto keep = shared_from_this();
-  if (listener_) listener_->onWidgetTouch(this, type);
+  // Each hook is guarded on its own: one that throws is reported, and the widget's own touch
+  // state (set before this call) stays whole, so a failed press never leaves it stuck.
+  if (listener_) guarded("widget listener", getName(), [&] { listener_->onWidgetTouch(this, type); });
   if (touchCallback_) {
     auto cb = touchCallback_;  // the callback may replace itself
-    cb(this, type);
+    guarded("widget touch", getName(), [&] { cb(this, type); });
   }
   if (type == TouchEventType::Ended && clickCallback_) {
     auto cb = clickCallback_;
-    cb(this);
+    guarded("widget click", getName(), [&] { cb(this); });
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/error.h"
 #include "platform/base/utf8.h"
 #include "platform/render/gl_backend.h"
 #include "platform/render/gl_context.h"
@@ -263,6 +264,21 @@ TEST_F(RichLabelTest, StopShowsEverythingAtOnceAndCallbacksMayStopOrReplace) {
   });
   steps(10, 0.05f);
   EXPECT_EQ(l->getString(), "new");
+  EXPECT_FALSE(l->isTyping());
+
+  // A callback that throws is reported once and the reveal still reaches its end.
+  std::vector<std::string> reported;
+  setErrorHandler([&](const std::string& m, const std::string&) { reported.push_back(m); });
+  std::vector<size_t> seen;
+  l->setString("abcd");
+  l->startTyping(100, [&](size_t index, size_t) {
+    seen.push_back(index);
+    if (index == 2) throw std::runtime_error("typing handler broke");
+  });
+  steps(10, 0.05f);
+  setErrorHandler({});
+  EXPECT_EQ(seen, (std::vector<size_t>{1, 2, 3, 4}));
+  EXPECT_EQ(reported, (std::vector<std::string>{"typing handler broke"}));
   EXPECT_FALSE(l->isTyping());
 
   // An empty text types nothing; a new text stops the old reveal and shows at once.

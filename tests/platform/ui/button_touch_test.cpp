@@ -140,6 +140,27 @@ TEST_F(ButtonTest, ARemovedButtonInItsOwnCallbackIsSafe) {
   EXPECT_EQ(rec.log, (std::vector<std::string>{"btn:began", "btn:ended", "click"}));
 }
 
+TEST_F(ButtonTest, ThrowingCallbacksAreReportedAndTheButtonKeepsWorking) {
+  std::vector<std::string> reported;
+  setErrorHandler([&](const std::string& m, const std::string& trace) { reported.push_back(m + " @ " + trace); });
+  button->setName("Button_ok");
+  bool fail = true;
+  button->addTouchEventListener([&](ui::Widget*, TouchEventType t) {
+    rec.log.push_back(std::string("btn:") + ui::touchEventName(t));
+    if (fail && t == TouchEventType::Began) throw std::runtime_error("press handler broke");
+  });
+  press({400, 300}, 3);  // the throw must not leave finger 3 holding the button
+  release({400, 300}, 3);
+  EXPECT_FALSE(button->isHighlighted());
+  EXPECT_FALSE(button->isTouchDown());
+  fail = false;
+  tap({400, 300}, 5);
+  setErrorHandler({});
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"btn:began", "btn:ended", "click", "btn:began", "btn:ended", "click"}));
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("widget touch 'Button_ok'"), std::string::npos) << reported[0];
+}
+
 TEST_F(ButtonTest, AButtonRemovedMidPressWorksWhenAddedBack) {
   press({400, 300}, 3);
   button->removeFromParent();
