@@ -68,6 +68,7 @@ class KitTest : public ::testing::Test {
     press(p);
     release(p);
   }
+  void text(const std::string& s) { director()->dispatch(tw::InputEvent::textInput(s)); }
   /// Taps the centre of a widget (in world space).
   void tapOn(tw::Node* n) { tap(centreOf(n)); }
   static tw::Vec2 centreOf(tw::Node* n) {

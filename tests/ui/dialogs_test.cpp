@@ -1,0 +1,285 @@
+// The dialog family through real layouts and taps: every button's callback and closing, the
+// input dialog's refusal of an empty entry, the item rows, and the request layer's network
+// mask and retry dialog over a real loopback server (the retry resends the request).
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/global_vars.h"
+#include "core/net_request.h"
+#include "kit_test_support.h"
+#include "localserver/local_server.h"
+#include "platform/net/http.h"
+#include "ui/common_dialogs.h"
+#include "ui/kindly_reminder_layer.h"
+#include "ui/kit_net_ui.h"
+
+namespace kittest {
+namespace {
+
+using json = nlohmann::json;
+
+class DialogTest : public KitTest {
+ protected:
+  tw::ui::Widget* find(tw::Node* root, const std::string& name) { return tw::ui::find(root, name); }
+  std::vector<KindlyReminderLayer*> toasts() const {
+    std::vector<KindlyReminderLayer*> out;
+    for (const auto& c : scene->getChildren())
+      if (auto* t = dynamic_cast<KindlyReminderLayer*>(c.get())) out.push_back(t);
+    return out;
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(DialogTest, ButtonsCallBackThenClose) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<CommonDialogBase>()> make;
+    const char* button;
+    std::vector<std::string> log;
+    bool closes;
+  };
+  auto note = [this](std::string s) { return [this, s] { log.push_back(s); }; };
+  const std::vector<Case> cases = {
+      {"alert confirm", [&] { return CommonAlertDialogLayer::create("标题", "确定要回城么?", note("confirm"), "确定", "取消"); },
+       "Button_confirm", {"confirm"}, true},
+      {"alert cancel calls nothing", [&] { return CommonAlertDialogLayer::create("标题", "内容", note("confirm"), "确定", "取消"); },
+       "Button_cancel", {}, true},
+      {"alert without a confirm callback", [&] { return CommonAlertDialogLayer::create("敬请期待", "", nullptr, "确定", "取消"); },
+       "Button_confirm", {}, true},
+      {"error confirm", [&] { return CommonErrorDialogLayer::create("网络数据错误", note("retry"), "重连", "取消", note("cancel")); },
+       "Button_confirm", {"retry"}, true},
+      {"error cancel", [&] { return CommonErrorDialogLayer::create("网络数据错误", note("retry"), "重连", "取消", note("cancel")); },
+       "Button_cancel", {"cancel"}, true},
+      {"input cancel calls nothing",
+       [&] { return CommonInputDialogLayer::create("输入新名字", "请输入新名字", [this](const std::string& t) { log.push_back(t); }, "确定", "取消"); },
+       "Button_cancel", {}, true},
+      {"item dialog confirm runs the close callback", [&] { return CommonItemDialogLayer::create("奖励", json::array(), note("closed")); },
+       "Button_confirm", {"closed"}, true},
+      {"text dialog confirm runs the close callback", [&] { return CommonTextDialogLayer::create("帮助", "说明", note("closed")); },
+       "Button_confirm", {"closed"}, true},
+      {"text dialog without a callback", [&] { return CommonTextDialogLayer::create("帮助", "说明"); }, "Button_confirm", {}, true},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    tw::ui::LookupCollector lookups;
+    auto d = c.make();
+    scene->addChild(d, 10);
+    EXPECT_TRUE(d->isVisible()) << c.name;
+    EXPECT_TRUE(lookups.reports().empty()) << c.name << ": " << lookups.reports().front();
+    auto* b = find(d.get(), c.button);
+    ASSERT_TRUE(b) << c.name;
+    tapOn(b);
+    EXPECT_EQ(log, c.log) << c.name;
+    EXPECT_EQ(d->getParent() == nullptr, c.closes) << c.name;
+    if (d->getParent()) d->removeFromParent();
+  }
+}
+
+TEST_F(DialogTest, AlertFillsItsTextsAndCanDropTheCancelButton) {
+  tw::ui::LayoutRef layout(CommonAlertDialogLayer::kLayout);
+  const float confirmX = tw::ui::find(layout.root().get(), "Button_confirm")->getPositionX();
+  struct Case {
+    const char* name;
+    bool noCancel;
+    bool cancelShown;
+    float confirmShift;
+  };
+  for (const Case& c : {Case{"both buttons", false, true, 0}, Case{"confirm only", true, false, 130}}) {
+    auto d = CommonAlertDialogLayer::create("啊哦哦哦哦", "关卡未开放", nullptr, "好的", "算了", c.noCancel);
+    auto* confirm = find(d.get(), "Button_confirm");
+    auto* cancel = find(d.get(), "Button_cancel");
+    EXPECT_EQ(cancel->isVisible(), c.cancelShown) << c.name;
+    EXPECT_FLOAT_EQ(confirm->getPositionX(), confirmX + c.confirmShift) << c.name;
+    EXPECT_EQ(tw::ui::find<tw::ui::Text>(d.get(), "Label_title")->getString(), "啊哦哦哦哦");
+    auto* value = tw::ui::find<tw::ui::Text>(d.get(), "Label_value");
+    EXPECT_EQ(value->getString(), "关卡未开放");
+    EXPECT_EQ(value->getTextColor(), (tw::Color4B{118, 118, 118, 255}));
+    EXPECT_EQ(tw::ui::find<tw::ui::Text>(confirm, "Label_text")->getString(), "好的");
+    EXPECT_EQ(tw::ui::find<tw::ui::Text>(cancel, "Label_text")->getString(), c.noCancel ? "取消" : "算了") << c.name;
+  }
+  // The error dialog keeps the layout's own title.
+  const std::string layoutTitle = tw::ui::find<tw::ui::Text>(layout.root().get(), "Label_title")->getString();
+  auto e = CommonErrorDialogLayer::create("网络数据错误", nullptr, "重连", "取消");
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(e.get(), "Label_title")->getString(), layoutTitle);
+  EXPECT_TRUE(find(e.get(), "Button_cancel")->isVisible());
+}
+
+TEST_F(DialogTest, InputRefusesAnEmptyEntryWithAToastAndPassesBlanksOn) {
+  std::vector<std::string> entered;
+  auto d = CommonInputDialogLayer::create("输入新名字", "请输入新名字",
+                                          [&](const std::string& t) { entered.push_back(t); }, "确定", "取消");
+  scene->addChild(d);
+  EXPECT_EQ(d->textField()->getString(), "");
+  EXPECT_EQ(d->textField()->getPlaceHolder(), "请输入新名字");
+  auto* confirm = find(d.get(), "Button_confirm");
+  tapOn(confirm);
+  EXPECT_TRUE(entered.empty());
+  EXPECT_EQ(d->getParent(), scene.get());
+  ASSERT_EQ(toasts().size(), 1u);
+  EXPECT_EQ(toasts().front()->label()->getString(), "请输入新名字");
+  step(1.f);  // the toast goes
+
+  // Typed through the field itself: a tap attaches it, text events fill it.
+  tapOn(d->textField());
+  text("  ");
+  tapOn(confirm);
+  EXPECT_EQ(entered, std::vector<std::string>{"  "});
+  EXPECT_EQ(d->getParent(), nullptr);
+}
+
+TEST_F(DialogTest, ItemDialogRowsAreClonesOfTheTemplate) {
+  const json items = json::array({{{"icon", "ui/sample/icon.png"}, {"name", "<b>铁矿</b>"}, {"number", 5}},
+                                  {{"icon", "ui/sample/icon.png"}, {"name", "木材"}, {"number", "12"}},
+                                  {{"name", "缺图标"}, {"number", 1}},
+                                  "not a record"});
+  auto d = CommonItemDialogLayer::create("套装奖励", items);
+  ASSERT_TRUE(d->list());
+  ASSERT_EQ(d->list()->getItemCount(), 3u);
+  const std::vector<std::pair<std::string, std::string>> want = {{"<b>铁矿</b>", "x5"}, {"木材", "x12"}, {"缺图标", "x1"}};
+  for (size_t i = 0; i < want.size(); ++i) {
+    auto* row = d->list()->getItem(i);
+    EXPECT_TRUE(row->isVisible());
+    auto* name = tw::ui::find<tw::ui::Text>(row, "Label_name");
+    EXPECT_EQ(name->getString(), want[i].first) << "text from the server stays plain";
+    EXPECT_EQ(name->getOutlineSize(), 2);
+    EXPECT_EQ(tw::ui::find<tw::ui::Text>(row, "Label_number")->getString(), want[i].second);
+  }
+  EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(d->list()->getItem(0), "Image_icon")->getTextureFile(), "ui/sample/icon.png");
+  auto* templ = tw::ui::find(d.get(), "Panel_box")->getChildByName("Panel_item_clone");
+  ASSERT_TRUE(templ);
+  EXPECT_FALSE(templ->isVisible()) << "the template stays as the layout has it";
+  EXPECT_EQ(CommonItemDialogLayer::create("空", json::array())->list()->getItemCount(), 0u);
+}
+
+// ---- the request layer's mask and retry dialog ----
+
+class NetUiTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    installKitNetUi();
+    client = std::make_unique<tw::HttpClient>();
+    setNetHttpClient(client.get());
+    setNetDiagnostics(false);
+    resetNetState();
+  }
+  void TearDown() override {
+    if (server) {
+      client = std::make_unique<tw::HttpClient>();
+      setNetHttpClient(client.get());
+      server->stop();
+    }
+    setNetHttpClient(nullptr);
+    setNetUi(nullptr);
+    setNetDiagnostics(true);
+    resetNetState();
+    DialogTest::TearDown();
+  }
+  void startServer() {
+    server = std::make_unique<tw::localserver::LocalServer>(tw::localserver::Options{});
+    ASSERT_TRUE(server->start()) << server->error();
+    initGlobalVars(json{{"target", "windows"}, {"httpEncrypt", false}});
+    GAME_SERVER_URL = server->baseUrl(tw::localserver::Channel::Game);
+    USER_ID = 4711;
+    TOKEN = "tok";
+  }
+  bool pumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      client->wait(10);
+    }
+    return true;
+  }
+  CommonErrorDialogLayer* retryDialog() const {
+    for (const auto& c : scene->getChildren())
+      if (auto* d = dynamic_cast<CommonErrorDialogLayer*>(c.get())) return d;
+    return nullptr;
+  }
+  std::unique_ptr<tw::localserver::LocalServer> server;
+  std::unique_ptr<tw::HttpClient> client;
+};
+
+TEST_F(NetUiTest, MaskCoversTheSceneTurningAndTakesEveryTouch) {
+  int pressed = 0;
+  auto below = tw::ui::Button::create("ui/sample/button_n.png");
+  below->setPosition(667, 375);
+  below->addTouchEventListener([&](tw::ui::Widget*, tw::ui::TouchEventType) { ++pressed; });
+  scene->addChild(below);
+
+  netUi().addNetworkMask();
+  netUi().addNetworkMask();
+  ASSERT_EQ(countOnScene(KitNetUi::kMaskName), 2u);
+  auto* mask = scene->getChildByName(KitNetUi::kMaskName);
+  EXPECT_EQ(mask->getLocalZOrder(), UI_ZORDER * 10);
+  auto* turning = tw::ui::find(mask, "loading_1");
+  auto* still = tw::ui::find(mask, "loading_2");
+  EXPECT_EQ(turning->getPosition(), (tw::Vec2{667, 375}));
+  EXPECT_EQ(still->getPosition(), (tw::Vec2{667, 357}));
+  step(0.5f);
+  EXPECT_NEAR(turning->getRotation(), -90, 0.1);
+  step(2.f);
+  EXPECT_NEAR(std::fmod(turning->getRotation(), 360.f), -90, 0.1) << "turns without end";
+  tap({667, 375});
+  EXPECT_EQ(pressed, 0);
+
+  netUi().removeNetworkMask();  // one mask per reply
+  EXPECT_EQ(countOnScene(KitNetUi::kMaskName), 1u);
+  netUi().removeNetworkMask();
+  netUi().removeNetworkMask();  // none left: nothing happens
+  EXPECT_EQ(countOnScene(KitNetUi::kMaskName), 0u);
+  tap({667, 375});
+  EXPECT_GT(pressed, 0);
+}
+
+TEST_F(NetUiTest, TheToastAndTheRetryDialogStackAboveTheMask) {
+  netUi().addNetworkMask();
+  netUi().toast("服务器维护中", "");
+  netUi().retryDialog("网络数据错误", [] {}, [] {});
+  auto* mask = scene->getChildByName(KitNetUi::kMaskName);
+  ASSERT_EQ(toasts().size(), 1u);
+  auto* dialog = retryDialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_LT(mask->getLocalZOrder(), toasts().front()->getLocalZOrder());
+  EXPECT_LT(toasts().front()->getLocalZOrder(), dialog->getLocalZOrder());
+  EXPECT_EQ(dialog->getLocalZOrder(), UI_ZORDER * 11);
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(dialog, "Label_value")->getString(), "网络数据错误");
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(find(dialog, "Button_confirm"), "Label_text")->getString(), "重连");
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(find(dialog, "Button_cancel"), "Label_text")->getString(), "取消");
+}
+
+TEST_F(NetUiTest, RetryResendsTheRequestAndCancelDropsIt) {
+  startServer();
+  server->fail("Ping", tw::localserver::Failure::Http500, 2);
+  server->setReply("Ping", json{{"status", 0}, {"pong", 1}});
+  std::vector<json> replies;
+  gameServerRequest(json::object(), "Ping", [&](const json& r, bool ok) {
+    if (ok) replies.push_back(r);
+  });
+  EXPECT_EQ(countOnScene(KitNetUi::kMaskName), 1u) << "the mask is up while the request is out";
+  ASSERT_TRUE(pumpUntil([&] { return retryDialog() != nullptr; }));
+  EXPECT_EQ(countOnScene(KitNetUi::kMaskName), 0u);
+
+  tapOn(find(retryDialog(), "Button_confirm"));  // 重连: fails once more
+  EXPECT_EQ(retryDialog(), nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return retryDialog() != nullptr; }));
+  tapOn(find(retryDialog(), "Button_confirm"));  // 重连: now answered
+  ASSERT_TRUE(pumpUntil([&] { return !replies.empty(); }));
+  EXPECT_EQ(replies.front().value("pong", 0), 1);
+  EXPECT_EQ(server->requests("Ping").size(), 3u);
+  EXPECT_EQ(retryDialog(), nullptr);
+
+  server->fail("Ping", tw::localserver::Failure::Http500, 1);
+  gameServerRequest(json::object(), "Ping", [&](const json& r, bool) { replies.push_back(r); });
+  ASSERT_TRUE(pumpUntil([&] { return retryDialog() != nullptr; }));
+  tapOn(find(retryDialog(), "Button_cancel"));  // 取消: the request is dropped
+  EXPECT_EQ(retryDialog(), nullptr);
+  EXPECT_EQ(replies.size(), 1u);
+  EXPECT_EQ(server->requests("Ping").size(), 4u);
+  EXPECT_EQ(pendingGameRequests(), 0);
+}
+
+}  // namespace
+}  // namespace kittest
