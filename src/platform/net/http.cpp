@@ -1,5 +1,7 @@
 #include "platform/net/http.h"
 
+#include "platform/base/error.h"
+
 #include <curl/curl.h>
 #include <strings.h>
 
@@ -347,12 +349,13 @@ void HttpClient::poll() {
     if (it != d.live.end() && it->second->progress) {
       it->second->deliveredNow = p.first;
       auto cb = it->second->progress;  // the callback may cancel its own transfer
-      cb(p.first, p.second);
+      guarded("http progress", {}, [&] { cb(p.first, p.second); });
     }
   }
-  for (auto& [cb, n] : finalProgress) cb(n, n);
+  // Each delivery is guarded on its own: a throwing handler never costs the others theirs.
+  for (auto& [cb, n] : finalProgress) guarded("http progress", {}, [&] { cb(n, n); });
   for (auto& [cb, r] : ready) {
-    if (cb) cb(r);
+    if (cb) guarded("http reply", {}, [&] { cb(r); });
   }
   // Deferred steps: those present now run once; a step may add or cancel others.
   std::vector<HttpHandle> due;
@@ -362,7 +365,9 @@ void HttpClient::poll() {
     auto it = d.tasks.find(h);
     if (it == d.tasks.end()) continue;
     auto fn = it->second;
-    if (fn()) d.tasks.erase(h);
+    bool done = true;  // a step that throws is dropped, not run again every frame
+    guarded("deferred step", {}, [&] { done = fn(); });
+    if (done) d.tasks.erase(h);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <deque>
 
+#include "platform/base/error.h"
 #include "platform/net/asio_impl.h"
 
 namespace tw {
@@ -58,11 +59,11 @@ struct TcpClient::Impl : std::enable_shared_from_this<TcpClient::Impl> {
     if (!owner) return;
     if (!error.empty() && owner->onError) {
       auto cb = owner->onError;
-      cb(error);
+      guarded("tcp error", {}, [&] { cb(error); });
     }
     if (owner && owner->onClose) {
       auto cb = owner->onClose;
-      cb();
+      guarded("tcp close", {}, [&] { cb(); });
     }
   }
 
@@ -83,7 +84,7 @@ struct TcpClient::Impl : std::enable_shared_from_this<TcpClient::Impl> {
     const bool ok = lines.feed(std::string_view(chunk.data(), n), [&](const std::string& line) {
       if (owner && owner->onLine) {
         auto cb = owner->onLine;
-        cb(line);
+        guarded("tcp line", {}, [&] { cb(line); });
       }
       return current(gen);  // the callback may have closed or dropped the client
     });
@@ -157,7 +158,7 @@ bool TcpClient::connect(const std::string& host, int port) {
       self->state = Impl::State::Open;
       if (self->owner && self->owner->onConnect) {
         auto cb = self->owner->onConnect;
-        cb();
+        guarded("tcp connect", {}, [&] { cb(); });
       }
       if (self->current(gen)) {
         if (!self->out.empty()) self->writeNext(gen);
@@ -187,7 +188,7 @@ void TcpClient::close() {
   asio::post(d.io, [self] {
     if (self->owner && self->owner->onClose) {
       auto cb = self->owner->onClose;
-      cb();
+      guarded("tcp close", {}, [&] { cb(); });
     }
   });
 }

@@ -10,6 +10,7 @@
 
 #include <deque>
 
+#include "platform/base/error.h"
 #include "platform/net/asio_impl.h"
 
 namespace tw {
@@ -85,11 +86,11 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     if (!owner) return;
     if (!error.empty() && owner->onError) {
       auto cb = owner->onError;
-      cb(error);
+      guarded("websocket error", {}, [&] { cb(error); });
     }
     if (owner && owner->onClose) {
       auto cb = owner->onClose;
-      cb();
+      guarded("websocket close", {}, [&] { cb(); });
     }
   }
 
@@ -125,7 +126,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
               self->state = State::Open;
               if (self->owner && self->owner->onOpen) {
                 auto cb = self->owner->onOpen;
-                cb();
+                guarded("websocket open", {}, [&] { cb(); });
               }
               if (!self->current(gen)) return;
               if (!self->out.empty()) self->writeNext(gen);
@@ -155,7 +156,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
       self->in.consume(self->in.size());
       if (self->owner && self->owner->onMessage) {
         auto cb = self->owner->onMessage;
-        cb(text);
+        guarded("websocket message", {}, [&] { cb(text); });
       }
       if (self->current(gen)) self->read(gen);
     });

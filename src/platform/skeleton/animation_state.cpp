@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/error.h"
 #include "platform/base/log.h"
 
 namespace tw {
@@ -43,7 +44,7 @@ std::shared_ptr<TrackEntry> AnimationState::makeEntry(int track, const std::stri
 }
 
 void AnimationState::endEntry(const TrackEntry& e) {
-  if (e.started && onEnd) onEnd(e.track, e.name());
+  if (e.started && onEnd) guarded("skeleton end", e.name(), [&] { onEnd(e.track, e.name()); });
 }
 
 bool AnimationState::setAnimation(int track, const std::string& name, bool loop) {
@@ -116,20 +117,22 @@ void AnimationState::advanceTrack(int ti, double remaining) {
     }
     if (!e->started) {
       e->started = true;
-      if (onStart) onStart(ti, e->name());
+      if (onStart) guarded("skeleton start", e->name(), [&] { onStart(ti, e->name()); });
       if (!still(ti, e.get())) return;
     }
     const double d = e->animation->duration;
     const double t0 = e->time, t1 = t0 + remaining;
     const auto& events = e->animation->events;
     const bool reachesEnd = t1 >= d;
-    // Events in [t0, t1), or [t0, d] when the play-through ends within this step.
+    // Events in [t0, t1), or [t0, d] when the play-through ends within this step. Each listener
+    // call is guarded on its own: one that throws is reported and the animation plays on, so
+    // it never fires the same event again every frame nor stalls what waits on its end.
     for (const SkeletonEvent& ev : events) {
       const double et = ev.time;
       if (et < t0) continue;
       if (reachesEnd ? et > d : et >= t1) break;
       if (onEvent) {
-        onEvent(ti, e->name(), ev);
+        guarded("skeleton event", ev.name, [&] { onEvent(ti, e->name(), ev); });
         if (!still(ti, e.get())) return;
       }
     }
@@ -141,7 +144,7 @@ void AnimationState::advanceTrack(int ti, double remaining) {
     e->time = d;
     ++e->completed;
     if (onComplete) {
-      onComplete(ti, e->name(), e->completed);
+      guarded("skeleton complete", e->name(), [&] { onComplete(ti, e->name(), e->completed); });
       if (!still(ti, e.get())) return;
     }
     Track& t = tracks_[static_cast<size_t>(ti)];

@@ -215,6 +215,34 @@ TEST_F(HttpPlainTest, CallbackMayStartTheNextRequest) {
   EXPECT_EQ(server_->requests().at(1).name, "B");
 }
 
+TEST_F(HttpPlainTest, ThrowingHandlersReachTheErrorHandlerAndOthersStillRun) {
+  test::ErrorCatcher errors;
+  std::vector<std::string> replies;
+  for (const char* name : {"First", "Second", "Third"}) {
+    HttpRequest req;
+    req.url = server_->baseUrl(Channel::Game) + name;
+    req.body = "{}";
+    http_.post(req, [&replies, name](const HttpResponse&) {
+      replies.push_back(name);
+      if (replies.size() == 1) throw std::runtime_error("reply handler broke");
+    });
+  }
+  int stepRuns = 0;
+  http_.defer([&]() -> bool {
+    ++stepRuns;
+    throw std::runtime_error("step broke");
+  });
+  ASSERT_TRUE(pumpUntil([&] { return replies.size() == 3; }, 5000, http_));
+  pumpUntil([] { return false; }, 30, http_);
+  EXPECT_EQ(stepRuns, 1);  // a throwing step is dropped, not retried every frame
+  EXPECT_EQ(http_.pending(), 0u);
+  ASSERT_EQ(errors.messages.size(), 2u);
+  std::string all = errors.messages[0] + "|" + errors.traces[0] + "|" + errors.messages[1] + "|" + errors.traces[1];
+  EXPECT_NE(all.find("reply handler broke"), std::string::npos) << all;
+  EXPECT_NE(all.find("http reply"), std::string::npos) << all;
+  EXPECT_NE(all.find("step broke"), std::string::npos) << all;
+}
+
 TEST_F(HttpPlainTest, DownloadWritesTheFileOnlyWhenComplete) {
   test::writeFile(world_ / "updates/pack.bin", std::string(300000, 'p'));
   const std::string dest = files_ / "sub/pack.bin";

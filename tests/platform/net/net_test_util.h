@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/base/error.h"
 #include "platform/net/http.h"
 #include "platform/net/io_loop.h"
 
@@ -55,5 +57,20 @@ inline bool pumpUntil(const std::function<bool()>& done, int ms = 5000,
   }
   return true;
 }
+
+/// Catches what reaches the global error handler while it lives (the default handler after).
+class ErrorCatcher {
+ public:
+  ErrorCatcher() {
+    setErrorHandler([this](const std::string& message, const std::string& trace) {
+      messages.push_back(message);
+      traces.push_back(trace);
+    });
+  }
+  ~ErrorCatcher() { setErrorHandler({}); }
+  ErrorCatcher(const ErrorCatcher&) = delete;
+  ErrorCatcher& operator=(const ErrorCatcher&) = delete;
+  std::vector<std::string> messages, traces;
+};
 
 }  // namespace tw::test

@@ -119,6 +119,28 @@ TEST(TcpClient, LinesSplitAcrossPacketsAreJoinedAndPeerLeavingCloses) {
   EXPECT_FALSE(client.connected());
 }
 
+TEST(TcpClient, ThrowingLineHandlerIsReportedAndLaterLinesArrive) {
+  test::ErrorCatcher errors;
+  Peer peer;
+  peer.run([](int fd) {
+    Peer::put(fd, "bad\ngood\n");
+    Peer::take(fd, 1);  // hold the connection until the client leaves
+  });
+  TcpClient client;
+  Events ev(client);
+  client.onLine = [&](const std::string& l) {
+    ev.lines.push_back(l);
+    if (l == "bad") throw std::runtime_error("line handler broke");
+  };
+  ASSERT_TRUE(client.connect("127.0.0.1", peer.port()));
+  ASSERT_TRUE(pumpUntil([&] { return ev.lines.size() == 2; }));
+  EXPECT_EQ(ev.lines[1], "good");
+  EXPECT_TRUE(client.connected());
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_NE(errors.traces[0].find("tcp line"), std::string::npos) << errors.traces[0];
+  client.close();
+}
+
 TEST(TcpClient, OverLongLineIsAnErrorAndCloses) {
   struct Case {
     const char* label;

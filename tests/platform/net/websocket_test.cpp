@@ -81,6 +81,25 @@ TEST_F(WebSocketTest, ValidationRoundTripAndEcho) {
   EXPECT_FALSE(ws.isOpen());
 }
 
+TEST_F(WebSocketTest, ThrowingMessageHandlerIsReportedAndTheNextMessagesArrive) {
+  test::ErrorCatcher errors;
+  WebSocket ws;
+  Events ev(ws);
+  ASSERT_TRUE(openClient(ws, ev));
+  ws.onMessage = [&](const std::string& text) {
+    ev.messages.push_back(text);
+    if (text == "bad") throw std::runtime_error("message handler broke");
+  };
+  ASSERT_TRUE(server_->sendToValidator("bad"));
+  ASSERT_TRUE(server_->sendToValidator("good"));
+  ASSERT_TRUE(pumpUntil([&] { return ev.messages.size() == 2; }));
+  EXPECT_EQ(ev.messages[1], "good");
+  EXPECT_TRUE(ws.isOpen());
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_NE(errors.messages[0].find("message handler broke"), std::string::npos);
+  EXPECT_NE(errors.traces[0].find("websocket message"), std::string::npos) << errors.traces[0];
+}
+
 TEST_F(WebSocketTest, OversizeMessageIsAnErrorAndCloses) {
   WebSocket ws;
   ws.setMaxMessageBytes(1024);
