@@ -242,3 +242,71 @@ TEST(ItemIconTest, BandsPickTheirTables) {
 }
 
 }  // namespace
+
+#include "core/widget_helpers.h"
+#include "platform/render/label.h"
+#include "platform/scene/director.h"
+#include "platform/scene/input.h"
+
+namespace {
+
+TEST(WidgetHelperTest, ClickLayerCallsBackOnlyInsideTheWidget) {
+  auto* director = tw::Director::getInstance();
+  director->reset();
+  auto scene = tw::Scene::create();
+  director->runWithScene(scene);
+  auto panel = tw::Node::create();
+  panel->setPosition({100, 100});
+  scene->addChild(panel);
+  auto widget = tw::Node::create();
+  widget->setContentSize({100, 50});
+  widget->setPosition({200, 200});  // in the panel's space: the box is (200,200)-(300,250)
+  panel->addChild(widget);
+  int taps = 0;
+  auto layer = createClickWithWidget(widget.get(), scene.get(), [&] { ++taps; });
+  ASSERT_EQ(layer->getParent(), scene.get());
+
+  struct Case {
+    tw::Vec2 at;  // scene points
+    int taps;
+  } cases[] = {{{310, 310}, 1}, {{399, 349}, 2}, {{250, 250}, 2}, {{410, 310}, 2}};
+  int id = 0;
+  for (const auto& c : cases) {
+    director->dispatch(tw::InputEvent::touch(tw::InputEvent::Type::TouchBegan, id, c.at));
+    director->dispatch(tw::InputEvent::touch(tw::InputEvent::Type::TouchEnded, id, c.at));
+    ++id;
+    EXPECT_EQ(taps, c.taps) << c.at.x << "," << c.at.y;
+  }
+  panel->removeChild(widget.get());
+  widget.reset();
+  director->dispatch(tw::InputEvent::touch(tw::InputEvent::Type::TouchBegan, 9, {310, 310}));
+  EXPECT_EQ(taps, 2) << "a removed widget takes no taps";
+  director->reset();
+}
+
+TEST(WidgetHelperTest, BattleTextAndOutlineCopies) {
+  auto text = createBattleInfoText("暴击");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->getPosition(), tw::Vec2(0, 200));
+  auto* label = dynamic_cast<tw::Label*>(text.get());
+  ASSERT_NE(label, nullptr) << "without a font name it is a TrueType text";
+  EXPECT_EQ(label->getStyle().fontFile, "ui/fonts/cusong.ttf");
+  EXPECT_EQ(label->getStyle().fontSize, 28);
+  EXPECT_EQ(label->getStyle().color, tw::Color4B(230, 0, 0, 255));
+  EXPECT_EQ(label->getStyle().outline, 1);
+  EXPECT_TRUE(createBattleInfoText("x", "no_such_font")) << "a missing font never gives nothing";
+
+  auto plain = tw::Label::create("名字", "", 20);
+  strokeTTFLabel(plain.get(), tw::Color3B(0, 0, 0), 2);
+  ASSERT_EQ(plain->getChildren().size(), 4u);
+  for (const auto& child : plain->getChildren()) {
+    EXPECT_EQ(child->getLocalZOrder(), -1);
+    auto* copy = dynamic_cast<tw::Label*>(child.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getString(), "名字");
+    EXPECT_EQ(copy->getStyle().fontSize, 20);
+    EXPECT_EQ(copy->getStyle().color, tw::Color4B(0, 0, 0, 255));
+  }
+}
+
+}  // namespace
