@@ -1,11 +1,53 @@
-// tarnwick: the client's entry point.
-#include <cstdio>
-#include <string>
+// tarnwick: the client's entry point. Settings, the core's start-up, the hooks the engine's
+// widgets call, the SDK bridge and the keys, then the first scene of the build setting.
+#include <SDL.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/begin_scene.h"
+#include "core/global_vars.h"
+#include "core/sdk_bridge.h"
+#include "core/startup.h"
+#include "devtools/game_scene.h"
+#include "platform/audio/audio.h"
 #include "platform/render/application.h"
+#include "platform/render/font.h"
 #include "platform/render/resources.h"
-#include "platform/render/test_scene.h"
+#include "platform/scene/director.h"
+#include "platform/scene/event_dispatcher.h"
+#include "platform/sys/device.h"
 #include "platform/sys/files.h"
+#include "platform/sys/settings.h"
+#include "platform/ui/button.h"
+#include "platform/ui/layout_preview.h"
+#include "platform/ui/text_field.h"
+#include "ui/kit_net_ui.h"
+
+namespace {
+
+// The layers of settings the command line asked for, as Settings::load reads them.
+std::vector<std::string> settingArgs(const tw::AppOptions& options) {
+  std::vector<std::string> args;
+  if (!options.settingsFile.empty()) args.insert(args.end(), {"--settings", options.settingsFile});
+  for (const auto& kv : options.settingOverrides) args.insert(args.end(), {"--set", kv});
+  if (!options.target.empty()) args.insert(args.end(), {"--target", options.target});
+  return args;
+}
+
+void addKeyListener(std::function<void(tw::KeyCode)> onRelease) {
+  auto listener = tw::EventListenerKeyboard::create();
+  listener->onKeyReleased = [onRelease = std::move(onRelease)](tw::KeyCode key,
+                                                               const tw::InputEvent&) {
+    onRelease(key);
+  };
+  tw::Director::getInstance()->getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   tw::AppOptions options;
@@ -19,11 +61,58 @@ int main(int argc, char** argv) {
       return 2;
     case tw::ParseOutcome::Run: break;
   }
+
+  auto& settings = tw::Settings::instance();
+  if (!settings.load(settingArgs(options), "", &error)) {
+    std::fprintf(stderr, "settings: %s\n", error.c_str());
+    return 2;
+  }
+  const std::string writable = settings.getString("writableFolder");
+  if (!writable.empty()) tw::Files::instance().setWritablePath(writable);
+  const std::string target = settings.getString("target");
+  if (!target.empty() && !tw::Device::instance().setTarget(target)) {
+    std::fprintf(stderr, "unknown target %s\n", target.c_str());
+    return 2;
+  }
+  const std::string font = settings.getString("fontPath");
+  if (!font.empty() && std::filesystem::exists(font)) tw::setDefaultFontPath(font);
+
   // Images, shaders and fonts are found through the files search path first.
   tw::setPathResolver([](const std::string& name) {
     std::string path = tw::Files::instance().resolve(name);
     return path.empty() ? tw::defaultResolvePath(name) : path;
   });
+  const std::string resRoot =
+      std::filesystem::path(tw::Settings::defaultSettingsFile()).parent_path().string();
+  startUpCore(settings, resRoot);
+  installKitNetUi();
+
+  auto& audio = tw::Audio::instance();
+  audio.setMusicVolume(0.8f);
+  audio.setEffectsVolume(1.f);
+  tw::ui::setClickSoundHook([](const std::string& file) { tw::Audio::instance().playEffect(file); });
+  tw::ui::setImeHook([](bool open) {
+    if (open) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+  });
+
+  if (IS_USE_PLUGIN) {
+    PluginChannel::setShared(PluginChannel::create(PluginSettings::fromSettings(settings)));
+    addKeyListener([](tw::KeyCode key) {
+      if (key != tw::KeyCode::Back) return;
+      if (auto bridge = PluginChannel::shared()) bridge->exit();
+    });
+  }
+  if (!PUBLISH) addKeyListener([](tw::KeyCode key) { handleDebugKey(key); });
+
   tw::Application app(options);
-  return app.run([] { return tw::createEngineTestScene(); });
+  const std::string layout = options.layout;
+  return app.run([layout]() -> std::shared_ptr<tw::Scene> {
+    if (!layout.empty()) return tw::ui::makeLayoutPreviewScene(layout);
+    if (PUBLISH) return BeginScene::create();
+    return GameScene::create();
+  });
 }

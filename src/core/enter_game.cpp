@@ -1,0 +1,79 @@
+#include "core/enter_game.h"
+
+#include <cstdio>
+
+#include "core/begin_scene.h"
+#include "core/global_vars.h"
+#include "core/net_request.h"
+#include "core/net_wrappers.h"
+#include "data/game_data.h"
+#include "data/player_model.h"
+#include "hub/main_scene.h"
+#include "map/map_manager.h"
+#include "map/model/card_model.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/director.h"
+#include "platform/sys/storage.h"
+#include "ui/guide_model.h"
+
+using nlohmann::json;
+
+namespace {
+
+// The player's music and sound switches go to the server; each volume follows once the
+// server has taken its switch.
+void applySoundSwitches(const PlayerModel& player) {
+  const bool music = player.musicOn, sound = player.soundOn;
+  netRequest_SetMusic(music, [music](const json&, bool ok) {
+    if (ok) tw::Audio::instance().setMusicVolume(music ? 0.8f : 0.f);
+  });
+  netRequest_SetSound(sound, [sound](const json&, bool ok) {
+    if (ok) tw::Audio::instance().setEffectsVolume(sound ? 1.f : 0.f);
+  });
+}
+
+json loginBody(const json& type, const json& reset) {
+  json body = json::object();
+  if (!type.is_null()) body["type"] = type;
+  if (!reset.is_null()) body["reset"] = reset;
+  return body;
+}
+
+void startFirstRun() {
+  TASK_ID = "10100";
+  netRequest_CancelTask([](const json&, bool) {
+    netRequest_StartTask("10100", [](const json& reply, bool ok) {
+      if (!ok) return;
+      if (auto card = GameData::getInstance().getCard()) {
+        card->depot_cards = reply.value("bagCards", json::object());
+        card->equip_cards = reply.value("equipmentCards", json::object());
+      }
+      MapManager::getInstance().loadMap("10100", "10100", reply);
+      MapManager::getInstance().enterMap();
+    });
+  });
+}
+
+}  // namespace
+
+void enterGame(const json& loginReply, const json& type, const json& reset) {
+  PLAYER_DATA = loginReply;
+  auto& data = GameData::getInstance();
+  if (!data.init(loginReply)) {
+    std::printf("Login reply is not a player state; staying on this screen\n");
+    return;
+  }
+  if (auto player = data.getPlayer()) applySoundSwitches(*player);
+  ADVANCE = loginStorage().getBool("advance", false);
+  long long guideId = data.getGuide() ? data.getGuide()->guideId : 0;
+  if (guideId == 0) guideId = 1;
+  if (!ADVANCE && guideId < kTutorialGuideLimit) {
+    gameServerRequest(loginBody(type, reset), "Login", [](const json& reply, bool ok) {
+      if (!ok) return;
+      PLAYER_DATA = reply;  // the models keep the records of the first reply
+      startFirstRun();
+    });
+    return;
+  }
+  tw::Director::getInstance()->replaceScene(MainScene::create());
+}
