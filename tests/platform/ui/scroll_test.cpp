@@ -210,6 +210,23 @@ TEST_F(ListGridTest, ListViewPlacesItemsAndReportsSelection) {
   drag({100, 150}, {100, 250});
   EXPECT_EQ(log, (std::vector<std::string>{"start0", "end0", "start1", "cancel1"}));
 
+  // A selection handler that throws is reported, and each tap still ends as a selection.
+  std::vector<std::string> reported;
+  setErrorHandler([&](const std::string& m, const std::string& trace) { reported.push_back(m + " @ " + trace); });
+  list->setName("ListView_heroes");
+  list->addEventListener([&](ui::ListView* l, ui::ListViewEvent e) {
+    log.push_back(std::string(ui::listViewEventName(e)) + std::to_string(l->getCurSelectedIndex()));
+    if (e == ui::ListViewEvent::SelectedItemStart) throw std::runtime_error("selection handler broke");
+  });
+  log.clear();
+  list->jumpToTop();
+  tap({100, 250});
+  tap({100, 250});
+  setErrorHandler({});
+  EXPECT_EQ(log, (std::vector<std::string>{"start0", "end0", "start0", "end0"}));
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_NE(reported[0].find("list event 'ListView_heroes'"), std::string::npos) << reported[0];
+
   list->removeItem(0);
   EXPECT_EQ(list->getItemCount(), 5u);
   EXPECT_EQ(list->getItem(0)->getName(), "inserted");
