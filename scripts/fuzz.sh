@@ -18,6 +18,7 @@ timeout=${FUZZ_TIMEOUT:-10}
 cores=$(nproc)
 jobs=${FUZZ_JOBS:-$(( cores > 1 ? cores / 2 : 1 ))}
 
+./scripts/install-deps.sh  # clang and its fuzzer runtime are in the package list
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DTW_FUZZ=ON -DTW_BENCH=OFF -DTW_WERROR=ON \
