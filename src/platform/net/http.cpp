@@ -349,13 +349,13 @@ void HttpClient::poll() {
     if (it != d.live.end() && it->second->progress) {
       it->second->deliveredNow = p.first;
       auto cb = it->second->progress;  // the callback may cancel its own transfer
-      guarded("http progress", {}, [&] { cb(p.first, p.second); });
+      guarded("http progress", {}, [&cb, &p = p] { cb(p.first, p.second); });
     }
   }
   // Each delivery is guarded on its own: a throwing handler never costs the others theirs.
-  for (auto& [cb, n] : finalProgress) guarded("http progress", {}, [&] { cb(n, n); });
+  for (auto& [cb, n] : finalProgress) guarded("http progress", {}, [&cb = cb, n = n] { cb(n, n); });
   for (auto& [cb, r] : ready) {
-    if (cb) guarded("http reply", {}, [&] { cb(r); });
+    if (cb) guarded("http reply", {}, [&cb = cb, &r = r] { cb(r); });
   }
   // Deferred steps: those present now run once; a step may add or cancel others.
   std::vector<HttpHandle> due;
