@@ -6,6 +6,9 @@ if(TW_WERROR)
   target_compile_options(tw_warnings INTERFACE -Werror)
 endif()
 if(TW_SANITIZE)
+  # GCC's flow analysis reports false "may be used uninitialized" inside the standard library
+  # once the sanitizers instrument the code; the normal build keeps the warning.
+  target_compile_options(tw_warnings INTERFACE -Wno-maybe-uninitialized)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
