@@ -12,6 +12,7 @@
 #include "core/global_vars.h"
 #include "core/sdk_bridge.h"
 #include "core/startup.h"
+#include "data/conf/conf_catalogue.h"
 #include "devtools/game_scene.h"
 #include "platform/audio/audio.h"
 #include "platform/render/application.h"
@@ -98,6 +99,14 @@ int main(int argc, char** argv) {
       SDL_StopTextInput();
     }
   });
+
+  // Two tables every battle and effect reads at once stay loaded for the whole run.
+  BuffTypeConf::shared().load();
+  ArtResIndexConf::shared().load();
+
+  // Two tables every battle and effect reads at once stay loaded for the whole run.
+  BuffTypeConf::shared().load();
+  ArtResIndexConf::shared().load();
 
   if (IS_USE_PLUGIN) {
     PluginChannel::setShared(PluginChannel::create(PluginSettings::fromSettings(settings)));
