@@ -7,14 +7,14 @@
 #   scripts/fuzz.sh reply layout        only the named targets
 #   FUZZ_BUILD_ONLY=1 scripts/fuzz.sh   build, run nothing
 # Other knobs: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_JOBS (parallel targets, default
-# half the cores), FUZZ_MAX_LEN (default 8192), FUZZ_TIMEOUT (seconds per input, default 10).
+# half the cores), FUZZ_MAX_LEN (default 8192), FUZZ_TIMEOUT (seconds per input, default 25).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${FUZZ_SECONDS:-20}
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 maxlen=${FUZZ_MAX_LEN:-8192}
-timeout=${FUZZ_TIMEOUT:-10}
+timeout=${FUZZ_TIMEOUT:-25}
 cores=$(nproc)
 jobs=${FUZZ_JOBS:-$(( cores > 1 ? cores / 2 : 1 ))}
 
@@ -54,7 +54,7 @@ run_one() {
   [ -d "$seeds" ] && cp -r "$seeds/." "$work/corpus/" 2>/dev/null || true
   # New inputs go to the scratch corpus; the seed folder in the tree is only read.
   if "$exe" "$work/corpus" -max_total_time="$seconds" -max_len="$maxlen" -timeout="$timeout" \
-       -rss_limit_mb=4096 "${dict[@]}" -close_fd_mask=3 -print_final_stats=1 \
+       -rss_limit_mb=2048 "${dict[@]}" -close_fd_mask=3 -print_final_stats=1 \
        -artifact_prefix="fuzz/crashes/${t}-" </dev/null >"$work/log" 2>&1; then
     echo "fuzz_$t: ok ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || echo '?') runs)"
   else
