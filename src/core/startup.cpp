@@ -9,6 +9,7 @@
 #include "core/net_wrappers.h"
 #include "core/utils.h"
 #include "platform/net/http.h"
+#include "platform/net/io_loop.h"
 #include "platform/scene/director.h"
 #include "platform/sys/files.h"
 #include "platform/sys/settings.h"
@@ -52,7 +53,11 @@ void startUpCore(const tw::Settings& settings, const std::string& resRoot) {
   TIMESCALE = 1;
   auto* director = tw::Director::getInstance();
   director->setTimeScale(static_cast<float>(TIMESCALE));
-  director->addFrameHook([] { netHttpClient().poll(); });
+  // Requests, then the websocket and TCP links (validator, debug link) on the shared loop.
+  director->addFrameHook([] {
+    netHttpClient().poll();
+    tw::IoLoop::shared().poll();
+  });
 }
 
 bool handleDebugKey(tw::KeyCode key) {

@@ -2,12 +2,21 @@
 // front, the debug keys, and the error handler in both settings.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/startup.h"
 #include "net_fixture.h"
 #include "platform/base/error.h"
+#include "platform/net/io_loop.h"
+#include "platform/net/tcp.h"
 #include "platform/scene/director.h"
 #include "platform/sys/files.h"
 #include "platform/sys/settings.h"
@@ -266,6 +275,65 @@ TEST(AiEntryTest, ProposalsFromTheWorkerReachTheBattleOnTheMainThread) {
   aiSelectPropursalsFromCppThread("[]");
   director->step(0.016f);  // no battle: dropped
   EXPECT_EQ(got.size(), 1u);
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+// After start-up the director's frame pumps the shared socket loop too, so the debug link and
+// the validator websocket connect and receive in a real run.
+TEST(StartUpTest, FramesPumpTheSocketLinks) {
+  auto& files = tw::Files::instance();
+  const auto savedPaths = files.searchPaths();
+  const std::string savedWritable = files.writablePath();
+  files.setWritablePath(testing::TempDir() + "core_startup_links");
+
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  std::thread peer([listener] {
+    int c = ::accept(listener, nullptr, nullptr);
+    if (c >= 0) {
+      const char line[] = "checkIn\n";
+      (void)!::write(c, line, sizeof line - 1);
+      char buf[1];
+      (void)!::read(c, buf, 1);  // until the client closes
+      ::close(c);
+    }
+  });
+
+  tw::Settings settings;
+  settings.merge(json{{"target", "windows"}});
+  auto* director = tw::Director::getInstance();
+  director->reset();
+  startUpCore(settings, TW_SOURCE_DIR "/res");
+  std::vector<std::string> lines;
+  {
+    tw::TcpClient client;
+    client.onLine = [&](const std::string& l) { lines.push_back(l); };
+    ASSERT_TRUE(client.connect("127.0.0.1", ntohs(addr.sin_port)));
+    // Only the director's frames pump the loop here; each frame also waits a little so the
+    // peer's bytes can arrive.
+    for (int i = 0; i < 300 && lines.empty(); ++i) {
+      director->step(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  peer.join();
+  ::close(listener);
+  director->reset();
+  files.setSearchPaths(savedPaths);
+  files.setWritablePath(savedWritable);
+  ASSERT_EQ(lines, std::vector<std::string>{"checkIn"});
 }
 
 }  // namespace
