@@ -8,6 +8,7 @@
 #include "platform/render/render_commands.h"
 #include "platform/render/shader.h"
 #include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/skeleton/skeleton_cache.h"
 
@@ -121,10 +122,11 @@ TEST_F(SkeletonTintTest, OverlayColourIsWrittenIntoTheFragment) {
 // The programs really compile on the headless GL and change the pixels: grey gives equal
 // channels, black gives black, overlay red full strength gives red, original restores.
 TEST_F(SkeletonTintTest, SpriteTintsDrawOnTheRealRenderer) {
+  tw::releaseRenderCaches();  // nothing cached by earlier tests stands in for these images
   static std::unique_ptr<tw::GLBackend> backend = std::make_unique<tw::GLBackend>(64, 64);
   auto scene = tw::Scene::create();
   director()->runWithScene(scene);
-  auto sprite = tw::Sprite::create("ui/sample/button_n.png");
+  auto sprite = tw::Sprite::create(resDir() + "/ui/sample/button_n.png");
   sprite->setScale(64.f / sprite->getContentSize().width * 30, 64.f / sprite->getContentSize().height * 30);
   sprite->setPosition(tw::Vec2{667, 375});
   scene->addChild(sprite);
