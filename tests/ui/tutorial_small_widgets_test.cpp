@@ -57,3 +57,40 @@ TEST_F(SmallWidgetsTest, CardFlipTurnsTheFrontAwayAndTheBackIn) {
 
 }  // namespace
 }  // namespace kittest
+
+#include "ui/tutorial/new_role_layers.h"
+
+namespace kittest {
+namespace {
+
+TEST_F(SmallWidgetsTest, NewHeroAnnouncementsEndOnATap) {
+  EXPECT_EQ(AddNewRoleLayer::rolePicture(1), "cart/role_info_role_sword.png");
+  EXPECT_EQ(AddNewRoleLayer::rolePicture(8), "cart/role_info_role_katana.png");
+  EXPECT_EQ(AddNewRoleLayer::rolePicture(9), "");
+  int got = 0;
+  auto role = AddNewRoleLayer::create(9, [&](std::any v) { got = std::any_cast<int>(v); }, 5);
+  scene->addChild(role);
+  step(1.f);
+  EXPECT_NEAR(role->img_light2->getRotation(), 144, 0.5);  // 144 degrees a second
+  EXPECT_FLOAT_EQ(role->img_light1->getRotation(), 0);
+  tap({100, 100});
+  EXPECT_EQ(got, 5);
+  EXPECT_EQ(role->getParent(), nullptr);
+
+  int calls = 0;
+  auto note = AddNewCatRoleAttentionLayer::create("新伙伴加入了！", [&] { ++calls; });
+  scene->addChild(note);
+  EXPECT_FLOAT_EQ(note->imgBg->getScaleX(), 0);
+  step(0.25f);
+  EXPECT_EQ(note->lbl_desc->getOpacity(), 0);
+  step(0.25f);
+  EXPECT_FLOAT_EQ(note->imgBg->getScaleX(), 1);
+  step(0.21f);
+  EXPECT_EQ(note->lbl_desc->getOpacity(), 255);
+  tap({100, 100});
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(note->getParent(), nullptr);
+}
+
+}  // namespace
+}  // namespace kittest
