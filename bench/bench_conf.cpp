@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +77,49 @@ void BM_LoadGeneratedTable(benchmark::State& state) {
   state.SetLabel(cold ? "first parse" : "shared");
 }
 BENCHMARK(BM_LoadGeneratedTable)->Args({5000, 1})->Args({5000, 0})->Unit(benchmark::kMicrosecond);
+
+// Every file of the shipped catalogue, loaded as a table with the parse cache emptied first,
+// against the bare JSON parse of the same texts: the table layer's own cost is the gap.
+std::vector<std::pair<std::string, std::string>> catalogueFiles() {
+  useResources();
+  std::vector<std::pair<std::string, std::string>> out;  // path, text
+  const std::string dir = tw::Files::instance().resolve("conf/Armor.json");
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(dir).parent_path())) {
+    if (e.path().extension() != ".json") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    out.emplace_back(e.path().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  return out;
+}
+
+int64_t totalBytes(const std::vector<std::pair<std::string, std::string>>& files) {
+  int64_t n = 0;
+  for (const auto& f : files) n += static_cast<int64_t>(f.second.size());
+  return n;
+}
+
+void BM_LoadWholeCatalogue(benchmark::State& state) {
+  const auto files = catalogueFiles();
+  for (auto _ : state) {
+    AbstractConf::purgeCache();
+    for (const auto& f : files) {
+      AbstractConf t(ConfEntry{"表", f.first});
+      benchmark::DoNotOptimize(t.load());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * totalBytes(files));
+  state.SetLabel(std::to_string(files.size()) + " files");
+}
+BENCHMARK(BM_LoadWholeCatalogue)->Unit(benchmark::kMillisecond);
+
+void BM_RawParseWholeCatalogue(benchmark::State& state) {
+  const auto files = catalogueFiles();
+  for (auto _ : state)
+    for (const auto& f : files) benchmark::DoNotOptimize(nlohmann::json::parse(f.second));
+  state.SetBytesProcessed(state.iterations() * totalBytes(files));
+  state.SetLabel(std::to_string(files.size()) + " files");
+}
+BENCHMARK(BM_RawParseWholeCatalogue)->Unit(benchmark::kMillisecond);
 
 void BM_GetRowById(benchmark::State& state) {
   AbstractConf t(ConfEntry{"大表", bigTable(5000)});
