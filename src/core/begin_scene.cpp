@@ -1,7 +1,6 @@
 #include "core/begin_scene.h"
 
 #include <cstdio>
-#include <regex>
 #include <utility>
 
 #include "core/enter_game.h"
@@ -48,8 +47,10 @@ std::optional<std::string> gameAddressFrom(const json& reply) {
   const json port = reply.value("port", json());
   if (!ip.is_string()) return std::nullopt;
   const std::string host = ip.get<std::string>();
-  static const std::regex kHost("^[A-Za-z0-9.\\-:\\[\\]]{1,253}$");
-  if (!std::regex_match(host, kHost)) return std::nullopt;
+  const bool hostChars = !host.empty() && host.size() <= 253 &&
+                         host.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                "0123456789.-:[]") == std::string::npos;
+  if (!hostChars) return std::nullopt;
   long long p = 0;
   if (port.is_number_integer()) {
     p = port.get<long long>();

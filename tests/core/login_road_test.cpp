@@ -223,6 +223,38 @@ TEST_F(LoginRoadTest, FailingStepLeavesThePlayerOnTheTitleScreen) {
   }
 }
 
+// The zone reply's ip and port become the game server's address only when they are a host
+// and a port: anything else is reported and sends nothing to a made-up address.
+TEST_F(LoginRoadTest, ZoneAddressMustBeAHostAndAPort) {
+  const json bad[] = {
+      {{"status", 0}, {"ip", "127.0.0.1/evil?x="}, {"port", 80}},
+      {{"status", 0}, {"ip", "127.0.0.1"}, {"port", 70000}},
+      {{"status", 0}, {"ip", "127.0.0.1"}, {"port", "80; rm"}},
+      {{"status", 0}, {"ip", ""}, {"port", 80}},
+      {{"status", 0}},
+  };
+  startServer(false);
+  auto scene = startTitle();
+  ASSERT_TRUE(reachStart(*scene));
+  for (const auto& reply : bad) {
+    SCOPED_TRACE(reply.dump());
+    errors.clear();
+    server->setReply("GetServerConnectionInfo", reply);
+    tapOn(startButton(*scene));
+    settle(10);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(server->requests("Login").empty());
+    EXPECT_EQ(GAME_SERVER_URL, "");
+    EXPECT_TRUE(startShown(*scene));
+  }
+  errors.clear();
+  server->setReply("GetServerConnectionInfo",
+                   json{{"status", 0}, {"ip", "127.0.0.1"}, {"port", std::to_string(server->port(Channel::Game))}});
+  tapOn(startButton(*scene));
+  ASSERT_TRUE(runUntil([&] { return runningName() == "MapScene"; }));
+  EXPECT_EQ(GAME_SERVER_URL, server->baseUrl(Channel::Game));
+}
+
 TEST_F(LoginRoadTest, RefusedZoneListEndsTheRoadBeforeTheStartButton) {
   startServer(false);
   server->refuse("GetServerList", 3, "维护中");
