@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/enter_game.h"
+#include "devtools/game_scene.h"
 #include "data/player_model.h"
 #include "login_test_support.h"
 #include "map/map_manager.h"
@@ -298,6 +299,16 @@ TEST_F(LoginRoadTest, LoginPopupAndResetButtons) {
   const json login = server->requests("Login").front().body;
   EXPECT_EQ(login["reset"], true);
   EXPECT_EQ(login["type"], 1);
+}
+
+TEST_F(LoginRoadTest, DevelopmentMenuOpensTheTitleScreen) {
+  startServer(false);
+  director()->runWithScene(GameScene::create());
+  director()->step(1.f / 60);
+  tapOn(tw::ui::Widget::find(director()->getRunningScene(), "btn_begin_scene"));
+  director()->step(1.f / 60);
+  EXPECT_EQ(runningName(), "BeginScene");
+  settle();
 }
 
 TEST_F(LoginRoadTest, ChannelLoginButtonOnlyOnAndroid) {
