@@ -5,6 +5,7 @@
 #include "platform/scene/action.h"
 #include "platform/scene/director.h"
 #include "platform/scene/node.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/layout_loader.h"
 #include "ui/common_dialogs.h"
@@ -52,5 +53,7 @@ void KitNetUi::retryDialog(const std::string& text, std::function<void()> onRetr
 
 void installKitNetUi() {
   setNetUi(std::make_shared<KitNetUi>());
+  // Buttons play their click sound through the kit's sound path.
+  tw::ui::setClickSoundHook([](const std::string& file) { uikit::playSound(file); });
   GameNotice::setToastSink([](const std::string& text) { KindlyReminderLayer::show(text); });
 }

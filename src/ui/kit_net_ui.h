@@ -24,5 +24,6 @@ class KitNetUi final : public NetUi {
   static std::shared_ptr<tw::Node> createNetworkMask();
 };
 
-/// Installs the kit as the request layer's NetUi and as the data models' toast.
+/// Installs the kit as the request layer's NetUi and as the data models' toast, and routes
+/// the buttons' click sound through uikit::playSound. Called once at start-up.
 void installKitNetUi();

@@ -70,7 +70,9 @@ TEST_F(DialogTest, ButtonsCallBackThenClose) {
     EXPECT_TRUE(lookups.reports().empty()) << c.name << ": " << lookups.reports().front();
     auto* b = find(d.get(), c.button);
     ASSERT_TRUE(b) << c.name;
+    sounds.clear();
     tapOn(b);
+    EXPECT_EQ(sounds, std::vector<std::string>{"sound/ui/button.wav"}) << c.name << ": the press plays the click";
     EXPECT_EQ(log, c.log) << c.name;
     EXPECT_EQ(d->getParent() == nullptr, c.closes) << c.name;
     if (d->getParent()) d->removeFromParent();
