@@ -1,0 +1,112 @@
+// The tutorial's name entry against the local server on loopback: the seven-character limit
+// (characters, not bytes), the empty name, an accepted and a refused "Rename".
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "core/global_vars.h"
+#include "core/net_request.h"
+#include "kit_test_support.h"
+#include "localserver/local_server.h"
+#include "platform/net/http.h"
+#include "platform/ui/text_field.h"
+#include "ui/kindly_reminder_layer.h"
+#include "ui/kit_net_ui.h"
+#include "ui/tutorial/create_new_name_layer.h"
+
+namespace kittest {
+namespace {
+
+using nlohmann::json;
+
+class TutorialNameTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    installKitNetUi();
+    client = std::make_unique<tw::HttpClient>();
+    setNetHttpClient(client.get());
+    setNetDiagnostics(false);
+    resetNetState();
+    server = std::make_unique<tw::localserver::LocalServer>(tw::localserver::Options{});
+    ASSERT_TRUE(server->start()) << server->error();
+    initGlobalVars(json{{"target", "windows"}, {"httpEncrypt", false}});
+    GAME_SERVER_URL = server->baseUrl(tw::localserver::Channel::Game);
+    USER_ID = 4711;
+    TOKEN = "tok";
+  }
+  void TearDown() override {
+    client = std::make_unique<tw::HttpClient>();
+    setNetHttpClient(client.get());
+    server->stop();
+    setNetHttpClient(nullptr);
+    setNetUi(nullptr);
+    setNetDiagnostics(true);
+    resetNetState();
+    KitTest::TearDown();
+  }
+  bool pumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      client->wait(10);
+    }
+    return true;
+  }
+  std::string toastText() const {
+    for (const auto& c : scene->getChildren())
+      if (auto* t = dynamic_cast<KindlyReminderLayer*>(c.get())) return t->label()->getString();
+    return "";
+  }
+  std::unique_ptr<tw::localserver::LocalServer> server;
+  std::unique_ptr<tw::HttpClient> client;
+};
+
+TEST_F(TutorialNameTest, NamesUpToSevenCharactersAreSent) {
+  struct Case {
+    std::string name;
+    bool sent;
+  };
+  const Case cases[] = {{"喵喵村的村长大", true}, {"喵喵村的村长大人", false}, {"", true}, {"abcdefgh", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene->removeAllChildren();
+    const size_t before = server->requests("Rename").size();
+    int calls = 0;
+    auto layer = CreateNewNameLayer::create([&] { ++calls; });
+    scene->addChild(layer);
+    layer->tf_name->setString(c.name);
+    tapOn(layer->btn_yes);
+    if (!c.sent) {
+      EXPECT_EQ(toastText(), CreateNewNameLayer::kTooLong);
+      step(2.f);
+      EXPECT_EQ(server->requests("Rename").size(), before);
+      EXPECT_EQ(layer->getParent(), scene.get());
+      continue;
+    }
+    ASSERT_TRUE(pumpUntil([&] { return calls == 1; }));
+    const auto reqs = server->requests("Rename");
+    ASSERT_EQ(reqs.size(), before + 1);
+    EXPECT_EQ(reqs.back().body["name"], c.name);
+    EXPECT_EQ(layer->getParent(), nullptr);
+  }
+}
+
+TEST_F(TutorialNameTest, ARefusedNameKeepsTheLayerForAnotherTry) {
+  server->refuse("Rename", 3, "名字已被使用");
+  int calls = 0;
+  auto layer = CreateNewNameLayer::create([&] { ++calls; });
+  scene->addChild(layer);
+  layer->tf_name->setString("阿斑图");
+  tapOn(layer->btn_yes);
+  ASSERT_TRUE(pumpUntil([&] { return toastText() == "名字已被使用"; }));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(layer->getParent(), scene.get());
+  step(1.f);  // the toast goes
+  tapOn(layer->btn_yes);  // the next try is accepted
+  ASSERT_TRUE(pumpUntil([&] { return calls == 1; }));
+  EXPECT_EQ(layer->getParent(), nullptr);
+}
+
+}  // namespace
+}  // namespace kittest
