@@ -110,3 +110,62 @@ TEST_F(TutorialNameTest, ARefusedNameKeepsTheLayerForAnotherTry) {
 
 }  // namespace
 }  // namespace kittest
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/conf/abstract_conf.h"
+#include "ui/tutorial/select_flag_layer.h"
+
+namespace kittest {
+namespace {
+
+class TutorialFlagTest : public TutorialNameTest {
+ protected:
+  void SetUp() override {
+    TutorialNameTest::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("tw_flags_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "conf");
+    json rows = json::object();
+    for (int k = 1; k <= 24; ++k) rows[std::to_string(k)] = {{"id", k}, {"icon", k == 3 ? "" : "flag/" + std::to_string(k) + ".png"}};
+    std::ofstream(dir / "conf" / "PlayerIcons.json") << rows.dump();
+    tw::Files::instance().setSearchPaths({dir.string(), resDir() + "/ui", resDir()});
+    AbstractConf::purgeCache();
+  }
+  void TearDown() override {
+    AbstractConf::purgeCache();
+    std::filesystem::remove_all(dir);
+    TutorialNameTest::TearDown();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(TutorialFlagTest, FirstIconUnlessAnotherIsChosenAndNothingForAnEmptyIcon) {
+  int calls = 0;
+  auto layer = SelectFlagLayer::create([&] { ++calls; });
+  scene->addChild(layer);
+  ASSERT_EQ(layer->listView->getItems().size(), 24u);
+  EXPECT_TRUE(layer->imgBgTable[1]->isVisible());
+  EXPECT_FALSE(layer->imgBgTable[2]->isVisible());
+  tapOn(layer->btn_yes);  // confirmed without touching the grid: row 1
+  ASSERT_TRUE(pumpUntil([&] { return calls == 1; }));
+  EXPECT_EQ(server->requests("ChangePlayerIcon").back().body["newIcon"], "flag/1.png");
+  EXPECT_EQ(layer->getParent(), nullptr);
+
+  auto second = SelectFlagLayer::create([&] { ++calls; });
+  scene->addChild(second);
+  second->select(5);
+  EXPECT_TRUE(second->imgBgTable[6]->isVisible());
+  EXPECT_FALSE(second->imgBgTable[1]->isVisible());
+  second->select(2);  // row 3 has no icon: nothing is sent
+  tapOn(second->btn_yes);
+  step(1.f);
+  EXPECT_EQ(server->requests("ChangePlayerIcon").size(), 1u);
+  second->select(5);
+  tapOn(second->btn_yes);
+  ASSERT_TRUE(pumpUntil([&] { return calls == 2; }));
+  EXPECT_EQ(server->requests("ChangePlayerIcon").back().body["newIcon"], "flag/6.png");
+}
+
+}  // namespace
+}  // namespace kittest
