@@ -26,6 +26,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/layout_preview.h"
 #include "platform/ui/text_field.h"
+#include "ui/guide_model.h"
 #include "ui/kit_net_ui.h"
 
 namespace {
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
       std::filesystem::path(tw::Settings::defaultSettingsFile()).parent_path().string();
   startUpCore(settings, resRoot);
   installKitNetUi();
+  installGuideSaveSender();  // finished guide steps are saved with "SaveGuideStep"
 
   auto& audio = tw::Audio::instance();
   audio.setMusicVolume(0.8f);

@@ -108,6 +108,16 @@ TEST_F(DataSetTest, LevelTablesRunWithoutGaps) {
   EXPECT_TRUE(contiguous(rowsOf<HunterExpConf>(), "lvlUpExp"));
   EXPECT_TRUE(contiguous(rowsOf<BattleLevelConf>(), "level"));
   EXPECT_GE(rowsOf<PlayerExpConf>().size(), 5u);
+
+  // The name draw picks rows "1".."n" and reads three texts from each.
+  const json& names = rowsOf<NameLibraryConf>();
+  ASSERT_FALSE(names.empty());
+  for (std::size_t l = 1; l <= names.size(); ++l) {
+    const std::string k = std::to_string(l);
+    ASSERT_TRUE(names.contains(k)) << "name row " << k;
+    for (const char* f : {"name1", "name2", "name3"})
+      EXPECT_TRUE(names[k].value(f, json()).is_string()) << "name row " << k << " " << f;
+  }
 }
 
 TEST_F(DataSetTest, EquipmentSuitsAndBonusesPointAtRealRows) {
