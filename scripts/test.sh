@@ -22,6 +22,9 @@ if [ "${TW_SANITIZE:-0}" = "1" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
   export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # LeakSanitizer's thread tracer crashes at exit in some GL tests while llvmpipe's JIT threads
+  # are about; Mesa's plain software rasteriser has neither, and every pixel test holds on it.
+  export GALLIUM_DRIVER="${GALLIUM_DRIVER:-softpipe}"
 else
   dir=build
   extra=()
