@@ -1,6 +1,7 @@
 // tw-localserver: the local game server as a program (see docs/localserver.md).
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,7 +70,15 @@ int main(int argc, char** argv) {
       usage(stdout);
       return 0;
     } else if (a == "--world") {
-      opt.worldDir = value();
+      // A relative folder is taken from the current folder (the server's file look-ups do not
+      // search the current folder themselves).
+      std::error_code ec;
+      const std::filesystem::path dir = std::filesystem::absolute(value(), ec);
+      if (ec || !std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "tw-localserver: --world: no such folder\n");
+        return 2;
+      }
+      opt.worldDir = dir.string();
     } else if (a == "--cipher") {
       const std::string v = value();
       if (v != "on" && v != "off") {

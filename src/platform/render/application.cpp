@@ -235,6 +235,15 @@ bool parseInputScript(const std::string& text, std::vector<ScriptCommand>& out, 
       if (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
       c.text = at < line.size() ? line.substr(at) : std::string();
       if (c.text.empty()) return fail("text needs some text");
+    } else if (word == "waitfor") {
+      // Waits for a node to appear (a reply from a server, a screen that opens), up to a limit
+      // in real seconds, since replies arrive in real time whatever the frame clock does.
+      c.kind = ScriptCommand::Kind::WaitFor;
+      c.seconds = 30;
+      if (args.empty() || args.size() > 2 || args[0].size() < 2 || args[0][0] != '@' ||
+          (args.size() == 2 && (!number(1, c.seconds) || c.seconds < 0)))
+        return fail("waitfor needs @NODE_NAME [SECONDS]");
+      c.text = args[0].substr(1);
     } else if (word == "screenshot") {
       c.kind = ScriptCommand::Kind::Screenshot;
       if (args.size() != 1) return fail("screenshot needs one file name");
@@ -323,6 +332,27 @@ bool ScriptPlayer::advance(float dt, Director& d, std::vector<std::string>& scre
         screenshots.push_back(c.text);
         next();
         continue;
+      case K::WaitFor: {
+        const Node* root = d.getRunningScene();
+        const Node* n = !root ? nullptr : root->getName() == c.text ? root : root->findChildByName(c.text);
+        bool shown = n != nullptr;
+        for (const Node* p = n; p && shown; p = p->getParent()) shown = p->isVisible();
+        if (shown) {
+          next();
+          continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (phase_ == 0) {
+          waitStart_ = now;
+          phase_ = 1;
+        } else if (std::chrono::duration<double>(now - waitStart_).count() > c.seconds) {
+          if (error)
+            *error = "line " + std::to_string(c.line) + ": no node named '" + c.text + "' appeared within " +
+                     std::to_string(static_cast<long>(c.seconds)) + " s";
+          return false;
+        }
+        return true;
+      }
     }
   }
   return true;

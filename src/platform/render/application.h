@@ -1,6 +1,7 @@
 // The application loop: command line, SDL window or headless context, the GL backend, the
 // clock feeding Director::step, drawing, input (SDL events and the --input script), screenshots.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,10 +40,10 @@ std::string usageText(std::string_view program);
 
 /// One line of an --input script.
 struct ScriptCommand {
-  enum class Kind { Wait, Frames, Tap, TapNode, Drag, Key, Text, Screenshot };
+  enum class Kind { Wait, Frames, Tap, TapNode, Drag, Key, Text, Screenshot, WaitFor };
   Kind kind = Kind::Wait;
   int line = 0;
-  double seconds = 0;  ///< wait; drag duration
+  double seconds = 0;  ///< wait; drag duration; waitfor's limit in real seconds
   long frames = 0;
   Vec2 from, to;       ///< tap (from), drag
   std::string text;    ///< node name, UTF-8 text, screenshot file
@@ -78,6 +79,7 @@ class ScriptPlayer {
   double elapsed_ = 0;
   long counter_ = 0;
   Vec2 pos_;
+  std::chrono::steady_clock::time_point waitStart_;
 };
 
 class Application {

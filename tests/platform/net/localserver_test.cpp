@@ -135,6 +135,7 @@ TEST(LocalServerProgram, HelpAndBadOptions) {
       {"--cipher maybe", 2, "on or off"},
       {"--cipher on", 2, "--key-from"},
       {"--bogus", 2, "unknown option"},
+      {"--world /nonexistent/world", 2, "no such folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -163,8 +164,10 @@ TEST(LocalServerProgram, ServesWithTheKeyFromASettingsFile) {
     dup2(out[1], 1);
     ::close(out[0]);
     const std::string settings = dir / "settings.json";
-    execl(exe.c_str(), exe.c_str(), "--port-base", "0", "--cipher", "on", "--key-from", settings.c_str(),
-          static_cast<char*>(nullptr));
+    // A relative world folder is found from the current folder.
+    if (chdir(TW_SOURCE_DIR) != 0) _exit(126);
+    execl(exe.c_str(), exe.c_str(), "--port-base", "0", "--cipher", "on", "--key-from", settings.c_str(), "--world",
+          "tools/localserver/world", static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(out[1]);
@@ -174,11 +177,13 @@ TEST(LocalServerProgram, ServesWithTheKeyFromASettingsFile) {
   char name[32];
   int port = 0;
   while (std::fscanf(in, "%31s %d", name, &port) == 2) ports[name] = port;
-  std::optional<json> reply;
+  std::optional<json> reply, notice;
   if (ports.count("loadbalance")) {
     HttpClient http;  // gone before the stop, so no idle connection is held open
     reply = post(http, "http://127.0.0.1:" + std::to_string(ports["loadbalance"]) + "/GetServerConnectionInfo",
                  {{"id", 115}}, key);
+    notice = post(http, "http://127.0.0.1:" + std::to_string(ports["loadbalance"]) + "/GetSystemNotice",
+                  {{"id", 115}}, key);
   }
   kill(pid, SIGTERM);
   int status = 0;
@@ -187,6 +192,8 @@ TEST(LocalServerProgram, ServesWithTheKeyFromASettingsFile) {
   EXPECT_EQ(ports.size(), 5u);
   ASSERT_TRUE(reply);
   EXPECT_EQ((*reply)["port"], ports["game"]);
+  ASSERT_TRUE(notice);
+  EXPECT_TRUE(notice->is_string()) << notice->dump();  // the world's notice, not the no-fixture answer
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

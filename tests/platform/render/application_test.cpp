@@ -150,6 +150,10 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
       {"text", "text needs"},
       {"screenshot", "screenshot needs"},
       {"screenshot a b", "screenshot needs"},
+      {"waitfor", "waitfor needs"},
+      {"waitfor name", "waitfor needs"},
+      {"waitfor @a soon", "waitfor needs"},
+      {"waitfor @a -1", "waitfor needs"},
   };
   for (const auto& c : cases) {
     std::vector<ScriptCommand> cmds;
@@ -219,6 +223,42 @@ TEST_F(ScriptPlayerTest, TapsNodesByNameDragsKeysAndWaitsFrameByFrame) {
   EXPECT_EQ(frames, 12);
   ASSERT_GE(shotsPerFrame.size(), 6u);
   EXPECT_EQ(shotsPerFrame[5], std::vector<std::string>{"a.png"});  // right after the wait
+}
+
+// waitfor goes on as soon as the node is shown in the running scene, frames stepping meanwhile, and
+// stops the script with its line once its real-time limit has passed.
+TEST_F(ScriptPlayerTest, WaitForGoesOnWhenTheNodeAppearsAndFailsAfterItsLimit) {
+  Director& d = *Director::getInstance();
+  auto scene = Scene::create();
+  d.runWithScene(scene);
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(parseInputScript("waitfor @late\nscreenshot after.png\nwaitfor @never 0\n", cmds, err)) << err;
+  EXPECT_EQ(cmds[0].kind, ScriptCommand::Kind::WaitFor);
+  EXPECT_DOUBLE_EQ(cmds[0].seconds, 30);
+  ScriptPlayer player(cmds);
+  std::vector<std::string> shots;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(player.advance(1.f / 60, d, shots, &err)) << err;
+    d.step(1.f / 60);
+  }
+  EXPECT_TRUE(shots.empty()) << "still waiting for 'late'";
+  auto holder = Node::create();
+  holder->setVisible(false);
+  auto late = Node::create();
+  late->setName("late");
+  holder->addChild(late);
+  scene->addChild(holder);
+  ASSERT_TRUE(player.advance(1.f / 60, d, shots, &err)) << err;
+  EXPECT_TRUE(shots.empty()) << "'late' is there but hidden by its parent";
+  holder->setVisible(true);
+  ASSERT_TRUE(player.advance(1.f / 60, d, shots, &err)) << err;  // 'late' is there; 'never' starts
+  EXPECT_EQ(shots, std::vector<std::string>{"after.png"});
+  bool ok = true;
+  for (int i = 0; i < 1000 && ok; ++i) ok = player.advance(1.f / 60, d, shots, &err);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(err.find("line 3"), std::string::npos) << err;
+  EXPECT_NE(err.find("never"), std::string::npos) << err;
 }
 
 TEST_F(ScriptPlayerTest, TapOnANameNotOnScreenStopsWithTheLine) {
