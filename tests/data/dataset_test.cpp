@@ -109,6 +109,14 @@ TEST_F(DataSetTest, LevelTablesRunWithoutGaps) {
   EXPECT_TRUE(contiguous(rowsOf<BattleLevelConf>(), "level"));
   EXPECT_GE(rowsOf<PlayerExpConf>().size(), 5u);
 
+  // The rule pop-up reads the text of its mode's row (modes 1 to 6).
+  const json& rules = rowsOf<RuleConf>();
+  for (int mode = 1; mode <= 6; ++mode) {
+    const std::string k = std::to_string(mode);
+    ASSERT_TRUE(rules.contains(k)) << "rule row " << k;
+    EXPECT_FALSE(rules[k].value("desc", std::string()).empty()) << "rule row " << k;
+  }
+
   // The name draw picks rows "1".."n" and reads three texts from each.
   const json& names = rowsOf<NameLibraryConf>();
   ASSERT_FALSE(names.empty());
