@@ -8,6 +8,7 @@
 
 #include "core/global_vars.h"
 #include "core/net_request.h"
+#include "kit_loopback.h"
 #include "kit_test_support.h"
 #include "localserver/local_server.h"
 #include "platform/net/http.h"
@@ -157,51 +158,13 @@ TEST_F(DialogTest, ItemDialogRowsAreClonesOfTheTemplate) {
 
 // ---- the request layer's mask and retry dialog ----
 
-class NetUiTest : public DialogTest {
+class NetUiTest : public WithLoopbackServer<DialogTest> {
  protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    installKitNetUi();
-    client = std::make_unique<tw::HttpClient>();
-    setNetHttpClient(client.get());
-    setNetDiagnostics(false);
-    resetNetState();
-  }
-  void TearDown() override {
-    if (server) {
-      client = std::make_unique<tw::HttpClient>();
-      setNetHttpClient(client.get());
-      server->stop();
-    }
-    setNetHttpClient(nullptr);
-    setNetUi(nullptr);
-    setNetDiagnostics(true);
-    resetNetState();
-    DialogTest::TearDown();
-  }
-  void startServer() {
-    server = std::make_unique<tw::localserver::LocalServer>(tw::localserver::Options{});
-    ASSERT_TRUE(server->start()) << server->error();
-    initGlobalVars(json{{"target", "windows"}, {"httpEncrypt", false}});
-    GAME_SERVER_URL = server->baseUrl(tw::localserver::Channel::Game);
-    USER_ID = 4711;
-    TOKEN = "tok";
-  }
-  bool pumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      client->wait(10);
-    }
-    return true;
-  }
   CommonErrorDialogLayer* retryDialog() const {
     for (const auto& c : scene->getChildren())
       if (auto* d = dynamic_cast<CommonErrorDialogLayer*>(c.get())) return d;
     return nullptr;
   }
-  std::unique_ptr<tw::localserver::LocalServer> server;
-  std::unique_ptr<tw::HttpClient> client;
 };
 
 TEST_F(NetUiTest, MaskCoversTheSceneTurningAndTakesEveryTouch) {

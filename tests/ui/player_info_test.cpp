@@ -11,6 +11,7 @@
 #include "core/net_request.h"
 #include "data/game_data.h"
 #include "data/player_model.h"
+#include "kit_loopback.h"
 #include "kit_test_support.h"
 #include "localserver/local_server.h"
 #include "platform/audio/audio.h"
@@ -25,47 +26,22 @@ namespace {
 
 using json = nlohmann::json;
 
-class PlayerInfoTest : public KitTest {
+class PlayerInfoTest : public WithLoopbackServer<KitTest> {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
+    WithLoopbackServer::SetUp();
     std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world/Login.json");
     ASSERT_TRUE(GameData::getInstance().init(json::parse(in)));
     player = GameData::getInstance().getPlayer();
-    installKitNetUi();
-    client = std::make_unique<tw::HttpClient>();
-    setNetHttpClient(client.get());
-    setNetDiagnostics(false);
-    resetNetState();
-    server = std::make_unique<tw::localserver::LocalServer>(tw::localserver::Options{});
-    ASSERT_TRUE(server->start()) << server->error();
-    initGlobalVars(json{{"target", "windows"}, {"httpEncrypt", false}});
-    GAME_SERVER_URL = server->baseUrl(tw::localserver::Channel::Game);
-    USER_ID = 115;
-    TOKEN = "tok";
+    startServer(115);
     server->setReply("SetMusic", json{{"status", 0}});
     server->setReply("SetSound ", json{{"status", 0}});
   }
   void TearDown() override {
-    client = std::make_unique<tw::HttpClient>();
-    setNetHttpClient(client.get());
-    server->stop();
-    setNetHttpClient(nullptr);
-    setNetUi(nullptr);
-    setNetDiagnostics(true);
-    resetNetState();
     PlayerInfo::setExitHook(nullptr);
     player.reset();
     GameData::getInstance().clear();
-    KitTest::TearDown();
-  }
-  bool pumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      client->wait(10);
-    }
-    return true;
+    WithLoopbackServer::TearDown();
   }
   bool settle() { return pumpUntil([&] { return client->pending() == 0; }); }
   std::shared_ptr<PlayerInfo> openCard() {
@@ -86,8 +62,6 @@ class PlayerInfoTest : public KitTest {
   }
 
   std::shared_ptr<PlayerModel> player;
-  std::unique_ptr<tw::HttpClient> client;
-  std::unique_ptr<tw::localserver::LocalServer> server;
 };
 
 TEST_F(PlayerInfoTest, CardShowsThePlayer) {

@@ -6,6 +6,7 @@
 
 #include "core/global_vars.h"
 #include "core/net_request.h"
+#include "kit_loopback.h"
 #include "kit_test_support.h"
 #include "localserver/local_server.h"
 #include "platform/net/http.h"
@@ -19,47 +20,13 @@ namespace {
 
 using nlohmann::json;
 
-class TutorialNameTest : public KitTest {
+class TutorialNameTest : public WithLoopbackServer<KitTest> {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    installKitNetUi();
-    client = std::make_unique<tw::HttpClient>();
-    setNetHttpClient(client.get());
-    setNetDiagnostics(false);
-    resetNetState();
-    server = std::make_unique<tw::localserver::LocalServer>(tw::localserver::Options{});
-    ASSERT_TRUE(server->start()) << server->error();
-    initGlobalVars(json{{"target", "windows"}, {"httpEncrypt", false}});
-    GAME_SERVER_URL = server->baseUrl(tw::localserver::Channel::Game);
-    USER_ID = 4711;
-    TOKEN = "tok";
+    WithLoopbackServer::SetUp();
+    startServer();
   }
-  void TearDown() override {
-    client = std::make_unique<tw::HttpClient>();
-    setNetHttpClient(client.get());
-    server->stop();
-    setNetHttpClient(nullptr);
-    setNetUi(nullptr);
-    setNetDiagnostics(true);
-    resetNetState();
-    KitTest::TearDown();
-  }
-  bool pumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      client->wait(10);
-    }
-    return true;
-  }
-  std::string toastText() const {
-    for (const auto& c : scene->getChildren())
-      if (auto* t = dynamic_cast<KindlyReminderLayer*>(c.get())) return t->label()->getString();
-    return "";
-  }
-  std::unique_ptr<tw::localserver::LocalServer> server;
-  std::unique_ptr<tw::HttpClient> client;
+  void TearDown() override { WithLoopbackServer::TearDown(); }
 };
 
 TEST_F(TutorialNameTest, NamesUpToSevenCharactersAreSent) {
