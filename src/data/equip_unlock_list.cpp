@@ -45,14 +45,13 @@ json EquipUnlockListFactory::getList() const {
   if (!table || !table->load() || !table->dictionary()) return out;
 
   GameData& g = GameData::getInstance();
-  const json tasks = g.getTask() ? g.getTask()->getSimpleList() : json::object();
+  auto tasks = g.getTask();
   const long long level = g.getPlayer() ? g.getPlayer()->lv : 1;
   auto weapons = g.getWeapons();
   const bool weapon = type == "weapon";
 
   for (const auto& [id, row] : table->dictionary()->items()) {
-    const std::string cond = jf::textAt(row, "unlockCondition", "0");
-    const bool done = cond == "0" || (tasks.contains(cond) && jf::flagAt(tasks[cond], "isCompleted"));
+    const bool done = tasks ? tasks->isUnlockConditionMet(row) : jf::textAt(row, "unlockCondition", "0") == "0";
     bool listed = false;
     json e = jf::obj(row);
     if (done) {

@@ -404,3 +404,14 @@ json RolesModel::getWeaponTree(const json& classId) const {
       return r["weaponTree"];
   return json::array();
 }
+
+bool RolesModel::isWeaponUnlocked(const json& heroId, const json& weaponId) const {
+  const json* r = find(heroId);
+  if (!r || !jf::isNum(weaponId)) return false;
+  auto tree = r->find("weaponTree");
+  if (tree == r->end() || !tree->is_array()) return false;
+  const long long want = jf::whole(weaponId);
+  for (const json& w : *tree)
+    if (jf::isNum(w) && jf::whole(w) == want) return true;
+  return false;
+}

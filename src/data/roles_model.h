@@ -73,6 +73,8 @@ class RolesModel {
   std::pair<long long, long long> getWearedWeaponIdAndLv(const json& classId) const;
   /// Weapon ids the class has made (the hero's `weaponTree`), [] when none.
   json getWeaponTree(const json& classId) const;
+  /// Whether the hero of that id has made the weapon (its id is in the hero's `weaponTree`).
+  bool isWeaponUnlocked(const json& heroId, const json& weaponId) const;
 
  private:
   json* find(const json& id);

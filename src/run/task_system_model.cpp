@@ -40,3 +40,21 @@ json TaskSystemModel::getSimpleList() const {
   }
   return out;
 }
+
+bool TaskSystemModel::isTaskComplete(const json& taskId) const {
+  if (!taskId.is_string() && !taskId.is_number()) return false;
+  const std::string id = ConfId(taskId).key();
+  if (id.empty()) return false;
+  for (const char* group : {"mainMission", "feederMission"}) {
+    auto g = list.find(group);
+    if (g == list.end() || !g->is_object()) continue;
+    auto m = g->find(id);
+    if (m != g->end() && jf::textAt(*m, "state", "1") == "2") return true;
+  }
+  return false;
+}
+
+bool TaskSystemModel::isUnlockConditionMet(const json& row) const {
+  const std::string cond = jf::textAt(row, "unlockCondition", "0");
+  return cond == "0" || isTaskComplete(cond);
+}

@@ -12,4 +12,9 @@ class TaskSystemModel {
   nlohmann::json& list;
   /// Mission id text -> {id, state, isCompleted} over both groups.
   nlohmann::json getSimpleList() const;
+  /// Whether the mission of that id (number or text) is in either group and completed.
+  bool isTaskComplete(const nlohmann::json& taskId) const;
+  /// A table row's `unlockCondition`: absent, 0 or "0" is met from the start; otherwise the
+  /// mission it names must be completed.
+  bool isUnlockConditionMet(const nlohmann::json& row) const;
 };

@@ -15,6 +15,7 @@
 #include "data/game_data.h"
 #include "data/notice.h"
 #include "platform/sys/files.h"
+#include "ui/guide_model.h"
 
 namespace datatest {
 
@@ -64,6 +65,7 @@ class GameDataTest : public ::testing::Test {
     GameNotice::setToastSink({});
     GameNotice::setClock({});
     GameData::getInstance().clear();
+    setGuideSwitch(true);  // a guide model built from the fixture may have ended the guide
   }
   GameData& data() { return GameData::getInstance(); }
   std::vector<std::string> toasts;
