@@ -210,10 +210,14 @@ TEST_F(LoginRoadTest, FailingStepLeavesThePlayerOnTheTitleScreen) {
     EXPECT_EQ(runningName(), "BeginScene");
     EXPECT_TRUE(startShown(*scene));
     if (c.refuse) {
-      const bool gameChannel = name == "Login" || name == "StartTask";
-      ASSERT_FALSE(ui->toasts.empty());
-      EXPECT_EQ(ui->toasts.back().text, gameChannel || true ? "服务器拒绝了" : "");
+      // Every channel shows the server's message once, and the road stops at the refused
+      // request: nothing is sent after it.
+      ASSERT_EQ(ui->toasts.size(), 1u);
+      EXPECT_EQ(ui->toasts.back().text, "服务器拒绝了");
       EXPECT_TRUE(ui->dialogs.empty());
+      const auto names = requestNames();
+      ASSERT_FALSE(names.empty());
+      EXPECT_EQ(names.back(), name);
     } else {
       ASSERT_EQ(ui->dialogs.size(), 1u);  // no reply: the retry dialog
       // Retrying after the server has recovered completes the road.
@@ -305,7 +309,7 @@ TEST_F(LoginRoadTest, DevelopmentMenuOpensTheTitleScreen) {
   startServer(false);
   director()->runWithScene(GameScene::create());
   director()->step(1.f / 60);
-  tapOn(tw::ui::Widget::find(director()->getRunningScene(), "btn_begin_scene"));
+  tapOn(tw::ui::Widget::find(director()->getRunningScene(), "lbl_title"));
   director()->step(1.f / 60);
   EXPECT_EQ(runningName(), "BeginScene");
   settle();
