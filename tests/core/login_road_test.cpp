@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/enter_game.h"
+#include "core/sdk_bridge.h"
+#include "core/server_list_popup.h"
 #include "devtools/game_scene.h"
 #include "data/player_model.h"
 #include "login_test_support.h"
@@ -303,6 +305,153 @@ TEST_F(LoginRoadTest, LoginPopupAndResetButtons) {
   const json login = server->requests("Login").front().body;
   EXPECT_EQ(login["reset"], true);
   EXPECT_EQ(login["type"], 1);
+}
+
+// A tap outside the notice reads as its confirm, and the login pop-up stays on one: the road
+// always reaches the start button and the game.
+TEST_F(LoginRoadTest, OutsideTapStillLetsTheRoadFinish) {
+  startServer(false);
+  auto scene = startTitle();
+  ASSERT_TRUE(runUntil([&] { return scene->getChildByName("SystemNotice") != nullptr; }));
+  director()->step(1);  // the pop-in ends
+  sounds.clear();
+  touch(tw::InputEvent::Type::TouchBegan, {4, 4});
+  touch(tw::InputEvent::Type::TouchEnded, {4, 4});
+  EXPECT_EQ(sounds, std::vector<std::string>{uikit::kBackSound});
+  EXPECT_EQ(scene->getChildByName("SystemNotice"), nullptr);
+  ASSERT_TRUE(runUntil([&] { return startShown(*scene); }));
+
+  scene->onSwitchAccount();
+  ASSERT_NE(scene->getChildByName("LoginPopup"), nullptr);
+  director()->step(1);
+  touch(tw::InputEvent::Type::TouchBegan, {4, 4});
+  touch(tw::InputEvent::Type::TouchEnded, {4, 4});
+  settle();
+  auto* popup = scene->getChildByName("LoginPopup");
+  ASSERT_NE(popup, nullptr) << "the only way on stays";
+  tapOn(tw::ui::Widget::find(popup, "loginButton"));
+  ASSERT_TRUE(runUntil([&] { return startShown(*scene); }));
+  tapOn(startButton(*scene));
+  ASSERT_TRUE(runUntil([&] { return runningName() == "MapScene"; })) << runningName();
+}
+
+// A refused or undecodable reply at any step of the road leaves a control that leads on; the
+// player who keeps taking it (and taps beside the pop-ups now and then) reaches the game
+// without a restart. With a channel login the zone list is asked again after each one.
+TEST_F(LoginRoadTest, ABadReplyAtEachStepLeavesAWayOn) {
+  struct Case {
+    const char* request;
+    bool refuse;  // else garbage
+    int times = 1;
+    bool channel = false;
+  };
+  const Case cases[] = {
+      {"GetNextGameVersion", false}, {"GetNextGameVersion", true}, {"GetSystemNotice", false},
+      {"GetSystemNotice", true},     {"GetServerList", false},     {"GetServerList", true},
+      {"GetServerList", false, 2},   {"LoginAuth", false},         {"LoginAuth", false, 2},
+      {"GetServerConnectionInfo", false},                          {"Login", false},
+      {"Login#2", false},            {"CancelTask", false},        {"StartTask", false},
+      {"StartTask", true},           {"GetServerList", false, 2, true},
+      {"GetServerList", true, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.request) + (c.refuse ? " refused " : " garbage ") +
+                 std::to_string(c.times) + (c.channel ? " channel" : ""));
+    startServer(c.channel);
+    director()->reset();
+    GameData::getInstance().clear();
+    NOTICE_DATA.reset();
+    if (c.channel) {
+      PluginSettings channel;
+      channel.loginResult = "31337@sdk-token@";
+      PluginChannel::setShared(PluginChannel::create(channel));
+    }
+    std::string name = c.request;
+    if (name == "Login#2") {
+      name = "Login";
+      server->queueReply("Login", *server->fixtureReply("Login"));
+    }
+    if (c.refuse) {
+      server->refuse(name, 5, "坏了", c.times);
+    } else {
+      server->fail(name, Failure::Garbage, c.times);
+    }
+    auto scene = startTitle();
+    auto tapBeside = [&] {
+      director()->step(1);  // the pop-in ends
+      touch(tw::InputEvent::Type::TouchBegan, {4, 4});
+      touch(tw::InputEvent::Type::TouchEnded, {4, 4});
+    };
+    std::vector<std::string> taken;
+    for (int move = 0; move < 12 && runningName() != "MapScene"; ++move) {
+      settle(20);
+      if (runningName() == "MapScene") break;
+      auto* logout = tw::ui::find(scene->root(), "begin_scene_btn_logout");
+      if (scene->getChildByName("SystemNotice")) {
+        taken.push_back("beside the notice");
+        tapBeside();
+      } else if (startShown(*scene)) {
+        taken.push_back("start");
+        tapOn(startButton(*scene));
+      } else if (scene->getChildByName("LoginPopup")) {
+        taken.push_back("beside the login pop-up");
+        tapBeside();
+        if (auto* popup = scene->getChildByName("LoginPopup")) {
+          taken.push_back("login");
+          tapOn(tw::ui::Widget::find(popup, "loginButton"));
+        }
+      } else if (logout->isVisible()) {
+        taken.push_back("switch");
+        tapOn(logout);
+      } else {
+        ADD_FAILURE() << "no way on";
+        break;
+      }
+    }
+    EXPECT_EQ(runningName(), "MapScene") << ::testing::PrintToString(taken);
+    EXPECT_EQ(errors.empty(), c.refuse);  // an undecodable reply is a script error
+    errors.clear();
+    PluginChannel::setShared(nullptr);
+    sdk::AgentManager::getInstance().unloadAllPlugins();
+    stopServer();
+  }
+}
+
+// The zone pop-up opened from the title screen: a picked zone becomes the login zone and the
+// start buttons show; the close button keeps the zone.
+TEST_F(LoginRoadTest, ZonePopupFromTheTitleScreen) {
+  startServer(false);
+  auto scene = startTitle();
+  ASSERT_TRUE(reachStart(*scene));
+  EXPECT_EQ(scene->zoneName(), "测试一服");
+  scene->disShowBtn();
+  scene->showServerList();
+  auto* popup = dynamic_cast<ServerList*>(scene->getChildByName("ServerList"));
+  ASSERT_NE(popup, nullptr);
+  director()->step(1);
+  // The pop-up marks the played zone in the title screen's own zone list.
+  EXPECT_EQ(scene->zoneList()["serverLists"][0].value("isLogin", false), true);
+  tapOn(tw::ui::find(popup, "btn_close"));
+  EXPECT_EQ(scene->zoneName(), "测试一服");
+  EXPECT_TRUE(startShown(*scene));
+
+  scene->disShowBtn();
+  scene->showServerList();
+  popup = dynamic_cast<ServerList*>(scene->getChildByName("ServerList"));
+  ASSERT_NE(popup, nullptr);
+  director()->step(1);
+  auto* grid = dynamic_cast<tw::ui::GridList*>(popup->grid());
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->getItems().size(), 2u);
+  tapOn(tw::ui::find(grid->getItems()[1].get(), "img_bg"));
+  EXPECT_EQ(scene->getChildByName("ServerList"), nullptr);
+  EXPECT_EQ(scene->zoneName(), "测试二服");
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(scene->root(), "lbl_server_id")->getString(), "2");
+  EXPECT_TRUE(startShown(*scene));
+  tapOn(startButton(*scene));
+  ASSERT_TRUE(runUntil([&] { return !server->requests("GetServerConnectionInfo").empty(); }));
+  EXPECT_EQ(server->requests("GetServerConnectionInfo").back().body["serverName"], "测试二服");
+  settle();
 }
 
 TEST_F(LoginRoadTest, DevelopmentMenuOpensTheTitleScreen) {
