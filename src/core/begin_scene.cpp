@@ -365,6 +365,9 @@ void BeginScene::showSDKLoginLayer() {
 }
 
 void BeginScene::onSwitchAccount() {
+  // The buttons go first, so a login result that comes at once (and the zone list step it
+  // leads to) finds them already hidden and can show its own way on.
+  disShowBtn();
   auto bridge = PluginChannel::shared();
   if (IS_USE_PLUGIN && bridge && sdk::AgentManager::getInstance().getUserPlugin()) {
     std::weak_ptr<int> alive = alive_;
@@ -382,7 +385,6 @@ void BeginScene::onSwitchAccount() {
     // for a result that cannot come.
     showLoginLayer();
   }
-  disShowBtn();
 }
 
 void BeginScene::showServerList() {

@@ -18,6 +18,15 @@ namespace {
 
 class LoginRoadTest : public LoginTest {};
 
+// A channel whose login answers inside the call.
+struct AtOnceUser : sdk::UserPlugin {
+  void login() override { report(sdk::UserActionResultCode::kLoginSuccess, "31337@sdk-token@"); }
+  bool isLogined() const override { return true; }
+  std::string getUserID() const override { return "31337"; }
+  bool isFunctionSupported(const std::string&) const override { return false; }
+  void callFuncWithParam(const std::string&, const sdk::Params&) override {}
+};
+
 json loginReplyWith(LocalServer& server, long long guideId) {
   json reply = *server.fixtureReply("Login");
   reply["guideId"] = guideId;
@@ -343,7 +352,7 @@ TEST_F(LoginRoadTest, ABadReplyAtEachStepLeavesAWayOn) {
     const char* request;
     bool refuse;  // else garbage
     int times = 1;
-    bool channel = false;
+    int channel = 0;  // 0 none, 1 a channel login that answers on a later frame, 2 at once
   };
   const Case cases[] = {
       {"GetNextGameVersion", false}, {"GetNextGameVersion", true}, {"GetSystemNotice", false},
@@ -351,16 +360,17 @@ TEST_F(LoginRoadTest, ABadReplyAtEachStepLeavesAWayOn) {
       {"GetServerList", false, 2},   {"LoginAuth", false},         {"LoginAuth", false, 2},
       {"GetServerConnectionInfo", false},                          {"Login", false},
       {"Login#2", false},            {"CancelTask", false},        {"StartTask", false},
-      {"StartTask", true},           {"GetServerList", false, 2, true},
-      {"GetServerList", true, 2, true},
+      {"StartTask", true},           {"GetServerList", false, 2, 1},
+      {"GetServerList", true, 2, 1}, {"GetServerList", false, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.request) + (c.refuse ? " refused " : " garbage ") +
-                 std::to_string(c.times) + (c.channel ? " channel" : ""));
-    startServer(c.channel);
+                 std::to_string(c.times) + " channel " + std::to_string(c.channel));
+    startServer(c.channel != 0);
     director()->reset();
     GameData::getInstance().clear();
     NOTICE_DATA.reset();
+    if (c.channel == 2) sdk::AgentManager::getInstance().registerUserPlugin(std::make_shared<AtOnceUser>());
     if (c.channel) {
       PluginSettings channel;
       channel.loginResult = "31337@sdk-token@";
