@@ -101,6 +101,7 @@ bool GameData::init() {
   attendants.reset();
   otherProps.reset();
   weaponMoulds.reset();
+  gems.reset();
   return true;
 }
 
@@ -144,4 +145,13 @@ std::shared_ptr<WeaponMouldsDepotModel> GameData::getWeaponMoulds() {
     weaponMoulds = keepAlive(r, m);
   }
   return weaponMoulds;
+}
+
+std::shared_ptr<GemsDepotModel> GameData::getGems() {
+  if (!gems && reply_) {
+    auto r = reply_;
+    auto m = std::make_shared<GemsDepotModel>(jf::slot(*r, "gems", json::object()));
+    gems = keepAlive(r, m);
+  }
+  return gems;
 }

@@ -46,6 +46,7 @@ class GuideModel;
 class AttendantsModel;
 class OthersDepotModel;
 class WeaponMouldsDepotModel;
+class GemsDepotModel;
 class CollectTaskSystemModel;
 class PluginChannel;
 struct PluginSettings;
@@ -108,6 +109,8 @@ class GameData {
   std::shared_ptr<OthersDepotModel> getOtherProps();
   /// Made on first request over the reply's `weaponMoulds`.
   std::shared_ptr<WeaponMouldsDepotModel> getWeaponMoulds();
+  /// Made on first request over the reply's `gems` (gem id -> count; {} when absent).
+  std::shared_ptr<GemsDepotModel> getGems();
   /// The collection-task model: init never makes one (nullptr until the task hall sets it).
   std::shared_ptr<CollectTaskSystemModel> getCollectTask() const { return collectTasks; }
   void setCollectTask(std::shared_ptr<CollectTaskSystemModel> model) { collectTasks = std::move(model); }
@@ -165,6 +168,7 @@ class GameData {
   std::shared_ptr<AttendantsModel> attendants;
   std::shared_ptr<OthersDepotModel> otherProps;
   std::shared_ptr<WeaponMouldsDepotModel> weaponMoulds;
+  std::shared_ptr<GemsDepotModel> gems;
   std::shared_ptr<CollectTaskSystemModel> collectTasks;
   std::shared_ptr<PluginChannel> PluginChannel_;
 };
