@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,15 @@ class LoginReply {
     return (*data_)[std::forward<K>(key)];
   }
   operator const json&() const { return *data_; }
+  // The reads a reply's readers use most, forwarded to the shared value.
+  bool is_object() const { return data_->is_object(); }
+  bool is_null() const { return data_->is_null(); }
+  bool contains(const std::string& key) const { return data_->contains(key); }
+  template <class T>
+  T value(const std::string& key, const T& dflt) const {
+    return data_->value(key, dflt);
+  }
+  std::string dump(int indent = -1) const { return data_->dump(indent); }
   /// The shared value itself (what the data root's models hold).
   std::shared_ptr<json> share() const { return data_; }
 
