@@ -143,7 +143,9 @@ TEST_F(DataSetTest, EquipmentSuitsAndBonusesPointAtRealRows) {
       }
       const std::string cond = jf::textAt(row, "unlockCondition", "0");
       if (cond != "0") {
-        EXPECT_TRUE(rowsOf<PassMainConf>().contains(cond) || rowsOf<TaskStepConf>().contains(cond)) << cond;
+        EXPECT_TRUE(rowsOf<PassMainConf>().contains(cond) || rowsOf<TaskStepConf>().contains(cond) ||
+                    rowsOf<SideTaskConf>().contains(cond))
+            << cond;
       }
     }
   }
