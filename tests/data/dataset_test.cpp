@@ -280,6 +280,16 @@ TEST_F(DataSetTest, EveryRowHoldsTheColumnsItsReadersRead) {
        {"trainItemNum", K::List}, {"variableValue", K::List}});
   add("Heroes", std::make_unique<RoleInitAttrsConf>(), {{"name", K::Text}, {"characterIcon", K::Text}});
   add("Materials", std::make_unique<MaterialsConf>(), item);
+  const std::vector<Column> pictured = {{"name", K::Text}, {"image", K::Text}, {"quality", K::Number}, {"desc", K::Text}};
+  add("ItemDebris", std::make_unique<ItemDebrisConf>(), pictured);
+  add("PassiveDebris", std::make_unique<PassiveDebrisConf>(), pictured);
+  add("RoleDebris", std::make_unique<RoleDebrisConf>(), pictured);
+  add("MakeFormula", std::make_unique<MakeFormulaConf>(), pictured);
+  add("MaskItem", std::make_unique<MaskItemConf>(), item);
+  add("NormalItem", std::make_unique<NormalItemConf>(), item);
+  add("GeneralResource", std::make_unique<GeneralResourceConf>(), item);
+  add("Others", std::make_unique<OtherPropsConf>(), item);
+  add("PassiveSkill", std::make_unique<PassiveSkillConf>(), {{"name", K::Text}, {"icon", K::Text}, {"desc", K::Text}});
   add("BaptizeStone", std::make_unique<BaptizeStoneConf>(), item);
   auto props = item;
   props.insert(props.end(), {{"limit", K::Number}, {"unlockCondition", K::Any}, {"Formula", K::List}});
