@@ -263,7 +263,8 @@ TEST_F(DataSetTest, EveryRowHoldsTheColumnsItsReadersRead) {
   const std::vector<Column> equipment = {{"name", K::Text}, {"icon", K::Text}, {"quality", K::Number},
                                          {"desc", K::Text}, {"clazz", K::Number}, {"varietyNum", K::Number},
                                          {"unlockCondition", K::Any}, {"hunterRank", K::Number},
-                                         {"roleLevel", K::Number}, {"materials", K::List}};
+                                         {"roleLevel", K::Number}, {"materials", K::List},
+                                         {"weaponIcon", K::Text}, {"rareRank", K::Text}, {"rareLv", K::Number}};
   const std::vector<Column> armourRecipe = {{"name", K::Text}, {"icon", K::Text}, {"quality", K::Number},
                                             {"unlockCondition", K::Any}, {"hunterRank", K::Number},
                                             {"materials", K::List}};
