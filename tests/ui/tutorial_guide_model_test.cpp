@@ -205,6 +205,17 @@ TEST_F(GuideModelTest, ShippedStepsNameWhatTheShowingScreensKnow) {
     }
   }
   EXPECT_EQ(table.get(1)->value("beforeCondition", "x"), "") << "the first step shows as the map opens";
+  // A run resumes at step 1 or at the step after a saved one, shown as the map opens, before
+  // its head-up display exists: such a step is a picture or a page of the map's own.
+  const std::set<std::string> pages = {"FullScreen_Scroll", "Opening_Dialogue", "Enter_Tips"};
+  for (const auto& [id, row] : table.dictionary()->items()) {
+    if (!row["savePoint"].is_boolean() || !row["savePoint"].get<bool>()) continue;
+    const json next = row["behindId"];
+    if (!next.is_number() || next.get<long long>() >= 35) continue;
+    const json& resumed = *table.get(next);
+    EXPECT_TRUE(!resumed.value("imagePath", "").empty() || pages.count(resumed.value("name", "")))
+        << "step " << next << " after saved step " << id;
+  }
 }
 
 // ---- numbered hooks
