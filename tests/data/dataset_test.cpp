@@ -385,6 +385,36 @@ TEST_F(DataSetTest, CraftIngredientsAndUnlockTasksNameRealRows) {
   }
 }
 
+TEST_F(DataSetTest, FirstBattleHeroesNameTheirSkillsAndWeapons) {
+  const json first = rowsOf<FirstBattleConf>();
+  auto mainHand = WeaponsConfNew::create(1);
+  const json weapons = rows(*mainHand);
+  for (int pos = 1; pos <= 4; ++pos) {
+    SCOPED_TRACE("position " + std::to_string(pos));
+    const std::string key = std::to_string(pos);
+    ASSERT_TRUE(first.contains(key));
+    const json& row = first[key];
+    const long long clazz = jf::wholeAt(row, "clazz");
+    ASSERT_GE(clazz, 1);
+    ASSERT_LE(clazz, 8);
+    auto skillTable = WeaponsSkillConf::createBySkillId(60000 + 100 * (clazz - 1));
+    const json skills = rows(*skillTable);
+    for (int slot = 1; slot <= 4; ++slot) {
+      const json skill = jf::get(row, "skill" + std::to_string(slot));
+      ASSERT_TRUE(jf::isNum(skill)) << "skill" << slot;
+      EXPECT_TRUE(jf::isNum(jf::get(row, "skillLevel" + std::to_string(slot)))) << "skillLevel" << slot;
+      if (jf::num(skill) != 0) {
+        EXPECT_TRUE(skills.contains(ConfId(skill).key())) << skill;
+      }
+    }
+    const std::string weapon = ConfId(jf::get(row, "initialWeapon")).key();
+    ASSERT_TRUE(weapons.contains(weapon)) << weapon;
+    EXPECT_EQ(jf::wholeAt(weapons[weapon], "clazz"), clazz);
+    ASSERT_TRUE(weapons[weapon]["spineName"].is_array());
+    EXPECT_TRUE(weapons[weapon]["spineName"][0].is_string());
+  }
+}
+
 TEST_F(DataSetTest, TheLoginFixtureNamesRowsThatExist) {
   const json login = datatest::loginFixture();
   auto keysIn = [](const json& owned, const json& table, const std::string& what) {
