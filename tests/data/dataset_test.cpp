@@ -276,6 +276,7 @@ TEST_F(DataSetTest, EveryRowHoldsTheColumnsItsReadersRead) {
   add("PlayerExp", std::make_unique<PlayerExpConf>(),
       {{"experience", K::Number}, {"energyMax", K::Number}, {"levelMax", K::Number}, {"desc", K::Text}});
   add("PlayerIcons", std::make_unique<PlayerIconsConf>(), {{"icon", K::Text}});
+  add("BuyEnergy", std::make_unique<BuyEnergyConf>(), {{"buyTimes", K::Number}, {"price", K::Number}});
   add("AttendantSkills", std::make_unique<AttendantSkillConf>(),
       {{"name", K::Text}, {"icon", K::Text}, {"playerDesc", K::Text}, {"subDesc", K::Text},
        {"trainItemNum", K::List}, {"variableValue", K::List}});
@@ -333,6 +334,10 @@ TEST_F(DataSetTest, EveryRowHoldsTheColumnsItsReadersRead) {
   const json icons = rowsOf<PlayerIconsConf>();
   EXPECT_EQ(icons.size(), 24u);
   for (int k = 1; k <= 24; ++k) EXPECT_TRUE(icons.contains(std::to_string(k))) << "player icon " << k;
+  // The energy panel reads the row of VIP level + 1 for every VIP level.
+  const json energy = rowsOf<BuyEnergyConf>();
+  for (std::size_t vip = 0; vip < rowsOf<VipPrivilegeConf>().size(); ++vip)
+    EXPECT_TRUE(energy.contains(std::to_string(vip + 1))) << "energy purchases of VIP " << vip;
   const json heroLevels = rowsOf<HunterExpConf>();
   const json playerLevels = rowsOf<PlayerExpConf>();
   for (const auto& [lv, row] : playerLevels.items())
