@@ -6,9 +6,9 @@
 #include "core/utils.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/director.h"
-#include "platform/ui/layout_loader.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/layout_loader.h"
 #include "platform/ui/text.h"
 #include "ui/ui_kit.h"
 
