@@ -115,6 +115,8 @@ void seedStandardRandom() {
   for (int i = 0; i < 1000; ++i) standardRandom(1, 1000);
 }
 
+void seedStandardRandom(unsigned seed) { cosmetic().seed(static_cast<std::mt19937::result_type>(seed)); }
+
 std::optional<std::pair<json, std::string>> getHashTableRandomElement(const json& map) {
   const std::size_t n = getHashTableElementCount(map);
   if (n == 0) return std::nullopt;

@@ -96,5 +96,7 @@ nlohmann::json decodeJsonFromFile(const std::string& path);
 // ---- The cosmetic generator ----
 /// Seeds it from the process's processor time and discards 1000 draws (start-up).
 void seedStandardRandom();
+/// Seeds it with `seed` (no draws discarded): the same seed gives the same picks.
+void seedStandardRandom(unsigned seed);
 /// A whole number in [low, high] from the cosmetic generator (low when high < low).
 long long standardRandom(long long low, long long high);

@@ -99,8 +99,10 @@ TEST_F(LoginRoadTest, TutorialOrHubByGuideStepAndQuickStart) {
   const Case cases[] = {
       {"new player", false, 2, "MapScene", 2},
       {"guide step 0 counts as 1", false, 0, "MapScene", 2},
-      {"guide step 34", false, 34, "MapScene", 2},
+      {"guide step 33 resumes at 34", false, 33, "MapScene", 2},
+      {"guide step 34 resumes past 35", false, 34, "MainScene", 1},
       {"guide step 35", false, 35, "MainScene", 1},
+      {"guide finished", false, 36, "MainScene", 1},
       {"quick-start account below 35", true, 2, "MainScene", 1},
   };
   for (const auto& c : cases) {
