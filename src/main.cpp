@@ -12,6 +12,7 @@
 #include "core/global_vars.h"
 #include "core/sdk_bridge.h"
 #include "core/startup.h"
+#include "data/game_data.h"
 #include "devtools/game_scene.h"
 #include "platform/audio/audio.h"
 #include "platform/render/application.h"
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
       loadStartUpTables();
 
       if (IS_USE_PLUGIN) {
-        PluginChannel::setShared(PluginChannel::create(PluginSettings::fromSettings(settings)));
+        GameData::getInstance().initPlugin(PluginSettings::fromSettings(settings));
         addKeyReleaseListener([](tw::KeyCode key) {
           if (key != tw::KeyCode::Back) return;
           if (auto bridge = PluginChannel::shared()) bridge->exit();

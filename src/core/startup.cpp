@@ -100,6 +100,8 @@ void startUpCore(const tw::Settings& settings, const std::string& resRoot) {
 void runUnderErrorHandler(const std::function<void()>& steps) {
   try {
     steps();
+  } catch (const StartUpAlreadyReported&) {
+    throw;
   } catch (const std::exception& e) {
     G_TRACKBACK(e.what(), tw::contextTrace());
     throw;
@@ -112,7 +114,9 @@ void runUnderErrorHandler(const std::function<void()>& steps) {
 void loadStartUpTables() {
   auto load = [](AbstractConf& table, const char* file) {
     if (table.load()) return;
-    throw std::runtime_error(table.lastError().empty() ? std::string("cannot load ") + file
+    // The table has told the error handler which file failed; stop start-up without a
+    // second report.
+    throw StartUpAlreadyReported(table.lastError().empty() ? std::string("cannot load ") + file
                                                        : table.lastError());
   };
   load(BuffTypeConf::shared(), "conf/BuffType.json");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/scene/input.h"
@@ -23,7 +24,12 @@ void setupSearchPaths(const std::string& resRoot);
 void startUpCore(const tw::Settings& settings, const std::string& resRoot);
 /// Runs start-up steps under the global error handler: an exception is handed to G_TRACKBACK
 /// (message and context trace) and then raised again, so the steps after it do not run.
+/// A StartUpAlreadyReported error has been shown by the handler where it happened: it stops
+/// the steps without a second report.
 void runUnderErrorHandler(const std::function<void()>& steps);
+struct StartUpAlreadyReported : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 /// Loads the two tables every battle and effect reads at once (BuffTypeConf, ArtResIndexConf)
 /// and keeps them loaded; a table that cannot be read throws with the file's name.
 void loadStartUpTables();

@@ -257,6 +257,29 @@ TEST_F(ErrorHandlerTest, StartUpStepsRunUnderTheHandler) {
   EXPECT_EQ(ui->toasts.size(), 1u);
 }
 
+// A start-up table that cannot be read is reported once, by name, and stops start-up.
+TEST_F(ErrorHandlerTest, AMissingStartUpTableIsReportedOnce) {
+  PUBLISH = false;
+  GAME_SERVER_URL.clear();
+  auto& files = tw::Files::instance();
+  const auto savedPaths = files.searchPaths();
+  files.setSearchPaths({testing::TempDir() + "no-such-res"});
+  BuffTypeConf::shared().unload();
+  ArtResIndexConf::shared().unload();
+  bool after = false;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(runUnderErrorHandler([&] {
+                 loadStartUpTables();
+                 after = true;
+               }),
+               std::runtime_error);
+  testing::internal::GetCapturedStdout();
+  files.setSearchPaths(savedPaths);
+  EXPECT_FALSE(after);
+  ASSERT_EQ(ui->toasts.size(), 1u);
+  EXPECT_NE(ui->toasts[0].text.find("conf/BuffType.json"), std::string::npos) << ui->toasts[0].text;
+}
+
 // The start-up tables load once and stay; a missing one names its file.
 TEST(StartUpTablesTest, LoadOnceAndNameAMissingFile) {
   auto& files = tw::Files::instance();
