@@ -102,8 +102,8 @@ std::mt19937& cosmetic() {
 }  // namespace
 
 long long standardRandom(long long low, long long high) {
-  if (high <= low) return low;
-  std::mt19937& gen = cosmetic();
+  if (high < low) return low;
+  std::mt19937& gen = cosmetic();  // low == high still takes its draw
   const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low) + 1;
   std::uint64_t r = 0;
   if (span != 0 && span <= (std::uint64_t{1} << 32)) {

@@ -100,7 +100,8 @@ void seedStandardRandom();
 /// Seeds it with a fixed number (tests, and callers that need a repeatable sequence); no
 /// draws are discarded.
 void seedStandardRandom(std::uint32_t seed);
-/// A whole number in [low, high] from the cosmetic generator (low when high < low). Drawn by
+/// A whole number in [low, high] from the cosmetic generator (low when high < low, without a draw;
+/// low == high takes one draw). Drawn by
 /// hand from the 32-bit Mersenne Twister output (rejection sampling, two outputs per draw for
 /// spans wider than 2^32), so a seed gives the same numbers with every standard library.
 long long standardRandom(long long low, long long high);
