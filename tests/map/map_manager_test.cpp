@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../data/data_test_util.h"
+#include "core/global_vars.h"
 #include "core/random.h"
 #include "core/utils.h"
 #include "data/cart_models.h"
@@ -354,4 +355,26 @@ TEST_F(MapManagerTest, CreditsReachTheModelsOfANewLogin) {
   ASSERT_TRUE(run().loadMap("10100", "", json::object()));
   EXPECT_EQ(player->token, coins + 30 + 40);
   EXPECT_EQ(oldPlayer->token, coins);
+}
+
+TEST_F(MapManagerTest, GenerationAsksTheTechTreeForTheStartBonuses) {
+  auto countByType = [] {
+    std::map<int, int> n;
+    for (const auto& p : run().getCurrentSceneData()->mapPart) ++n[p->partType.value_or(0)];
+    return n;
+  };
+  auto generate = [&] {
+    random_init("4242");
+    seedStandardRandom(99);
+    EXPECT_TRUE(run().loadMap("10100", "10100", json::object())) << run().lastError();
+    return countByType();
+  };
+  const auto without = generate();
+  for (const char* tech : {"30501", "30502", "30503"})  // StartWish, StartShop, StartChest
+    data().getTech()->updateTechData(tech, {{"level", 1}});
+  auto with = generate();
+  for (int type : {MAP_POINT_TYPE_BLESS, MAP_POINT_TYPE_SHOP, MAP_POINT_TYPE_QUALITYBOX1}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(with[type], without.count(type) ? without.at(type) + 1 : 1);
+  }
 }
