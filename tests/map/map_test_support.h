@@ -84,6 +84,10 @@ class MapFilesTest : public ::testing::Test {
     std::ofstream(dir_ / "conf" / ("Map_" + std::to_string(number) + ".json"), std::ios::binary) << text;
     tw::Files::instance().purgeCache();
   }
+  void writeFile(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    tw::Files::instance().purgeCache();
+  }
   void removeMap(long long number) {
     std::filesystem::remove(dir_ / "conf" / ("Map_" + std::to_string(number) + ".json"));
     tw::Files::instance().purgeCache();
