@@ -135,8 +135,8 @@ TEST_F(FirstRunMapTest, AfterANewLoginTheRunCreditsTheNewModels) {
   ASSERT_NE(tech, oldTech);
   EXPECT_EQ(player->token, loginCoins + 40);  // the new run's start coins
   const long long oldCoins = oldPlayer->token;
-  const double oldPoints = oldTech->tech_point;
-  const double points = tech->tech_point;
+  const long long oldPoints = oldTech->tech_point;
+  const long long points = tech->tech_point;
   MapManager::getInstance().addSpoils("50001", 30);
   MapManager::getInstance().addSpoils("50003", 5);
   EXPECT_EQ(player->token, loginCoins + 70);
