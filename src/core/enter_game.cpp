@@ -15,6 +15,7 @@
 #include "platform/sys/storage.h"
 #include "ui/guide_model.h"
 #include "ui/player_info.h"
+#include "ui/kindly_reminder_layer.h"
 
 using nlohmann::json;
 
@@ -43,8 +44,12 @@ void startFirstRun() {
         card->depot_cards = reply.value("bagCards", json::object());
         card->equip_cards = reply.value("equipmentCards", json::object());
       }
-      MapManager::getInstance().loadMap("10100", "10100", reply);
-      MapManager::getInstance().enterMap();
+      auto& run = MapManager::getInstance();
+      if (!run.loadMap("10100", "10100", reply)) {
+        KindlyReminderLayer::show("地图生成失败：" + run.lastError());
+        return;
+      }
+      run.enterMap();
     });
   });
 }

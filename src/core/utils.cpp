@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <random>
 #include <stdexcept>
 
@@ -101,10 +102,31 @@ std::mt19937& cosmetic() {
 }  // namespace
 
 long long standardRandom(long long low, long long high) {
-  if (high <= low) return low;
-  std::uniform_int_distribution<long long> dist(low, high);
-  return dist(cosmetic());
+  if (high < low) return low;
+  std::mt19937& gen = cosmetic();  // low == high still takes its draw
+  const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low) + 1;
+  std::uint64_t r = 0;
+  if (span != 0 && span <= (std::uint64_t{1} << 32)) {
+    // Rejection keeps every value equally likely: outputs at or above the largest multiple of
+    // the span below 2^32 are drawn again.
+    const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
+    do {
+      r = gen();
+    } while (r >= limit);
+    r %= span;
+  } else {
+    // Spans wider than 32 bits: two outputs make one 64-bit number.
+    const std::uint64_t limit =
+        span == 0 ? 0 : std::numeric_limits<std::uint64_t>::max() - (std::numeric_limits<std::uint64_t>::max() % span + 1) % span;
+    do {
+      r = (static_cast<std::uint64_t>(gen()) << 32) | gen();
+    } while (span != 0 && r > limit);
+    if (span != 0) r %= span;
+  }
+  return static_cast<long long>(static_cast<std::uint64_t>(low) + r);
 }
+
+void seedStandardRandom(std::uint32_t seed) { cosmetic().seed(seed); }
 
 void seedStandardRandom() {
   const double seconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
@@ -115,7 +137,6 @@ void seedStandardRandom() {
   for (int i = 0; i < 1000; ++i) standardRandom(1, 1000);
 }
 
-void seedStandardRandom(unsigned seed) { cosmetic().seed(static_cast<std::mt19937::result_type>(seed)); }
 
 std::optional<std::pair<json, std::string>> getHashTableRandomElement(const json& map) {
   const std::size_t n = getHashTableElementCount(map);

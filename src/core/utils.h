@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,7 +97,11 @@ nlohmann::json decodeJsonFromFile(const std::string& path);
 // ---- The cosmetic generator ----
 /// Seeds it from the process's processor time and discards 1000 draws (start-up).
 void seedStandardRandom();
-/// Seeds it with `seed` (no draws discarded): the same seed gives the same picks.
-void seedStandardRandom(unsigned seed);
-/// A whole number in [low, high] from the cosmetic generator (low when high < low).
+/// Seeds it with a fixed number (tests, and callers that need a repeatable sequence); no
+/// draws are discarded.
+void seedStandardRandom(std::uint32_t seed);
+/// A whole number in [low, high] from the cosmetic generator (low when high < low, without a draw;
+/// low == high takes one draw). Drawn by
+/// hand from the 32-bit Mersenne Twister output (rejection sampling, two outputs per draw for
+/// spans wider than 2^32), so a seed gives the same numbers with every standard library.
 long long standardRandom(long long low, long long high);

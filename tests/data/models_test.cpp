@@ -34,8 +34,8 @@ TEST_F(ModelsTest, DataRootHandsOutEveryModelOverTheReply) {
               g.getRunes() && g.getMaterial() && g.getBaptizeStone() && g.getAmulets() && g.getArmors() &&
               g.getCartBag() && g.getCartFighters() && g.getRoles() && g.getTraining() && g.getCartMap() &&
               g.getRoom() && g.getCard() && g.getInteractiveEffect() && g.getTech() && g.getGuide());
-  EXPECT_EQ(g.getRoom()->size, 50);
-  EXPECT_EQ(g.getTech()->point, 3);
+  EXPECT_EQ(g.getRoom()->_mapSize, 50);
+  EXPECT_EQ(g.getTech()->tech_point, 3);
   EXPECT_EQ(g.getTask()->list["mainMission"]["10101"]["name"], "初到喵喵村");  // row merged in place
   EXPECT_EQ(g.getTask()->getSimpleList()["20101"]["isCompleted"], true);
   EXPECT_EQ(g.getCartFighters()->drivers["4"], 5);

@@ -1,0 +1,122 @@
+#include "map/model/card_passive_skill.h"
+
+#include <cmath>
+
+#include "core/utils.h"
+#include "data/game_data.h"
+#include "data/json_fields.h"
+#include "heroes/progress_models.h"
+#include "platform/scene/director.h"
+
+using nlohmann::json;
+using Results = CardPassiveSkill::Results;
+using TechCall = CardPassiveSkill::TechCall;
+
+namespace {
+
+const std::vector<std::string> kValueNames = {
+    "MoveChargeFire", "MoveChargeIce", "MoveChargeElectric", "MoveChargeSummon", "MoveChargeTransfer",
+    "MoveChargeHeal", "AddBurnTurn", "AddPackage", "AddFrozenTurn", "AddTauntScope", "AddExtraFireDmg",
+    "AddIceDmg", "AddFireDmg", "AddElectricDmg", "AddBurnDmg", "AddConductiveElectricDmg", "AddBoomDmg",
+    "AddBoomTauntScope", "IceReturnEnergy", "FireReturnEnergy", "ElectricReturnEnergy",
+    "TransferReturnEnergy", "HealReturnEnergy", "SummonReturnEnergy", "AddHeal", "AddExtraHeal",
+    "ExtraHealCharge", "AddParalysisTurn", "ExtraHealRecover", "DayFireReturnEnergy", "AddNightFireDmg",
+    "BoomChargeSummon", "AddStartToken", "ShopPriceDiscount", "AddRoleAtk", "AddRoleDef",
+    "AddParalysisScope", "AddTauntTurn", "UltimateElectric", "StartWish", "StartShop", "StartChest",
+    "EnhanceSummon"};
+const std::vector<std::string> kProbabilityNames = {"AddFrozenProb", "AddFireDmgProb", "AddParalysisProb",
+                                                    "AddExtraHealProb", "FireRoleAround"};
+const std::vector<std::string> kRollNames = {"AddOtherParalysisProb", "ProbIceExtraTarget",
+                                             "ExtraFireDmgDeath", "ProbElectricAgain"};
+const std::vector<std::string> kNothingNames = {"FrozenKillCharge", "ParalysisKillCharge"};
+// Chained skill -> the skill whose tech entry it answers with.
+const std::vector<std::pair<std::string, std::string>> kChained = {{"ProbExtraHeal", "AddExtraHealProb"},
+                                                                   {"ProbExtraFireDmg", "AddFireDmgProb"}};
+
+Results answer(bool flag, double amount) { return {json(flag), jf::number(amount)}; }
+
+std::string skillName(const json& skill) {
+  if (skill.is_string()) return skill.get<std::string>();
+  if (skill.is_object()) return jf::textAt(skill, "name");
+  return {};
+}
+
+}  // namespace
+
+const std::vector<std::string>& CardPassiveSkill::techProcessorNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all(kValueNames);
+    all.insert(all.end(), kProbabilityNames.begin(), kProbabilityNames.end());
+    all.insert(all.end(), kRollNames.begin(), kRollNames.end());
+    all.push_back("AddKnowledge");
+    all.insert(all.end(), kNothingNames.begin(), kNothingNames.end());
+    for (const auto& c : kChained) all.push_back(c.first);
+    all.push_back("UltimateFire");
+    return all;
+  }();
+  return names;
+}
+
+CardPassiveSkill::CardPassiveSkill() {
+  for (const auto& n : kValueNames)
+    processor[n] = [](CardPassiveSkill&, const TechCall& c) { return answer(true, c.value); };
+  for (const auto& n : kProbabilityNames)
+    processor[n] = [](CardPassiveSkill&, const TechCall& c) { return answer(true, c.probability); };
+  for (const auto& n : kRollNames) {
+    processor[n] = [](CardPassiveSkill&, const TechCall& c) {
+      const long long r = standardRandom(1, 100);
+      return rollSucceeds(r, c.probability) ? answer(true, c.value) : answer(false, 0);
+    };
+  }
+  processor["AddKnowledge"] = [](CardPassiveSkill&, const TechCall& c) { return Results{jf::number(c.value)}; };
+  for (const auto& n : kNothingNames)
+    processor[n] = [](CardPassiveSkill&, const TechCall&) { return Results{json(0)}; };
+  for (const auto& [outer, inner] : kChained) {
+    processor[outer] = [inner = inner](CardPassiveSkill& self, const TechCall&) { return self.techAnswer(inner); };
+  }
+  // The fire multiplier is 1.5 whatever the level. After a fire hit that kills, the kill form
+  // answers (true, 0); the squad's fire cards are charged by the fight that asks it.
+  processor["UltimateFire"] = [](CardPassiveSkill&, const TechCall& c) {
+    return c.kill ? answer(true, 0) : answer(true, 1.5);
+  };
+}
+
+bool CardPassiveSkill::rollSucceeds(long long draw, double probability) {
+  if (!std::isfinite(probability)) return false;
+  const double percent = std::round(probability * 100 * 1e6) / 1e6;
+  return static_cast<double>(draw) < percent;
+}
+
+Results CardPassiveSkill::techAnswer(const std::string& name) const {
+  const json* e = techModel ? techModel->entry(name) : nullptr;
+  if (!e || ::techModel::levelOf(*e) <= 0) return answer(false, 0);
+  return answer(true, ::techModel::valueOf(*e));
+}
+
+Results CardPassiveSkill::processors(const json& actor, Team* team, const json& skill,
+                                     const std::function<void()>& callback, bool tech, int direction,
+                                     bool kill) {
+  GameData& data = GameData::getInstance();
+  cardModel = data.getCard();
+  techModel = data.getTech();
+  currentScene = tw::Director::getInstance()->getRunningSceneShared();
+  const std::string name = skillName(skill);
+  if (tech) {
+    const json* e = techModel ? techModel->entry(name) : nullptr;
+    if (!e || ::techModel::levelOf(*e) <= 0) return answer(false, 0);
+    auto it = processor.find(name);
+    if (it == processor.end()) return {};
+    const TechCall call{actor, team, ::techModel::valueOf(*e), ::techModel::probabilityOf(*e), callback, kill};
+    return it->second(*this, call);
+  }
+  auto it = mapProcessor.find(name);
+  if (it == mapProcessor.end()) return {};
+  const MapCall call{actor, team, skill, callback, direction};
+  return it->second(*this, call);
+}
+
+bool passiveFlag(const Results& r) { return !r.empty() && r[0].is_boolean() && r[0].get<bool>(); }
+
+double passiveAmount(const Results& r) {
+  return r.size() >= 2 && r[1].is_number() ? r[1].get<double>() : 0;
+}

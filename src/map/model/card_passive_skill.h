@@ -1,0 +1,85 @@
+// Passive skills of the run's cards by name. The tech form turns the player's tech level of a
+// skill into a value and a chance and runs that skill's processor; a skill that is not learned
+// answers (false, 0) without running anything. The map form (card passives and monster skills)
+// runs the processors of its own table.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class Team;
+class techModel;
+class CardModel;
+namespace tw {
+class Scene;
+}
+
+class CardPassiveSkill {
+ public:
+  /// A processor's answer: usually a flag and an amount; one value for some; none at all when
+  /// nothing ran.
+  using Results = std::vector<nlohmann::json>;
+  /// What a tech processor is given by the dispatch.
+  struct TechCall {
+    const nlohmann::json& actor;
+    Team* team;
+    double value;
+    double probability;
+    const std::function<void()>& callback;
+    bool kill;
+  };
+  using TechProcessor = std::function<Results(CardPassiveSkill&, const TechCall&)>;
+  /// What a map processor is given by the dispatch.
+  struct MapCall {
+    const nlohmann::json& actor;
+    Team* team;
+    const nlohmann::json& skill;
+    const std::function<void()>& callback;
+    int direction;
+  };
+  using MapProcessor = std::function<Results(CardPassiveSkill&, const MapCall&)>;
+
+  CardPassiveSkill();
+  static std::shared_ptr<CardPassiveSkill> create() { return std::make_shared<CardPassiveSkill>(); }
+
+  /// Runs the processor of the skill's name (`skill` is the name text or a record with
+  /// `name`). With `tech` true: the tech entry of the name gives value = defaultValue +
+  /// growValue x level and chance = defaultProb + growProb x level, and the processor runs
+  /// only when the skill is learned (else (false, 0)); `kill` is the kill form of
+  /// "UltimateFire". Otherwise the map processor of the name runs. A name without a processor
+  /// answers nothing.
+  Results processors(const nlohmann::json& actor, Team* team, const nlohmann::json& skill,
+                     const std::function<void()>& callback = {}, bool tech = false, int direction = 0,
+                     bool kill = false);
+  /// Has no effect.
+  void createTile() {}
+
+  /// Whether a roll of `draw` (1..100) succeeds at the chance `probability` (a fraction of
+  /// 1): draw < 100 x chance, the percentage taken to six decimals so that 0.3 means 30.
+  static bool rollSucceeds(long long draw, double probability);
+  /// The 58 tech-tree names, in the table's order.
+  static const std::vector<std::string>& techProcessorNames();
+
+  /// The tech-tree processors by name.
+  std::map<std::string, TechProcessor> processor;
+  /// The map-form processors by name (card passives and monster skills).
+  std::map<std::string, MapProcessor> mapProcessor;
+  /// Set at the start of every dispatch from the data root and the director (the scene is
+  /// not kept alive by it once replaced).
+  std::weak_ptr<CardModel> cardModel;  // the card model owns this object
+  std::shared_ptr<::techModel> techModel;
+  std::weak_ptr<tw::Scene> currentScene;
+
+ private:
+  Results techAnswer(const std::string& name) const;
+};
+
+/// The flag of an answer: its first value when that is true (false for none).
+bool passiveFlag(const CardPassiveSkill::Results& r);
+/// The amount of an answer: its second value as a number (0 when absent or not a number).
+double passiveAmount(const CardPassiveSkill::Results& r);

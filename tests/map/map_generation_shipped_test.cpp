@@ -1,0 +1,167 @@
+// Generation from the shipped quadrant files: the tutorial map's pinned result and structure,
+// every chapter under many seeds, and the tables the files name.
+#include "map_test_support.h"
+
+#include "data/conf/conf_catalogue.h"
+
+namespace {
+
+using maptest::json;
+
+class ShippedMapTest : public maptest::MapFilesTest {};
+
+TEST_F(ShippedMapTest, TutorialMapIsPinnedAndHasItsStructure) {
+  const MapData data = generate("10100", 7, "20261231");
+  ASSERT_TRUE(MAPRANDOM);
+  ASSERT_EQ(MAPRANDOM, room->grid);
+  const MapGrid& grid = *MAPRANDOM;
+  const auto& points = data.mapSection.mapPart;
+  EXPECT_EQ(maptest::checksum(data, grid), 6939435046341360467ULL);
+
+  MapPointPtr boss, entrance, cutter;
+  int guards = 0;
+  for (const auto& p : points) {
+    ASSERT_TRUE(p && p->isPoint());  // no gaps
+    ASSERT_TRUE(MapGrid::inBounds(GridPos{p->x, p->y}));
+    EXPECT_EQ(grid.at(p->x, p->y).point, p);  // each point is its cell's record
+    if (p->partType == MAP_POINT_TYPE_BOSS) boss = p;
+    if (p->partType == MAP_POINT_TYPE_ENTRANCE) entrance = p;
+    if (p->partType == MAP_POINT_TYPE_ROTATE_CUT) cutter = p;
+    if (p->isNeedEnhance == 2) {
+      ++guards;
+      EXPECT_EQ(p->partType, MAP_POINT_TYPE_MONSTER);
+      EXPECT_EQ(p->isEnable, false);
+    }
+  }
+  ASSERT_TRUE(boss && entrance && cutter);
+  EXPECT_EQ(guards, 20);
+  EXPECT_EQ((GridPos{boss->x, boss->y}), (GridPos{6, 6}));
+  EXPECT_EQ(quadrantOf({boss->x, boss->y}), 1);
+  EXPECT_EQ(quadrantOf({entrance->x, entrance->y}), 3);
+  // Boss rows count 1 (quadrant 1), 2 (dropped in 2), 3 (the entrance), 4 (dropped in 4).
+  EXPECT_EQ(boss->sameEventPointID, 1);
+  EXPECT_EQ(entrance->sameEventPointID, 3);
+  EXPECT_EQ(entrance->partIsExit, false);
+  // After the entrance nothing drawn in its quadrant lies in its 3-by-3 block.
+  bool after = false;
+  for (const auto& p : points) {
+    if (p == entrance) {
+      after = true;
+      continue;
+    }
+    if (after && quadrantOf({p->x, p->y}) == 3) {
+      EXPECT_FALSE(std::abs(p->x - entrance->x) <= 1 && std::abs(p->y - entrance->y) <= 1);
+    }
+  }
+  // The reserved cell: a typeless record outside the block.
+  int reserved = 0;
+  for (int x = 26; x <= 50; ++x)
+    for (int y = 26; y <= 50; ++y) {
+      const auto& p = grid.at(x, y).point;
+      if (p && !p->isPoint()) {
+        ++reserved;
+        EXPECT_FALSE(std::abs(x - entrance->x) <= 1 && std::abs(y - entrance->y) <= 1);
+      }
+    }
+  EXPECT_EQ(reserved, 1);
+  // The cutter's path copies.
+  const int cx = cutter->x, cy = cutter->y;
+  EXPECT_EQ(cutter->path, (std::vector<MapStep>{{1, 1}, {-1, 1}, {-1, -1}, {1, -1}}));
+  for (GridPos c : {GridPos{cx + 1, cy + 1}, GridPos{cx, cy + 2}, GridPos{cx - 1, cy + 1}}) {
+    const auto& p = grid.at(c).point;
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->partType, MAP_POINT_TYPE_MOVEROAD);
+    EXPECT_EQ(p->EventTile, 0);
+    EXPECT_EQ((GridPos{p->x, p->y}), c);
+    EXPECT_EQ(p->sameEventPointID, cutter->sameEventPointID);
+    for (const auto& q : points) EXPECT_NE(q, p);
+  }
+  EXPECT_EQ(grid.at(cx, cy).point, cutter);
+}
+
+TEST_F(ShippedMapTest, EveryChapterGeneratesWithTheBossReachable) {
+  const json tiles = maptest::readJson(maptest::resDir() + "/conf/MapTile.json");
+  const json tasks = maptest::readJson(maptest::resDir() + "/conf/TaskMain_1.json");
+  ASSERT_EQ(tasks.size(), 4u);
+  for (const auto& [taskId, task] : tasks.items()) {
+    for (std::uint32_t s = 1; s <= 20; ++s) {
+      SCOPED_TRACE(taskId + " seed " + std::to_string(s));
+      MapData data;
+      ASSERT_NO_THROW(data = generate(taskId, s * 7919, std::to_string(s * 31)));
+      MapPointPtr boss, entrance;
+      for (const auto& p : data.mapSection.mapPart) {
+        if (p->partType == MAP_POINT_TYPE_BOSS) boss = p;
+        if (p->partType == MAP_POINT_TYPE_ENTRANCE) entrance = p;
+        EXPECT_EQ(MAPRANDOM->at(p->x, p->y).point, p);
+      }
+      ASSERT_TRUE(boss && entrance);
+      EXPECT_EQ(specail(quadrantOf({boss->x, boss->y})), quadrantOf({entrance->x, entrance->y}));
+      EXPECT_TRUE(maptest::reachable(*MAPRANDOM, tiles, {entrance->x, entrance->y}, {boss->x, boss->y}));
+    }
+  }
+}
+
+TEST_F(ShippedMapTest, EveryCodeTypeAndTeamTheFilesNameHasItsRow) {
+  const std::string conf = maptest::resDir() + "/conf/";
+  const json tiles = maptest::readJson(conf + "MapTile.json");
+  const json walls = maptest::readJson(conf + "WallTile.json");
+  const json furniture = maptest::readJson(conf + "FurnitureTile.json");
+  const json events = maptest::readJson(conf + "EventTile.json");
+  const json tree = maptest::readJson(conf + "EventPointTree.json");
+  const json teams = maptest::readJson(conf + "MonsterTeam_Main_1.json");
+  const json monsters = maptest::readJson(conf + "Monster1.json");
+  const json tasks = maptest::readJson(conf + "TaskMain_1.json");
+  int files = 0;
+  std::set<std::string> bossTeams, otherTeams{"1040001", "1040002"};
+  for (const auto& entry : std::filesystem::directory_iterator(conf)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("Map_", 0) != 0) continue;
+    SCOPED_TRACE(name);
+    ++files;
+    const json file = maptest::readJson(entry.path().string());
+    const QuadrantArea floor = parseLayerText(file["1"]["tileId"][0].get<std::string>(), name, "tileId");
+    const QuadrantArea wall = parseLayerText(file["1"]["furnitureTile"][0].get<std::string>(), name, "furnitureTile");
+    for (int i = 0; i < 25; ++i)
+      for (int j = 0; j < 25; ++j) {
+        const int f = floor[i][j], w = wall[i][j];
+        EXPECT_TRUE(tiles.contains(std::to_string(f))) << f;
+        if (w >= TILE_WALL_START && w <= TILE_WALL_END) {
+          EXPECT_TRUE(walls.contains(std::to_string(w)));
+        } else if (w != 0) {
+          EXPECT_TRUE(furniture.contains(std::to_string(w))) << w;
+        }
+      }
+    int bossRows = 0;
+    for (const json& r : file["1"]["eventPoint"]) {
+      EXPECT_TRUE(tree.contains(std::to_string(r["partType"].get<int>())));
+      const int tile = r["EventTile"].get<int>();
+      if (tile >= TILE_EVENT_START && tile <= TILE_EVENT_END) {
+        EXPECT_TRUE(events.contains(std::to_string(tile)));
+      }
+      const std::string team = r["partMonsterTeam"].get<std::string>();
+      if (r["partType"] == MAP_POINT_TYPE_BOSS) {
+        ++bossRows;
+        EXPECT_TRUE(r["x"].is_number() && r["y"].is_number());
+        bossTeams.insert(team);
+      } else if (!team.empty()) {
+        otherTeams.insert(team);
+      }
+    }
+    EXPECT_EQ(bossRows, 1);
+  }
+  EXPECT_EQ(files, 18);
+  auto firstMonsterSize = [&](const std::string& team) {
+    EXPECT_TRUE(teams.contains(team)) << team;
+    const std::string m = std::to_string(teams[team]["monster1"].get<long long>());
+    EXPECT_TRUE(monsters.contains(m)) << m;
+    for (const json& each : teams[team]["monsters"]) EXPECT_TRUE(monsters.contains(std::to_string(each.get<long long>())));
+    return monsters[m]["size"].get<int>();
+  };
+  for (const std::string& t : bossTeams) EXPECT_EQ(firstMonsterSize(t), 4) << t;
+  for (const std::string& t : otherTeams) EXPECT_NE(firstMonsterSize(t), 4) << t;
+  for (const auto& [id, task] : tasks.items()) {
+    EXPECT_TRUE(task.contains("shopId") && task.contains("dropValue")) << id;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Writes the shipped quadrant files (res/conf/Map_N.json) and the map tables they name.
+
+Run from the repository root: python3 tools/mapdata/make_map_data.py
+The output is committed; docs/map-files.md describes the format. The script is deterministic.
+"""
+import json
+import os
+
+CONF = os.path.join(os.path.dirname(__file__), "..", "..", "res", "conf")
+N = 25
+
+FLOOR, GRASS, WATER, ICE = 1, 2, 3, 9
+WALL = 5001
+FURNITURE = 6001
+
+BOSS_TEAM = "1002"          # its first monster has size 4: the only one that opens an exit
+MONSTER_TEAMS = ["1001", "1004"]
+
+
+def layer_text(area):
+    """area[x][y] -> 625 numbers, row by row (y outer, x inner)."""
+    return ",".join(str(area[x][y]) for y in range(N) for x in range(N))
+
+
+def blank(value=0):
+    return [[value] * N for _ in range(N)]
+
+
+def row(part_type, x="", y="", item="", prob="", num="", team="", tile=0, tag="", active=""):
+    return {"partType": part_type, "x": x, "y": y, "itemValue": item, "probability": prob,
+            "samePartNum": num, "partMonsterTeam": team, "locationTag": tag,
+            "activeItem": active, "EventTile": tile}
+
+
+def map_edges(q, walls):
+    """Walls on the cells of the quadrant that lie on the map's outer edge."""
+    west = q in (1, 4)
+    north = q in (1, 2)
+    for i in range(N):
+        if west:
+            walls[0][i] = WALL
+        else:
+            walls[N - 1][i] = WALL
+        if north:
+            walls[i][0] = WALL
+        else:
+            walls[i][N - 1] = WALL
+
+
+def decorate(floor, walls, seed):
+    """A few ponds, ice and furniture that never close a passage (all away from the edges)."""
+    s = seed
+    for k in range(6):
+        s = (s * 1103515245 + 12345) % (1 << 31)
+        x = 4 + s % 16
+        y = 4 + (s >> 8) % 16
+        kind = k % 3
+        if kind == 0:
+            floor[x][y] = WATER
+        elif kind == 1:
+            floor[x][y] = ICE
+            floor[min(x + 1, N - 3)][y] = ICE
+        else:
+            walls[x][y] = FURNITURE
+    for x in range(8, 13):   # a short wall in the open, passable on both ends
+        walls[x][17] = WALL
+
+
+def quadrant_file(q, points, closed_sides=(), seed=1, gaps=None):
+    """closed_sides: 'N','S','E','W' quadrant borders turned into walls, each with an optional
+    gap cell index given in gaps[side]."""
+    floor = blank(FLOOR)
+    walls = blank(0)
+    for x in range(N):
+        for y in range(N):
+            if (x + y) % 7 == 0:
+                floor[x][y] = GRASS
+    map_edges(q, walls)
+    decorate(floor, walls, seed)
+    gaps = gaps or {}
+    for side in closed_sides:
+        for i in range(N):
+            cell = {"N": (i, 0), "S": (i, N - 1), "W": (0, i), "E": (N - 1, i)}[side]
+            if gaps.get(side) == i:
+                continue
+            walls[cell[0]][cell[1]] = WALL
+    # Points never stand on a wall, water or furniture: clear the fixed cells.
+    for p in points:
+        if p["x"] != "" and p["y"] != "":
+            walls[p["x"]][p["y"]] = 0
+            floor[p["x"]][p["y"]] = FLOOR
+            if p["partType"] == 36:     # the cutter's path: (x+1,y+1), (x,y+2), (x-1,y+1)
+                for dx, dy in ((1, 1), (0, 2), (-1, 1)):
+                    walls[p["x"] + dx][p["y"] + dy] = 0
+                    floor[p["x"] + dx][p["y"] + dy] = FLOOR
+    return {"1": {"tileId": [layer_text(floor)], "furnitureTile": [layer_text(walls)],
+                  "eventPoint": points}}
+
+
+def boss_row(x, y):
+    return row(5, x, y, item=1, team=BOSS_TEAM, tile=3005)
+
+
+def write(name, data):
+    with open(os.path.join(CONF, name), "w", encoding="utf-8") as f:
+        json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def chapter_90():
+    # Boss in quadrant 1, entrance in 3. Quadrant 1 is closed to the south (to 4) and open to
+    # the east at one gap; quadrant 3 is closed to the north (to 2) but for one gap and to the
+    # west (to 4) but for one gap: the road runs 3 -> 2 -> 1.
+    q1 = quadrant_file(1, [
+        row(3, item=1, team="1001", tile=3004, num=2),
+        row(3, item=2, team="1004", tile=3004, prob=50),
+        boss_row(5, 5),
+        row(4, item=1, tile=2002),
+    ], closed_sides=("S", "E"), gaps={"E": 12}, seed=11)
+    q2 = quadrant_file(2, [
+        row(36, 10, 10, item=30, tile=2020),
+        row(3, item=1, team="1001", tile=3004, num=2),
+        boss_row(12, 20),
+        row(14, item=1, tile=2011),
+    ], seed=22)
+    q4 = quadrant_file(4, [
+        row(3, item=1, team="1001", tile=3004),
+        boss_row(12, 5),
+    ], seed=44)
+    q3 = quadrant_file(3, [
+        row(3, item=1, team="1001", tile=3004, num=2),
+        boss_row(18, 18),
+    ], closed_sides=("N", "W"), gaps={"N": 12, "W": 12}, seed=33)
+    write("Map_19001.json", q1)
+    write("Map_29001.json", q2)
+    write("Map_39001.json", q3)
+    write("Map_49001.json", q4)
+
+
+def chapters_1_to_3():
+    bosses = {1: (6, 6), 2: (18, 6), 3: (18, 18), 4: (6, 18)}
+    for chapter in (1, 2, 3):
+        for q in (1, 2, 3, 4):
+            count = 3 if (q == 2 and chapter == 1) else 1
+            for n in range(1, count + 1):
+                bx, by = bosses[q]
+                points = [
+                    row(3, item=chapter, team="1001", tile=3004, num=2 + n),
+                    row(3, item=chapter + 1, team="1004", tile=3004, prob=60),
+                    row(4, item=1, tile=2002, prob=70),
+                    row(14, item=1, tile=2011, prob=40),
+                    row(15, item=1, tile=2012, prob=30),
+                ]
+                if q == 2:
+                    points.insert(0, row(36, 10, 10, item=30 + chapter, tile=2020))
+                points.append(boss_row(bx, by))
+                seed = chapter * 100 + q * 10 + n
+                number = q * 10000 + chapter * 100 + n
+                write("Map_%d.json" % number, quadrant_file(q, points, seed=seed))
+
+
+def tables():
+    write("MapTile.json", {
+        "1": {"id": 1, "image": "tile/floor_1.png", "isWalk": True, "activeElement": "", "activeEffect": "",
+              "isSpine": 0, "spineName": ""},
+        "2": {"id": 2, "image": "tile/floor_2.png", "isWalk": True, "activeElement": 2, "activeEffect": 1,
+              "isSpine": 0, "spineName": ""},
+        "3": {"id": 3, "image": "tile/floor_3.png", "isWalk": False, "activeElement": 1, "activeEffect": 9,
+              "isSpine": 0, "spineName": ""},
+        "9": {"id": 9, "image": "tile/floor_9.png", "isWalk": True, "activeElement": 2, "activeEffect": 1,
+              "isSpine": 0, "spineName": ""},
+    })
+    write("WallTile.json", {
+        "5001": {"id": 5001, "image": "tile/wall_1.png", "isSpine": 0, "spineName": ""},
+    })
+    write("FurnitureTile.json", {
+        "6001": {"id": 6001, "image": "tile/furniture_1.png", "isSpine": 0, "spineName": "", "location": ["0,0"]},
+    })
+    event_tiles = {
+        2001: ("tile/event_1.png", "", ""),
+        2002: ("tile/chest.png", "", ""),
+        2011: ("tile/bless.png", "", ""),
+        2012: ("tile/shop.png", "", ""),
+        2015: ("tile/firecracker.png", 2, 2018),
+        2018: ("tile/firecracker_lit.png", "", ""),
+        2020: ("tile/rotate_cut.png", "", ""),
+    }
+    write("EventTile.json", {str(k): {"id": k, "image": v[0], "isSpine": 0, "spineName": "",
+                                      "activeElement": v[1], "activeEffect": v[2]}
+                             for k, v in event_tiles.items()})
+    names = {1: "出口", 2: "入口", 3: "怪物", 4: "宝箱", 5: "首领", 14: "祝福点", 15: "商店",
+             23: "移动路径", 36: "旋转刀"}
+    variety = {1: 1, 2: 1, 3: 2, 4: 3, 5: 2, 14: 1, 15: 3, 23: 4, 36: 4}
+    write("EventPointTree.json", {str(t): {"id": t, "name": names[t], "pointVariety": variety[t]}
+                                  for t in sorted(names)})
+
+
+def patch(name, fn):
+    path = os.path.join(CONF, name)
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    fn(data)
+    write(name, data)
+
+
+def monsters(d):
+    base = {"spineName": "", "icon": "", "fightImage": "", "isDayFirst": 0, "commAtkFactor": 1,
+            "commAtkType": "物理", "size": 1, "bioType": 1, "skill": "", "def": 0, "mAtk": 0,
+            "speed": 10, "critical": 0}
+    looks = {"100001": ("anim/monster_slime", 1), "100002": ("anim/monster_goblin", 1),
+             "100003": ("anim/monster_troll_king", 4)}
+    for mid, (spine, size) in looks.items():
+        r = d[mid]
+        for k, v in base.items():
+            r.setdefault(k, v)
+        r["spineName"] = spine
+        r["icon"] = "icon/monster_%s.png" % mid
+        r["fightImage"] = "fight/monster_%s.png" % mid
+        r["size"] = size
+
+
+def teams(d):
+    d.setdefault("1004", {"id": 1004, "monsters": [100002, 100002]})
+    d.setdefault("1040001", {"id": 1040001, "monsters": [100002]})
+    d.setdefault("1040002", {"id": 1040002, "monsters": [100002, 100001]})
+    for tid, r in d.items():
+        for i, m in enumerate(r["monsters"], start=1):
+            r["monster%d" % i] = m
+            r.setdefault("level%d" % i, 1)
+
+
+def tasks(d):
+    for tid, r in d.items():
+        r.setdefault("shopId", 1)
+        r.setdefault("dropValue", 1)
+
+
+def altar(d):
+    for aid, r in d.items():
+        r.setdefault("name", r.get("desc", ""))
+
+
+if __name__ == "__main__":
+    chapter_90()
+    chapters_1_to_3()
+    tables()
+    patch("Monster1.json", monsters)
+    patch("MonsterTeam_Main_1.json", teams)
+    patch("TaskMain_1.json", tasks)
+    patch("AltarEffect.json", altar)
