@@ -169,4 +169,21 @@ TEST(MapModelTest, OppositeQuadrantsAndBossPresence) {
   EXPECT_EQ(m.getCurrentSceneIndex(), 0);
 }
 
+TEST(MapModelTest, GridAndGenerationIncludeNoSceneRenderOrNetwork) {
+  const std::string dir = std::string(TW_SOURCE_DIR) + "/src/map/model/";
+  for (const char* name : {"map_point.h", "map_point.cpp", "map_cell.h", "map_cell.cpp", "room_model.h",
+                           "room_model.cpp", "map_model.h", "map_model.cpp", "map_generation.cpp"}) {
+    const std::filesystem::path e = dir + name;
+    std::ifstream in(e);
+    ASSERT_TRUE(in) << name;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("#include", 0) != 0) continue;
+      for (const char* banned : {"platform/scene", "platform/render", "platform/net", "platform/ui", "ui/", "map/map_scene"}) {
+        EXPECT_EQ(line.find(banned), std::string::npos) << name << ": " << line;
+      }
+    }
+  }
+}
+
 }  // namespace

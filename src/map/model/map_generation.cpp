@@ -343,7 +343,6 @@ class Generator {
     p->itemValue = row.itemValue;
     if (row.fixed()) {
       if (row.itemCell) {
-        const std::string text = row.itemValue.get<std::string>();
         p->itemValue = std::to_string(row.itemCell->first + offsetX(q)) + "," +
                        std::to_string(row.itemCell->second + offsetY(q));
       }
