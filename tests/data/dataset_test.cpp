@@ -453,7 +453,7 @@ TEST_F(DataSetTest, TheLoginFixtureNamesRowsThatExist) {
     EXPECT_TRUE(heroes.contains(id));
     auto skills = WeaponsSkillConf::createBySkillId(60000 + 100 * (std::stoi(id) - 1));
     const json own = rows(*skills);
-    const json acquired = jf::obj(hero["acquiredSkills"]);
+    const json acquired = jf::obj(jf::get(hero, "acquiredSkills"));
     const json selected = jf::obj(jf::get(hero, "selectedWeaponSkills"));
     for (const auto& [s, lv] : acquired.items()) EXPECT_TRUE(own.contains(s)) << s;
     for (const auto& [slot, s] : selected.items())
@@ -464,7 +464,7 @@ TEST_F(DataSetTest, TheLoginFixtureNamesRowsThatExist) {
   const json attendants = rowsOf<AttendantAttrConf>(), attendantSkills = rowsOf<AttendantSkillConf>();
   for (const auto& [id, a] : login["attendants"].items()) {
     EXPECT_TRUE(attendants.contains(id)) << "attendant " << id;
-    const json learned = jf::obj(a["attendantSkills"]);
+    const json learned = jf::obj(jf::get(a, "attendantSkills"));
     for (const auto& [s, parts] : learned.items()) EXPECT_TRUE(attendantSkills.contains(s)) << s;
   }
   const json icons = rowsOf<PlayerIconsConf>();
