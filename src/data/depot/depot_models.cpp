@@ -769,7 +769,7 @@ DepotGrant grantPieces(Depot& depot, const json& id, const json& countOrRecord, 
     return out;
   }
   const long long count = countOrRecord.is_number() ? jf::whole(countOrRecord, 1) : 1;
-  for (long long i = 0; i < std::min<long long>(count, 100); ++i) depot.add(jf::number(jf::num(id)), freshPieceKey(depot.list));
+  for (long long i = 0; i < std::min<long long>(count, 100); ++i) depot.add(jf::number(jf::num(id)), json(freshPieceKey(depot.list)));
   if (count > 100) out.overflow = count - 100;
   return out;
 }

@@ -146,6 +146,12 @@ class RuneDepotModel : public AbstractDepotModel {
   std::size_t getCount() const { return getTypeCount(); }
   /// Runes held of one rune type.
   long long getCountByType(const json& type) const;
+
+ private:
+  // The counting forms do not apply to runes (each rune is a piece of its own): kept out of
+  // reach here, so a call that would pick one does not compile.
+  using AbstractDepotModel::add;
+  using AbstractDepotModel::del;
 };
 
 /// Equipment depots: equipment key -> {equipmentId, eqProperty, rareRank, eqLevel, isUsedById}.
