@@ -15,7 +15,7 @@
 
 #include "map/model/fighter.h"
 
-struct CardData;
+class CardData;
 /// Card records by server id (`sid`).
 using CardTable = std::map<std::string, std::shared_ptr<CardData>>;
 
