@@ -6,7 +6,9 @@
 #include "core/global_vars.h"
 #include "core/utils.h"
 #include "data/conf/conf_catalogue.h"
+#include "data/game_data.h"
 #include "data/json_fields.h"
+#include "data/player_model.h"
 
 using nlohmann::json;
 
@@ -27,6 +29,15 @@ void addBonuses(CardData& card, json& rows) {
   for (const json& row : CardModel::getRandomAttributeConfs(rows)) card.initAdditiveAttributeData(row);
 }
 
+// The login data's backpack size: the data root's login reply, else the kept login reply.
+int backpackCount() {
+  if (auto player = GameData::getInstance().getPlayer()) {
+    const json& n = player->raw("backpackCount");
+    if (jf::isNum(n)) return static_cast<int>(jf::whole(n));
+  }
+  return static_cast<int>(jf::wholeAt(PLAYER_DATA, "backpackCount"));
+}
+
 }  // namespace
 
 CardModel::CardModel()
@@ -42,7 +53,7 @@ void CardModel::setStartCards(const json& reply) {
 void CardModel::createInitCards(CardTable& depot, CardTable& equip) {
   for (const auto& [sid, data] : objectOr(depot_cards).items()) addCard(depot, sid, data);
   for (const auto& [sid, data] : objectOr(equip_cards).items()) addCard(equip, sid, data);
-  max_depot_count = static_cast<int>(jf::wholeAt(PLAYER_DATA, "backpackCount"));
+  max_depot_count = backpackCount();
 }
 
 CardTable CardModel::generateRandomCards(int count) {

@@ -1,13 +1,15 @@
-// Interim: until the team record lands, the card skills see no team.
+// The card code's hold on a Team: hit points for the card skills, the two card tables for
+// dealing cards and the free backpack slot.
 #include "map/model/card_team_access.h"
 
 #include "map/model/card_model.h"
+#include "map/model/team.h"
 
-namespace {
-double g_none = 0;
+double& cardTeamHp(Team& team) { return team.hp; }
+double cardTeamHealCap(const Team& team) { return team.hpMax + team.hpMaxCardAdd; }
+
+void CardModel::createInitCards(Team& team) { createInitCards(team.depot_cards, team.equip_cards); }
+
+std::optional<int> CardModel::canAddCard(const Team& team) const {
+  return getFirstAvaliableCardIndex(team.depot_cards);
 }
-
-double& cardTeamHp(Team&) { return g_none; }
-double cardTeamHealCap(const Team&) { return 0; }
-void CardModel::createInitCards(Team&) {}
-std::optional<int> CardModel::canAddCard(const Team&) const { return std::nullopt; }
