@@ -143,6 +143,8 @@ void MapManager::build(std::shared_ptr<MapModel> model) {
     if (auto player = playerModel(); player && passiveFlag(answer)) {
       player->token += std::llround(passiveAmount(answer));
     }
+    // The start reply's cards into the squad, and the backpack size.
+    cardModel->createInitCards(*leftTeam);
   }
   calculateTeamAttrs();
 }
@@ -150,6 +152,22 @@ void MapManager::build(std::shared_ptr<MapModel> model) {
 void MapManager::calculateTeamAttrs() {
   if (!leftTeam) return;
   leftTeam->calculateTeamAttrs();
+  if (!cardModel) return;
+  // The equipped cards' part, as the card bag sums it: attack and defend cards with their grid
+  // bonuses (a card forced to 0 left out), the hp part from the "Strong" passives.
+  Team& team = *leftTeam;
+  cardModel->calculateAdditiveAttribute(team.equip_cards);
+  team.pAtkCardAdd = 0;
+  team.defCardAdd = 0;
+  team.hpMaxCardAdd = 0;
+  for (const auto& [sid, card] : team.equip_cards) {
+    if (!card || card->add_value == CardAdditiveAttribute::TO_ZERO) continue;
+    if (card->typeId() == CardModel::CARD_TYPE.ATTACK) team.pAtkCardAdd += card->value + card->add_value;
+    else if (card->typeId() == CardModel::CARD_TYPE.DEFEND) team.defCardAdd += card->value + card->add_value;
+  }
+  for (const auto& [sid, card] : team.equip_cards)
+    if (card && card->typeId() == CardModel::CARD_TYPE.PASSIVE_SKILL && card->passiveName() == "Strong")
+      cardModel->usePassiveSkill(nullptr, &team, card->passive_skill);
 }
 
 MapManager::BattleInfo MapManager::getBattleInfo(MapPoint& point) {

@@ -6,6 +6,7 @@
 #include "core/global_vars.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
+#include "map/model/card_data.h"
 #include "map/model/card_model.h"
 
 using nlohmann::json;
@@ -111,15 +112,71 @@ std::string Team::activeSkillNameOf(int skillType) {
 
 double Team::risePower(double power, double rise, double cost) { return std::min(power + rise, cost); }
 
-// ---- Cards (filled in over the card record) ----
+// ---- Cards ----
 
-std::shared_ptr<CardData> Team::getAvaliableActiveSkillCard(int) const { return nullptr; }
-std::shared_ptr<CardData> Team::getAvaliablePassiveSkillCard(const std::string&) const { return nullptr; }
-std::shared_ptr<CardData> Team::getAvaliablePassiveSkillCardInAll(const std::string&) const { return nullptr; }
-void Team::addSkillPower() {}
-void Team::addSkillPowerByType(int, double) {}
-void Team::recoverExceptHealPower(double) {}
-void Team::chargeCarriedCards(const std::string&, double) {}
+namespace {
+
+double powerOf(const CardData& c) { return jf::numAt(c.active_skill, "power"); }
+double costOf(const CardData& c) { return jf::numAt(c.active_skill, "energyCost"); }
+
+void setPower(CardData& c, double power) { c.active_skill["power"] = jf::number(power); }
+
+// The tech skill that adds to a step's charge of the active skill, or nullptr.
+const char* moveChargeTech(const std::string& activeSkill) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"Flame", "MoveChargeFire"},         {"Frozen", "MoveChargeIce"},    {"Transfer", "MoveChargeTransfer"},
+      {"Lightning", "MoveChargeElectric"}, {"Summon", "MoveChargeSummon"}, {"Heal", "MoveChargeHeal"}};
+  for (const auto& [skill, tech] : table)
+    if (activeSkill == skill) return tech;
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<CardData> Team::getAvaliableActiveSkillCard(int skillType) const {
+  const std::string name = activeSkillNameOf(skillType);
+  if (name.empty()) return nullptr;
+  return lowestSlotCard(equip_cards, [&](const CardData& c) {
+    return c.activeName() == name && c.hasPower() && powerOf(c) >= costOf(c);
+  });
+}
+
+std::shared_ptr<CardData> Team::getAvaliablePassiveSkillCard(const std::string& name) const {
+  return lowestSlotCard(equip_cards, [&](const CardData& c) { return c.passiveName() == name; });
+}
+
+std::shared_ptr<CardData> Team::getAvaliablePassiveSkillCardInAll(const std::string& name) const {
+  if (auto card = getAvaliablePassiveSkillCard(name)) return card;
+  return lowestSlotCard(depot_cards, [&](const CardData& c) { return c.passiveName() == name; });
+}
+
+void Team::addSkillPower() {
+  for (auto& [sid, card] : equip_cards) {
+    if (!card || !card->hasPower()) continue;
+    double rise = PER_STEP_RECHARGE;
+    if (const char* tech = moveChargeTech(card->activeName())) rise += techValue(this, tech);
+    setPower(*card, risePower(powerOf(*card), rise, costOf(*card)));
+  }
+}
+
+void Team::addSkillPowerByType(int skillType, double amount) {
+  if (skillType != SKILL_TAUNT) return;
+  for (auto& [sid, card] : equip_cards)
+    if (card && card->hasPower() && card->activeName() == "Bomb")
+      setPower(*card, risePower(powerOf(*card), amount, costOf(*card)));
+}
+
+void Team::recoverExceptHealPower(double amount) {
+  for (auto& [sid, card] : equip_cards)
+    if (card && card->hasPower() && card->activeName() != "Heal")
+      setPower(*card, risePower(powerOf(*card), amount, costOf(*card)));
+}
+
+void Team::chargeCarriedCards(const std::string& activeSkillName, double amount) {
+  for (auto& [sid, card] : depot_cards)
+    if (card && card->hasPower() && card->activeName() == activeSkillName)
+      setPower(*card, risePower(powerOf(*card), amount, costOf(*card)));
+}
 
 // ---- Transformation ----
 
