@@ -132,6 +132,19 @@ TEST(RoomModelTest, NewGridHasLockedEmptyCells) {
   EXPECT_EQ(&grid->atTile(TilePos{49, 49}), &grid->at(50, 50));
   EXPECT_EQ(grid->find(GridPos{0, 5}), nullptr);
   EXPECT_TRUE(room.isXInBounds(50) && !room.isXInBounds(51) && !room.isYInBounds(0));
+  // No floor anywhere: no stairs after the last try; floor off the border with doors all
+  // around neither; without the doors a cell is found.
+  seedStandardRandom(3);
+  EXPECT_FALSE(room.MakeRandomStairs());
+  room.SetCells(MapLayerName::background, 2, 2, 48, 48, 1);
+  room.SetCells(MapLayerName::foreground, 1, 1, 49, 49, TILE_DOOR_START);
+  EXPECT_FALSE(room.MakeRandomStairs());
+  room.SetCells(MapLayerName::foreground, 1, 1, 49, 49, 0);
+  const auto stairs = room.MakeRandomStairs();
+  ASSERT_TRUE(stairs);
+  EXPECT_TRUE(stairs->x >= 1 && stairs->x <= 48 && stairs->y >= 1 && stairs->y <= 48);
+  EXPECT_TRUE(room.isAdjacent(MapLayerName::background, 5, 5, 1));
+  EXPECT_FALSE(room.isAdjacent(MapLayerName::background, 1, 5, 1));  // the border
 }
 
 TEST(MapModelTest, OppositeQuadrantsAndBossPresence) {
