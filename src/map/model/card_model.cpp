@@ -51,6 +51,7 @@ void CardModel::setStartCards(const json& reply) {
 }
 
 void CardModel::createInitCards(CardTable& depot, CardTable& equip) {
+  // Named copies: a temporary's items() would not outlive the loop's first step.
   const json carried = objectOr(depot_cards);
   const json equipped = objectOr(equip_cards);
   for (const auto& [sid, data] : carried.items()) addCard(depot, sid, data);
