@@ -122,3 +122,23 @@ TEST(CardGridBonus, ReviseAddValue) {
   CardAdditiveAttribute::reviseAddValue(card, {"", "Odd", 5, ""});
   EXPECT_EQ(card.add_value, CardAdditiveAttribute::TO_ZERO);
 }
+
+TEST(CardGridBonus, SeveralCandidatesTakeTheLowestSlotThenSid) {
+  CardPtr a = cardtest::gridCard(D, 2, "1");
+  CardPtr b = cardtest::gridCard(D, 2, "2");
+  CardPtr c = cardtest::gridCard(A, 4, "3");
+  a->sid = "zz";
+  b->sid = "aa";
+  const CardTable table = cardtest::tableOf({a, b, c});
+  auto any = [](const CardData&) { return true; };
+  EXPECT_EQ(lowestSlotCard(table, any), b);
+  EXPECT_EQ(lowestSlotCard(table, [](const CardData& k) { return k.type.id == A; }), c);
+  EXPECT_EQ(lowestSlotCard(table, [](const CardData&) { return false; }), nullptr);
+  // Two cards claiming the slot above: the bonus goes to one of them, the lower sid.
+  CardPtr carrier = cardtest::gridCard(A, 7, "9", {{"UpOne", 2}});
+  CardTable grid = cardtest::tableOf({a, b, carrier});
+  CardModel model;
+  EXPECT_EQ(model.calculateAdditiveAttribute(grid).at(7), std::vector<bool>{true});
+  EXPECT_EQ(b->add_value, 2);
+  EXPECT_EQ(a->add_value, 0);
+}
