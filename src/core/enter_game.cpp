@@ -40,10 +40,7 @@ void startFirstRun() {
   netRequest_CancelTask([](const json&, bool) {
     netRequest_StartTask("10100", [](const json& reply, bool ok) {
       if (!ok) return;
-      if (auto card = GameData::getInstance().getCard()) {
-        card->depot_cards = reply.value("bagCards", json::object());
-        card->equip_cards = reply.value("equipmentCards", json::object());
-      }
+      if (auto card = GameData::getInstance().getCard()) card->setStartCards(reply);
       auto& run = MapManager::getInstance();
       if (!run.loadMap("10100", "10100", reply)) {
         KindlyReminderLayer::show("地图生成失败：" + run.lastError());

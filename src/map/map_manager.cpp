@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "core/global_vars.h"
 #include "core/random.h"
 #include "core/utils.h"
 #include "data/cart_models.h"
@@ -16,6 +17,7 @@
 #include "data/roles_model.h"
 #include "heroes/progress_models.h"
 #include "map/model/card_model.h"
+#include "map/model/fighter.h"
 #include "platform/scene/director.h"
 #include "platform/ui/ui.h"
 #include "run/task_system_model.h"
@@ -124,6 +126,16 @@ void MapManager::build(std::shared_ptr<MapModel> model) {
     }
   }
 
+  // The squad: a fighter from a copy of each run copy standing in slots 1..4.
+  leftTeam = Team::create("left");
+  for (int pos = 1; pos <= 4; ++pos) {
+    auto it = teamFormation.find(std::to_string(pos));
+    if (it == teamFormation.end()) continue;
+    auto role = teamData.find(idText(*it));
+    if (role == teamData.end()) continue;
+    Fighter::createFromRole(deepcopy(*role), *leftTeam, pos, TeamBuff);
+  }
+
   // Start-of-run coins from the tech tree.
   cardModel = g.getCard();
   if (cardModel) {
@@ -131,7 +143,75 @@ void MapManager::build(std::shared_ptr<MapModel> model) {
     if (auto player = playerModel(); player && passiveFlag(answer)) {
       player->token += std::llround(passiveAmount(answer));
     }
+    // The start reply's cards into the squad, and the backpack size.
+    cardModel->createInitCards(*leftTeam);
   }
+  calculateTeamAttrs();
+}
+
+void MapManager::calculateTeamAttrs() {
+  if (!leftTeam) return;
+  leftTeam->calculateTeamAttrs();
+  if (!cardModel) return;
+  // The equipped cards' part, as the card bag sums it: attack and defend cards with their grid
+  // bonuses (a card forced to 0 left out), the hp part from the "Strong" passives.
+  Team& team = *leftTeam;
+  cardModel->calculateAdditiveAttribute(team.equip_cards);
+  team.pAtkCardAdd = 0;
+  team.defCardAdd = 0;
+  team.hpMaxCardAdd = 0;
+  for (const auto& [sid, card] : team.equip_cards) {
+    if (!card || card->add_value == CardAdditiveAttribute::TO_ZERO) continue;
+    if (card->typeId() == CardModel::CARD_TYPE.ATTACK) team.pAtkCardAdd += card->value + card->add_value;
+    else if (card->typeId() == CardModel::CARD_TYPE.DEFEND) team.defCardAdd += card->value + card->add_value;
+  }
+  for (const auto& [sid, card] : team.equip_cards)
+    if (card && card->typeId() == CardModel::CARD_TYPE.PASSIVE_SKILL && card->passiveName() == "Strong")
+      cardModel->usePassiveSkill(nullptr, &team, card->passive_skill);
+}
+
+MapManager::BattleInfo MapManager::getBattleInfo(MapPoint& point) {
+  BattleInfo info;
+  info.left = leftTeam;
+  if (point.isNeedEnhance) point.partMonsterTeam = *point.isNeedEnhance == 10 ? "1040002" : "1040001";
+  auto teams = MonsterTeamConf::create(point.partMonsterTeam);
+  if (!teams->load() || !teams->has(ConfId(point.partMonsterTeam))) {
+    std::fprintf(stderr, "Map point (%d, %d): no monster team %s, no fight\n", point.x, point.y,
+                 point.partMonsterTeam.c_str());
+    return info;
+  }
+  const json& row = *teams->get(ConfId(point.partMonsterTeam));
+  auto team = Team::create("right");
+  FighterPtr monster;
+  const json first = jf::get(row, "monster1", json(""));
+  if (!(first.is_string() && first.get<std::string>().empty()) && jf::num(first) > 11000) {
+    json level = 1;
+    const json rowLevel = jf::get(row, "level1", json(""));
+    if (!point.lv.is_null()) level = point.lv;
+    else if (!(rowLevel.is_string() && rowLevel.get<std::string>().empty())) level = rowLevel;
+    monster = Fighter::createFromMonsterId(first, *team, 1, level);
+  }
+  if (monster) {
+    team->isDayFirst = monster->isDayFirst;
+    // The immunity mark: the first skill's first hit's first trigger's first buff.
+    if (!monster->skills.empty() && monster->skills[0].is_object()) {
+      const json hits = jf::get(monster->skills[0], "hits", json::array());
+      json hit = hits.is_array() && !hits.empty() ? hits[0] : json::object();
+      const json triggers = jf::get(hit, "triggers", json::array());
+      if (triggers.is_array() && !triggers.empty()) hit = triggers[0];
+      const json buffs = jf::get(hit, "buffs", json::array());
+      if (buffs.is_array() && !buffs.empty()) info.immunityMarkDue = jf::numAt(buffs[0], "buffType") == 25017;
+    }
+  }
+  team->isBoss = point.partType == MAP_POINT_TYPE_BOSS;
+  team->countToDisapear = point.countToDisapear.value_or(999);
+  team->calculateTeamAttrs();
+  if (point.isNeedEnhance) {
+    team->hp *= *point.isNeedEnhance;
+    team->hpMax *= *point.isNeedEnhance;
+  }
+  info.right = std::move(team);
+  return info;
 }
 
 void MapManager::purge() {

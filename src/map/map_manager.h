@@ -18,6 +18,7 @@
 
 #include "map/model/map_model.h"
 #include "map/model/map_point.h"
+#include "map/model/team.h"
 
 namespace tw {
 class Scene;
@@ -140,6 +141,23 @@ class MapManager {
   /// 2 when the monster's `size` is 2, else 1.
   int chooseIndex(const json& monsterId) const;
 
+  // ---- The two sides of a fight ----
+  struct BattleInfo {
+    /// The squad, unchanged.
+    TeamPtr left;
+    /// The point's monster team; nullptr when its team id has no row (logged).
+    TeamPtr right;
+    /// The monster's first skill makes it immune ("anim/mianyiAll" is due on its cell node).
+    bool immunityMarkDue = false;
+  };
+  /// The monster side of a map point: an enhanced point fights as "1040002" (isNeedEnhance
+  /// 10) or "1040001" (any other) and keeps that team id; the team row's first monster at
+  /// the point's `lv`, else the row's level1, else 1; isDayFirst, isBoss, countToDisapear
+  /// (999 when the point has none), the totals, and hp and hpMax times isNeedEnhance.
+  BattleInfo getBattleInfo(MapPoint& point);
+  /// The squad's totals: the fighters' sums, then the equipped cards' part.
+  void calculateTeamAttrs();
+
   /// The data root's player and tech models of the moment (nullptr before a login).
   std::shared_ptr<PlayerModel> playerModel() const;
   std::shared_ptr<techModel> tech_model() const;
@@ -158,6 +176,9 @@ class MapManager {
   std::shared_ptr<MapModel> mapData;
   json teamData = json::object();
   json teamFormation = json::object();
+  /// The squad: a fighter per occupied slot 1..4, the run's cards. Replaced by the next run
+  /// only.
+  TeamPtr leftTeam = Team::create("left");
   std::shared_ptr<CardModel> cardModel;
   MapPointPtr currentBattlePoint = std::make_shared<MapPoint>();
   json saveData = {{"position", {{"x", 0}, {"y", 0}}}};

@@ -6,6 +6,7 @@
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "heroes/progress_models.h"
+#include "map/model/team.h"
 #include "platform/scene/director.h"
 
 using nlohmann::json;
@@ -75,9 +76,12 @@ CardPassiveSkill::CardPassiveSkill() {
     processor[outer] = [inner = inner](CardPassiveSkill& self, const TechCall&) { return self.techAnswer(inner); };
   }
   // The fire multiplier is 1.5 whatever the level. After a fire hit that kills, the kill form
-  // answers (true, 0); the squad's fire cards are charged by the fight that asks it.
+  // charges the squad's carried "Flame" cards by the tech value (capped at their cost) and
+  // answers (true, 0).
   processor["UltimateFire"] = [](CardPassiveSkill&, const TechCall& c) {
-    return c.kill ? answer(true, 0) : answer(true, 1.5);
+    if (!c.kill) return answer(true, 1.5);
+    if (c.team) c.team->chargeCarriedCards("Flame", c.value);
+    return answer(true, 0);
   };
 }
 

@@ -1,0 +1,109 @@
+#include "map/model/basic_attribute.h"
+
+#include <utility>
+
+#include "data/json_fields.h"
+
+using nlohmann::json;
+
+namespace {
+
+using Member = double BasicAttribute::*;
+
+const std::vector<std::pair<std::string, Member>>& members() {
+  static const std::vector<std::pair<std::string, Member>> m = {
+      {"apMax", &BasicAttribute::apMax},
+      {"beRecovery", &BasicAttribute::beRecovery},
+      {"bleedDamage", &BasicAttribute::bleedDamage},
+      {"blockDamage", &BasicAttribute::blockDamage},
+      {"critical", &BasicAttribute::critical},
+      {"criticalDamage", &BasicAttribute::criticalDamage},
+      {"criticalEffect", &BasicAttribute::criticalEffect},
+      {"def", &BasicAttribute::def},
+      {"dmgEffect", &BasicAttribute::dmgEffect},
+      {"dodge", &BasicAttribute::dodge},
+      {"energyMax", &BasicAttribute::energyMax},
+      {"focus", &BasicAttribute::focus},
+      {"healEffect", &BasicAttribute::healEffect},
+      {"hitRating", &BasicAttribute::hitRating},
+      {"holyDamage", &BasicAttribute::holyDamage},
+      {"hpMax", &BasicAttribute::hpMax},
+      {"mAtk", &BasicAttribute::mAtk},
+      {"mDmg", &BasicAttribute::mDmg},
+      {"mPen", &BasicAttribute::mPen},
+      {"pAtk", &BasicAttribute::pAtk},
+      {"pDmg", &BasicAttribute::pDmg},
+      {"pPen", &BasicAttribute::pPen},
+      {"poisonDamage", &BasicAttribute::poisonDamage},
+      {"recovery", &BasicAttribute::recovery},
+      {"resistant", &BasicAttribute::resistant},
+      {"silence", &BasicAttribute::silence},
+      {"speed", &BasicAttribute::speed},
+      {"toughness", &BasicAttribute::toughness},
+      {"vampire", &BasicAttribute::vampire},
+      {"vertigo", &BasicAttribute::vertigo},
+  };
+  return m;
+}
+
+void readArray(const json& source, const char* key, std::array<double, 5>& out) {
+  auto it = source.find(key);
+  if (it == source.end() || !it->is_array()) return;
+  for (std::size_t i = 0; i < out.size() && i < it->size(); ++i)
+    if (jf::isNum((*it)[i])) out[i] = jf::num((*it)[i]);
+}
+
+void readOptional(const json& source, const char* key, std::optional<double>& out) {
+  auto it = source.find(key);
+  if (it != source.end() && jf::isNum(*it)) out = jf::num(*it);
+}
+
+}  // namespace
+
+BasicAttribute BasicAttribute::create(const json& source) {
+  BasicAttribute a;
+  if (!source.is_object()) return a;
+  for (const auto& [name, member] : members()) {
+    auto it = source.find(name);
+    if (it != source.end() && jf::isNum(*it)) a.*member = jf::num(*it);
+  }
+  readArray(source, "elementAtk", a.elementAtk);
+  readArray(source, "elementDef", a.elementDef);
+  readOptional(source, "angerTime", a.angerTime);
+  readOptional(source, "isSeal", a.isSeal);
+  readOptional(source, "apRecovery", a.apRecovery);
+  return a;
+}
+
+const std::vector<std::string>& BasicAttribute::numericFields() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const auto& m : members()) n.push_back(m.first);
+    return n;
+  }();
+  return names;
+}
+
+double* BasicAttribute::field(std::string_view name) {
+  for (const auto& [n, member] : members())
+    if (n == name) return &(this->*member);
+  return nullptr;
+}
+
+const double* BasicAttribute::field(std::string_view name) const {
+  return const_cast<BasicAttribute*>(this)->field(name);
+}
+
+json BasicAttribute::toJson() const {
+  json out = json::object();
+  for (const auto& [name, member] : members()) out[name] = jf::number(this->*member);
+  json atk = json::array(), def = json::array();
+  for (double v : elementAtk) atk.push_back(jf::number(v));
+  for (double v : elementDef) def.push_back(jf::number(v));
+  out["elementAtk"] = std::move(atk);
+  out["elementDef"] = std::move(def);
+  if (angerTime) out["angerTime"] = jf::number(*angerTime);
+  if (isSeal) out["isSeal"] = jf::number(*isSeal);
+  if (apRecovery) out["apRecovery"] = jf::number(*apRecovery);
+  return out;
+}

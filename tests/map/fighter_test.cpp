@@ -1,0 +1,244 @@
+// Fighters from hero records and monster rows: attribute records, level scaling, grid styles,
+// skill places and their triggers, heroes' chosen weapon skills, team buffs and waits.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "map/model/basic_attribute.h"
+#include "map/model/fighter.h"
+#include "map/model/team.h"
+#include "squad_test_support.h"
+
+using nlohmann::json;
+
+namespace {
+
+json hit(int stage, int buffType) { return {{"stage", stage}, {"buffs", {{{"buffType", buffType}, {"value", 1}}}}}; }
+
+class FighterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    conf.write("Monster1", {
+        {"190001", {{"id", 190001}, {"name", "木桩"}, {"spineName", "anim/stake"}, {"icon", "icon/stake.png"},
+                    {"fightImage", "fight/stake.png"}, {"isDayFirst", 1}, {"commAtkType", "物理"},
+                    {"commAtkFactor", 0.8}, {"size", 5}, {"bioType", 2}, {"hpMax", 10}, {"pAtk", 3},
+                    {"critical", 2}, {"speed", 100}, {"skill", {910001, "abc", 910002}}}},
+        {"190002", {{"id", 190002}, {"name", "巨石"}, {"spineName", "anim/rock"}, {"size", 43}, {"skill", ""},
+                    {"commAtkType", "魔法"}, {"hpMax", 40}, {"speed", 0}}},
+        {"190003", {{"id", 190003}, {"name", "石像"}, {"spineName", "anim/statue"}, {"skill", {999999, 910002}},
+                    {"hpMax", 20}, {"pDmg", 2}}},
+    });
+    conf.write("MonsterSkillSmall-NEW", {
+        {"910001", {{"id", 910001}, {"name", "坚壁"}, {"skillClass", 5}, {"spineAnim", "anim/guard"},
+                    {"hits", {hit(1, 25017), hit(2, 25001), hit(6, 25002)}}}},
+        {"910002", {{"id", 910002}, {"name", "重击"}, {"skillClass", 4}, {"lv", 2}, {"hits", {hit(5, 25003)}}}},
+    });
+    conf.write("RoleSkill_1", {
+        {"60001", {{"id", 60001}, {"name", "大剑技1"}, {"skillClass", 4}, {"hits", {hit(1, 25004)}}}},
+        {"60002", {{"id", 60002}, {"name", "大剑技2"}, {"skillClass", 4}}},
+    });
+    conf.write("BigSwordSkills-NEW", {
+        {"60003", {{"id", 60003}, {"name", "大剑技3"}, {"skillClass", 5}, {"hits", {hit(1, 25005)}}}},
+    });
+  }
+  squadtest::ConfFolder conf;
+};
+
+}  // namespace
+
+TEST_F(FighterTest, AttributeRecords) {
+  const BasicAttribute fresh = BasicAttribute::create();
+  EXPECT_EQ(fresh.apMax, 100);
+  EXPECT_EQ(fresh.pDmg, 1);
+  EXPECT_EQ(fresh.mDmg, 1);
+  for (const std::string& name : BasicAttribute::numericFields()) {
+    if (name == "apMax" || name == "pDmg" || name == "mDmg") continue;
+    EXPECT_EQ(*fresh.field(name), 0) << name;
+  }
+  EXPECT_EQ(BasicAttribute::numericFields().size(), 30u);
+  EXPECT_EQ(fresh.toJson()["elementAtk"], json({0, 0, 0, 0, 0}));
+  EXPECT_EQ(fresh.toJson()["elementDef"], json({0, 0, 0, 0, 0}));
+  EXPECT_FALSE(fresh.toJson().contains("angerTime"));
+
+  const BasicAttribute some = BasicAttribute::create(
+      {{"hpMax", 30}, {"wings", 7}, {"pAtk", "12"}, {"elementAtk", {1, 2}}, {"apRecovery", 4}});
+  BasicAttribute expected;
+  expected.hpMax = 30;
+  expected.pAtk = 12;
+  expected.elementAtk = {1, 2, 0, 0, 0};
+  expected.apRecovery = 4;
+  EXPECT_EQ(some, expected);
+  EXPECT_EQ(some.field("wings"), nullptr);
+}
+
+TEST_F(FighterTest, FightersOneTable) {
+  struct Case {
+    const char* what;
+    std::function<FighterPtr(Team&)> make;
+    std::function<void(const Fighter&, const Team&)> check;
+  };
+  json hero = {{"id", 1},
+               {"name", "喵剑士"},
+               {"lv", 0},
+               {"criticalDamage", 50},
+               {"pAtk", 20},
+               {"speed", 0},
+               {"commAtkType", "物理"},
+               {"commAtkFactor", 1.2},
+               {"spineName", "anim/cat1"},
+               {"acquiredSkills", {{"60001", 3}}},
+               {"selectedWeaponSkills", {{"1", 60001}, {"2", -9}, {"3", 0}}}};
+  const json heroBefore = hero;
+  const Case cases[] = {
+      {"a hero at level 0 with critical damage 50; chosen skills fill their places, no triggers",
+       [&](Team& t) { return Fighter::createFromRole(hero, t, 2, json::object()); },
+       [&](const Fighter& f, const Team& t) {
+         EXPECT_EQ(f.lv, 1);
+         EXPECT_DOUBLE_EQ(f.originAttrs.criticalDamage, 0.5);
+         EXPECT_EQ(f.role, "cat");
+         EXPECT_EQ(f.clazz, 1);
+         EXPECT_EQ(f.name, "喵剑士");
+         EXPECT_EQ(f.commAtkType, "p");
+         EXPECT_EQ(f.commAtkFactor, 1.2);
+         EXPECT_EQ(f.hitRateTime, 600);  // speed 0 counts as 1
+         EXPECT_EQ(f.curPosition, 2);
+         EXPECT_EQ(f.hp, 0);
+         EXPECT_EQ(f.teamSide, "left");
+         ASSERT_EQ(f.skills.size(), 4u);
+         EXPECT_EQ(f.skills[0]["id"], 60001);
+         EXPECT_EQ(f.skills[0]["lv"], 3);
+         EXPECT_EQ(f.skills[0]["hits"], json({hit(1, 25004)}));
+         EXPECT_TRUE(f.skills[1].is_null());
+         EXPECT_TRUE(f.skills[2].is_null());
+         EXPECT_TRUE(f.skills[3].is_null());
+         EXPECT_TRUE(f.triggers.empty());
+         EXPECT_EQ(hero, heroBefore);
+         EXPECT_EQ(t.fighters.at(2).get(), &f);
+       }},
+      {"a text, a row without hits, the skill id's band, a fraction",
+       [&](Team& t) {
+         json h = hero;
+         h["selectedWeaponSkills"] = {{"1", "60001"}, {"2", 60002}, {"3", 60003}, {"4", 1.5}, {"5", 60001}};
+         return Fighter::createFromRole(h, t, 1, json::object());
+       },
+       [](const Fighter& f, const Team&) {
+         ASSERT_EQ(f.skills.size(), 4u);
+         EXPECT_TRUE(f.skills[0].is_null());
+         EXPECT_TRUE(f.skills[1].is_null());
+         EXPECT_EQ(f.skills[2]["name"], "大剑技3");  // from the band's table, not the hero's
+         EXPECT_EQ(f.skills[2]["lv"], 1);
+         EXPECT_TRUE(f.skills[3].is_null());
+         EXPECT_TRUE(f.triggers.empty());
+       }},
+      {"team buffs: a fraction multiplies, another value adds, an unknown name does nothing",
+       [&](Team& t) {
+         json h = hero;
+         h["def"] = 10;
+         return Fighter::createFromRole(
+             h, t, 1, {{"pAtk", {{"value", 0.5}, {"count", 3}}}, {"def", {{"value", 3}}}, {"luck", {{"value", 9}}}});
+       },
+       [](const Fighter& f, const Team&) {
+         EXPECT_EQ(f.originAttrs.pAtk, 30);
+         EXPECT_EQ(f.originAttrs.def, 13);
+         EXPECT_EQ(f.curAttrs.pAtk, 30);
+       }},
+      {"a monster at level 4, size 5, skill places with a text between",
+       [](Team& t) { return Fighter::createFromMonsterId(190001, t, 3, 4); },
+       [](const Fighter& f, const Team& t) {
+         EXPECT_EQ(f.lv, 4);
+         EXPECT_EQ(f.originAttrs.hpMax, 13);
+         EXPECT_EQ(f.originAttrs.pAtk, 6);
+         EXPECT_EQ(f.originAttrs.def, 3);  // floor(0 + 3)
+         EXPECT_EQ(f.originAttrs.critical, 8);
+         EXPECT_EQ(f.originAttrs.speed, 100);
+         EXPECT_EQ(f.originAttrs.apMax, 400);
+         EXPECT_EQ(f.originAttrs.pDmg, 1);
+         EXPECT_EQ(f.hp, 13);
+         EXPECT_EQ(f.hitRateTime, 6);
+         EXPECT_EQ(f.gridStyle, 1);
+         EXPECT_TRUE(f.isDayFirst);
+         EXPECT_EQ(f.mid, 190001);
+         EXPECT_EQ(f.bioType, 2);
+         EXPECT_EQ(f.commAtkType, "p");
+         EXPECT_EQ(f.commAtkFactor, 0.8);
+         EXPECT_EQ(t.targetsPool.size(), 1u);
+         ASSERT_EQ(f.skills.size(), 3u);
+         EXPECT_EQ(f.skills[0]["id"], 910001);
+         EXPECT_EQ(f.skills[0]["lv"], 4);
+         EXPECT_TRUE(f.skills[1].is_null());
+         EXPECT_EQ(f.skills[2]["id"], 910002);
+         EXPECT_EQ(f.skills[2]["lv"], 2);  // the row's own level stands
+         // Three passive hits then one active hit, in order.
+         ASSERT_EQ(f.triggers.size(), 4u);
+         for (int i = 0; i < 3; ++i) {
+           EXPECT_EQ(f.triggers[i]["category"], "被动");
+           EXPECT_EQ(f.triggers[i]["curCounter"], 0);
+           EXPECT_EQ(f.triggers[i]["spineName"], "anim/guard");
+         }
+         EXPECT_EQ(f.triggers[0]["stage"], 1);
+         EXPECT_EQ(f.triggers[1]["stage"], 2);
+         EXPECT_EQ(f.triggers[2]["stage"], 6);
+         ASSERT_EQ(f.triggers[0]["triggers"].size(), 3u);
+         EXPECT_EQ(f.triggers[0]["triggers"][2]["stage"], 6);
+         EXPECT_FALSE(f.triggers[1].contains("triggers"));
+         EXPECT_EQ(f.triggers[3]["category"], "主动");
+         EXPECT_FALSE(f.triggers[3].contains("spineName"));
+         EXPECT_EQ(f.getSkill("910002"), &f.skills[2]);
+         EXPECT_EQ(f.getSkill(424242), nullptr);
+         EXPECT_FALSE(f.checkHasSkill(424242));
+       }},
+      {"a level as text; no skills; a magic attack; speed 0",
+       [](Team& t) { return Fighter::createFromMonsterId("190002", t, 4, "2"); },
+       [](const Fighter& f, const Team& t) {
+         EXPECT_EQ(f.lv, 2);
+         EXPECT_EQ(f.originAttrs.hpMax, 41);
+         EXPECT_EQ(f.gridStyle, 43);
+         EXPECT_TRUE(f.skills.empty());
+         EXPECT_EQ(f.commAtkType, "m");
+         EXPECT_FALSE(f.isDayFirst);
+         EXPECT_EQ(f.hitRateTime, 600);
+         // Covers positions 1 to 3 from position 4.
+         for (int p = 1; p <= 4; ++p) EXPECT_EQ(t.targetsPool.at(p).get(), &f) << p;
+         EXPECT_EQ(t.fighters.size(), 1u);
+       }},
+      {"a level that is no number counts as 1; a skill id the table lacks leaves its place empty",
+       [](Team& t) { return Fighter::createFromMonsterId(190003, t, 1, "high"); },
+       [](const Fighter& f, const Team&) {
+         EXPECT_EQ(f.lv, 1);
+         EXPECT_EQ(f.originAttrs.hpMax, 20);
+         EXPECT_EQ(f.originAttrs.pDmg, 2);  // never scaled
+         ASSERT_EQ(f.skills.size(), 2u);
+         EXPECT_TRUE(f.skills[0].is_null());
+         EXPECT_EQ(f.skills[1]["id"], 910002);
+         ASSERT_EQ(f.triggers.size(), 1u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Team team("left");
+    FighterPtr f = c.make(team);
+    ASSERT_NE(f, nullptr);
+    c.check(*f, team);
+  }
+
+  Team right("right");
+  EXPECT_EQ(Fighter::createFromMonsterId(424242, right, 1, 3), nullptr);
+  EXPECT_TRUE(right.fighters.empty());
+  EXPECT_EQ(Fighter::waitFor(0.5), 600);
+  EXPECT_EQ(Fighter::waitFor(-3), 600);
+  EXPECT_EQ(Fighter::waitFor(2), 300);
+}
+
+TEST_F(FighterTest, RaisingAttributesKeepsTheBuffChanges) {
+  Team team("left");
+  auto f = Fighter::createFromRole({{"id", 1}, {"pAtk", 20}, {"hpMax", 100}, {"def", 5}}, team, 1, json::object());
+  f->curAttrs.pAtk += 7;  // a buff
+  f->upAttrs({{"pAtk", 25}, {"hpMax", 150}, {"def", 5}});
+  EXPECT_EQ(f->originAttrs.pAtk, 25);
+  EXPECT_EQ(f->curAttrs.pAtk, 32);
+  EXPECT_EQ(f->originAttrs.hpMax, 100);  // hpMax is not raised this way
+  EXPECT_EQ(f->curAttrs.def, 5);
+}
