@@ -2,6 +2,7 @@
 // first striker, the kill report at the local server over loopback, refusals, and the bounds.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -249,5 +250,21 @@ TEST_F(BattleTest, SoftBlowsFirstStrikerAndBounds) {
     EXPECT_EQ(done, std::vector<bool>{true});
     EXPECT_EQ(fight.getLootData(), json::object());
     point->isTellServerBattleFinish.reset();
+  }
+}
+
+TEST(FightSourcesTest, FightersTeamsAndTheFightIncludeNoSceneRenderOrNetwork) {
+  const std::string dir = std::string(TW_SOURCE_DIR) + "/src/map/model/";
+  for (const char* name : {"basic_attribute.h", "basic_attribute.cpp", "fighter.h", "fighter.cpp", "team.h",
+                           "team.cpp", "battle_new.h", "battle_new.cpp"}) {
+    std::ifstream in(dir + name);
+    ASSERT_TRUE(in) << name;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("#include", 0) != 0) continue;
+      for (const char* banned : {"platform/scene", "platform/render", "platform/net", "platform/ui", "ui/",
+                                 "core/net_", "map/map_scene"})
+        EXPECT_EQ(line.find(banned), std::string::npos) << name << ": " << line;
+    }
   }
 }

@@ -197,7 +197,10 @@ TEST_F(RunSquadTest, MonsterSideFromWrittenTables) {
   conf.write("Monster1", {{"190001", {{"id", 190001}, {"name", "守卫"}, {"spineName", "anim/g"}, {"isDayFirst", 1},
                                       {"hpMax", 40}, {"pAtk", 5}, {"skill", {910001}}}},
                           {"190002", {{"id", 190002}, {"name", "哨兵"}, {"spineName", "anim/s"}, {"hpMax", 20},
-                                      {"skill", {910002}}}}});
+                                      {"skill", {910002}}}},
+                          {"190003", {{"id", 190003}, {"name", "双头犬"}, {"spineName", "anim/d"}, {"size", 2}}}});
+  EXPECT_EQ(run().chooseIndex(190003), 2);
+  EXPECT_EQ(run().chooseIndex("190002"), 1);
   conf.write("MonsterSkillSmall-NEW",
              {{"910001", {{"id", 910001}, {"skillClass", 5}, {"hits", {{{"stage", 1}, {"buffs", {{{"buffType", 25017}}}}}}}}},
               {"910002", {{"id", 910002}, {"skillClass", 5}, {"hits", {{{"stage", 1}, {"buffs", {{{"buffType", 25001}}}}}}}}}});
