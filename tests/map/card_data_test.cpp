@@ -131,6 +131,10 @@ TEST_F(CardDataTest, RowFieldsAndRecords) {
   ASSERT_EQ(sword->additive_attribute.size(), 1u);
   EXPECT_EQ(sword->additive_attribute[0], (CardBonus{"5", "UpOne", 2, "上方一张"}));
 
+  // A slot number that fits no slot is no slot.
+  EXPECT_EQ(CardData::fromServer("w", {{"id", 1}, {"position", 4294967299.0}})->index, 0);
+  EXPECT_EQ(CardData::fromServer("w", {{"id", 1}, {"position", "5"}})->index, 5);
+
   CardPtr strong = CardData::fromServer("p", {{"id", 14}});
   ASSERT_TRUE(strong);
   EXPECT_EQ(strong->passive_skill["defaultValue"], 5);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "data/json_fields.h"
-#include "map/model/card_team_access.h"
+#include "map/model/team.h"
 
 using nlohmann::json;
 using Callback = CardActiveSkill::Callback;
@@ -13,17 +13,14 @@ namespace {
 
 void damage(Team* target, json& skill, const Callback& callback) {
   const double amount = std::floor(jf::numAt(skill, "damage"));
-  if (target) cardTeamHp(*target) -= amount;
+  if (target) target->hp -= amount;
   if (callback) callback(amount);
 }
 
 void heal(Team* target, json& skill, const Callback& callback) {
   const double amount = std::floor(jf::numAt(skill, "damage"));
   // Without a target there is nothing to heal, but the cast still goes on to its continuation.
-  if (target) {
-    double& hp = cardTeamHp(*target);
-    hp = std::min(hp + amount, cardTeamHealCap(*target));
-  }
+  if (target) target->hp = std::min(target->hp + amount, target->hpMax + target->hpMaxCardAdd);  // no tech part
   if (callback) callback(-amount);
 }
 

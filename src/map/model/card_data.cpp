@@ -52,9 +52,15 @@ json elementOf(const json& skillRow) {
   return {{"id", jf::get(*row, "id")}, {"name", jf::get(*row, "name", "")}};
 }
 
+// A slot number; one that does not fit a slot counts as none (0).
+int slotOf(const json& v) {
+  const long long n = jf::whole(v);
+  return (n < -2147483647LL || n > 2147483647LL) ? 0 : static_cast<int>(n);
+}
+
 CardKind kindOf(const json& row) {
   CardKind k;
-  k.id = static_cast<int>(jf::wholeAt(row, "id"));
+  k.id = slotOf(jf::get(row, "id"));
   k.name = jf::textAt(row, "name");
   return k;
 }
@@ -185,7 +191,10 @@ void CardData::initAdditiveAttributeData(const json& row) {
   bonus.condition = text(row, "condition");
   const double lo = std::ceil(jf::numAt(row, "minValue"));
   const double hi = std::floor(jf::numAt(row, "maxValue"));
-  bonus.value = hi < lo ? lo : static_cast<double>(standardRandom(static_cast<long long>(lo), static_cast<long long>(hi)));
+  const bool drawable = std::fabs(lo) < 1e15 && std::fabs(hi) < 1e15;  // finite whole numbers
+  bonus.value = (!drawable || hi < lo)
+                    ? lo
+                    : static_cast<double>(standardRandom(static_cast<long long>(lo), static_cast<long long>(hi)));
   additive_attribute.push_back(std::move(bonus));
 }
 
@@ -220,7 +229,7 @@ bool CardData::initDataFromServerData(const std::string& serverSid, const json& 
   if (!active_skill.empty()) active_skill["sid"] = sid;
   value = jf::numAt(data, "value");
   sticky = jf::flagAt(data, "cannotMove");
-  index = static_cast<int>(jf::wholeAt(data, "position"));
+  index = slotOf(jf::get(data, "position"));
 
   const json attr = jf::get(data, "attr", json::array());
   if (attr.is_array()) {

@@ -9,6 +9,7 @@
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "data/player_model.h"
+#include "map/model/team.h"
 
 using nlohmann::json;
 
@@ -57,6 +58,12 @@ void CardModel::createInitCards(CardTable& depot, CardTable& equip) {
   for (const auto& [sid, data] : carried.items()) addCard(depot, sid, data);
   for (const auto& [sid, data] : equipped.items()) addCard(equip, sid, data);
   max_depot_count = backpackCount();
+}
+
+void CardModel::createInitCards(Team& team) { createInitCards(team.depot_cards, team.equip_cards); }
+
+std::optional<int> CardModel::canAddCard(const Team& team) const {
+  return getFirstAvaliableCardIndex(team.depot_cards);
 }
 
 CardTable CardModel::generateRandomCards(int count) {

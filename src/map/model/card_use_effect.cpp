@@ -17,7 +17,7 @@ namespace {
 constexpr int kAttack = 1;
 constexpr int kDefend = 2;
 
-// Takes out of the grid the cards `pick` accepts (every card for none), then hands on the
+// Takes out of the grid the cards of the type (every card for 0), then hands on the
 // reply's cards.
 void replaceCards(EquipGrid& slots, const json& reply, const Callback& callback, int onlyType) {
   for (const auto& [slot, card] : slots.cards())
