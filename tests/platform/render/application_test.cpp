@@ -482,7 +482,9 @@ TEST_F(HeadlessRunTest, ARunWhoseWaitForRanOutEndsAtOnce) {
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(code, 1);
   EXPECT_GT(frames, 0);
-  EXPECT_LT(took, 1 + 4.0) << frames << " frames";
+  // The wait, start-up and a wide margin for the sanitizer build on Mesa's plain software
+  // rasteriser, on a loaded machine; frames left unpaced took a minute or more to work off.
+  EXPECT_LT(took, 1 + 15.0) << frames << " frames";
 }
 
 }  // namespace
