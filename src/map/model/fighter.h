@@ -178,9 +178,9 @@ class Fighter {
 
   /// One draw of random_dice(10000) against the chance; a critical below the target's
   /// toughness never happens (the draw is still made).
-  bool isCritical(const Fighter& target);
+  bool isCritical(Fighter& target);
   /// 1.5 + criticalDamage on a critical, else 1.
-  double getCriticalBonus(const Fighter& target);
+  double getCriticalBonus(Fighter& target);
   double getWeaponDamageBonus(const std::string& type) const;
 
   /// The hp damage taken; the attacker is BATTLE's curAttacker.
