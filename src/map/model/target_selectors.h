@@ -54,8 +54,9 @@ FighterList randomAllFightersByCount(const SlotList& activeSide, const SlotList&
 /// Slots 1..4, alive, visible, each once; then up to `count` picks, each random_dice(number of
 /// candidates) (a last single candidate takes no draw).
 FighterList randomFightersByCount(const SlotList& slots, int count);
-/// Slots 1 and 2 weighted by randomTargetWeight, else slots 3 and 4: one entry alone is taken
-/// without a draw in the first pool; otherwise random_dice(total weight) picks.
+/// Slots 1 and 2 (alive, visible), each fighter weighted by randomTargetWeight per slot it
+/// stands in, else slots 3 and 4 the same way: random_dice(total weight) picks (a total of 1
+/// takes no draw); nothing at all gives an empty list without a draw.
 FighterList randomFront(const SlotList& slots);
 /// As randomFront with slots 3 and 4 first.
 FighterList randomBack(const SlotList& slots);
