@@ -345,6 +345,23 @@ TEST_F(BuffsTest, HandlerRules) {
          h.clearBuffByName(BuffType::Taunt);
          EXPECT_EQ(left->tauntFighter, nullptr);
        }},
+      {"HpDmg and ApDmg hurt by a fraction of hpMax and apMax; AddAtkDmg by the attacker's pAtk against def",
+       [&] {
+         EXPECT_EQ(addAndRun(buff(BuffType::HpDmg, 0.25), h).amount, 25);
+         EXPECT_EQ(addAndRun(buff(BuffType::ApDmg, 0.1), h).amount, 10);
+         EXPECT_EQ(h.hp, 65);
+         EXPECT_EQ(presenter.log, (std::vector<std::string>{"hp left 1 p -10/100 '智力伤害'"}));
+         addAndRun(buff(BuffType::AddAtkDmg, 0), h);  // ceil(20 × (1 - 57 / (57 + 50)))
+         EXPECT_EQ(h.hp, 55);
+       }},
+      {"XuejiHp costs the attacker a share of its hp and hurts the fighter by a share of its own",
+       [&] {
+         json blood = buff(BuffType::XuejiHp, 0.2);
+         blood["const"] = {0.1};
+         addAndRun(blood, h);
+         EXPECT_EQ(a.hp, 72);
+         EXPECT_EQ(h.hp, 80);
+       }},
       {"CommAtkDmg strikes the hit target unless the fighter cannot",
        [&] {
          a.commAtkFactor = 0.4;
