@@ -328,7 +328,7 @@ TEST_F(SelectorsTest, FixedSlotSelectors) {
 
 TEST_F(SelectorsTest, InvisibleFightersAreNotPicked) {
   const std::string invisible = invisibleTypeId();
-  if (invisible.empty()) GTEST_SKIP() << "the buff type table has no Invisible row";
+  ASSERT_FALSE(invisible.empty()) << "the buff type table has no Invisible row";
   auto a = fighter(), b = fighter(), c = fighter(), d = fighter();
   b->buffList->push_back({{"buffType", jf::isNum(json(invisible)) ? json(std::stoll(invisible)) : json(invisible)}});
   EXPECT_TRUE(hasInvisibleBuff(*b));

@@ -8,6 +8,7 @@
 #include "core/utils.h"
 #include "data/conf/conf_catalogue.h"
 #include "data/json_fields.h"
+#include "map/model/buff_library.h"
 
 using nlohmann::json;
 
@@ -164,20 +165,7 @@ const MapSelector* getTargetSelector(const json& releaseScopeId) {
 
 // ---- Four-slot selectors ----
 
-bool hasInvisibleBuff(const Fighter& f) {
-  if (!f.buffList) return false;
-  static BuffTypeConf table;
-  if (!table.isLoaded() && !table.load()) return false;
-  if (!table.dictionary()) return false;
-  for (const json& buff : *f.buffList) {
-    const json type = jf::get(buff, "buffType");
-    if (type.is_null()) continue;
-    const ConfId key(type);
-    if (!table.has(key)) continue;
-    if (jf::textAt(*table.get(key), "name") == "Invisible") return true;
-  }
-  return false;
-}
+bool hasInvisibleBuff(const Fighter& f) { return f.checkBuffExisting(BuffType::Invisible); }
 
 namespace {
 
