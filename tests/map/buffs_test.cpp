@@ -2,6 +2,7 @@
 // handlers' rules and their draws, one case per row of one table.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <set>
 #include <string>
@@ -361,6 +362,17 @@ TEST_F(BuffsTest, HandlerRules) {
          addAndRun(blood, h);
          EXPECT_EQ(a.hp, 72);
          EXPECT_EQ(h.hp, 80);
+       }},
+      {"element changes take whole amounts into the named slot",
+       [&] {
+         std::string error;
+         EXPECT_TRUE(changeElementAttribute(h, 5, "elementDef", "WaterDragon", &error));
+         EXPECT_EQ(h.curAttrs.elementDef[2], 5);
+         EXPECT_FALSE(changeElementAttribute(h, 0.5, "elementAtk", "Fire", &error));
+         EXPECT_EQ(error, "元素属性不能以百分数的形式增减");
+         EXPECT_FALSE(changeElementAttribute(h, 5, "elementAtk", "Light", &error));
+         EXPECT_EQ(error, "没有对应的元素属性:Light");
+         EXPECT_EQ(h.curAttrs.elementAtk, (std::array<double, 5>{}));
        }},
       {"CommAtkDmg strikes the hit target unless the fighter cannot",
        [&] {
