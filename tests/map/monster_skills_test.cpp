@@ -401,4 +401,11 @@ TEST_F(MonsterSkillsTest, StillnessAndNightField) {
   EXPECT_TRUE(world->actions().empty());
   // A name with no processor answers nothing.
   EXPECT_EQ(run("NoSuchSkill", m, {{8, 8}}), kNothing);
+  // Without a grid nothing is laid or summoned.
+  MAPRANDOM.reset();
+  EXPECT_EQ(run("SummonTemporaryUnit", m, {{8, 9}}, {{"value", 1004}}), kFalse);
+  EXPECT_EQ(run("SummonUnit", m, {{8, 9}}, {{"value", 1004}}), kTrue);
+  EXPECT_EQ(run("PutCrossBoom", m, {{8, 9}}, {{"eventType", 45}}), kTrue);
+  EXPECT_TRUE(world->taunt_info.empty());
+  EXPECT_EQ(world->monster_info.size(), 1u);
 }
