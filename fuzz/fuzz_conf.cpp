@@ -8,6 +8,7 @@
 
 #include "data/conf/abstract_conf.h"
 #include "fuzz_support.h"
+#include "platform/base/error.h"
 #include "platform/sys/files.h"
 #include "platform/sys/json_util.h"
 
@@ -29,6 +30,8 @@ std::optional<json> expectedRows(std::string_view text, const json& fields) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   tw::Files::instance().setMissingFileNotice(false);
+  // A file that fails to load goes to the error handler: malformed inputs are the point here.
+  tw::setErrorHandler([](const std::string&, const std::string&) {});
   return 0;
 }
 

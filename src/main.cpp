@@ -12,14 +12,13 @@
 #include "core/global_vars.h"
 #include "core/sdk_bridge.h"
 #include "core/startup.h"
-#include "data/conf/conf_catalogue.h"
+#include "data/game_data.h"
 #include "devtools/game_scene.h"
 #include "platform/audio/audio.h"
 #include "platform/render/application.h"
 #include "platform/render/font.h"
 #include "platform/render/resources.h"
 #include "platform/scene/director.h"
-#include "platform/scene/event_dispatcher.h"
 #include "platform/sys/device.h"
 #include "platform/sys/files.h"
 #include "platform/sys/settings.h"
@@ -38,15 +37,6 @@ std::vector<std::string> settingArgs(const tw::AppOptions& options) {
   for (const auto& kv : options.settingOverrides) args.insert(args.end(), {"--set", kv});
   if (!options.target.empty()) args.insert(args.end(), {"--target", options.target});
   return args;
-}
-
-void addKeyListener(std::function<void(tw::KeyCode)> onRelease) {
-  auto listener = tw::EventListenerKeyboard::create();
-  listener->onKeyReleased = [onRelease = std::move(onRelease)](tw::KeyCode key,
-                                                               const tw::InputEvent&) {
-    onRelease(key);
-  };
-  tw::Director::getInstance()->getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
 }
 
 }  // namespace
@@ -86,44 +76,55 @@ int main(int argc, char** argv) {
   });
   const std::string resRoot =
       std::filesystem::path(tw::Settings::defaultSettingsFile()).parent_path().string();
-  startUpCore(settings, resRoot);
-  installKitNetUi();
-  installGuideSaveSender();  // finished guide steps are saved with "SaveGuideStep"
+  // From here on every step runs under the global error handler: a failure is reported and
+  // the run ends without the steps after it.
+  try {
+    startUpCore(settings, resRoot);
+    runUnderErrorHandler([&] {
+      installKitNetUi();
+      installGuideSaveSender();  // finished guide steps are saved with "SaveGuideStep"
 
-  auto& audio = tw::Audio::instance();
-  audio.setMusicVolume(0.8f);
-  audio.setEffectsVolume(1.f);
-  tw::ui::setClickSoundHook([](const std::string& file) { tw::Audio::instance().playEffect(file); });
-  tw::ui::setImeHook([](bool open) {
-    if (open) {
-      SDL_StartTextInput();
-    } else {
-      SDL_StopTextInput();
-    }
-  });
+      auto& audio = tw::Audio::instance();
+      audio.setMusicVolume(0.8f);
+      audio.setEffectsVolume(1.f);
+      tw::ui::setClickSoundHook(
+          [](const std::string& file) { tw::Audio::instance().playEffect(file); });
+      tw::ui::setImeHook([](bool open) {
+        if (open) {
+          SDL_StartTextInput();
+        } else {
+          SDL_StopTextInput();
+        }
+      });
 
-  // Two tables every battle and effect reads at once stay loaded for the whole run.
-  BuffTypeConf::shared().load();
-  ArtResIndexConf::shared().load();
+      // Two tables every battle and effect reads at once stay loaded for the whole run.
+      loadStartUpTables();
 
-  // Two tables every battle and effect reads at once stay loaded for the whole run.
-  BuffTypeConf::shared().load();
-  ArtResIndexConf::shared().load();
-
-  if (IS_USE_PLUGIN) {
-    PluginChannel::setShared(PluginChannel::create(PluginSettings::fromSettings(settings)));
-    addKeyListener([](tw::KeyCode key) {
-      if (key != tw::KeyCode::Back) return;
-      if (auto bridge = PluginChannel::shared()) bridge->exit();
+      if (IS_USE_PLUGIN) {
+        GameData::getInstance().initPlugin(PluginSettings::fromSettings(settings));
+        addKeyReleaseListener([](tw::KeyCode key) {
+          if (key != tw::KeyCode::Back) return;
+          if (auto bridge = PluginChannel::shared()) bridge->exit();
+        });
+      }
+      installDebugKeys();
     });
+  } catch (...) {
+    return 1;
   }
-  if (!PUBLISH) addKeyListener([](tw::KeyCode key) { handleDebugKey(key); });
 
   tw::Application app(options);
   const std::string layout = options.layout;
   return app.run([layout]() -> std::shared_ptr<tw::Scene> {
     if (!layout.empty()) return tw::ui::makeLayoutPreviewScene(layout);
-    if (PUBLISH) return BeginScene::create();
-    return GameScene::create();
+    std::shared_ptr<tw::Scene> first;
+    runUnderErrorHandler([&] {
+      if (PUBLISH) {
+        first = BeginScene::create();
+      } else {
+        first = GameScene::create();
+      }
+    });
+    return first;
   });
 }

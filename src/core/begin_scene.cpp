@@ -8,6 +8,7 @@
 #include "core/net_request.h"
 #include "core/net_wrappers.h"
 #include "core/sdk_bridge.h"
+#include "core/server_list_popup.h"
 #include "core/utils.h"
 #include "platform/audio/audio.h"
 #include "platform/base/error.h"
@@ -39,8 +40,10 @@ double timeOf(const json& record, const char* key) {
   return it != record.end() && it->is_number() ? it->get<double>() : 0;
 }
 
-// The game server's address from the zone reply: a plain host name or IPv4/IPv6 text and a
-// port in 1..65535; anything else is refused rather than becoming a request address.
+void playClick() { uikit::playSound(kLoginClickSound); }
+
+}  // namespace
+
 std::optional<std::string> gameAddressFrom(const json& reply) {
   if (!reply.is_object()) return std::nullopt;
   const json ip = reply.value("ip", json());
@@ -67,10 +70,6 @@ std::optional<std::string> gameAddressFrom(const json& reply) {
   return "http://" + host + ":" + std::to_string(p) + "/";
 }
 
-void playClick() { uikit::playSound(kLoginClickSound); }
-
-}  // namespace
-
 void setLoginEnv(LoginEnv env) { g_env = std::move(env); }
 tw::Storage& loginStorage() { return g_env.storage ? *g_env.storage : tw::Storage::instance(); }
 std::string loginDeviceId() {
@@ -91,15 +90,18 @@ std::shared_ptr<SystemNotice> SystemNotice::create(const std::string& text,
   label->setTextColor(tw::Color4B{98, 98, 98, 255});
   auto* confirm = layout.require<tw::ui::Button>("Button_confirm");
   confirm->setClickSound(kLoginClickSound);
-  auto wrapper = PopLayoutEffect::create(layout.root());
   tw::Layer* self = notice.get();
   auto once = std::make_shared<std::function<void()>>(std::move(next));
-  confirm->addClickEventListener([self, once](tw::ui::Widget*) {
+  auto goOn = [self, once] {
     auto run = std::move(*once);
     *once = nullptr;
     self->removeFromParent();  // the pop-up goes before the road moves on
     if (run) run();
-  });
+  };
+  // A tap outside the notice reads as the confirm: the road goes on, so it cannot be left
+  // without a start button.
+  auto wrapper = PopLayoutEffect::create(layout.root(), goOn, true, 0, false);
+  confirm->addClickEventListener([goOn](tw::ui::Widget*) { goOn(); });
   notice->addChild(wrapper);
   return notice;
 }
@@ -235,11 +237,16 @@ void BeginScene::afterNotice() {
 }
 
 void BeginScene::loadServerList() {
+  // Until the zone list has come, the switch-account button is the way on when no start
+  // button shows: a refused, lost or undecodable list leaves it to log in again.
+  if (!widget("begin_scene_btn_begin")->isVisible()) {
+    widget("begin_scene_btn_logout")->setVisible(true);
+  }
   std::weak_ptr<int> alive = alive_;
   loadBalanceRequest(json{{"playerId", USER_ID}}, "GetServerList",
                      [this, alive](const json& reply, bool ok) {
                        if (alive.expired() || !ok) return;
-                       zoneList_ = reply;
+                       *zoneList_ = reply;
                        setDefaultLoginServer();
                        if (auto popup = loginPopup_.lock()) popup->removeFromParent();
                        loginPopup_.reset();
@@ -329,7 +336,9 @@ void BeginScene::showLoginLayer() {
     ADVANCE = true;
     login();
   });
-  auto wrapper = PopLayoutEffect::create(layout.root());
+  // The pop-up stays on a tap outside it: it is the only way on from here (the switch-account
+  // button has hidden every other button).
+  auto wrapper = PopLayoutEffect::create(layout.root(), {}, true, 0, false);
   wrapper->setName("LoginPopup");
   addChild(wrapper, UI_ZORDER);
   loginPopup_ = wrapper;
@@ -356,6 +365,9 @@ void BeginScene::showSDKLoginLayer() {
 }
 
 void BeginScene::onSwitchAccount() {
+  // The buttons go first, so a login result that comes at once (and the zone list step it
+  // leads to) finds them already hidden and can show its own way on.
+  disShowBtn();
   auto bridge = PluginChannel::shared();
   if (IS_USE_PLUGIN && bridge && sdk::AgentManager::getInstance().getUserPlugin()) {
     std::weak_ptr<int> alive = alive_;
@@ -373,7 +385,17 @@ void BeginScene::onSwitchAccount() {
     // for a result that cannot come.
     showLoginLayer();
   }
-  disShowBtn();
+}
+
+void BeginScene::showServerList() {
+  std::weak_ptr<int> alive = alive_;
+  auto popup = ServerList::create(zoneList_, [this, alive](const json* record) {
+    if (alive.expired()) return;
+    if (record) setLoginServer(*record);
+    showBtn();
+  });
+  popup->setName("ServerList");
+  addChild(popup, UI_ZORDER);
 }
 
 void BeginScene::showBtn() {
@@ -402,12 +424,13 @@ void BeginScene::disShowBtn() {
 
 void BeginScene::setDefaultLoginServer() {
   const json empty = json::array();
+  const json& list = *zoneList_;
   const json& partitions =
-      zoneList_.is_object() && zoneList_.value("partitionBriefs", json()).is_array()
-          ? zoneList_["partitionBriefs"]
+      list.is_object() && list.value("partitionBriefs", json()).is_array()
+          ? list["partitionBriefs"]
           : empty;
-  const json& zones = zoneList_.is_object() && zoneList_.value("serverLists", json()).is_array()
-                          ? zoneList_["serverLists"]
+  const json& zones = list.is_object() && list.value("serverLists", json()).is_array()
+                          ? list["serverLists"]
                           : empty;
   json chosen;
   if (!partitions.empty()) {

@@ -32,6 +32,11 @@ tw::Storage& loginStorage();
 std::string loginDeviceId();
 std::string loginTarget();
 
+/// The game server's address ("http://ip:port/") from a "GetServerConnectionInfo" reply: a
+/// plain host name or IPv4/IPv6 text and a port in 1..65535; anything else gives nothing
+/// rather than becoming a request address.
+std::optional<std::string> gameAddressFrom(const nlohmann::json& reply);
+
 /// The notice text of the last accepted "GetSystemNotice".
 extern std::optional<std::string> NOTICE_DATA;
 /// Every button of the road plays this when pressed.
@@ -68,13 +73,16 @@ class BeginScene : public tw::Scene {
   void disShowBtn();
   void setDefaultLoginServer();
   void setLoginServer(const nlohmann::json& zone);
+  /// The zone pop-up (ServerList) over the zone list: a picked zone becomes the zone, then the
+  /// start buttons show; its close button only shows the buttons. No control opens it.
+  void showServerList();
 
   // State, for the screens that follow and for tests.
   tw::ui::Widget* root() const { return root_.get(); }
   const std::string& zoneName() const { return zoneName_; }
   int loginType() const { return loginType_; }
   bool resetFlag() const { return reset_; }
-  const nlohmann::json& zoneList() const { return zoneList_; }
+  const nlohmann::json& zoneList() const { return *zoneList_; }
   tw::UpdateDownloader* downloader() const { return downloader_.get(); }
   /// Update progress shown on the panel ("lbl_progress", "prg_update").
   void showUpdateProgress(int percent);
@@ -96,7 +104,8 @@ class BeginScene : public tw::Scene {
   int loginType_ = 1;
   bool reset_ = false;
   std::string zoneName_ = "测试一服";
-  nlohmann::json zoneList_;
+  // Shared with the zone pop-up, which marks the played zones in it.
+  std::shared_ptr<nlohmann::json> zoneList_ = std::make_shared<nlohmann::json>();
   nlohmann::json zoneRecord_;
   std::weak_ptr<tw::Node> loginPopup_;
   std::unique_ptr<tw::UpdateDownloader> downloader_;

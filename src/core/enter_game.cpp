@@ -11,26 +11,21 @@
 #include "hub/main_scene.h"
 #include "map/map_manager.h"
 #include "map/model/card_model.h"
-#include "platform/audio/audio.h"
 #include "platform/scene/director.h"
 #include "platform/sys/storage.h"
 #include "ui/guide_model.h"
+#include "ui/player_info.h"
 #include "ui/kindly_reminder_layer.h"
 
 using nlohmann::json;
 
 namespace {
 
-// The player's music and sound switches go to the server; each volume follows once the
-// server has taken its switch.
+// The player's music and sound switches go to the server through the player card's own
+// switch operations, which set each volume (0.8 or 0) and the player's flag once accepted.
 void applySoundSwitches(const PlayerModel& player) {
-  const bool music = player.musicOn, sound = player.soundOn;
-  netRequest_SetMusic(music, [music](const json&, bool ok) {
-    if (ok) tw::Audio::instance().setMusicVolume(music ? 0.8f : 0.f);
-  });
-  netRequest_SetSound(sound, [sound](const json&, bool ok) {
-    if (ok) tw::Audio::instance().setEffectsVolume(sound ? 1.f : 0.f);
-  });
+  PlayerInfo::setMusic(player.musicOn);
+  PlayerInfo::setSound(player.soundOn);
 }
 
 json loginBody(const json& type, const json& reset) {

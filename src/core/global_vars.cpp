@@ -33,7 +33,6 @@ std::string LOGINNAME;
 std::string PASSWORD;
 std::string CHANNELID = "0";
 std::string HEADIMAGE;
-nlohmann::json PLAYER_DATA;
 std::string VERSION;
 bool IS_COMMUNICATION_SERVER = false;
 

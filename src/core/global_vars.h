@@ -12,6 +12,7 @@ class Settings;
 }
 
 #include "data/constants.h"  // currency ids, coin cap and item kinds live with the game data
+#include "data/login_reply.h"
 
 // ---- Tile codes of the map grid and the quadrant files ----
 inline constexpr int TILE_UNUSED = 0;
@@ -215,7 +216,7 @@ extern std::string LOGINNAME;
 extern std::string PASSWORD;    // never printed
 extern std::string CHANNELID;
 extern std::string HEADIMAGE;
-extern nlohmann::json PLAYER_DATA;  // the whole "Login" reply
+// PLAYER_DATA, the whole "Login" reply, shared with the data root: data/login_reply.h
 extern std::string VERSION;         // installed client version; "" until the title screen sets it
 // Set while any game-channel request waits for its reply (see net_request.h).
 extern bool IS_COMMUNICATION_SERVER;

@@ -1,9 +1,9 @@
 #include "core/name_entry.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 
+#include "core/utils.h"
 #include "data/conf/conf_catalogue.h"
 #include "platform/ui/ui.h"
 #include "ui/pop_layout_effect.h"
@@ -16,7 +16,7 @@ NameDraw& drawSlot() {
 }
 int draw(int n) {
   if (drawSlot()) return drawSlot()(n);
-  return std::rand() % n + 1;
+  return static_cast<int>(standardRandom(1, n));
 }
 std::string field(const nlohmann::json& rows, int id, const char* key) {
   auto row = rows.find(std::to_string(id));
@@ -92,7 +92,7 @@ std::shared_ptr<SetNameLayout> SetNameLayout::create(std::function<void(SetNameL
 }
 
 std::shared_ptr<SetNameScene> SetNameScene::create() {
-  std::srand(nameSeedFromTime(static_cast<long long>(std::time(nullptr))));
+  seedStandardRandom(nameSeedFromTime(static_cast<long long>(std::time(nullptr))));
   auto s = std::make_shared<SetNameScene>();
   auto layer = tw::Layer::create();
   layer->addChild(s->build({}));

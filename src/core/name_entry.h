@@ -17,10 +17,11 @@ namespace tw::ui {
 class Text;
 }
 
-/// Draws one whole number in 1..n from the standard generator (replaceable for tests).
+/// Draws one whole number in 1..n from the cosmetic generator that start-up seeds (core/utils.h;
+/// replaceable for tests).
 using NameDraw = std::function<int(int n)>;
 void setNameDraw(NameDraw draw);
-/// The seed SetNameScene gives the standard generator: the decimal Unix time reversed, cut to
+/// The seed SetNameScene gives the cosmetic generator: the decimal Unix time reversed, cut to
 /// its first six characters.
 unsigned nameSeedFromTime(long long unixSeconds);
 /// A name from rows "1".."n": name1 of row a, name2 of row b, name3 of row c. Empty for n = 0.

@@ -181,8 +181,9 @@ bool PluginChannel::pay() {
 }
 
 void PluginChannel::finishLogin(bool success) {
-  Completion done = std::move(loginDone_);
-  loginDone_ = nullptr;
+  // The end callback stays until the next setEndCallBack; a copy runs, so a callback that
+  // sets a new one (or drops this bridge's last holder) is safe.
+  Completion done = loginDone_;
   if (done) done(success);
 }
 
@@ -197,12 +198,14 @@ void PluginChannel::onUserResult(sdk::UserActionResultCode code, const std::stri
     case C::kLoginNoNeed:
     case C::kLoginFail:
     case C::kLoginCancel:
+    case C::kLogoutSuccess:
+    case C::kLogoutFail:
       finishLogin(false);
       break;
     case C::kExitPage:
       tw::Device::instance().quit(0);
       break;
-    default:  // logout results and the platform's own notices end no login
+    default:  // the platform's own notices reach no callback
       break;
   }
 }

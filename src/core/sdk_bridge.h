@@ -35,9 +35,11 @@ class PluginChannel : public std::enable_shared_from_this<PluginChannel> {
   static std::shared_ptr<PluginChannel> shared();
   static void setShared(std::shared_ptr<PluginChannel> bridge);
 
-  /// The completion of the next login (the last one set wins; a second argument of the old
-  /// interface is not kept). Each login completes once: success, failure or a login that was
-  /// not needed; share results never reach it.
+  /// The end callback (the last one set wins; a second argument of the old interface is not
+  /// kept). Login results reach it (true on success; false on failure, cancel, network error
+  /// or a login that was not needed) and so do logout results (false). It stays until the
+  /// next setEndCallBack, so every later result reaches it; share results go to share()'s own
+  /// completion instead.
   void setEndCallBack(Completion callback);
   /// Starts the channel login; without a user plug-in nothing happens and nothing completes.
   void login();

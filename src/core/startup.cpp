@@ -1,6 +1,8 @@
 #include "core/startup.h"
 
 #include <cstdio>
+#include <exception>
+#include <stdexcept>
 
 #include "core/error_handler.h"
 #include "core/global_vars.h"
@@ -8,17 +10,25 @@
 #include "core/net_ui.h"
 #include "core/net_wrappers.h"
 #include "core/utils.h"
+#include "data/conf/conf_catalogue.h"
+#include "devtools/game_scene.h"
+#include "platform/base/error.h"
 #include "platform/net/http.h"
 #include "platform/net/io_loop.h"
+#include "platform/render/texture.h"
 #include "platform/scene/director.h"
+#include "platform/scene/event_dispatcher.h"
 #include "platform/sys/files.h"
 #include "platform/sys/settings.h"
+#include "ui/common_dialogs.h"
+
+using nlohmann::json;
 
 namespace {
 
 const char* const kHelp =
     "1.调速:\n  键盘-数字1    原速\n  键盘-数字2    1/2速\n  键盘-数字3    2倍速\n"
-    "  键盘-数字4    10倍速\n  键盘-数字5    暂停\n2.存档/读档:\n  键盘-数字s    存档\n"
+    "  键盘-数字4    10倍速\n  键盘-数字0    暂停\n2.存档/读档:\n  键盘-数字s    存档\n"
     "  键盘-数字l    读档\n3.查看内存:\n  键盘-内存F1   查看内存中纹理缓存的数据\n0.帮助\n"
     "  键盘-数字h    帮助";
 
@@ -29,7 +39,32 @@ void setTimeScale(double scale, const char* text) {
   std::fflush(stdout);
 }
 
+// Keys S and L: the snapshot name from the input dialog, then the request; the toast tells
+// how it went (a refusal shows the server's message first, from the channel).
+void askForSnapshot(const char* title, const char* placeholder, bool save) {
+  auto* scene = tw::Director::getInstance()->getRunningScene();
+  if (!scene) return;
+  auto dialog = CommonInputDialogLayer::create(
+      title, placeholder,
+      [save](const std::string& name) {
+        if (save) {
+          netRequest_SaveAccount(name, [](const json&, bool ok) {
+            netUi().toast(ok ? "存档成功" : "存档失败", "");
+          });
+        } else {
+          netRequest_ReplaceAccount(name, [](const json&, bool ok) {
+            netUi().toast(ok ? "读档成功，请立即重启游戏" : "读档失败", "");
+          });
+        }
+      },
+      "ok", "cancel");
+  dialog->setName(save ? "SaveAccountDialog" : "ReplaceAccountDialog");
+  scene->addChild(dialog, UI_ZORDER);
+}
+
 }  // namespace
+
+const char* debugHelpText() { return kHelp; }
 
 void setupSearchPaths(const std::string& resRoot) {
   auto& files = tw::Files::instance();
@@ -48,16 +83,44 @@ void startUpCore(const tw::Settings& settings, const std::string& resRoot) {
                  settings.getInt("httpTimeoutMs", 20000));
   setNetDiagnostics(settings.getBool("netDiagnostics", !PUBLISH));
   setupSearchPaths(resRoot);
-  seedStandardRandom();
   installErrorHandler();
-  TIMESCALE = 1;
-  auto* director = tw::Director::getInstance();
-  director->setTimeScale(static_cast<float>(TIMESCALE));
-  // Requests, then the websocket and TCP links (validator, debug link) on the shared loop.
-  director->addFrameHook([] {
-    netHttpClient().poll();
-    tw::IoLoop::shared().poll();
+  runUnderErrorHandler([] {
+    seedStandardRandom();
+    TIMESCALE = 1;
+    auto* director = tw::Director::getInstance();
+    director->setTimeScale(static_cast<float>(TIMESCALE));
+    // Requests, then the websocket and TCP links (validator, debug link) on the shared loop.
+    director->addFrameHook([] {
+      netHttpClient().poll();
+      tw::IoLoop::shared().poll();
+    });
   });
+}
+
+void runUnderErrorHandler(const std::function<void()>& steps) {
+  try {
+    steps();
+  } catch (const StartUpAlreadyReported&) {
+    throw;
+  } catch (const std::exception& e) {
+    G_TRACKBACK(e.what(), tw::contextTrace());
+    throw;
+  } catch (...) {
+    G_TRACKBACK("unknown error during start-up", tw::contextTrace());
+    throw;
+  }
+}
+
+void loadStartUpTables() {
+  auto load = [](AbstractConf& table, const char* file) {
+    if (table.load()) return;
+    // The table has told the error handler which file failed; stop start-up without a
+    // second report.
+    throw StartUpAlreadyReported(table.lastError().empty() ? std::string("cannot load ") + file
+                                                       : table.lastError());
+  };
+  load(BuffTypeConf::shared(), "conf/BuffType.json");
+  load(ArtResIndexConf::shared(), "conf/artResIndex.json");
 }
 
 bool handleDebugKey(tw::KeyCode key) {
@@ -70,7 +133,30 @@ bool handleDebugKey(tw::KeyCode key) {
     case tw::KeyCode::Digit0: setTimeScale(0.0001, "游戏暂停"); return true;
     case tw::KeyCode::Q: netRequest_GetAllResource(1); return true;
     case tw::KeyCode::W: netRequest_GetAllResource(0); return true;
+    case tw::KeyCode::S: askForSnapshot("保存当前进度", "请输入存档名", true); return true;
+    case tw::KeyCode::L: askForSnapshot("读取进度", "请输入要读取的存档名", false); return true;
+    case tw::KeyCode::R: tw::Director::getInstance()->replaceScene(GameScene::create()); return true;
+    case tw::KeyCode::F1: {
+      const std::string info = tw::TextureCache::getInstance().getCachedTextureInfo();
+      std::fwrite(info.data(), 1, info.size(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+      return true;
+    }
     case tw::KeyCode::H: netUi().toast(kHelp, "1"); return true;
     default: return false;
   }
+}
+
+void addKeyReleaseListener(std::function<void(tw::KeyCode)> onRelease) {
+  auto listener = tw::EventListenerKeyboard::create();
+  listener->onKeyReleased = [onRelease = std::move(onRelease)](tw::KeyCode key,
+                                                               const tw::InputEvent&) {
+    onRelease(key);
+  };
+  tw::Director::getInstance()->getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
+}
+
+void installDebugKeys() {
+  if (!PUBLISH) addKeyReleaseListener([](tw::KeyCode key) { handleDebugKey(key); });
 }

@@ -137,6 +137,7 @@ void seedStandardRandom() {
   for (int i = 0; i < 1000; ++i) standardRandom(1, 1000);
 }
 
+
 std::optional<std::pair<json, std::string>> getHashTableRandomElement(const json& map) {
   const std::size_t n = getHashTableElementCount(map);
   if (n == 0) return std::nullopt;

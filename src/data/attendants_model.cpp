@@ -17,7 +17,7 @@ json partsOf(const AbstractConf& skills, const json& skillId) {
   if (!skills.dictionary() || !skills.has(ConfId(skillId))) return parts;
   const json items = jf::get(*skills.get(ConfId(skillId)), "trainItemNum", json::array());
   for (std::size_t i = 0; i < (items.is_array() ? items.size() : 0); ++i)
-    parts.push_back(i == 0 ? SKILL_PART_STATUS_UNLOCK : SKILL_PART_STATUS_LOCKED);
+    parts.push_back(i == 0 ? SKILL_PART_STATUS_LEARNED : SKILL_PART_STATUS_UNLOCK);
   return parts;
 }
 

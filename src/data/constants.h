@@ -52,11 +52,11 @@ inline constexpr long long ENERGY_TIMEADD = 300;
 inline constexpr long long COLECTOR_TIME = 3600;
 // Most of one item that a stackable depot entry holds.
 inline constexpr long long DEPOT_STACK_MAX_COUNT = 9999;
-// Attendant skill parts: a new skill starts with its first part 3 (unlocked, learnable) and the
-// rest 2 (locked); learning turns an unlocked part into a learned one.
-inline constexpr int SKILL_PART_STATUS_LOCKED = 2;
-inline constexpr int SKILL_PART_STATUS_UNLOCK = 3;
-inline constexpr int SKILL_PART_STATUS_LEARNED = 4;
+// Attendant skill parts: a newly opened skill has its first part 3 (learned: the skill starts
+// at level 1) and every further part 2 (unlocked); learning turns the first unlocked part in
+// list order into a learned one, so the parts are learned one by one, in order.
+inline constexpr int SKILL_PART_STATUS_UNLOCK = 2;
+inline constexpr int SKILL_PART_STATUS_LEARNED = 3;
 // Hero training status.
 inline constexpr int TRAINING_STATUS_NONE = 0;
 inline constexpr int TRAINING_STATUS_ING = 1;

@@ -73,7 +73,11 @@ json EquipUnlockListFactory::getList() const {
     auto [wornId, wornLv] = g.getRoles()->getWearedWeaponIdAndLv(classId.value_or(0));
     const std::string wornKey = std::to_string(wornId);
     if (wornId != 0 && out.contains(wornKey)) {
-      out[wornKey]["count"] = jf::wholeAt(out[wornKey], "count") + 1;
+      // A worn piece stays in its depot, marked with its wearer: it is counted there already,
+      // and adds one only when the depot does not hold it.
+      const auto worn = g.getRoles()->getWearedInfo(classId.value_or(0), RolesModel::Slot::Weapon);
+      const bool inDepot = worn && !worn->first.empty() && weapons && weapons->isHave(worn->first);
+      if (!inDepot) out[wornKey]["count"] = jf::wholeAt(out[wornKey], "count") + 1;
       out[wornKey]["maxLv"] = std::max(jf::wholeAt(out[wornKey], "maxLv"), wornLv);
     }
     const json tree = g.getRoles()->getWeaponTree(classId.value_or(0));

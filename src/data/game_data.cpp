@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "core/global_vars.h"
+#include "core/sdk_bridge.h"
 #include "data/attendants_model.h"
 #include "data/cart_models.h"
 #include "data/depot/depot_models.h"
 #include "data/json_fields.h"
+#include "data/login_reply.h"
 #include "data/player_model.h"
 #include "data/roles_model.h"
 #include "data/training_model.h"
@@ -42,13 +45,19 @@ bool GameData::init(json loginReply) {
     std::fprintf(stderr, "Login reply is not an object: player data not built\n");
     return false;
   }
-  reply_ = std::make_shared<json>(std::move(loginReply));
-  return purge();
+  PLAYER_DATA = std::move(loginReply);
+  return init();
 }
 
-bool GameData::purge() {
-  if (!reply_) return false;
-  auto r = reply_;
+bool GameData::purge() { return init(); }
+
+bool GameData::init() {
+  std::shared_ptr<json> r = PLAYER_DATA.share();
+  if (!r || !r->is_object()) {
+    std::fprintf(stderr, "Login reply is not an object: player data not built\n");
+    return false;
+  }
+  reply_ = r;
   json& d = *r;
   auto keep = [&r](auto model) { return keepAlive(r, std::move(model)); };
   json& equipment = jf::slot(d, "equipment", json::object());
@@ -92,11 +101,23 @@ bool GameData::purge() {
   attendants.reset();
   otherProps.reset();
   weaponMoulds.reset();
+  gems.reset();
   return true;
 }
 
 void GameData::clear() {
   *this = GameData();
+}
+
+void GameData::initPlugin(const PluginSettings& settings) {
+  if (!IS_USE_PLUGIN) return;
+  PluginChannel_ = PluginChannel::create(settings);
+  PluginChannel::setShared(PluginChannel_);
+}
+
+std::shared_ptr<PluginChannel> GameData::getPlugin() const {
+  if (!IS_USE_PLUGIN) return nullptr;
+  return PluginChannel_ ? PluginChannel_ : PluginChannel::shared();
 }
 
 std::shared_ptr<AttendantsModel> GameData::getAttendants() {
@@ -124,4 +145,13 @@ std::shared_ptr<WeaponMouldsDepotModel> GameData::getWeaponMoulds() {
     weaponMoulds = keepAlive(r, m);
   }
   return weaponMoulds;
+}
+
+std::shared_ptr<GemsDepotModel> GameData::getGems() {
+  if (!gems && reply_) {
+    auto r = reply_;
+    auto m = std::make_shared<GemsDepotModel>(jf::slot(*r, "gems", json::object()));
+    gems = keepAlive(r, m);
+  }
+  return gems;
 }

@@ -4,6 +4,7 @@
 // before a rebuild stays valid (and keeps the old reply alive).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -45,15 +46,23 @@ class GuideModel;
 class AttendantsModel;
 class OthersDepotModel;
 class WeaponMouldsDepotModel;
+class GemsDepotModel;
+class CollectTaskSystemModel;
+class PluginChannel;
+struct PluginSettings;
 
 class GameData {
  public:
   static GameData& getInstance();
 
-  /// Builds every model from a "Login" reply (an object; anything else is refused with false
-  /// and leaves the data root as it was).
+  /// Builds every model over the current PLAYER_DATA (the one shared reply: the models hold
+  /// its tables, so PLAYER_DATA's readers see every change made through a model). A reply that
+  /// is not an object is refused with false and leaves the data root as it was.
+  bool init();
+  /// Stores the reply in PLAYER_DATA and builds every model over it (as init()). A reply that
+  /// is not an object is refused and PLAYER_DATA is left as it was.
   bool init(nlohmann::json loginReply);
-  /// Rebuilds every model from the current reply.
+  /// The same as init(): every model is made again over the current PLAYER_DATA.
   bool purge();
   /// The login reply the models are built on (null before init).
   std::shared_ptr<nlohmann::json> playerData() const { return reply_; }
@@ -100,6 +109,23 @@ class GameData {
   std::shared_ptr<OthersDepotModel> getOtherProps();
   /// Made on first request over the reply's `weaponMoulds`.
   std::shared_ptr<WeaponMouldsDepotModel> getWeaponMoulds();
+  /// Made on first request over the reply's `gems` (gem id -> count; {} when absent).
+  std::shared_ptr<GemsDepotModel> getGems();
+  /// The collection-task model: init never makes one (nullptr until the task hall sets it).
+  std::shared_ptr<CollectTaskSystemModel> getCollectTask() const { return collectTasks; }
+  void setCollectTask(std::shared_ptr<CollectTaskSystemModel> model) { collectTasks = std::move(model); }
+
+  /// Creates the channel SDK bridge and holds it (it also becomes PluginChannel::shared());
+  /// nothing is made while IS_USE_PLUGIN is off.
+  void initPlugin(const PluginSettings& settings);
+  /// The bridge: the one initPlugin made, else the bridge start-up shared; always nullptr
+  /// while IS_USE_PLUGIN is off (the development setting).
+  std::shared_ptr<PluginChannel> getPlugin() const;
+
+  /// Timer handles that the arena and the shop's collection hall keep here between screens;
+  /// the data root itself does nothing with them (0: none).
+  std::uint64_t fiveMinReduce = 0;
+  std::uint64_t itemMinReduce = 0;
 
  private:
   GameData() = default;
@@ -142,4 +168,7 @@ class GameData {
   std::shared_ptr<AttendantsModel> attendants;
   std::shared_ptr<OthersDepotModel> otherProps;
   std::shared_ptr<WeaponMouldsDepotModel> weaponMoulds;
+  std::shared_ptr<GemsDepotModel> gems;
+  std::shared_ptr<CollectTaskSystemModel> collectTasks;
+  std::shared_ptr<PluginChannel> PluginChannel_;
 };

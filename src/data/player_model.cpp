@@ -7,7 +7,11 @@
 #include "data/conf/conf_catalogue.h"
 #include "data/constants.h"
 #include "data/json_fields.h"
+#include "data/game_data.h"
 #include "data/notice.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/director.h"
+#include "platform/scene/scheduler.h"
 
 using nlohmann::json;
 
@@ -248,6 +252,14 @@ void PlayerModel::energyTick() {
   }
 }
 
+void PlayerModel::initEnergyUpdate() {
+  tw::Director::getInstance()->getScheduler().schedule(
+      [](float) {
+        if (auto p = GameData::getInstance().getPlayer()) p->energyTick();
+      },
+      nullptr, 1.0f);
+}
+
 std::string PlayerModel::getNextAddEnergyTime() const { return wholeText(nextAddEnergyTime); }
 std::string PlayerModel::getHoleEnergyTime() const { return wholeText(addHoleEnergyTime); }
 
@@ -399,6 +411,8 @@ void PlayerModel::updateCommonWidgetCount() {
 void PlayerModel::setMusicSound() {
   musicVolume = musicOn ? 0.8 : 0.0;
   effectVolume = soundOn ? 0.8 : 0.0;
+  tw::Audio::instance().setMusicVolume(static_cast<float>(musicVolume));
+  tw::Audio::instance().setEffectsVolume(static_cast<float>(effectVolume));
 }
 
 void PlayerModel::saveCurSceneData(std::optional<json> data, std::function<void(const json&)> fn) {

@@ -106,6 +106,10 @@ class PlayerModel {
   void addEnergyByTimestamp();
   /// One tick of the regeneration timer (the scheduler calls it every second once started).
   void energyTick();
+  /// Starts the regeneration timer on the director's scheduler: every second, not paused,
+  /// never stopped; each tick works on the player model the data root holds at that moment
+  /// (none: the tick does nothing). Starting it twice runs two timers.
+  void initEnergyUpdate();
   std::string getNextAddEnergyTime() const;
   std::string getHoleEnergyTime() const;
   void addCurBuyEnergyCount(long long n) { buyEnergyCount += n; }
@@ -162,6 +166,8 @@ class PlayerModel {
   void delUpdateListener(const void* owner);
   void updateCommonWidgetCount();
 
+  /// Sets the platform audio's music and effect volumes from the two switches: 0.8 when on,
+  /// 0 when off (musicVolume and effectVolume keep what was set).
   void setMusicSound();
 
   // Return to a previous screen.

@@ -24,7 +24,7 @@ double tidy(double v) { return std::round(v * 1e9) / 1e9; }
 
 techModel::techModel(json& techTable, const json& point) : tech_(&techTable) {
   if (!tech_->is_object()) *tech_ = json::object();
-  tech_point = confNumber(point).value_or(0);
+  setPoint(confNumber(point).value_or(0));
   initData();
 }
 
@@ -66,6 +66,14 @@ void techModel::updateTechData(const std::string& techId, const json& record) {
     for (const auto& [k, v] : record.items()) e[k] = v;
     return;
   }
+}
+
+void techModel::setPoint(double points) {
+  if (std::isfinite(points)) tech_point = std::llround(points);
+}
+
+void techModel::addTechPoint(double points) {
+  if (std::isfinite(points)) tech_point += std::llround(points);
 }
 
 void techModel::resetTechData() {

@@ -22,8 +22,8 @@ class techModel {
   /// Tech id text -> the player's record of that tech (the reply's object until a reset).
   nlohmann::json& tech() { return *tech_; }
   const nlohmann::json& tech() const { return *tech_; }
-  /// Knowledge points.
-  double tech_point = 0;
+  /// Knowledge points (whole numbers; credits are rounded to the nearest).
+  long long tech_point = 0;
   /// Passive skill name -> tech entry: a copy of the tree row with `level` (0 until learned)
   /// and every field of the player's record copied over it.
   nlohmann::json tech_data = nlohmann::json::object();
@@ -34,8 +34,8 @@ class techModel {
   /// Stores a copy of the server's new record under the tech id and copies its fields into the
   /// first entry whose `id`, as text, is that id (only `tech` changes when none is).
   void updateTechData(const std::string& techId, const nlohmann::json& record);
-  void setPoint(double points) { tech_point = points; }
-  void addTechPoint(double points) { tech_point += points; }
+  void setPoint(double points);
+  void addTechPoint(double points);
   /// Forgets every learned level: `tech` becomes a new empty map (no longer the reply's) and
   /// every entry is a fresh copy of its row at level 0.
   void resetTechData();

@@ -1,11 +1,13 @@
 #include "ui/common_dialogs.h"
 
+#include "platform/scene/director.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_field.h"
 #include "ui/kindly_reminder_layer.h"
+#include "ui/pop_layout_effect.h"
 
 namespace {
 
@@ -249,4 +251,83 @@ void CommonTextDialogLayer::exit() {
   auto keep = shared_from_this();
   if (callback) callback();
   CommonDialogBase::exit();
+}
+
+// ---- edit ----
+
+namespace {
+
+// The widget `name` among the direct children of `root` (reported and stood in when missing).
+template <class T>
+T* directChild(tw::ui::Widget* root, const char* name) {
+  for (const auto& c : root->getChildren())
+    if (c->getName() == name)
+      if (auto* w = dynamic_cast<T*>(c.get())) return w;
+  return tw::ui::require<T>(root, name);
+}
+
+}  // namespace
+
+std::shared_ptr<EditDialogLayer> EditDialogLayer::create(const std::string& content,
+                                                         std::function<void(const std::string&)> callback,
+                                                         std::optional<std::string> okText,
+                                                         std::optional<std::string> cancelText,
+                                                         std::optional<std::string> placeHolder) {
+  auto d = std::make_shared<EditDialogLayer>();
+  d->content = content;
+  d->callback = std::move(callback);
+  d->okText = std::move(okText);
+  d->cancelText = std::move(cancelText);
+  d->placeHolder = std::move(placeHolder);
+  tw::ui::LayoutRef ref(kLayout);
+  d->root_ = ref.root();
+  tw::ui::Widget* root = d->root_.get();
+  auto* lbContent = directChild<tw::ui::Text>(root, "lb_content");
+  d->field_ = directChild<tw::ui::TextField>(root, "tf_input");
+  auto* btnOk = directChild<tw::ui::Button>(root, "btn_ok");
+  auto* btnCancel = directChild<tw::ui::Button>(root, "btn_cancel");
+  auto* lbOk = directChild<tw::ui::Text>(root, "lb_ok");
+  auto* lbCancel = directChild<tw::ui::Text>(root, "lb_cancel");
+  lbOk->enableOutline(tw::Color4B{0, 0, 0, 255}, 2);
+  lbCancel->enableOutline(tw::Color4B{0, 0, 0, 255}, 2);
+
+  if (d->placeHolder) d->field_->setPlaceHolder(*d->placeHolder);
+  lbContent->setString(content);
+  if (d->okText) lbOk->setString(*d->okText);
+  if (d->cancelText) {
+    lbCancel->setString(*d->cancelText);
+  } else {
+    btnCancel->setVisible(false);
+    lbCancel->setVisible(false);
+    btnOk->setPositionX((btnOk->getPositionX() + btnCancel->getPositionX()) / 2);
+    lbOk->setPositionX((lbOk->getPositionX() + lbCancel->getPositionX()) / 2);
+  }
+
+  std::weak_ptr<EditDialogLayer> weak = d;
+  auto onRelease = [weak](tw::ui::Widget* w, bool ok) {
+    w->addTouchEventListener([weak, ok](tw::ui::Widget*, tw::ui::TouchEventType type) {
+      if (type != tw::ui::TouchEventType::Ended) return;
+      if (auto self = weak.lock()) self->close(ok);
+    });
+  };
+  onRelease(btnOk, true);
+  onRelease(btnCancel, false);
+
+  d->setContentSize(tw::Director::getInstance()->getVisibleSize());
+  d->wrapper_ = PopLayoutEffect::create(d->root_, [weak] {
+    // The wrapper removes itself after this; the dialog goes with it.
+    if (auto self = weak.lock()) {
+      auto keep = self->shared_from_this();
+      self->removeFromParent();
+    }
+  });
+  d->wrapper_->setPosition(tw::Vec2{d->getContentSize().width / 2, d->getContentSize().height / 2});
+  d->addChild(d->wrapper_);
+  return d;
+}
+
+void EditDialogLayer::close(bool ok) {
+  auto keep = shared_from_this();
+  if (ok && callback) callback(field_->getString());
+  removeFromParent();
 }

@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/layout.h"
 #include "platform/ui/layout_loader.h"
+
+class PopLayoutEffect;
 
 namespace tw::ui {
 class Button;
@@ -119,4 +122,31 @@ class CommonTextDialogLayer : public CommonDialogBase {
   void exit() override;
   std::string title_info, text_info;
   std::function<void()> callback;
+};
+
+/// The input dialog of the second design: a text, one field, OK and an optional cancel, inside
+/// the pop-up wrapper (a tap outside closes it without the callback). OK hands the field's
+/// text on as it stands, an empty text included. Without a cancel text the cancel button goes
+/// and OK moves halfway towards its place.
+class EditDialogLayer : public tw::ui::Layout {
+ public:
+  static constexpr const char* kLayout = "ui/common_dialog_edit.json";
+  static std::shared_ptr<EditDialogLayer> create(const std::string& content,
+                                                 std::function<void(const std::string&)> callback,
+                                                 std::optional<std::string> okText = std::nullopt,
+                                                 std::optional<std::string> cancelText = std::nullopt,
+                                                 std::optional<std::string> placeHolder = std::nullopt);
+  std::string content;
+  std::function<void(const std::string&)> callback;
+  std::optional<std::string> okText, cancelText, placeHolder;
+
+  tw::ui::Widget* layoutRoot() const { return root_.get(); }
+  PopLayoutEffect* wrapper() const { return wrapper_.get(); }
+  tw::ui::TextField* textField() const { return field_; }
+
+ private:
+  void close(bool ok);
+  std::shared_ptr<tw::ui::Widget> root_;
+  std::shared_ptr<PopLayoutEffect> wrapper_;
+  tw::ui::TextField* field_ = nullptr;
 };

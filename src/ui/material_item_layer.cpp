@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include "core/utils.h"
+#include "platform/render/sprite.h"
+#include "platform/scene/director.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/layout_loader.h"
 #include "platform/ui/text.h"
 #include "ui/ui_kit.h"
 
@@ -283,3 +286,61 @@ void MaterialItemLayer::setItemCallBack(TapFunction tap) {
 }
 
 tw::Size MaterialItemLayer::getSize() const { return hasName ? tw::Size{96, 126} : tw::Size{96, 96}; }
+
+// ---- the detail bubble ----
+
+std::shared_ptr<longPressPopLayer> longPressPopLayer::create(tw::Node* parent, const std::string& icon,
+                                                             const std::string& name, const std::string& desc,
+                                                             tw::Size itemSize, tw::Vec2 itemPos) {
+  auto b = std::make_shared<longPressPopLayer>();
+  tw::ui::LayoutRef ref(kLayout);
+  b->root_ = ref.root();
+  const tw::Size screen = tw::Director::getInstance()->getVisibleSize();
+  b->setContentSize(screen);
+  b->setAnchorPoint(tw::Vec2{0, 0});
+  b->setPosition(tw::Vec2{0, 0});
+  b->addChild(b->root_);
+
+  b->bigBg_ = ref.require<tw::ui::Widget>("longPressPopLayer_pnl_bigBg");
+  b->smallBg_ = ref.require<tw::ui::Widget>("longPressPopLayer_pnl_smallBg");
+  auto* bg = tw::ui::require<tw::ui::Widget>(b->smallBg_, "longPressPopLayer_pnl_Bg");
+  auto* item = tw::ui::require<tw::ui::Widget>(b->smallBg_, "longPressPopLayer_pnl_item");
+  b->name_ = tw::ui::require<tw::ui::Text>(b->smallBg_, "longPressPopLayer_lab_name");
+  b->desc_ = tw::ui::require<tw::ui::Text>(b->smallBg_, "longPressPopLayer_lab_desc");
+  b->bubbleSize = b->smallBg_->getContentSize();
+  b->itemBoxSize = item->getContentSize();
+
+  // Every phase of a touch on the background is taken and does nothing.
+  b->bigBg_->setTouchEnabled(true);
+  b->bigBg_->addTouchEventListener([](tw::ui::Widget*, tw::ui::TouchEventType) {});
+
+  b->sprite_ = tw::Sprite::create(icon);
+  const tw::Size pic = b->sprite_->getContentSize();
+  float scale = 1;
+  if (pic.width > 0 && pic.height > 0)
+    scale = pic.height <= pic.width ? b->itemBoxSize.width / pic.width : b->itemBoxSize.height / pic.height;
+  b->sprite_->setScale(scale);
+  b->sprite_->setPosition(tw::Vec2{b->itemBoxSize.width / 2, b->itemBoxSize.height / 2});
+  item->addChild(b->sprite_);
+
+  b->name_->setString(name);
+  b->desc_->setString(desc);
+  bg->setPosition(tw::Vec2{0, 0});
+
+  b->smallBg_->setAnchorPoint(tw::Vec2{0, 0});
+  const tw::Vec2 at = placement(screen, b->bubbleSize, itemPos, itemSize.width);
+  b->setThePosition(at.x, at.y);
+  if (parent) parent->addChild(b);
+  return b;
+}
+
+tw::Vec2 longPressPopLayer::placement(tw::Size screen, tw::Size bubble, tw::Vec2 itemPos, float itemWidth) {
+  tw::Vec2 at;
+  at.x = itemPos.x <= screen.width / 2 ? itemPos.x + itemWidth / 2 + 10 : itemPos.x - itemWidth / 2 - 10 - bubble.width;
+  if (itemPos.y > screen.height - bubble.height - 10) at.y = screen.height - bubble.height - 10;
+  else if (itemPos.y < 10) at.y = 10;
+  else at.y = itemPos.y;
+  return at;
+}
+
+void longPressPopLayer::setThePosition(float x, float y) { smallBg_->setPosition(tw::Vec2{x, y}); }

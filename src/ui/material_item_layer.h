@@ -14,6 +14,10 @@
 
 #include "platform/ui/layout.h"
 
+namespace tw {
+class Sprite;
+}
+
 namespace tw::ui {
 class Button;
 class ImageView;
@@ -77,4 +81,38 @@ class MaterialItemLayer : public tw::ui::Layout {
   std::shared_ptr<tw::ui::Layout> countPair_;
   std::shared_ptr<tw::ui::Button> button_;
   std::shared_ptr<tw::ui::ImageView> boxGray_[kBoxCount], boxShine_[kBoxCount];
+};
+
+/// The item's detail bubble: icon, name and description in a small panel beside the touched
+/// item, kept on screen (10 points from the item, at least 10 from the top and bottom edges).
+/// A full-screen background takes every touch and does nothing with it: the bubble stays
+/// until its parent removes it.
+class longPressPopLayer : public tw::ui::Layout {
+ public:
+  static constexpr const char* kLayout = "ui/longPressPopLayer_1.json";
+  /// Builds the bubble for the item of size `itemSize` centred at `itemPos` (in `parent`'s
+  /// space), places it beside the item and adds it to `parent`.
+  static std::shared_ptr<longPressPopLayer> create(tw::Node* parent, const std::string& icon,
+                                                   const std::string& name, const std::string& desc,
+                                                   tw::Size itemSize, tw::Vec2 itemPos);
+  /// Moves the bubble's bottom-left corner to (x, y).
+  void setThePosition(float x, float y);
+  /// Where the bubble's bottom-left corner goes for an item at `itemPos` of width `itemWidth`,
+  /// on a screen of `screen` with a bubble of `bubble`.
+  static tw::Vec2 placement(tw::Size screen, tw::Size bubble, tw::Vec2 itemPos, float itemWidth);
+
+  tw::ui::Widget* bubble() const { return smallBg_; }
+  tw::ui::Widget* background() const { return bigBg_; }
+  tw::Sprite* iconSprite() const { return sprite_.get(); }
+  tw::ui::Text* nameLabel() const { return name_; }
+  tw::ui::Text* descLabel() const { return desc_; }
+  tw::Size bubbleSize, itemBoxSize;
+
+ private:
+  std::shared_ptr<tw::ui::Widget> root_;
+  tw::ui::Widget* bigBg_ = nullptr;
+  tw::ui::Widget* smallBg_ = nullptr;
+  tw::ui::Text* name_ = nullptr;
+  tw::ui::Text* desc_ = nullptr;
+  std::shared_ptr<tw::Sprite> sprite_;
 };

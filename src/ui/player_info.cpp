@@ -192,8 +192,17 @@ void PlayerInfo::exchangeNum() {
     if (player && premium > 0) player->addPremium(premium);
     if (player && energy > 0) player->addEnergy(energy);
     const json items = reply.is_object() ? reply.value("items", json::object()) : json::object();
+    // Every item goes to its depot; one that no depot takes, or that overflows a full stack,
+    // is told to the player rather than lost without a word.
+    std::string refused;
     if (items.is_object())
-      for (const auto& [id, count] : items.items()) DepotManager::add(json(id), count);
+      for (const auto& [id, count] : items.items()) {
+        const DepotGrant grant = DepotManager::add(json(id), count);
+        if (grant.routed && grant.overflow <= 0) continue;
+        if (!refused.empty()) refused += "、";
+        refused += id;
+      }
+    if (!refused.empty()) KindlyReminderLayer::show("以下物品未能放入仓库：" + refused);
     if (self) {
       self->giftData = reply;
       self->showGift(reply);
@@ -231,7 +240,7 @@ void PlayerInfo::exit() {
     return;
   }
   if (IS_USE_PLUGIN) {
-    if (auto bridge = PluginChannel::shared()) {
+    if (auto bridge = GameData::getInstance().getPlugin()) {
       bridge->exit();
       return;
     }

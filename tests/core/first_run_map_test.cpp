@@ -1,7 +1,11 @@
 // The tutorial's first run when its map cannot be generated, and the opening of the run's map
 // scene by kind.
+#include <algorithm>
 #include <fstream>
 
+#include "core/enter_game.h"
+#include "data/player_model.h"
+#include "heroes/progress_models.h"
 #include "login_test_support.h"
 #include "map/map_manager.h"
 #include "platform/ui/ui.h"
@@ -94,6 +98,51 @@ TEST_F(FirstRunMapTest, MapSceneByKind) {
   run.enterMap();  // no run: nothing opens
   director()->step(1.f / 60);
   EXPECT_EQ(director()->getRunningScene(), old);
+}
+
+TEST_F(FirstRunMapTest, AfterANewLoginTheRunCreditsTheNewModels) {
+  startServer(true);
+  auto scene = startTitle();
+  ASSERT_TRUE(reachStart(*scene));
+  tapOn(startButton(*scene));
+  ASSERT_TRUE(runUntil([&] { return runningName() == "MapScene"; })) << runningName();
+  settle();
+  auto oldPlayer = GameData::getInstance().getPlayer();
+  auto oldTech = GameData::getInstance().getTech();
+  ASSERT_TRUE(oldPlayer && oldTech);
+
+  // The player logs in again: the game entry rebuilds the data root and starts the first run.
+  bool answered = false;
+  json reply;
+  gameServerRequest(json{{"type", 1}, {"reset", false}}, "Login", [&](const json& r, bool ok) {
+    answered = ok;
+    reply = r;
+  });
+  ASSERT_TRUE(runUntil([&] { return answered; }));
+  reply["tech"]["30402"] = {{"level", 1}};  // AddStartToken: 40 coins at a start
+  const long long loginCoins = reply["token"];
+  auto starts = [&] {
+    const auto all = server->requests();
+    return std::count_if(all.begin(), all.end(), [](const auto& r) { return r.name == "StartTask"; });
+  };
+  const auto startsBefore = starts();
+  enterGame(reply, 1, false);
+  ASSERT_TRUE(runUntil([&] { return starts() > startsBefore && client->pending() == 0; }));
+  settle();
+  auto player = GameData::getInstance().getPlayer();
+  auto tech = GameData::getInstance().getTech();
+  ASSERT_NE(player, oldPlayer);
+  ASSERT_NE(tech, oldTech);
+  EXPECT_EQ(player->token, loginCoins + 40);  // the new run's start coins
+  const long long oldCoins = oldPlayer->token;
+  const long long oldPoints = oldTech->tech_point;
+  const long long points = tech->tech_point;
+  MapManager::getInstance().addSpoils("50001", 30);
+  MapManager::getInstance().addSpoils("50003", 5);
+  EXPECT_EQ(player->token, loginCoins + 70);
+  EXPECT_EQ(tech->tech_point, points + 5);
+  EXPECT_EQ(oldPlayer->token, oldCoins);
+  EXPECT_EQ(oldTech->tech_point, oldPoints);
 }
 
 }  // namespace

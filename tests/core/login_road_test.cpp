@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/enter_game.h"
+#include "core/sdk_bridge.h"
+#include "core/server_list_popup.h"
 #include "devtools/game_scene.h"
 #include "data/player_model.h"
 #include "login_test_support.h"
@@ -15,6 +17,15 @@ namespace logintest {
 namespace {
 
 class LoginRoadTest : public LoginTest {};
+
+// A channel whose login answers inside the call.
+struct AtOnceUser : sdk::UserPlugin {
+  void login() override { report(sdk::UserActionResultCode::kLoginSuccess, "31337@sdk-token@"); }
+  bool isLogined() const override { return true; }
+  std::string getUserID() const override { return "31337"; }
+  bool isFunctionSupported(const std::string&) const override { return false; }
+  void callFuncWithParam(const std::string&, const sdk::Params&) override {}
+};
 
 json loginReplyWith(LocalServer& server, long long guideId) {
   json reply = *server.fixtureReply("Login");
@@ -88,8 +99,10 @@ TEST_F(LoginRoadTest, TutorialOrHubByGuideStepAndQuickStart) {
   const Case cases[] = {
       {"new player", false, 2, "MapScene", 2},
       {"guide step 0 counts as 1", false, 0, "MapScene", 2},
-      {"guide step 34", false, 34, "MapScene", 2},
+      {"guide step 33 resumes at 34", false, 33, "MapScene", 2},
+      {"guide step 34 resumes past 35", false, 34, "MainScene", 1},
       {"guide step 35", false, 35, "MainScene", 1},
+      {"guide finished", false, 36, "MainScene", 1},
       {"quick-start account below 35", true, 2, "MainScene", 1},
   };
   for (const auto& c : cases) {
@@ -210,10 +223,14 @@ TEST_F(LoginRoadTest, FailingStepLeavesThePlayerOnTheTitleScreen) {
     EXPECT_EQ(runningName(), "BeginScene");
     EXPECT_TRUE(startShown(*scene));
     if (c.refuse) {
-      const bool gameChannel = name == "Login" || name == "StartTask";
-      ASSERT_FALSE(ui->toasts.empty());
-      EXPECT_EQ(ui->toasts.back().text, gameChannel || true ? "服务器拒绝了" : "");
+      // Every channel shows the server's message once, and the road stops at the refused
+      // request: nothing is sent after it.
+      ASSERT_EQ(ui->toasts.size(), 1u);
+      EXPECT_EQ(ui->toasts.back().text, "服务器拒绝了");
       EXPECT_TRUE(ui->dialogs.empty());
+      const auto names = requestNames();
+      ASSERT_FALSE(names.empty());
+      EXPECT_EQ(names.back(), name);
     } else {
       ASSERT_EQ(ui->dialogs.size(), 1u);  // no reply: the retry dialog
       // Retrying after the server has recovered completes the road.
@@ -301,11 +318,159 @@ TEST_F(LoginRoadTest, LoginPopupAndResetButtons) {
   EXPECT_EQ(login["type"], 1);
 }
 
+// A tap outside the notice reads as its confirm, and the login pop-up stays on one: the road
+// always reaches the start button and the game.
+TEST_F(LoginRoadTest, OutsideTapStillLetsTheRoadFinish) {
+  startServer(false);
+  auto scene = startTitle();
+  ASSERT_TRUE(runUntil([&] { return scene->getChildByName("SystemNotice") != nullptr; }));
+  director()->step(1);  // the pop-in ends
+  sounds.clear();
+  touch(tw::InputEvent::Type::TouchBegan, {4, 4});
+  touch(tw::InputEvent::Type::TouchEnded, {4, 4});
+  EXPECT_EQ(sounds, std::vector<std::string>{uikit::kBackSound});
+  EXPECT_EQ(scene->getChildByName("SystemNotice"), nullptr);
+  ASSERT_TRUE(runUntil([&] { return startShown(*scene); }));
+
+  scene->onSwitchAccount();
+  ASSERT_NE(scene->getChildByName("LoginPopup"), nullptr);
+  director()->step(1);
+  touch(tw::InputEvent::Type::TouchBegan, {4, 4});
+  touch(tw::InputEvent::Type::TouchEnded, {4, 4});
+  settle();
+  auto* popup = scene->getChildByName("LoginPopup");
+  ASSERT_NE(popup, nullptr) << "the only way on stays";
+  tapOn(tw::ui::Widget::find(popup, "loginButton"));
+  ASSERT_TRUE(runUntil([&] { return startShown(*scene); }));
+  tapOn(startButton(*scene));
+  ASSERT_TRUE(runUntil([&] { return runningName() == "MapScene"; })) << runningName();
+}
+
+// A refused or undecodable reply at any step of the road leaves a control that leads on; the
+// player who keeps taking it (and taps beside the pop-ups now and then) reaches the game
+// without a restart. With a channel login the zone list is asked again after each one.
+TEST_F(LoginRoadTest, ABadReplyAtEachStepLeavesAWayOn) {
+  struct Case {
+    const char* request;
+    bool refuse;  // else garbage
+    int times = 1;
+    int channel = 0;  // 0 none, 1 a channel login that answers on a later frame, 2 at once
+  };
+  const Case cases[] = {
+      {"GetNextGameVersion", false}, {"GetNextGameVersion", true}, {"GetSystemNotice", false},
+      {"GetSystemNotice", true},     {"GetServerList", false},     {"GetServerList", true},
+      {"GetServerList", false, 2},   {"LoginAuth", false},         {"LoginAuth", false, 2},
+      {"GetServerConnectionInfo", false},                          {"Login", false},
+      {"Login#2", false},            {"CancelTask", false},        {"StartTask", false},
+      {"StartTask", true},           {"GetServerList", false, 2, 1},
+      {"GetServerList", true, 2, 1}, {"GetServerList", false, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.request) + (c.refuse ? " refused " : " garbage ") +
+                 std::to_string(c.times) + " channel " + std::to_string(c.channel));
+    startServer(c.channel != 0);
+    director()->reset();
+    GameData::getInstance().clear();
+    NOTICE_DATA.reset();
+    if (c.channel == 2) sdk::AgentManager::getInstance().registerUserPlugin(std::make_shared<AtOnceUser>());
+    if (c.channel) {
+      PluginSettings channel;
+      channel.loginResult = "31337@sdk-token@";
+      PluginChannel::setShared(PluginChannel::create(channel));
+    }
+    std::string name = c.request;
+    if (name == "Login#2") {
+      name = "Login";
+      server->queueReply("Login", *server->fixtureReply("Login"));
+    }
+    if (c.refuse) {
+      server->refuse(name, 5, "坏了", c.times);
+    } else {
+      server->fail(name, Failure::Garbage, c.times);
+    }
+    auto scene = startTitle();
+    auto tapBeside = [&] {
+      director()->step(1);  // the pop-in ends
+      touch(tw::InputEvent::Type::TouchBegan, {4, 4});
+      touch(tw::InputEvent::Type::TouchEnded, {4, 4});
+    };
+    std::vector<std::string> taken;
+    for (int move = 0; move < 12 && runningName() != "MapScene"; ++move) {
+      settle(20);
+      if (runningName() == "MapScene") break;
+      auto* logout = tw::ui::find(scene->root(), "begin_scene_btn_logout");
+      if (scene->getChildByName("SystemNotice")) {
+        taken.push_back("beside the notice");
+        tapBeside();
+      } else if (startShown(*scene)) {
+        taken.push_back("start");
+        tapOn(startButton(*scene));
+      } else if (scene->getChildByName("LoginPopup")) {
+        taken.push_back("beside the login pop-up");
+        tapBeside();
+        if (auto* popup = scene->getChildByName("LoginPopup")) {
+          taken.push_back("login");
+          tapOn(tw::ui::Widget::find(popup, "loginButton"));
+        }
+      } else if (logout->isVisible()) {
+        taken.push_back("switch");
+        tapOn(logout);
+      } else {
+        ADD_FAILURE() << "no way on";
+        break;
+      }
+    }
+    EXPECT_EQ(runningName(), "MapScene") << ::testing::PrintToString(taken);
+    EXPECT_EQ(errors.empty(), c.refuse);  // an undecodable reply is a script error
+    errors.clear();
+    PluginChannel::setShared(nullptr);
+    sdk::AgentManager::getInstance().unloadAllPlugins();
+    stopServer();
+  }
+}
+
+// The zone pop-up opened from the title screen: a picked zone becomes the login zone and the
+// start buttons show; the close button keeps the zone.
+TEST_F(LoginRoadTest, ZonePopupFromTheTitleScreen) {
+  startServer(false);
+  auto scene = startTitle();
+  ASSERT_TRUE(reachStart(*scene));
+  EXPECT_EQ(scene->zoneName(), "测试一服");
+  scene->disShowBtn();
+  scene->showServerList();
+  auto* popup = dynamic_cast<ServerList*>(scene->getChildByName("ServerList"));
+  ASSERT_NE(popup, nullptr);
+  director()->step(1);
+  // The pop-up marks the played zone in the title screen's own zone list.
+  EXPECT_EQ(scene->zoneList()["serverLists"][0].value("isLogin", false), true);
+  tapOn(tw::ui::find(popup, "btn_close"));
+  EXPECT_EQ(scene->zoneName(), "测试一服");
+  EXPECT_TRUE(startShown(*scene));
+
+  scene->disShowBtn();
+  scene->showServerList();
+  popup = dynamic_cast<ServerList*>(scene->getChildByName("ServerList"));
+  ASSERT_NE(popup, nullptr);
+  director()->step(1);
+  auto* grid = dynamic_cast<tw::ui::GridList*>(popup->grid());
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->getItems().size(), 2u);
+  tapOn(tw::ui::find(grid->getItems()[1].get(), "img_bg"));
+  EXPECT_EQ(scene->getChildByName("ServerList"), nullptr);
+  EXPECT_EQ(scene->zoneName(), "测试二服");
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(scene->root(), "lbl_server_id")->getString(), "2");
+  EXPECT_TRUE(startShown(*scene));
+  tapOn(startButton(*scene));
+  ASSERT_TRUE(runUntil([&] { return !server->requests("GetServerConnectionInfo").empty(); }));
+  EXPECT_EQ(server->requests("GetServerConnectionInfo").back().body["serverName"], "测试二服");
+  settle();
+}
+
 TEST_F(LoginRoadTest, DevelopmentMenuOpensTheTitleScreen) {
   startServer(false);
   director()->runWithScene(GameScene::create());
   director()->step(1.f / 60);
-  tapOn(tw::ui::Widget::find(director()->getRunningScene(), "btn_begin_scene"));
+  tapOn(tw::ui::Widget::find(director()->getRunningScene(), "lbl_title"));
   director()->step(1.f / 60);
   EXPECT_EQ(runningName(), "BeginScene");
   settle();

@@ -6,6 +6,7 @@
 
 #include "../ui/kit_test_support.h"
 #include "core/name_entry.h"
+#include "core/utils.h"
 #include "data/conf/abstract_conf.h"
 
 namespace kittest {
@@ -98,6 +99,50 @@ TEST_F(NameEntryTest, SceneSeedAndAnEmptyTable) {
   EXPECT_FALSE(s->name.has_value());
   s->sureName();
   EXPECT_EQ(s->lblSureName, "点击骰子取名");
+}
+
+TEST_F(NameEntryTest, DrawsComeFromTheSeededCosmeticGenerator) {
+  writeTable(kThreeRows);
+  auto pop = SetNameLayout::create(nullptr);
+  auto drawEight = [&] {
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) {
+      pop->randomName();
+      names.push_back(*pop->name);
+    }
+    return names;
+  };
+  seedStandardRandom(2571);
+  const std::vector<std::string> first = drawEight();
+  seedStandardRandom(2571);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 8; ++i) {
+    const int a = static_cast<int>(standardRandom(1, 3));
+    const int b = static_cast<int>(standardRandom(1, 3));
+    const int c = static_cast<int>(standardRandom(1, 3));
+    expected.push_back(composeName(nlohmann::json::parse(kThreeRows), a, b, c));
+  }
+  EXPECT_EQ(first, expected);
+  seedStandardRandom(2571);
+  EXPECT_EQ(drawEight(), first) << "the same seed draws the same names";
+}
+
+TEST_F(NameEntryTest, TheShippedNameTableGivesNamesOfItsRows) {
+  tw::Files::instance().setSearchPaths({resDir() + "/ui", resDir()});
+  AbstractConf::purgeCache();
+  std::ifstream in(resDir() + "/conf/NameLibrary.json");
+  const nlohmann::json rows = nlohmann::json::parse(in);
+  ASSERT_GE(rows.size(), 3u);
+  std::set<std::string> all;
+  for (int a = 1; a <= static_cast<int>(rows.size()); ++a)
+    for (int b = 1; b <= static_cast<int>(rows.size()); ++b)
+      for (int c = 1; c <= static_cast<int>(rows.size()); ++c) all.insert(composeName(rows, a, b, c));
+  auto scene2 = SetNameScene::create();
+  for (int i = 0; i < 20; ++i) {
+    scene2->randomName();
+    ASSERT_TRUE(scene2->name.has_value());
+    EXPECT_TRUE(all.count(*scene2->name)) << *scene2->name;
+  }
 }
 
 }  // namespace

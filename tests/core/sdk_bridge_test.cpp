@@ -1,6 +1,7 @@
-// The channel SDK bridge over our framework: each operation completes once and only its own
-// completion runs; payment goes through one plug-in; the payment report reaches the game
-// channel; a channel without a user plug-in offers no login.
+// The channel SDK bridge over our framework: login and logout results reach the end callback,
+// which stays until the next one is set; a share completes its own callback; payment goes
+// through one plug-in; the payment report reaches the game channel; a channel without a user
+// plug-in offers no login.
 #include "core/sdk_bridge.h"
 #include "login_test_support.h"
 
@@ -39,52 +40,59 @@ class SdkBridgeTest : public LoginTest {
   }
 };
 
-TEST_F(SdkBridgeTest, EachOperationCompletesOnceWithItsOwnResult) {
+TEST_F(SdkBridgeTest, LoginAndLogoutResultsReachTheEndCallbackUntilTheNextOneIsSet) {
   auto user = std::make_shared<FakeUser>();
   auto share = std::make_shared<FakeShare>();
   auto& agent = sdk::AgentManager::getInstance();
   agent.registerUserPlugin(user);
   agent.registerSharePlugin(share);
   auto bridge = PluginChannel::create({});
+  user->report(sdk::UserActionResultCode::kLoginFail, "");  // none set yet: nothing runs
   std::vector<bool> loginResults, shareResults;
   bridge->setEndCallBack([&](bool ok) { loginResults.push_back(ok); });
   bridge->login();
   EXPECT_EQ(user->logins, 1);
-  bridge->share(1, "wechat", "", [&](bool ok) { shareResults.push_back(ok); });
+  bridge->share(1, "friends", "", [&](bool ok) { shareResults.push_back(ok); });
   ASSERT_EQ(share->shared.size(), 1u);
   EXPECT_EQ(share->shared[0].count("imgPath"), 0u);
   EXPECT_EQ(share->shared[0]["mediaType"], "1");
 
   share->report(sdk::ShareResultCode::kShareSuccess, "");
   EXPECT_EQ(shareResults, std::vector<bool>{true});
-  EXPECT_TRUE(loginResults.empty());  // a share never runs the login's continuation
-  user->report(sdk::UserActionResultCode::kLogoutSuccess, "");
-  EXPECT_TRUE(loginResults.empty());
+  EXPECT_TRUE(loginResults.empty());  // a share has its own completion
   user->report(sdk::UserActionResultCode::kLoginSuccess, "77@chan-token@http://img/a.png");
   EXPECT_EQ(loginResults, std::vector<bool>{true});
   EXPECT_EQ(USER_ID, json("77"));  // a text, as the channel gives it
   EXPECT_EQ(TOKEN, "chan-token");
   EXPECT_EQ(HEADIMAGE, "http://img/a.png");
-  // Late or repeated results complete nothing more.
+  // The end callback stays: a logout (either way) and a later login result reach it too.
+  user->report(sdk::UserActionResultCode::kLogoutSuccess, "");
+  user->report(sdk::UserActionResultCode::kLogoutFail, "");
   user->report(sdk::UserActionResultCode::kLoginFail, "");
-  share->report(sdk::ShareResultCode::kShareFail, "");
-  EXPECT_EQ(loginResults.size(), 1u);
+  EXPECT_EQ(loginResults, (std::vector<bool>{true, false, false, false}));
+  share->report(sdk::ShareResultCode::kShareFail, "");  // this share already completed
   EXPECT_EQ(shareResults.size(), 1u);
 
   struct Case {
     sdk::UserActionResultCode code;
     std::vector<bool> expected;
   };
-  const Case failures[] = {{sdk::UserActionResultCode::kLoginCancel, {false}},
-                           {sdk::UserActionResultCode::kLoginNoNeed, {false}},
-                           {sdk::UserActionResultCode::kLoginNetworkError, {false}},
-                           {sdk::UserActionResultCode::kPlatformEnter, {}}};
-  for (const auto& c : failures) {
+  const Case results[] = {{sdk::UserActionResultCode::kLoginCancel, {false}},
+                          {sdk::UserActionResultCode::kLoginNoNeed, {false}},
+                          {sdk::UserActionResultCode::kLoginNetworkError, {false}},
+                          {sdk::UserActionResultCode::kLogoutSuccess, {false}},
+                          {sdk::UserActionResultCode::kLogoutFail, {false}},
+                          {sdk::UserActionResultCode::kPlatformEnter, {}},
+                          {sdk::UserActionResultCode::kAccountSwitchSuccess, {}}};
+  for (const auto& c : results) {
+    std::vector<bool> earlier;
+    bridge->setEndCallBack([&](bool ok) { earlier.push_back(ok); });
     loginResults.clear();
-    bridge->setEndCallBack([&](bool ok) { loginResults.push_back(ok); });
+    bridge->setEndCallBack([&](bool ok) { loginResults.push_back(ok); });  // the last one wins
     bridge->login();
     user->report(c.code, "");
-    EXPECT_EQ(loginResults, c.expected);
+    EXPECT_EQ(loginResults, c.expected) << static_cast<int>(c.code);
+    EXPECT_TRUE(earlier.empty());
   }
   bridge->logout();
   bridge->exit();  // not supported by this channel: not called
@@ -106,34 +114,34 @@ TEST_F(SdkBridgeTest, PaysThroughOnePluginAndReportsTheResult) {
   startServer(true);
   GAME_SERVER_URL = server->baseUrl(Channel::Game);
   LOGINNAME = "buyer";
-  auto alipay = std::make_shared<FakePay>("alipay");
-  auto wechat = std::make_shared<FakePay>("wechat");
+  auto payA = std::make_shared<FakePay>("payA");
+  auto payB = std::make_shared<FakePay>("payB");
   auto& agent = sdk::AgentManager::getInstance();
-  agent.registerPaymentPlugin("a-pay", alipay);
-  agent.registerPaymentPlugin("w-pay", wechat);
+  agent.registerPaymentPlugin("pay-a", payA);
+  agent.registerPaymentPlugin("pay-b", payB);
 
   struct Case {
     std::string setting;
     bool paid;
-    int alipayCalls, wechatCalls;
+    int payACalls, payBCalls;
   };
-  const Case cases[] = {{"", true, 1, 0}, {"w-pay", true, 0, 1}, {"no-such", false, 0, 0}};
+  const Case cases[] = {{"", true, 1, 0}, {"pay-b", true, 0, 1}, {"no-such", false, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);
-    alipay->paid.clear();
-    wechat->paid.clear();
+    payA->paid.clear();
+    payB->paid.clear();
     PluginSettings settings;
     settings.paymentPlugin = c.setting;
     auto bridge = PluginChannel::create(settings);
     EXPECT_EQ(bridge->pay(), c.paid);
-    EXPECT_EQ(static_cast<int>(alipay->paid.size()), c.alipayCalls);
-    EXPECT_EQ(static_cast<int>(wechat->paid.size()), c.wechatCalls);
-    for (const auto* p : {&alipay->paid, &wechat->paid}) {
+    EXPECT_EQ(static_cast<int>(payA->paid.size()), c.payACalls);
+    EXPECT_EQ(static_cast<int>(payB->paid.size()), c.payBCalls);
+    for (const auto* p : {&payA->paid, &payB->paid}) {
       for (const auto& product : *p) EXPECT_EQ(product.at("Role_Id"), "buyer");
     }
   }
   auto bridge = PluginChannel::create({});
-  alipay->report(sdk::PayResultCode::kPayCancel, "用户取消");
+  payA->report(sdk::PayResultCode::kPayCancel, "用户取消");
   ASSERT_TRUE(runUntil([&] { return !ui->toasts.empty(); }));
   EXPECT_EQ(ui->toasts.back().text, "支付回调了用户取消");
   const auto reports = server->requests("log.SaveClientError");

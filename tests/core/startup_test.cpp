@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/startup.h"
+#include "data/conf/conf_catalogue.h"
 #include "net_fixture.h"
 #include "platform/base/error.h"
 #include "platform/net/io_loop.h"
@@ -233,6 +234,73 @@ TEST_F(ErrorHandlerTest, WithoutGameServerOrInDevelopmentItPrints) {
   }
   TOKEN.clear();
   PUBLISH = false;
+}
+
+// A failing start-up step reaches the error handler and is raised again; the steps after it
+// do not run.
+TEST_F(ErrorHandlerTest, StartUpStepsRunUnderTheHandler) {
+  PUBLISH = false;
+  GAME_SERVER_URL.clear();
+  std::vector<std::string> ran;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(runUnderErrorHandler([&] {
+                 ran.push_back("first");
+                 throw std::runtime_error("step failed");
+                 ran.push_back("second");
+               }),
+               std::runtime_error);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ran, std::vector<std::string>{"first"});
+  ASSERT_EQ(ui->toasts.size(), 1u);
+  EXPECT_EQ(ui->toasts[0].text, "ERRORstep failed\n");
+  EXPECT_NO_THROW(runUnderErrorHandler([&] { ran.push_back("fine"); }));
+  EXPECT_EQ(ui->toasts.size(), 1u);
+}
+
+// A start-up table that cannot be read is reported once, by name, and stops start-up.
+TEST_F(ErrorHandlerTest, AMissingStartUpTableIsReportedOnce) {
+  PUBLISH = false;
+  GAME_SERVER_URL.clear();
+  auto& files = tw::Files::instance();
+  const auto savedPaths = files.searchPaths();
+  files.setSearchPaths({testing::TempDir() + "no-such-res"});
+  BuffTypeConf::shared().unload();
+  ArtResIndexConf::shared().unload();
+  bool after = false;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(runUnderErrorHandler([&] {
+                 loadStartUpTables();
+                 after = true;
+               }),
+               std::runtime_error);
+  testing::internal::GetCapturedStdout();
+  files.setSearchPaths(savedPaths);
+  EXPECT_FALSE(after);
+  ASSERT_EQ(ui->toasts.size(), 1u);
+  EXPECT_NE(ui->toasts[0].text.find("conf/BuffType.json"), std::string::npos) << ui->toasts[0].text;
+}
+
+// The start-up tables load once and stay; a missing one names its file.
+TEST(StartUpTablesTest, LoadOnceAndNameAMissingFile) {
+  auto& files = tw::Files::instance();
+  const auto savedPaths = files.searchPaths();
+  files.setSearchPaths({testing::TempDir() + "no-such-res"});
+  BuffTypeConf::shared().unload();
+  ArtResIndexConf::shared().unload();
+  try {
+    loadStartUpTables();
+    ADD_FAILURE() << "no tables to load, yet no error";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("conf/BuffType.json"), std::string::npos) << e.what();
+  }
+  files.setSearchPaths({TW_SOURCE_DIR "/res"});
+  ASSERT_NO_THROW(loadStartUpTables());
+  EXPECT_TRUE(BuffTypeConf::shared().isLoaded());
+  EXPECT_TRUE(ArtResIndexConf::shared().isLoaded());
+  const auto reads = AbstractConf::fileReadCount();
+  loadStartUpTables();
+  EXPECT_EQ(AbstractConf::fileReadCount(), reads);
+  files.setSearchPaths(savedPaths);
 }
 
 }  // namespace

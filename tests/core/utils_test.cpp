@@ -63,6 +63,17 @@ TEST(IsometricTest, DrawOrder) {
   setOrder(nullptr, node.get(), 10, 20, TILE_MONSTER);
   EXPECT_EQ(node->getLocalZOrder(), -70);
   setOrder(nullptr, nullptr, 1, 1, 1);  // no node: nothing happens
+
+  // The edges of the floor range: code 0 (an unused cell) is no floor, 1 and 1000 are.
+  struct Case {
+    int code, want;
+  };
+  const Case edges[] = {{TILE_UNUSED, 7 - 100}, {TILE_FLOOR_START, 7 - 200}, {2, 7 - 200},
+                        {TILE_FLOOR_END, 7 - 200}, {TILE_FLOOR_END + 1, 7 - 100}, {-1, 7 - 100}};
+  for (const Case& c : edges) {
+    setOrder(nullptr, node.get(), 3, 4, c.code);
+    EXPECT_EQ(node->getLocalZOrder(), c.want) << "tile code " << c.code;
+  }
 }
 
 TEST(HelperTest, SplitAndTrim) {

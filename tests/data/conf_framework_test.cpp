@@ -2,8 +2,14 @@
 // missing rows, unload, malformed and missing files, sharing of parsed tables.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/attendants_model.h"
 #include "data/conf/conf_catalogue.h"
 #include "data_test_util.h"
+#include "platform/base/error.h"
 
 using nlohmann::json;
 
@@ -74,6 +80,10 @@ TEST_F(ConfFrameworkTest, NotLoadedTablesThrowWithTheTitle) {
 }
 
 TEST_F(ConfFrameworkTest, BadFilesAreReportedByNameAndLeaveTheTableUnloaded) {
+  // Every failed load reaches the global error handler, naming the file.
+  std::vector<std::string> errors;
+  tw::setErrorHandler([&](const std::string& m, const std::string&) { errors.push_back(m); });
+  struct Restore { ~Restore() { tw::setErrorHandler(nullptr); } } restore;
   struct Case { const char* name; const char* text; const char* reason; };
   const Case cases[] = {{"empty.json", "", "解析失败"},
                         {"broken.json", R"({"1": {"a": )", "解析失败"},
@@ -87,11 +97,23 @@ TEST_F(ConfFrameworkTest, BadFilesAreReportedByNameAndLeaveTheTableUnloaded) {
     EXPECT_FALSE(t.isLoaded());
     EXPECT_NE(t.lastError().find(c.name), std::string::npos);
     EXPECT_NE(t.lastError().find(c.reason), std::string::npos);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find(c.name), std::string::npos) << errors.back();
     EXPECT_THROW(t.get(1), ConfError);
   }
+  EXPECT_EQ(errors.size(), std::size(cases));
   AbstractConf missing(ConfEntry{"缺表", dir.path() + "/nowhere.json"});
   EXPECT_FALSE(missing.load());
   EXPECT_NE(missing.lastError().find("nowhere.json"), std::string::npos);
+  EXPECT_NE(errors.back().find("nowhere.json"), std::string::npos);
+  // A reader whose table is missing hands the error on too (the screen does not go blank
+  // without a word): the attendant list over a search path without its table.
+  tw::Files::instance().setSearchPaths({dir.path()});
+  AbstractConf::purgeCache();
+  json empty = AttendantsModel(*std::make_unique<json>(json::object())).getList();
+  EXPECT_TRUE(empty.empty());
+  EXPECT_NE(errors.back().find(AttendantAttrConf().baseFiles().front().filePath), std::string::npos) << errors.back();
+  datatest::useRealResources();
   // A good first file does not make a table whose second file is bad count as loaded.
   AbstractConf half(ConfEntry{"半表", dir.write("good.json", R"({"1": {}})")});
   half.set("坏", dir.path() + "/broken.json");
@@ -146,14 +168,31 @@ TEST_F(ConfFrameworkTest, AChangedRowStaysWithItsOwnTableObject) {
   EXPECT_EQ((*later.get(1))["v"], 1);  // the cache never sees a reader's change
 }
 
-TEST_F(ConfFrameworkTest, SharedObjectEndsForEveryReaderOnOneUnload) {
+TEST_F(ConfFrameworkTest, OneReadersUnloadOfASharedObjectLeavesItForTheOthers) {
   datatest::useRealResources();
-  BuffTypeConf::shared().load();
-  BuffTypeConf::shared().load();  // not counted
-  EXPECT_TRUE(BuffTypeConf::shared().has(1));
-  BuffTypeConf::shared().unload();
-  EXPECT_FALSE(BuffTypeConf::shared().isLoaded());
-  EXPECT_THROW(BuffTypeConf::shared().get(1), ConfError);
+  BuffTypeConf& shared = BuffTypeConf::shared();
+  EXPECT_TRUE(shared.isShared());
+  EXPECT_FALSE(BuffTypeConf().isShared());
+  shared.load();  // reader A (say start-up, which never unloads)
+  shared.load();  // reader B
+  EXPECT_TRUE(shared.has(1));
+  shared.unload();  // B is done
+  EXPECT_TRUE(shared.isLoaded()) << "A still reads the table";
+  EXPECT_TRUE(shared.has(1));
+  shared.unload();  // A is done: the last reader ends it
+  EXPECT_FALSE(shared.isLoaded());
+  EXPECT_THROW(shared.get(1), ConfError);
+  shared.unload();  // an unload too many changes nothing
+  shared.load();
+  EXPECT_TRUE(shared.has(1));
+  shared.unload();
+  EXPECT_FALSE(shared.isLoaded());
+  // A fresh object is its reader's own: one unload ends it.
+  BuffTypeConf fresh;
+  fresh.load();
+  fresh.load();
+  fresh.unload();
+  EXPECT_FALSE(fresh.isLoaded());
   // A plain table made with a title and path reads its class's file first, then the given one.
   PropsConf extra("额外", dir.write("extra.json", R"({"20001": {"name": "替换"}})"));
   ASSERT_TRUE(extra.load());

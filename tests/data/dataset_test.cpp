@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "data/conf/conf_catalogue.h"
 #include "data/json_fields.h"
@@ -143,7 +145,9 @@ TEST_F(DataSetTest, EquipmentSuitsAndBonusesPointAtRealRows) {
       }
       const std::string cond = jf::textAt(row, "unlockCondition", "0");
       if (cond != "0") {
-        EXPECT_TRUE(rowsOf<PassMainConf>().contains(cond) || rowsOf<TaskStepConf>().contains(cond)) << cond;
+        EXPECT_TRUE(rowsOf<PassMainConf>().contains(cond) || rowsOf<TaskStepConf>().contains(cond) ||
+                    rowsOf<SideTaskConf>().contains(cond))
+            << cond;
       }
     }
   }
@@ -231,6 +235,248 @@ TEST_F(DataSetTest, MissionsAttendantsAndRewardsPointAtRealRows) {
   const json monsters = rowsOf<Monster1Conf>();
   for (const auto& [id, team] : teams.items())
     for (const json& m : team["monsters"]) EXPECT_TRUE(monsters.contains(ConfId(m).key()));
+}
+
+// ---- the columns each reader reads ----
+
+enum class Kind { Text, Number, List, Flag, Any };
+
+struct Column {
+  const char* name;
+  Kind kind;
+};
+
+bool ofKind(const json& v, Kind k) {
+  switch (k) {
+    case Kind::Text: return v.is_string() && !v.get_ref<const std::string&>().empty();
+    case Kind::Number: return jf::isNum(v);
+    case Kind::List: return v.is_array();
+    case Kind::Flag: return v.is_boolean();
+    case Kind::Any: return !v.is_null();
+  }
+  return false;
+}
+
+TEST_F(DataSetTest, EveryRowHoldsTheColumnsItsReadersRead) {
+  using K = Kind;
+  const std::vector<Column> item = {{"name", K::Text}, {"icon", K::Text}, {"quality", K::Number}, {"desc", K::Text}};
+  const std::vector<Column> equipment = {{"name", K::Text}, {"icon", K::Text}, {"quality", K::Number},
+                                         {"desc", K::Text}, {"clazz", K::Number}, {"varietyNum", K::Number},
+                                         {"unlockCondition", K::Any}, {"hunterRank", K::Number},
+                                         {"roleLevel", K::Number}, {"materials", K::List},
+                                         {"weaponIcon", K::Text}, {"rareRank", K::Text}, {"rareLv", K::Number}};
+  const std::vector<Column> armourRecipe = {{"name", K::Text}, {"icon", K::Text}, {"quality", K::Number},
+                                            {"unlockCondition", K::Any}, {"hunterRank", K::Number},
+                                            {"materials", K::List}};
+  const std::vector<Column> weaponSkill = {{"name", K::Text}, {"icon", K::Text}, {"playerDesc", K::Text}};
+  std::vector<std::tuple<std::string, std::unique_ptr<AbstractConf>, std::vector<Column>>> tables;
+  auto add = [&](std::string name, std::unique_ptr<AbstractConf> t, std::vector<Column> cols) {
+    tables.emplace_back(std::move(name), std::move(t), std::move(cols));
+  };
+  add("PlayerExp", std::make_unique<PlayerExpConf>(),
+      {{"experience", K::Number}, {"energyMax", K::Number}, {"levelMax", K::Number}, {"desc", K::Text}});
+  add("PlayerIcons", std::make_unique<PlayerIconsConf>(), {{"icon", K::Text}});
+  add("BuyEnergy", std::make_unique<BuyEnergyConf>(), {{"buyTimes", K::Number}, {"price", K::Number}});
+  add("AttendantSkills", std::make_unique<AttendantSkillConf>(),
+      {{"name", K::Text}, {"icon", K::Text}, {"playerDesc", K::Text}, {"subDesc", K::Text},
+       {"trainItemNum", K::List}, {"variableValue", K::List}});
+  add("Heroes", std::make_unique<RoleInitAttrsConf>(), {{"name", K::Text}, {"characterIcon", K::Text}});
+  add("Materials", std::make_unique<MaterialsConf>(), item);
+  const std::vector<Column> pictured = {{"name", K::Text}, {"image", K::Text}, {"quality", K::Number}, {"desc", K::Text}};
+  add("ItemDebris", std::make_unique<ItemDebrisConf>(), pictured);
+  add("PassiveDebris", std::make_unique<PassiveDebrisConf>(), pictured);
+  add("RoleDebris", std::make_unique<RoleDebrisConf>(), pictured);
+  add("MakeFormula", std::make_unique<MakeFormulaConf>(), pictured);
+  add("MaskItem", std::make_unique<MaskItemConf>(), item);
+  add("NormalItem", std::make_unique<NormalItemConf>(), item);
+  add("GeneralResource", std::make_unique<GeneralResourceConf>(), item);
+  add("Others", std::make_unique<OtherPropsConf>(), item);
+  add("PassiveSkill", std::make_unique<PassiveSkillConf>(), {{"name", K::Text}, {"icon", K::Text}, {"desc", K::Text}});
+  add("BaptizeStone", std::make_unique<BaptizeStoneConf>(), item);
+  auto props = item;
+  props.insert(props.end(), {{"limit", K::Number}, {"unlockCondition", K::Any}, {"Formula", K::List}});
+  add("Prop", std::make_unique<PropsConf>(), props);
+  auto runes = item;
+  runes.insert(runes.end(), {{"unlockCondition", K::Any}, {"Formula", K::List}, {"attribute", K::List}});
+  add("Rune", std::make_unique<RuneConf>(), runes);
+  auto armour = item;
+  armour.insert(armour.end(), {{"attribute", K::List}, {"prefixId", K::Number}});
+  add("Armor", std::make_unique<ArmorConf>(), armour);
+  add("HeavyHelmet", HeavyHelmetsConf::create(), armourRecipe);
+  add("HeavyClothes", HeavyClothesConf::create(), armourRecipe);
+  add("HeavyTrouser", HeavyTrouserConf::create(), armourRecipe);
+  add("LightHelmets", LightHelmetsConf::create(), armourRecipe);
+  add("LightClothes", LightClothesConf::create(), armourRecipe);
+  add("LightTrouser", LightTrouserConf::create(), armourRecipe);
+  for (int id : {30000, 31000, 32000, 33000, 34000, 39000})
+    add("equipment " + std::to_string(id), WeaponsConfNew::create(id), equipment);
+  for (int c = 1; c <= 8; ++c) {
+    auto amulet = item;
+    amulet.insert(amulet.end(), {{"roleId", K::Number}, {"skill", K::Number}, {"materials", K::List},
+                                 {"gems", K::List}, {"advancedAttribute", K::List}});
+    add("amulets " + std::to_string(c), AmuletConf::create(c), amulet);
+    auto gem = item;
+    gem.push_back({"advancedAttribute", K::List});
+    add("gems " + std::to_string(c), GemsConf::create(c), gem);
+    add("skills by id " + std::to_string(c), WeaponsSkillConf::createBySkillId(60000 + 100 * (c - 1)), weaponSkill);
+    auto byClass = WeaponsSkillConf::create(c);
+    if (!byClass->baseFiles().empty()) add("skills of class " + std::to_string(c), std::move(byClass), weaponSkill);
+  }
+  for (auto& [name, table, cols] : tables) {
+    SCOPED_TRACE(name);
+    const json all = rows(*table);
+    EXPECT_FALSE(all.empty());
+    for (const auto& [id, row] : all.items())
+      for (const Column& c : cols) EXPECT_TRUE(ofKind(jf::get(row, c.name), c.kind)) << "row " << id << " column " << c.name;
+  }
+
+  // Cross-checks of those columns.
+  const json icons = rowsOf<PlayerIconsConf>();
+  EXPECT_EQ(icons.size(), 24u);
+  for (int k = 1; k <= 24; ++k) EXPECT_TRUE(icons.contains(std::to_string(k))) << "player icon " << k;
+  // The energy panel reads the row of VIP level + 1 for every VIP level.
+  const json energy = rowsOf<BuyEnergyConf>();
+  for (std::size_t vip = 0; vip < rowsOf<VipPrivilegeConf>().size(); ++vip)
+    EXPECT_TRUE(energy.contains(std::to_string(vip + 1))) << "energy purchases of VIP " << vip;
+  const json heroLevels = rowsOf<HunterExpConf>();
+  const json playerLevels = rowsOf<PlayerExpConf>();
+  for (const auto& [lv, row] : playerLevels.items())
+    EXPECT_TRUE(heroLevels.contains(ConfId(row["levelMax"]).key())) << "level " << lv << " caps heroes at a level without a row";
+  const json attendantSkills = rowsOf<AttendantSkillConf>();
+  for (const auto& [id, row] : attendantSkills.items())
+    EXPECT_EQ(row["variableValue"].size(), row["trainItemNum"].size()) << "attendant skill " << id;
+}
+
+TEST_F(DataSetTest, CraftIngredientsAndUnlockTasksNameRealRows) {
+  const json materials = rowsOf<MaterialsConf>();
+  const json props = rowsOf<PropsConf>();
+  const json main = rowsOf<TaskStepConf>(), side = rowsOf<SideTaskConf>(), levels = rowsOf<PassMainConf>();
+  auto taskExists = [&](const json& cond) {
+    const std::string c = cond.is_string() ? cond.get<std::string>() : ConfId(cond).key();
+    return c == "0" || main.contains(c) || side.contains(c) || levels.contains(c);
+  };
+  auto materialsExist = [&](const std::string& where, const json& list) {
+    for (const json& m : list) EXPECT_TRUE(materials.contains(ConfId(m["id"]).key())) << where << ": material " << m;
+  };
+  std::vector<std::pair<std::string, std::unique_ptr<AbstractConf>>> made;
+  for (int id : {30000, 31000, 32000, 33000, 34000, 39000}) made.emplace_back("equipment", WeaponsConfNew::create(id));
+  made.emplace_back("HeavyHelmet", HeavyHelmetsConf::create());
+  made.emplace_back("HeavyClothes", HeavyClothesConf::create());
+  made.emplace_back("HeavyTrouser", HeavyTrouserConf::create());
+  made.emplace_back("LightHelmets", LightHelmetsConf::create());
+  made.emplace_back("LightClothes", LightClothesConf::create());
+  made.emplace_back("LightTrouser", LightTrouserConf::create());
+  for (auto& [name, t] : made) {
+    const json all = rows(*t);
+    for (const auto& [id, row] : all.items()) {
+      materialsExist(name + " " + id, row["materials"]);
+      EXPECT_TRUE(taskExists(row["unlockCondition"])) << name << " " << id << ": " << row["unlockCondition"];
+    }
+  }
+  for (const auto& [id, row] : props.items()) {
+    EXPECT_TRUE(taskExists(row["unlockCondition"])) << "prop " << id;
+    for (const json& f : row["Formula"]) {
+      for (const json& m : f.value("composeMaterial", json::array()))
+        EXPECT_TRUE(materials.contains(ConfId(m["composeMaterialId"]).key())) << "prop " << id << ": " << m;
+      for (const json& p : f.value("composeItem", json::array()))
+        EXPECT_TRUE(props.contains(ConfId(p["composeItemId"]).key())) << "prop " << id << ": " << p;
+    }
+  }
+  const json runes = rowsOf<RuneConf>();
+  for (const auto& [id, row] : runes.items()) {
+    EXPECT_TRUE(taskExists(row["unlockCondition"])) << "rune " << id;
+    for (const json& m : row["Formula"])
+      EXPECT_TRUE(materials.contains(ConfId(m["composeMaterialId"]).key())) << "rune " << id << ": " << m;
+  }
+}
+
+TEST_F(DataSetTest, FirstBattleHeroesNameTheirSkillsAndWeapons) {
+  const json first = rowsOf<FirstBattleConf>();
+  auto mainHand = WeaponsConfNew::create(1);
+  const json weapons = rows(*mainHand);
+  for (int pos = 1; pos <= 4; ++pos) {
+    SCOPED_TRACE("position " + std::to_string(pos));
+    const std::string key = std::to_string(pos);
+    ASSERT_TRUE(first.contains(key));
+    const json& row = first[key];
+    const long long clazz = jf::wholeAt(row, "clazz");
+    ASSERT_GE(clazz, 1);
+    ASSERT_LE(clazz, 8);
+    auto skillTable = WeaponsSkillConf::createBySkillId(60000 + 100 * (clazz - 1));
+    const json skills = rows(*skillTable);
+    for (int slot = 1; slot <= 4; ++slot) {
+      const json skill = jf::get(row, "skill" + std::to_string(slot));
+      ASSERT_TRUE(jf::isNum(skill)) << "skill" << slot;
+      EXPECT_TRUE(jf::isNum(jf::get(row, "skillLevel" + std::to_string(slot)))) << "skillLevel" << slot;
+      if (jf::num(skill) != 0) {
+        EXPECT_TRUE(skills.contains(ConfId(skill).key())) << skill;
+      }
+    }
+    const std::string weapon = ConfId(jf::get(row, "initialWeapon")).key();
+    ASSERT_TRUE(weapons.contains(weapon)) << weapon;
+    EXPECT_EQ(jf::wholeAt(weapons[weapon], "clazz"), clazz);
+    ASSERT_TRUE(weapons[weapon]["spineName"].is_array());
+    EXPECT_TRUE(weapons[weapon]["spineName"][0].is_string());
+  }
+}
+
+TEST_F(DataSetTest, TheLoginFixtureNamesRowsThatExist) {
+  const json login = datatest::loginFixture();
+  auto keysIn = [](const json& owned, const json& table, const std::string& what) {
+    for (const auto& [id, n] : owned.items()) EXPECT_TRUE(table.contains(id)) << what << " " << id;
+  };
+  keysIn(login["materials"], rowsOf<MaterialsConf>(), "material");
+  keysIn(login["props"], rowsOf<PropsConf>(), "prop");
+  keysIn(login["baptizeStones"], rowsOf<BaptizeStoneConf>(), "baptize stone");
+  keysIn(login["otherProps"], rowsOf<OtherPropsConf>(), "valuable");
+  const json runes = rowsOf<RuneConf>();
+  for (const auto& [key, r] : login["runes"].items()) EXPECT_TRUE(runes.contains(ConfId(r["type"]).key())) << "rune " << key;
+  const json armours = rowsOf<ArmorConf>(), prefixes = rowsOf<ArmorPrefixConf>();
+  for (const auto& [key, a] : login["armors"].items()) {
+    EXPECT_TRUE(armours.contains(ConfId(a["type"]).key())) << "armour " << key;
+    if (jf::numAt(a, "prefixId") != 0) {
+      EXPECT_TRUE(prefixes.contains(ConfId(a["prefixId"]).key())) << "armour " << key;
+    }
+  }
+  for (const auto& [key, a] : login["amulets"].items()) {
+    auto t = AmuletConf::create(AmuletConf::getClassById(a["type"]).value_or(0));
+    EXPECT_TRUE(rows(*t).contains(ConfId(a["type"]).key())) << "amulet " << key;
+  }
+  for (const auto& [slot, pieces] : login["equipment"].items())
+    for (const auto& [key, piece] : pieces.items()) {
+      auto t = WeaponsConfNew::create(piece["equipmentId"]);
+      EXPECT_TRUE(rows(*t).contains(ConfId(piece["equipmentId"]).key())) << slot << " " << key;
+    }
+  const json heroes = rowsOf<RoleInitAttrsConf>();
+  for (const auto& [id, hero] : login["roles"].items()) {
+    SCOPED_TRACE("hero " + id);
+    EXPECT_TRUE(heroes.contains(id));
+    auto skills = WeaponsSkillConf::createBySkillId(60000 + 100 * (std::stoi(id) - 1));
+    const json own = rows(*skills);
+    const json acquired = jf::obj(hero["acquiredSkills"]);
+    const json selected = jf::obj(jf::get(hero, "selectedWeaponSkills"));
+    for (const auto& [s, lv] : acquired.items()) EXPECT_TRUE(own.contains(s)) << s;
+    for (const auto& [slot, s] : selected.items())
+      if (jf::num(s) > 0) {
+        EXPECT_TRUE(own.contains(ConfId(s).key())) << s;
+      }
+  }
+  const json attendants = rowsOf<AttendantAttrConf>(), attendantSkills = rowsOf<AttendantSkillConf>();
+  for (const auto& [id, a] : login["attendants"].items()) {
+    EXPECT_TRUE(attendants.contains(id)) << "attendant " << id;
+    const json learned = jf::obj(a["attendantSkills"]);
+    for (const auto& [s, parts] : learned.items()) EXPECT_TRUE(attendantSkills.contains(s)) << s;
+  }
+  const json icons = rowsOf<PlayerIconsConf>();
+  bool iconListed = false;
+  for (const auto& [k, row] : icons.items()) iconListed = iconListed || row["icon"] == login["icon"];
+  EXPECT_TRUE(iconListed) << login["icon"];
+  const json guide = rowsOf<GuideConf>();
+  EXPECT_TRUE(jf::num(login["guideId"]) == 0 || guide.contains(ConfId(login["guideId"]).key()));
+  const json main = rowsOf<TaskStepConf>(), side = rowsOf<SideTaskConf>();
+  for (const auto& [id, m] : login["mission"]["mainMission"].items()) EXPECT_TRUE(main.contains(id)) << id;
+  for (const auto& [id, m] : login["mission"]["feederMission"].items()) EXPECT_TRUE(side.contains(id)) << id;
+  EXPECT_TRUE(rowsOf<PlayerExpConf>().contains(ConfId(login["lv"]).key()));
 }
 
 }  // namespace

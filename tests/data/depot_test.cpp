@@ -1,6 +1,10 @@
 // Depots over the login fixture and DepotManager's routing of grants by id band.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "data/constants.h"
 #include "data/depot/depot_models.h"
 #include "data/roles_model.h"
@@ -72,7 +76,10 @@ TEST_F(DepotTest, ManagerRoutesEveryBandAndReportsWhatItCannotTake) {
       {44001, D::MakeFormula, ITEM_TYPE_MAKEFORMULA}, {45001, D::Passives, ITEM_TYPE_PASSIVESKILL},
       {46001, D::TaskItems, ITEM_TYPE_TASKITEM}, {47001, D::NormalItems, ITEM_TYPE_NORMALITEM},
       {48000, D::None, ITEM_TYPE_NONE}, {50001, D::None, ITEM_TYPE_NONE},
-      {60001, D::Amulets, ITEM_TYPE_AMULETS}, {70001, D::None, ITEM_TYPE_GEMS}, {"x", D::None, ITEM_TYPE_NONE}};
+      {60001, D::Amulets, ITEM_TYPE_AMULETS}, {70001, D::Gems, ITEM_TYPE_GEMS}, {79999, D::None, ITEM_TYPE_GEMS},
+      {40001, D::Runes, ITEM_TYPE_RUNE}, {41020, D::Others, ITEM_TYPE_OTHERS}, {20031, D::Others, ITEM_TYPE_OTHERS},
+      {50011, D::Armors, ITEM_TYPE_ARMORS}, {52001, D::Armors, ITEM_TYPE_HEAVYHELMETS},
+      {52501, D::Armors, ITEM_TYPE_LIGHTTROUSER}, {50004, D::None, ITEM_TYPE_NONE}, {"x", D::None, ITEM_TYPE_NONE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id.dump());
     EXPECT_EQ(DepotManager::getDepotById(c.id), c.depot);
@@ -105,6 +112,101 @@ TEST_F(DepotTest, ManagerRoutesEveryBandAndReportsWhatItCannotTake) {
   EXPECT_TRUE(DepotManager::delEQU(ITEM_TYPE_WEAPON, "5003"));
   EXPECT_FALSE(data().getWeapons()->isHaveWeapon(5003));
   EXPECT_FALSE(DepotManager::delEQU(ITEM_TYPE_PROP, "6001"));
+}
+
+// How much of an item a view shows: the `count` of its entry, or the number of entries that
+// are pieces of it (by `field`), in a map or a list of entries.
+long long countIn(const json& view, const std::string& id) {
+  if (view.is_object() && view.contains(id) && view[id].contains("count")) return view[id]["count"].get<long long>();
+  return 0;
+}
+long long piecesIn(const json& view, const char* field, long long id) {
+  long long n = 0;
+  auto one = [&](const json& e) {
+    if (e.is_object() && e.contains(field) && e[field].is_number() && e[field].get<long long>() == id) ++n;
+  };
+  if (view.is_array()) for (const json& e : view) one(e);
+  else for (const auto& [k, e] : view.items()) one(e);
+  return n;
+}
+
+TEST_F(DepotTest, EveryGrantShowsInTheViewOfItsKind) {
+  GameData& g = data();
+  struct Case {
+    const char* kind;
+    json id;
+    json grant;  // a count, or a piece record
+    long long shows;  // how much more the view shows afterwards
+    std::function<long long()> view;
+  };
+  const std::vector<Case> cases = {
+      {"material", 10002, 2, 2, [&] { return countIn(g.getMaterial()->getList(), "10002"); }},
+      {"prop", 20011, 3, 3, [&] { return countIn(g.getPropDepot()->getList(), "20011"); }},
+      {"baptize stone", 21002, 1, 1, [&] { return countIn(g.getBaptizeStone()->getList(), "21002"); }},
+      {"rune", 40002, 2, 2, [&] { return piecesIn(g.getRunes()->getList(), "type", 40002); }},
+      {"item debris", 40501, 2, 2, [&] { return countIn(g.getItemDebirs()->getList(), "40501"); }},
+      {"skill debris", 41001, 1, 1, [&] { return countIn(g.getSkillDebirs()->getList(), "41001"); }},
+      {"skill water", 41021, 2, 2,
+       [&] { return piecesIn(g.getValuablesDepot()->getList(), "id", 41021) ? g.getOtherProps()->getCountById(41021) : 0; }},
+      {"exp water", 20031, 5, 5,
+       [&] { return piecesIn(g.getValuablesDepot()->getList(), "id", 20031) ? g.getOtherProps()->getCountById(20031) : 0; }},
+      {"hero debris", 42001, 4, 4, [&] { return countIn(g.getRoleDebirs()->getList(), "42001"); }},
+      {"formula", 44002, 1, 1, [&] { return countIn(g.getMakeFormula()->getList(), "44002"); }},
+      {"passive skill", 45004, 1, 1, [&] { return g.getPassive()->getList().contains("45004") ? 1LL : 0LL; }},
+      {"task item", 46002, 1, 1, [&] { return countIn(g.getTaskItem()->getList(), "46002"); }},
+      {"normal item", 47003, 6, 6, [&] { return countIn(g.getNormalItem()->getList(), "47003"); }},
+      {"armour", 50211, 1, 1, [&] { return piecesIn(g.getArmors()->getList(), "type", 50211); }},
+      {"heavy helmet", 52002, 2, 2, [&] { return piecesIn(g.getEquipmentDepot()->getArmorList(), "type", 52002); }},
+      {"light trousers", 52501, 1, 1, [&] { return piecesIn(g.getEquipmentDepot()->getArmorList(), "type", 52501); }},
+      {"amulet", 60101, 1, 1, [&] { return piecesIn(g.getAmulets()->getList(2), "type", 60101); }},
+      {"gem", 70001, 3, 3, [&] { return countIn(g.getGems()->getList(), "70001"); }},
+      {"weapon piece", "5301", json{{"equipmentId", 30001}, {"eqLevel", 2}, {"rareRank", 1}, {"eqProperty", {{"1", 5}}}}, 1,
+       [&] { return piecesIn(g.getEquipmentDepot()->getWeaponList(), "equipmentId", 30001); }},
+      {"legendary piece", "5302", json{{"equipmentId", 34001}, {"eqLevel", 1}, {"rareRank", 5}, {"eqProperty", {{"1", 40}}}}, 1,
+       [&] { return piecesIn(g.getEquipmentDepot()->getWeaponList(), "equipmentId", 34001); }},
+      {"suit piece", "5303", json{{"equipmentId", 39002}, {"eqLevel", 3}, {"rareRank", 4}, {"eqProperty", {{"3", 9}}}}, 1,
+       [&] { return piecesIn(g.getOffHand()->getList(), "equipmentId", 39002); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const long long before = c.view();
+    const DepotGrant r = DepotManager::add(c.id, c.grant);
+    EXPECT_TRUE(r.routed);
+    EXPECT_EQ(r.overflow, 0);
+    EXPECT_EQ(c.view(), before + c.shows);
+  }
+  // A granted suit piece keeps its record: its row and its own values, not an empty entry.
+  const json& suit = g.getOffHand()->list["5303"];
+  EXPECT_EQ(suit["equipmentId"], 39002);
+  EXPECT_EQ(suit["eqLevel"], 3);
+  EXPECT_EQ(suit["eqProperty"], (json{{"3", 9}}));
+  EXPECT_TRUE(suit.contains("varietyNum")) << suit.dump();
+  // Pieces made for a count get keys of their own: the held rune 9001 is not replaced.
+  EXPECT_EQ(g.getRunes()->list["9001"]["type"], 40001);
+  EXPECT_EQ(DepotManager::getCountById(40002), 2);
+  EXPECT_EQ(DepotManager::getCountById(52002), 2);
+}
+
+TEST_F(DepotTest, APieceWithoutATableRowKeepsItsRecord) {
+  auto weapons = data().getWeapons();
+  EXPECT_TRUE(weapons->add("5400", {{"equipmentId", 30999}, {"eqLevel", 7}, {"rareRank", 3}, {"eqProperty", {{"1", 2}}}, {"isUsedById", 1}}));
+  EXPECT_EQ(weapons->list["5400"], (json{{"equipmentId", 30999}, {"eqLevel", 7}, {"rareRank", 3}, {"eqProperty", {{"1", 2}}}}));
+  EXPECT_FALSE(weapons->add("5401", 3)) << "a count is no piece";
+  EXPECT_FALSE(weapons->list.contains("5401"));
+}
+
+TEST_F(DepotTest, DepotCountsByGroup) {
+  GameData& g = data();
+  // Stackable: props 2, materials 2, baptize stones 1, normal items 2 (the debris map is not an
+  // item), item debris 1, spareParts 4 (one map for four depots), gems 0.
+  EXPECT_EQ(DepotManager::getDepotCount(DepotManager::kGroupStackable), 12);
+  EXPECT_EQ(AbstractDepotModel::getDepotCount(), 12);
+  // Equipment: weapons 5, off-hand 1, clothes 2, toys 1, armour 2, runes 1, amulets 1.
+  EXPECT_EQ(g.getEquipmentDepot()->getDepotCount(), 13);
+  EXPECT_EQ(g.getValuablesDepot()->getDepotCount(), 2);
+  EXPECT_EQ(DepotManager::getDepotCount(2), 0);
+  DepotManager::add(70001, 1);
+  EXPECT_EQ(DepotManager::getDepotCount(DepotManager::kGroupStackable), 13);
 }
 
 TEST_F(DepotTest, DuplicateAmuletBecomesMaterialsAndStillGrantsTheSkill) {

@@ -2,6 +2,8 @@
 // attendants, training, equipment unlock lists, equipment attribute composition.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "data/attendants_model.h"
 #include "data/cart_models.h"
 #include "data/constants.h"
@@ -111,7 +113,8 @@ TEST_F(ModelsTest, AttendantsLevelUpAndLearnParts) {
 
   json made = *a.lvup(3);
   EXPECT_EQ(made["lv"], 1);
-  EXPECT_EQ(made["attendantSkills"], (json{{"831", {SKILL_PART_STATUS_UNLOCK, SKILL_PART_STATUS_LOCKED}}}));
+  const int L = SKILL_PART_STATUS_LEARNED, U = SKILL_PART_STATUS_UNLOCK;
+  EXPECT_EQ(made["attendantSkills"], (json{{"831", {L, U}}}));
   json up = *a.lvup(3);
   EXPECT_EQ(up["lv"], 2);
   EXPECT_EQ(up["attendantSkills"]["831"], made["attendantSkills"]["831"]);
@@ -121,9 +124,18 @@ TEST_F(ModelsTest, AttendantsLevelUpAndLearnParts) {
   EXPECT_EQ(top["lv"], 3);
   EXPECT_FALSE(a.lvup(99).has_value());
 
+  // Every part of a skill can be learned, one per call, in list order; then nothing changes.
+  const std::vector<json> steps = {json{L, L, U}, json{L, L, L}, json{L, L, L}};
+  a.list["3"]["attendantSkills"]["832"] = json{L, U, U};
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    a.skillLvUp(3, 832);
+    EXPECT_EQ(a.list["3"]["attendantSkills"]["832"], steps[i]) << "call " << i + 1;
+  }
   a.skillLvUp(3, 831);
-  a.skillLvUp(3, 831);  // no unlocked part left: nothing
-  EXPECT_EQ(a.list["3"]["attendantSkills"]["831"], (json{SKILL_PART_STATUS_LEARNED, SKILL_PART_STATUS_LOCKED}));
+  EXPECT_EQ(a.list["3"]["attendantSkills"]["831"], (json{L, L})) << "the two-part skill is fully learned";
+  a.skillLvUp(3, 831);
+  EXPECT_EQ(a.list["3"]["attendantSkills"]["831"], (json{L, L}));
+  EXPECT_EQ(a.list["3"]["attendantSkills"]["832"], steps.back()) << "learning one skill leaves the other alone";
   json other = *AttendantsModel::completeAttendantData({{"id", 1}, {"lv", 3}, {"attendantSkills", json::object()}});
   EXPECT_EQ(other["lv"], 3);
   EXPECT_FALSE(a.getAttendantById(4).has_value());
@@ -163,9 +175,14 @@ TEST_F(ModelsTest, UnlockListsFollowTasksAndRank) {
   EXPECT_EQ(weapons["30011"]["isUnlock"], true);  // the main-hand table holds every class
   data().getPlayer()->lv = 2;
   EXPECT_FALSE(EquipUnlockListFactory::createWeaponUnlockList(1).getList().contains("30002"));
-  // Worn weapon of class 2 (30011, level 2) counts once more.
+  // The worn weapon of class 2 (30011, level 2, key 5002) is counted once: from its depot
+  // entry while the depot holds it, from the hero when it does not.
   json bows = EquipUnlockListFactory::createWeaponUnlockList(2).getList();
-  EXPECT_EQ(bows["30011"]["count"], 2);
+  EXPECT_EQ(bows["30011"]["count"], 1);
+  EXPECT_EQ(bows["30011"]["maxLv"], 2);
+  data().getWeapons()->del("5002");
+  bows = EquipUnlockListFactory::createWeaponUnlockList(2).getList();
+  EXPECT_EQ(bows["30011"]["count"], 1);
   EXPECT_EQ(bows["30011"]["maxLv"], 2);
   json helmets = EquipUnlockListFactory::createLightHelmetsUnlockList().getList();
   EXPECT_TRUE(helmets.contains("52301"));

@@ -156,12 +156,11 @@ TEST_F(MapManagerTest, SpoilsAndCredits) {
   struct Case {
     const char* what;
     json id, amount;
-    long long token, premium, luckCoin;
-    double points;
+    long long token, premium, luckCoin, points;
     json gift, spoils;
   };
   const long long t0 = player.token, p0 = player.premium, l0 = player.luckCoin;
-  const double k0 = tech.tech_point;
+  const long long k0 = tech.tech_point;
   const json g0 = player.gift;
   const Case cases[] = {
       {"coins", "50001", 30, t0 + 30, p0, l0, k0, g0, json::object()},
@@ -340,7 +339,7 @@ TEST_F(MapManagerTest, CreditsReachTheModelsOfANewLogin) {
   ASSERT_NE(player, oldPlayer);
   ASSERT_NE(tech, oldTech);
   const long long coins = player->token;
-  const double points = tech->tech_point;
+  const long long points = tech->tech_point;
   run().addSpoils("50001", 30);
   run().addSpoils("50003", 5);
   EXPECT_EQ(player->token, coins + 30);

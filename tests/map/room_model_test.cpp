@@ -132,6 +132,19 @@ TEST(RoomModelTest, NewGridHasLockedEmptyCells) {
   EXPECT_EQ(&grid->atTile(TilePos{49, 49}), &grid->at(50, 50));
   EXPECT_EQ(grid->find(GridPos{0, 5}), nullptr);
   EXPECT_TRUE(room.isXInBounds(50) && !room.isXInBounds(51) && !room.isYInBounds(0));
+  // No floor anywhere: no stairs after the last try; floor off the border with doors all
+  // around neither; without the doors a cell is found.
+  seedStandardRandom(3);
+  EXPECT_FALSE(room.MakeRandomStairs());
+  room.SetCells(MapLayerName::background, 2, 2, 48, 48, 1);
+  room.SetCells(MapLayerName::foreground, 1, 1, 49, 49, TILE_DOOR_START);
+  EXPECT_FALSE(room.MakeRandomStairs());
+  room.SetCells(MapLayerName::foreground, 1, 1, 49, 49, 0);
+  const auto stairs = room.MakeRandomStairs();
+  ASSERT_TRUE(stairs);
+  EXPECT_TRUE(stairs->x >= 1 && stairs->x <= 48 && stairs->y >= 1 && stairs->y <= 48);
+  EXPECT_TRUE(room.isAdjacent(MapLayerName::background, 5, 5, 1));
+  EXPECT_FALSE(room.isAdjacent(MapLayerName::background, 1, 5, 1));  // the border
 }
 
 TEST(MapModelTest, OppositeQuadrantsAndBossPresence) {
@@ -154,6 +167,23 @@ TEST(MapModelTest, OppositeQuadrantsAndBossPresence) {
   EXPECT_FALSE(m.hasBossInCurrentScene());
   EXPECT_TRUE(m.switchScene(7));
   EXPECT_EQ(m.getCurrentSceneIndex(), 0);
+}
+
+TEST(MapModelTest, GridAndGenerationIncludeNoSceneRenderOrNetwork) {
+  const std::string dir = std::string(TW_SOURCE_DIR) + "/src/map/model/";
+  for (const char* name : {"map_point.h", "map_point.cpp", "map_cell.h", "map_cell.cpp", "room_model.h",
+                           "room_model.cpp", "map_model.h", "map_model.cpp", "map_generation.cpp"}) {
+    const std::filesystem::path e = dir + name;
+    std::ifstream in(e);
+    ASSERT_TRUE(in) << name;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("#include", 0) != 0) continue;
+      for (const char* banned : {"platform/scene", "platform/render", "platform/net", "platform/ui", "ui/", "map/map_scene"}) {
+        EXPECT_EQ(line.find(banned), std::string::npos) << name << ": " << line;
+      }
+    }
+  }
 }
 
 }  // namespace

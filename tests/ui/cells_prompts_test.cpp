@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit_test_support.h"
+#include "platform/render/sprite.h"
 #include "ui/buy_tip_layers.h"
 #include "ui/common_dialogs.h"
 #include "ui/currency_widgets.h"
@@ -212,6 +213,64 @@ TEST_F(PromptTest, ButtonsOfEachPrompt) {
   }
 }
 
+// ---- the detail bubble ----
+
+TEST_F(CellTest, BubbleOpensBesideTheItemAndStaysOnScreen) {
+  tw::ui::LayoutRef layout(longPressPopLayer::kLayout);
+  ASSERT_TRUE(layout.ok()) << layout.error();
+  const tw::Size bubble = tw::ui::find(layout.root().get(), "longPressPopLayer_pnl_smallBg")->getContentSize();
+  const float w = bubble.width, h = bubble.height;
+  struct Case {
+    const char* name;
+    tw::Vec2 item;
+    float left, bottom;  // the bubble's bottom-left corner
+  };
+  const std::vector<Case> cases = {
+      {"left half: to the item's right", {200, 300}, 200 + 48 + 10, 300},
+      {"the middle counts as left", {667, 300}, 667 + 48 + 10, 300},
+      {"right half: its right edge 10 points from the item's left edge", {1000, 300}, 1000 - 48 - 10 - w, 300},
+      {"near the top: its top 10 points below the screen's", {1000, 700}, 1000 - 48 - 10 - w, 750 - h - 10},
+      {"near the bottom: 10 points above it", {200, 4}, 200 + 48 + 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tw::ui::LookupCollector lookups;
+    auto b = longPressPopLayer::create(scene.get(), "ui/sample/icon.png", "铁矿石", "锻造用材料", tw::Size{96, 96}, c.item);
+    EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
+    EXPECT_EQ(b->getParent(), scene.get());
+    const tw::Vec2 corner = b->bubble()->convertToWorldSpace(tw::Vec2{0, 0});
+    EXPECT_FLOAT_EQ(corner.x, c.left);
+    EXPECT_FLOAT_EQ(corner.y, c.bottom);
+    EXPECT_EQ(b->bubbleSize, bubble);
+    b->removeFromParent();
+  }
+}
+
+TEST_F(CellTest, BubbleFitsTheIconInItsBoxAndNeverClosesByItself) {
+  int beneath = 0;
+  auto under = tw::ui::Button::create("ui/sample/button_n.png");
+  under->setPosition({100, 100});
+  under->addClickEventListener([&](tw::ui::Widget*) { ++beneath; });
+  scene->addChild(under);
+  auto b = longPressPopLayer::create(scene.get(), "ui/sample/bar.png", "长条", "一段说明", tw::Size{96, 96}, {600, 400});
+  EXPECT_EQ(b->nameLabel()->getString(), "长条");
+  EXPECT_EQ(b->descLabel()->getString(), "一段说明");
+  // 256 x 24: wider than high, so the box's width decides.
+  EXPECT_FLOAT_EQ(b->iconSprite()->getScale(), b->itemBoxSize.width / 256);
+  EXPECT_EQ(b->iconSprite()->getPosition(), (tw::Vec2{b->itemBoxSize.width / 2, b->itemBoxSize.height / 2}));
+  EXPECT_EQ(tw::ui::find(b->bubble(), "longPressPopLayer_pnl_Bg")->getPosition(), (tw::Vec2{0, 0}));
+  auto tall = longPressPopLayer::create(nullptr, "ui/tutorial/npc_2.png", "", "", tw::Size{96, 96}, {600, 400});
+  EXPECT_FLOAT_EQ(tall->iconSprite()->getScale(), tall->itemBoxSize.height / 300) << "200 x 300: the height decides";
+  EXPECT_NE(tall->itemBoxSize.width, tall->itemBoxSize.height);
+
+  tap({100, 100});
+  tap({1300, 20});
+  EXPECT_EQ(beneath, 0) << "the background takes every touch";
+  EXPECT_EQ(b->getParent(), scene.get()) << "the bubble stays";
+  b->setThePosition(5, 6);
+  EXPECT_EQ(b->bubble()->convertToWorldSpace(tw::Vec2{0, 0}), (tw::Vec2{5, 6}));
+}
+
 // ---- every layout with the names its screen looks up ----
 
 TEST_F(CellTest, EveryLayoutHoldsTheNamesItsScreenLooksUp) {
@@ -220,6 +279,9 @@ TEST_F(CellTest, EveryLayoutHoldsTheNamesItsScreenLooksUp) {
       {"ui/common_input_dialog.json", {"Label_title", "Panel_text", "TextField_value", "Button_confirm", "Button_cancel", "Label_text"}},
       {"ui/common_item_dialog.json", {"Label_title", "ListView_items", "Panel_item_clone", "Image_icon", "Label_name", "Label_number", "Button_confirm"}},
       {"ui/common_text_dialog.json", {"Label_title", "Label_text", "Button_confirm"}},
+      {"ui/common_dialog_edit.json", {"lb_content", "tf_input", "btn_ok", "btn_cancel", "lb_ok", "lb_cancel"}},
+      {"ui/longPressPopLayer_1.json", {"longPressPopLayer_pnl_bigBg", "longPressPopLayer_pnl_smallBg", "longPressPopLayer_pnl_Bg",
+                                       "longPressPopLayer_pnl_item", "longPressPopLayer_lab_name", "longPressPopLayer_lab_desc"}},
       {"ui/network_mask_layer.json", {"loading_1", "loading_2"}},
       {"ui/add_gold.json", {"Panel_21", "pnl_bg", "btl_gold_count", "btn_add_gold"}},
       {"ui/add_premium.json", {"Panel_21", "pnl_bg", "btl_jade_count", "btn_add_jade"}},
@@ -250,6 +312,8 @@ TEST_F(CellTest, EveryLayoutHoldsTheNamesItsScreenLooksUp) {
   CommonInputDialogLayer::create("t", "p", nullptr, "a", "b");
   CommonItemDialogLayer::create("t", json::array({{{"icon", "x.png"}, {"name", "n"}, {"number", 2}}}));
   CommonTextDialogLayer::create("t", "x");
+  EditDialogLayer::create("t", nullptr);
+  longPressPopLayer::create(nullptr, "ui/sample/icon.png", "n", "d", tw::Size{96, 96}, {10, 10});
   KitNetUi::createNetworkMask();
   CoinWidget::create();
   PremiumWidget::create();

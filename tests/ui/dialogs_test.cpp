@@ -3,6 +3,7 @@
 // mask and retry dialog over a real loopback server (the retry resends the request).
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ui/common_dialogs.h"
 #include "ui/kindly_reminder_layer.h"
 #include "ui/kit_net_ui.h"
+#include "ui/pop_layout_effect.h"
 
 namespace kittest {
 namespace {
@@ -154,6 +156,74 @@ TEST_F(DialogTest, ItemDialogRowsAreClonesOfTheTemplate) {
   ASSERT_TRUE(templ);
   EXPECT_FALSE(templ->isVisible()) << "the template stays as the layout has it";
   EXPECT_EQ(CommonItemDialogLayer::create("空", json::array())->list()->getItemCount(), 0u);
+}
+
+TEST_F(DialogTest, EditDialogFillsItsLayoutAndHandsOnWhatTheFieldHolds) {
+  tw::ui::LayoutRef layout(EditDialogLayer::kLayout);
+  ASSERT_TRUE(layout.ok()) << layout.error();
+  auto x = [&](const char* name) { return tw::ui::find(layout.root().get(), name)->getPositionX(); };
+  for (const char* name : {"lb_content", "tf_input", "btn_ok", "btn_cancel", "lb_ok", "lb_cancel"})
+    EXPECT_EQ(layout.root()->getChildByName(name) != nullptr, true) << name << " is a direct child of the root";
+
+  std::vector<std::string> got;
+  auto record = [&](const std::string& t) { got.push_back(t); };
+  struct Case {
+    const char* name;
+    std::optional<std::string> ok, cancel, placeholder;
+    const char* typed;
+    const char* press;  // "btn_ok", "btn_cancel" or "" for a tap outside
+    std::vector<std::string> got;
+  };
+  const std::vector<Case> cases = {
+      {"OK with an empty field", "好", "不要", "请输入", "", "btn_ok", {""}},
+      {"OK with typed text", std::nullopt, "取消", std::nullopt, "喵喵 ", "btn_ok", {"喵喵 "}},
+      {"cancel calls nothing", "好", "不要", std::nullopt, "abc", "btn_cancel", {}},
+      {"a tap outside closes without the callback", "好", std::nullopt, std::nullopt, "abc", "", {}},
+      {"OK without a cancel text", std::nullopt, std::nullopt, std::nullopt, "", "btn_ok", {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    got.clear();
+    tw::ui::LookupCollector lookups;
+    auto d = EditDialogLayer::create("给你的猫起个名字", record, c.ok, c.cancel, c.placeholder);
+    scene->addChild(d, 10);
+    EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
+    tw::Node* root = d->layoutRoot();
+    auto* btnOk = root->getChildByName("btn_ok");
+    auto* btnCancel = root->getChildByName("btn_cancel");
+    auto* lbOk = static_cast<tw::ui::Text*>(root->getChildByName("lb_ok"));
+    auto* lbCancel = static_cast<tw::ui::Text*>(root->getChildByName("lb_cancel"));
+    EXPECT_EQ(static_cast<tw::ui::Text*>(root->getChildByName("lb_content"))->getString(), "给你的猫起个名字");
+    EXPECT_EQ(d->textField()->getPlaceHolder(), c.placeholder.value_or(""));
+    EXPECT_EQ(lbOk->getString(), c.ok.value_or("确定")) << "the layout's text stays without an OK text";
+    EXPECT_EQ(lbOk->getOutlineSize(), 2);
+    EXPECT_EQ(lbCancel->getOutlineSize(), 2);
+    EXPECT_EQ(btnCancel->isVisible(), c.cancel.has_value());
+    EXPECT_EQ(lbCancel->isVisible(), c.cancel.has_value());
+    if (c.cancel) {
+      EXPECT_EQ(lbCancel->getString(), *c.cancel);
+      EXPECT_FLOAT_EQ(btnOk->getPositionX(), x("btn_ok"));
+    } else {
+      EXPECT_FLOAT_EQ(btnOk->getPositionX(), (x("btn_ok") + x("btn_cancel")) / 2);
+      EXPECT_FLOAT_EQ(lbOk->getPositionX(), (x("lb_ok") + x("lb_cancel")) / 2);
+      EXPECT_FLOAT_EQ(btnOk->getPositionY(), tw::ui::find(layout.root().get(), "btn_ok")->getPositionY());
+    }
+    step(0.1f, 4);  // popped in
+    if (*c.typed) {
+      tapOn(d->textField());
+      text(c.typed);
+    }
+    sounds.clear();
+    if (*c.press) {
+      tapOn(root->getChildByName(c.press));
+      EXPECT_EQ(sounds, std::vector<std::string>{"sound/ui/button.wav"});
+    } else {
+      tap({20, 20});
+      EXPECT_EQ(sounds, std::vector<std::string>{"sound/ui/back.wav"});
+    }
+    EXPECT_EQ(got, c.got);
+    EXPECT_EQ(d->getParent(), nullptr) << "the dialog is gone";
+  }
 }
 
 // ---- the request layer's mask and retry dialog ----

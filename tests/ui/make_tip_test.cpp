@@ -164,4 +164,20 @@ TEST_F(MakeTipTest, TaskCompletionReadsBothGroups) {
   EXPECT_FALSE(tasks.isUnlockConditionMet(json{{"unlockCondition", "10101"}}));
 }
 
+// ---- on the shipped tables ----
+
+class ShippedMakeTipTest : public datatest::GameDataTest {};
+
+TEST_F(ShippedMakeTipTest, TheLoginFixtureCanMakeSomethingOfEachKindUntilItsMaterialsGo) {
+  EXPECT_TRUE(MakeTip::create()->isMakeWeapon());
+  EXPECT_TRUE(MakeTip::create()->isMakeArmor());
+  EXPECT_TRUE(MakeTip::create()->isMakeProp());
+  AbstractDepotModel& material = *data().getMaterial();
+  ASSERT_TRUE(material.del(10001, material.getItemCount(10001)));
+  ASSERT_TRUE(material.del(10002, material.getItemCount(10002)));
+  EXPECT_FALSE(MakeTip::create()->isMakeWeapon()) << "every shipped weapon needs materials";
+  EXPECT_FALSE(MakeTip::create()->isMakeArmor());
+  EXPECT_FALSE(MakeTip::create()->isMakeProp());
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/global_vars.h"
 #include "core/net_request.h"
+#include "data/depot/depot_models.h"
 #include "data/game_data.h"
 #include "data/player_model.h"
 #include "kit_loopback.h"
@@ -147,6 +148,7 @@ TEST_F(PlayerInfoTest, GiftCodeCreditsAndListsTheGrant) {
   step(1.f);  // the toasts go
 
   const long long coins = player->coin;
+  const long long normalBefore = GameData::getInstance().getNormalItem()->getCountById(47001);
   server->setReply("UseGiftPacket",
                    json{{"status", 0}, {"coin", 100}, {"premium", 0}, {"energy", 0}, {"items", {{"47001", 2}, {"99999", 1}}}});
   field->setString("GOOD");
@@ -165,6 +167,10 @@ TEST_F(PlayerInfoTest, GiftCodeCreditsAndListsTheGrant) {
   EXPECT_FALSE(tw::ui::find(exchange, "img_bg")->isVisible());
   EXPECT_TRUE(tw::ui::find(exchange, "pnl_reward")->isVisible());
   EXPECT_EQ(card->giftData.value("coin", 0), 100);
+  // 47001 lands in the normal items; 99999 belongs to no depot and is told, not dropped.
+  EXPECT_EQ(GameData::getInstance().getNormalItem()->getCountById(47001), normalBefore + 2);
+  EXPECT_EQ(toasts().back(), "以下物品未能放入仓库：99999");
+  step(1.f);  // the toast goes
 
   tapOn(tw::ui::find(exchange, "btn_get"));
   EXPECT_FALSE(exchange->isVisible());

@@ -40,6 +40,21 @@ class SmallLayersTest : public KitTest {
   fs::path dir;
 };
 
+class ShippedRulesTest : public KitTest {};
+
+TEST_F(ShippedRulesTest, EveryModeShowsItsRowOfTheShippedTable) {
+  std::ifstream in(resDir() + "/conf/PlayDesc.json");
+  const json rows = json::parse(in);
+  for (int mode = 1; mode <= 6; ++mode) {
+    SCOPED_TRACE(mode);
+    tw::ui::LookupCollector lookups;
+    auto rule = RuleLayer::create(mode);
+    EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
+    EXPECT_EQ(rule->label->getString(), rows[std::to_string(mode)]["desc"].get<std::string>());
+    EXPECT_FALSE(rule->label->getString().empty());
+  }
+}
+
 TEST_F(SmallLayersTest, RulePopUpShowsTheModesTextAtTheTopAndScrollsLongOnes) {
   struct Case {
     int mode;

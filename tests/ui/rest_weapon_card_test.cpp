@@ -1,5 +1,6 @@
 // The weapon card: the lines it fills from a weapon row, the attack default, and the
 // attribute list (order, captions, height, separator line).
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,22 @@ TEST_F(WeaponCardTest, FillsTheLinesFromTheRow) {
   EXPECT_EQ(label(r, "mAtk"), "88");
   EXPECT_EQ(card->classId, 3);
   renderFrame();
+}
+
+TEST_F(WeaponCardTest, AShippedWeaponRowFillsEveryLine) {
+  std::ifstream in(resDir() + "/conf/MHandEquipment.json");
+  const json row = json::parse(in).at("30002");
+  tw::ui::LookupCollector lookups;
+  auto card = WeaponCardLayer::create(1, row);
+  EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
+  auto* r = card->root();
+  EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(r, "icon")->getTextureFile(), "icon/weapon/" + row["weaponIcon"].get<std::string>());
+  EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(r, "quality")->getTextureFile(),
+            "ui/common/text_quality_" + std::to_string(row["rareLv"].get<int>()) + ".png");
+  EXPECT_EQ(label(r, "name"), row["name"].get<std::string>());
+  EXPECT_EQ(label(r, "rare"), row["rareRank"].get<std::string>());
+  EXPECT_EQ(label(r, "hr"), std::to_string(row["roleLevel"].get<int>()));
+  EXPECT_EQ(label(r, "pAtk"), std::to_string(row["pAtk"].get<int>()));
 }
 
 TEST_F(WeaponCardTest, AttributeListHoldsThePresentFieldsInTableOrder) {

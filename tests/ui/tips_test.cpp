@@ -1,5 +1,6 @@
 // The skill tips over the real weapon-skill table: the lines each tip fills, the attendant
 // sum over learned parts, the slots a hero tip lists, and how each closes.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,24 @@ TEST_F(TipTest, AttendantSkillSumsTheLearnedParts) {
     EXPECT_EQ(label(content, "lb_skill_lv"), c.lv) << c.name;
     EXPECT_EQ(label(content, "lb_skill_name"), "守护") << c.name;
   }
+}
+
+TEST_F(TipTest, AttendantSkillTipOnAShippedSkillRow) {
+  std::ifstream in(resDir() + "/conf/AttendantSkills.json");
+  const json rows = json::parse(in);
+  json skill = rows.at("811");
+  ASSERT_EQ(skill["trainItemNum"].size(), 2u);
+  skill["parts"] = json::array({SKILL_PART_STATUS_LEARNED, SKILL_PART_STATUS_UNLOCK});
+  tw::ui::LookupCollector lookups;
+  auto tip = TipAttendantSkill::create(skill);
+  EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
+  auto* content = tip->popup()->getPopLayer();
+  std::string sub = skill["subDesc"].get<std::string>();
+  sub.replace(sub.find('@'), 1, std::to_string(skill["variableValue"][0].get<int>()));
+  EXPECT_EQ(label(content, "lb_skill_desp_sub"), sub);
+  EXPECT_EQ(label(content, "lb_skill_desp_main"), skill["playerDesc"].get<std::string>());
+  EXPECT_EQ(label(content, "lb_skill_name"), skill["name"].get<std::string>());
+  EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(content, "img_skill_icon")->getTextureFile(), skill["icon"].get<std::string>());
 }
 
 TEST_F(TipTest, HeroTipListsTheFilledSlotsAndClosesOnAnyRelease) {

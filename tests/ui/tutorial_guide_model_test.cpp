@@ -2,11 +2,16 @@
 // the chain turning the tutorial off; the numbered hooks over a table of saved records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "../data/data_test_util.h"
 #include "core/global_vars.h"
+#include "data/conf/conf_catalogue.h"
+#include "platform/sys/files.h"
 #include "data/player_model.h"
 #include "ui/guide_model.h"
 
@@ -123,10 +128,94 @@ TEST_F(GuideModelTest, IsGuideEndTurnsOffOnTheLastStepOrQuickStart) {
 }
 
 TEST_F(GuideModelTest, TheShippedTableLoadsAndResumes) {
+  const auto paths = tw::Files::instance().searchPaths();
+  datatest::useRealResources();
+  AbstractConf::purgeCache();
   GuideModel m(0);  // conf/GuideConf.json through the search path
-  if (m.guideList.empty()) GTEST_SKIP() << "guide table not on the search path";
+  ASSERT_FALSE(m.guideList.empty()) << "the shipped guide table did not load";
   EXPECT_EQ(m.guideId, 1);
   EXPECT_TRUE(IS_GUIDE);
+
+  // The chain from step 1 runs through the tutorial run and ends past 35 on a saved step.
+  std::vector<long long> chain{m.guideId};
+  while (m.finishStep([] {})) {
+    chain.push_back(m.guideId);
+    ASSERT_LT(chain.size(), 200u) << "the chain loops";
+  }
+  EXPECT_EQ(chain.size(), m.guideList.size()) << "every row lies on the one chain";
+  const long long last = chain.back();
+  EXPECT_GT(last, 35);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved.back(), last) << "the last step is saved, so the next login knows the guide is over";
+  EXPECT_FALSE(IS_GUIDE);
+
+  // Resuming: the saved step just before 35 resumes past it; the last saved step ends the guide;
+  // every saved step below the one before 35 resumes below 35 (the tutorial run goes on).
+  const auto it35 = std::find_if(m.guideList.begin(), m.guideList.end(), [](const auto& e) {
+    return e.second.value("behindId", json("")) == json(35);
+  });
+  ASSERT_NE(it35, m.guideList.end()) << "no step leads to 35";
+  const long long before35 = it35->first;
+  setGuideSwitch(true);
+  GuideModel past(before35);
+  EXPECT_EQ(past.guideId, 36);
+  EXPECT_TRUE(IS_GUIDE);
+  GuideModel done(last);
+  EXPECT_FALSE(IS_GUIDE) << "a finished guide stays finished at the next login";
+  EXPECT_EQ(done.guideId, last);
+  EXPECT_TRUE(done.guideList.empty());
+  for (long long s : saved) {
+    if (s >= before35) continue;
+    setGuideSwitch(true);
+    GuideModel again(s);
+    EXPECT_LT(again.guideId, 35) << "saved " << s;
+  }
+
+  tw::Files::instance().setSearchPaths(paths);
+  AbstractConf::purgeCache();
+}
+
+TEST_F(GuideModelTest, ShippedStepsNameWhatTheShowingScreensKnow) {
+  datatest::useRealResources();
+  GuideConf table;
+  ASSERT_TRUE(table.load()) << table.lastError();
+  const std::set<std::string> names = {
+      "Guide_MainScene", "FullScreen_Scroll", "Opening_Dialogue", "Enter_Tips", "Notice_ClickPackage",
+      "Notice_ForAtkChange", "Image_Move_Go", "Image_Move_Go1", "Notice_Close", "Click_ClickCard",
+      "Notice_CardArea", "Notice_CardFireArea", "Notice_PickUpCard", "Close_CardArea", "Notice_FireSkill",
+      "Guide_DragFireToBoss", "Notice_MeetMonster2", "Guide_GoOut", "Move_DragCard1", "Move_DragCard2",
+      "Move_DragCard3", "Click_PropertyArea", "Notice_MeetFireMonster1"};
+  const std::set<std::string> conditions = {"", "Meet_Monster", "kill_Monster", "pick_card", "close_qualityBoxLayer"};
+  const std::set<std::string> ownScreens = {"FullScreen_Scroll", "Opening_Dialogue", "Enter_Tips", "Guide_MainScene"};
+  for (const auto& [id, row] : table.dictionary()->items()) {
+    SCOPED_TRACE("step " + id);
+    for (const char* col : {"id", "name", "desc", "behindId", "imagePath", "dialogPathImage", "savePoint", "beforeCondition"})
+      EXPECT_TRUE(row.contains(col)) << col;
+    const std::string name = row.value("name", "");
+    EXPECT_TRUE(names.count(name)) << name;
+    EXPECT_TRUE(conditions.count(row.value("beforeCondition", ""))) << row["beforeCondition"];
+    EXPECT_TRUE(row["savePoint"].is_boolean());
+    // A step is a picture, a screen of the showing scene's own, or a tip with a text.
+    const bool picture = !row.value("imagePath", "").empty();
+    EXPECT_TRUE(picture || ownScreens.count(name) || !row.value("desc", "").empty() ||
+                !row.value("dialogPathImage", "").empty());
+    // The drag and pick steps have no target: they are pictures.
+    if (name.rfind("Move_DragCard", 0) == 0 || name == "Click_ClickCard" || name == "Click_PropertyArea") {
+      EXPECT_TRUE(picture) << name;
+    }
+  }
+  EXPECT_EQ(table.get(1)->value("beforeCondition", "x"), "") << "the first step shows as the map opens";
+  // A run resumes at step 1 or at the step after a saved one, shown as the map opens, before
+  // its head-up display exists: such a step is a picture or a page of the map's own.
+  const std::set<std::string> pages = {"FullScreen_Scroll", "Opening_Dialogue", "Enter_Tips"};
+  for (const auto& [id, row] : table.dictionary()->items()) {
+    if (!row["savePoint"].is_boolean() || !row["savePoint"].get<bool>()) continue;
+    const json next = row["behindId"];
+    if (!next.is_number() || next.get<long long>() >= 35) continue;
+    const json& resumed = *table.get(next);
+    EXPECT_TRUE(!resumed.value("imagePath", "").empty() || pages.count(resumed.value("name", "")))
+        << "step " << next << " after saved step " << id;
+  }
 }
 
 // ---- numbered hooks

@@ -1,6 +1,7 @@
 // The tutorial's name entry against the local server on loopback: the seven-character limit
 // (characters, not bytes), the empty name, an accepted and a refused "Rename".
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -132,6 +133,22 @@ TEST_F(TutorialFlagTest, FirstIconUnlessAnotherIsChosenAndNothingForAnEmptyIcon)
   tapOn(second->btn_yes);
   ASSERT_TRUE(pumpUntil([&] { return calls == 2; }));
   EXPECT_EQ(server->requests("ChangePlayerIcon").back().body["newIcon"], "flag/6.png");
+}
+
+TEST_F(TutorialNameTest, ShippedIconTableFillsTheGridWithItsRowsInOrder) {
+  AbstractConf::purgeCache();
+  std::ifstream in(resDir() + "/conf/PlayerIcons.json");
+  const json rows = json::parse(in);
+  int calls = 0;
+  tw::ui::LookupCollector lookups;
+  auto layer = SelectFlagLayer::create([&] { ++calls; });
+  scene->addChild(layer);
+  EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
+  ASSERT_EQ(layer->listView->getItems().size(), 24u);
+  layer->select(23);  // the last cell holds row "24"
+  tapOn(layer->btn_yes);
+  ASSERT_TRUE(pumpUntil([&] { return calls == 1; }));
+  EXPECT_EQ(server->requests("ChangePlayerIcon").back().body["newIcon"], rows["24"]["icon"]);
 }
 
 }  // namespace

@@ -224,6 +224,8 @@ def teams(d):
     d.setdefault("1004", {"id": 1004, "monsters": [100002, 100002]})
     d.setdefault("1040001", {"id": 1040001, "monsters": [100002]})
     d.setdefault("1040002", {"id": 1040002, "monsters": [100002, 100001]})
+    # The enemy of the scripted first battle, four against four.
+    d.setdefault("1019995", {"id": 1019995, "monsters": [100001, 100002, 100002, 100001]})
     for tid, r in d.items():
         for i, m in enumerate(r["monsters"], start=1):
             r["monster%d" % i] = m

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "platform/base/error.h"
 #include "platform/sys/files.h"
 #include "platform/sys/json_util.h"
 
@@ -95,7 +96,20 @@ std::string AbstractConf::title() const {
 }
 
 bool AbstractConf::load() {
-  if (loaded_) return true;
+  if (loaded_) {
+    if (shared_) ++readers_;
+    return true;
+  }
+  if (!loadFiles()) {
+    // A table that cannot be read stops its reader's work: the error handler shows which file.
+    tw::reportError(lastError_);
+    return false;
+  }
+  if (shared_) readers_ = 1;
+  return true;
+}
+
+bool AbstractConf::loadFiles() {
   lastError_.clear();
   std::vector<const ConfEntry*> entries;
   for (const auto& e : baseFiles_) entries.push_back(&e);
@@ -186,6 +200,11 @@ bool AbstractConf::load() {
 }
 
 void AbstractConf::unload() {
+  if (shared_ && readers_ > 1) {
+    --readers_;
+    return;
+  }
+  readers_ = 0;
   dict_.reset();
   own_.reset();
   loaded_ = false;

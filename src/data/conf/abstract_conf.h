@@ -64,12 +64,17 @@ class AbstractConf {
 
   /// Appends an entry read at the next load.
   void set(std::string title, std::string path, nlohmann::json constFields = nullptr);
-  /// Reads and merges every entry unless loaded. A missing or malformed file is reported with
-  /// its name (lastError(), printed); the object then stays not loaded and false is returned.
+  /// Reads and merges every entry unless loaded. A missing or malformed file goes to the
+  /// global error handler with its name (also kept in lastError()); the object then stays not
+  /// loaded and false is returned. On a class's shared object every load counts one reader.
   bool load();
-  /// Drops this object's dictionary (readers that took it keep theirs).
+  /// Drops this object's dictionary (readers that took it keep theirs). On a class's shared
+  /// object it ends one reader's load: the table stays loaded until its last reader unloads.
   void unload();
   bool isLoaded() const { return loaded_; }
+  /// Marks the object as its class's shared object (SharedConf does this once).
+  void markShared() { shared_ = true; }
+  bool isShared() const { return shared_; }
 
   /// The row under the id, or nullptr after printing "[title]表中没有id为[id]的配置".
   /// Throws ConfError when the table holds no dictionary.
@@ -100,6 +105,7 @@ class AbstractConf {
   void addBaseEntry(ConfEntry e) { baseFiles_.push_back(std::move(e)); }
 
  private:
+  bool loadFiles();
   void detach();
 
   std::vector<ConfEntry> baseFiles_;
@@ -107,15 +113,22 @@ class AbstractConf {
   std::shared_ptr<const nlohmann::json> dict_;
   std::shared_ptr<nlohmann::json> own_;  // set once detached: dict_ points at it
   bool loaded_ = false;
+  bool shared_ = false;
+  unsigned readers_ = 0;  // loads not yet unloaded, counted on a shared object only
   std::string lastError_;
 };
 
 /// Gives a table class its one shared object, reached through the class: `Class::shared()`.
+/// Its loads are counted, so one reader's unload does not end the table for the others.
 template <class Derived>
 class SharedConf {
  public:
   static Derived& shared() {
-    static Derived instance;
+    static Derived& instance = []() -> Derived& {
+      static Derived d;
+      d.markShared();
+      return d;
+    }();
     return instance;
   }
 };

@@ -24,6 +24,20 @@ json& objectOr(json& t) {
   return t;
 }
 
+// A key for a piece the client makes itself (a grant by type and count): one above the
+// highest numeric key held, so it never replaces a piece.
+long long freshPieceKey(const json& list) {
+  long long top = 0;
+  for (const auto& [k, v] : list.items())
+    if (auto n = confNumber(json(k)); n && *n > static_cast<double>(top)) top = static_cast<long long>(*n);
+  return top + 1;
+}
+
+// Whether a freshly made table holds a row for the id (a table that fails to load: no).
+bool tableHas(AbstractConf&& t, const json& id) {
+  return t.load() && t.dictionary() && t.has(ConfId(id));
+}
+
 }  // namespace
 
 // ---- AbstractDepotModel -------------------------------------------------------------------
@@ -90,6 +104,23 @@ bool AbstractDepotModel::delItem(const json& id, long long n) {
   if (held - n < 0 || n < 0) return false;
   list[key] = held - n;
   return true;
+}
+
+long long AbstractDepotModel::getDepotCount() { return DepotManager::getDepotCount(DepotManager::kGroupStackable); }
+
+json GemsDepotModel::getList() const {
+  json out = json::object();
+  for (const auto& [id, count] : list.items()) {
+    if (!count.is_number()) continue;
+    const auto cls = GemsConf::getClassById(json(id));
+    if (!cls) continue;
+    auto t = GemsConf::create(*cls);
+    if (!t->load() || !t->dictionary() || !t->has(id)) continue;
+    json e = jf::obj(*t->get(id));
+    e["count"] = count;
+    out[id] = std::move(e);
+  }
+  return out;
 }
 
 long long PropDepotModel::getPropLimitById(const json& id) const {
@@ -184,6 +215,13 @@ void RuneDepotModel::addNewRune(const json& record) {
 
 void RuneDepotModel::del(const json& id) { list.erase(keyOf(id)); }
 
+long long RuneDepotModel::getCountByType(const json& type) const {
+  long long n = 0;
+  for (const auto& [key, rune] : list.items())
+    if (rune.is_object() && keyOf(jf::get(rune, "type", json())) == keyOf(type)) ++n;
+  return n;
+}
+
 void RuneDepotModel::addEnhanceLv(const json& id) {
   auto it = list.find(keyOf(id));
   if (it != list.end() && it->is_object()) (*it)["lv"] = jf::wholeAt(*it, "lv") + 1;
@@ -245,23 +283,26 @@ json EquipDepotModel::getInfoById(const json& key) const {
 }
 
 bool EquipDepotModel::add(const json& key, const json& record, const json&) {
-  json eqId = record.is_object() ? jf::get(record, "equipmentId", json()) : json();
-  std::unique_ptr<WeaponsConfNew> t;
-  switch (kind_) {
-    case Kind::Weapon: t = WeaponsConfNew::create(30001); break;
-    case Kind::OffHand: t = WeaponsConfNew::create(31001); break;
-    case Kind::Cloth: t = WeaponsConfNew::create(32001); break;
-    case Kind::Toy: t = WeaponsConfNew::create(eqId); break;
+  if (!record.is_object() || jf::get(record, "equipmentId", json()).is_null()) {
+    std::printf("equipment grant under %s carries no piece record: nothing stored\n", keyOf(key).c_str());
+    return false;
   }
-  json entry = json::object();
-  if (t->load() && t->dictionary() && !eqId.is_null() && t->has(ConfId(eqId))) {
+  const json eqId = record["equipmentId"];
+  // The row lies in the table the piece's own id selects: a suit or legendary piece has its
+  // row in the suit or legendary table, whichever depot it goes to.
+  auto t = WeaponsConfNew::create(eqId);
+  json entry;
+  if (t->load() && t->dictionary() && t->has(ConfId(eqId))) {
     entry = jf::obj(*t->get(ConfId(eqId)));
-    entry["eqProperty"] = jf::get(record, "eqProperty", json::object());
-    for (const char* f : {"equipmentId", "rareRank", "eqLevel"})
-      if (record.contains(f)) entry[f] = record[f];
   } else {
-    std::printf("equipment %s has no row in its table\n", ConfId(eqId).key().c_str());
+    // Without a row the piece keeps the record it was granted with (not an empty entry).
+    std::printf("equipment %s has no row in its table; the granted record is kept\n", ConfId(eqId).key().c_str());
+    entry = record;
+    entry.erase("isUsedById");
   }
+  entry["eqProperty"] = jf::get(record, "eqProperty", json::object());
+  for (const char* f : {"equipmentId", "rareRank", "eqLevel"})
+    if (record.contains(f)) entry[f] = record[f];
   list[keyOf(key)] = std::move(entry);
   return true;
 }
@@ -473,6 +514,61 @@ void ArmorsDepotModel::addNewArmor(const json& record) {
 
 void ArmorsDepotModel::del(const json& id) { list.erase(keyOf(id)); }
 
+long long ArmorsDepotModel::getCountByType(const json& type) const {
+  long long n = 0;
+  for (const auto& [key, piece] : list.items())
+    if (piece.is_object() && keyOf(jf::get(piece, "type", json())) == keyOf(type)) ++n;
+  return n;
+}
+
+// ---- The six armour kinds ------------------------------------------------------------------
+
+json ArmorKindDepotModel::getList() const {
+  json out = json::object();
+  auto armors = GameData::getInstance().getArmors();
+  if (!armors) return out;
+  auto t = table();
+  if (!t->load() || !t->dictionary()) return out;
+  for (const auto& [key, piece] : armors->list.items()) {
+    if (!piece.is_object()) continue;
+    const std::string type = jf::textAt(piece, "type");
+    if (!t->has(type)) continue;
+    json e = jf::obj(*t->get(type));
+    e["baptizeProperties"] = jf::get(piece, "baptizeProperties", json::object());
+    for (const char* f : {"id", "type", "lv", "prefixId"})
+      if (piece.contains(f)) e[f] = piece[f];
+    out[key] = std::move(e);
+  }
+  t->unload();
+  return out;
+}
+
+bool ArmorKindDepotModel::holdsType(const json& type) const {
+  auto t = table();
+  return t->load() && t->dictionary() && t->has(ConfId(type));
+}
+
+std::unique_ptr<AbstractConf> HeavyHelmetsDepotModel::table() const { return std::make_unique<HeavyHelmetsConf>(); }
+std::unique_ptr<AbstractConf> HeavyClothesDepotModel::table() const { return std::make_unique<HeavyClothesConf>(); }
+std::unique_ptr<AbstractConf> HeavyTrouserDepotModel::table() const { return std::make_unique<HeavyTrouserConf>(); }
+std::unique_ptr<AbstractConf> LightHelmetsDepotModel::table() const { return std::make_unique<LightHelmetsConf>(); }
+std::unique_ptr<AbstractConf> LightClothesDepotModel::table() const { return std::make_unique<LightClothesConf>(); }
+std::unique_ptr<AbstractConf> LightTrouserDepotModel::table() const { return std::make_unique<LightTrouserConf>(); }
+
+namespace {
+// The six armour kinds in the order of the equipment view.
+std::vector<std::unique_ptr<ArmorKindDepotModel>> armorKinds() {
+  std::vector<std::unique_ptr<ArmorKindDepotModel>> v;
+  v.push_back(HeavyHelmetsDepotModel::create());
+  v.push_back(HeavyClothesDepotModel::create());
+  v.push_back(HeavyTrouserDepotModel::create());
+  v.push_back(LightHelmetsDepotModel::create());
+  v.push_back(LightClothesDepotModel::create());
+  v.push_back(LightTrouserDepotModel::create());
+  return v;
+}
+}  // namespace
+
 void ArmorsDepotModel::addEnhanceLv(const json& id) {
   auto it = list.find(keyOf(id));
   if (it != list.end() && it->is_object()) (*it)["lv"] = jf::wholeAt(*it, "lv") + 1;
@@ -571,6 +667,20 @@ json weaponsByClass(const char* orderField) {
 json EquipmentDepotModel::getWeaponList() const { return weaponsByClass("id"); }
 json EquipmentDepotModel::getList() const { return weaponsByClass("type"); }
 
+json EquipmentDepotModel::getArmorList() const {
+  json out = json::array();
+  for (const auto& kind : armorKinds()) {
+    for (json e : orderedBy(kind->getList(), "id")) {
+      e["itemType"] = kind->itemType();
+      out.push_back(std::move(e));
+    }
+  }
+  return out;
+}
+
+long long EquipmentDepotModel::getDepotCount() { return DepotManager::getDepotCount(DepotManager::kGroupEquipment); }
+long long ValuablesDepotModel::getDepotCount() { return DepotManager::getDepotCount(DepotManager::kGroupValuables); }
+
 json ValuablesDepotModel::getList() const {
   json out = json::array();
   auto others = GameData::getInstance().getOtherProps();
@@ -622,8 +732,46 @@ AbstractDepotModel* countDepot(DepotManager::Depot d) {
     case D::Materials: return g.getMaterial().get();
     case D::Props: return g.getPropDepot().get();
     case D::BaptizeStones: return g.getBaptizeStone().get();
+    case D::Gems: return g.getGems().get();
+    case D::Others: return g.getOtherProps().get();
     default: return nullptr;
   }
+}
+
+bool isWater(double v) {
+  return v == 41020 || v == 41021 || v == 41022 || v == 20031 || v == 20032 || v == 20033;
+}
+
+// The armour kind table that holds a type, or nullptr.
+std::unique_ptr<ArmorKindDepotModel> armorKindOf(const json& type) {
+  for (auto& kind : armorKinds())
+    if (kind->holdsType(type)) return std::move(kind);
+  return nullptr;
+}
+
+bool isArmorId(double v) {
+  if (v >= 50001 && v <= 50004) return false;  // the general resources
+  if (v >= 50000 && v <= 50999) return tableHas(ArmorConf(), json(v));
+  if (v >= 52000 && v <= 52999) return armorKindOf(json(v)) != nullptr;
+  return false;
+}
+
+// Pieces made for a grant by type: a given piece record is stored as it is (its `type`
+// defaulting to the id); a count makes that many new pieces under fresh keys.
+template <class Depot, class MakeOne>
+DepotGrant grantPieces(Depot& depot, const json& id, const json& countOrRecord, MakeOne makeOne) {
+  DepotGrant out;
+  out.routed = true;
+  if (countOrRecord.is_object() && countOrRecord.contains("id")) {
+    json rec = countOrRecord;
+    if (!rec.contains("type")) rec["type"] = jf::number(jf::num(id));
+    makeOne(depot, rec);
+    return out;
+  }
+  const long long count = countOrRecord.is_number() ? jf::whole(countOrRecord, 1) : 1;
+  for (long long i = 0; i < std::min<long long>(count, 100); ++i) depot.add(jf::number(jf::num(id)), freshPieceKey(depot.list));
+  if (count > 100) out.overflow = count - 100;
+  return out;
 }
 
 EquipDepotModel* equipDepot(DepotManager::Depot d) {
@@ -644,6 +792,14 @@ DepotManager::Depot DepotManager::getDepotById(const json& id) {
   auto n = confNumber(id);
   if (!n) return Depot::None;
   const double v = *n;
+  // Kinds whose ids share a band with another kind: told by their own tables.
+  if (isWater(v) || tableHas(OtherPropsConf(), id)) return Depot::Others;
+  if (v > 40000 && v <= 40999 && tableHas(RuneConf(), id)) return Depot::Runes;
+  if (isArmorId(v)) return Depot::Armors;
+  if (v >= 70000 && v <= 79999) {
+    const auto cls = GemsConf::getClassById(id);
+    if (cls && tableHas(std::move(*GemsConf::create(*cls)), id)) return Depot::Gems;
+  }
   if (v > 10000 && v <= 19999) return Depot::Materials;
   if (v > 20000 && v <= 20999) return Depot::Props;
   if (v > 21000 && v <= 21999) return Depot::BaptizeStones;
@@ -694,6 +850,21 @@ DepotGrant DepotManager::add(const json& id, const json& countOrRecord, const js
     for (long long i = 0; i < std::min<long long>(count, 100); ++i) g.getAmulets()->add(id);
     return out;
   }
+  if (depot == Depot::Runes && g.getRunes())
+    return grantPieces(*g.getRunes(), id, countOrRecord, [](RuneDepotModel& d, const json& rec) {
+      json r = rec;
+      if (!r.contains("lv")) r["lv"] = 0;
+      if (!r.contains("exp")) r["exp"] = 0;
+      d.addNewRune(r);
+    });
+  if (depot == Depot::Armors && g.getArmors())
+    return grantPieces(*g.getArmors(), id, countOrRecord, [](ArmorsDepotModel& d, const json& rec) {
+      json r = rec;
+      if (!r.contains("lv")) r["lv"] = 0;
+      if (!r.contains("baptizeProperties")) r["baptizeProperties"] = json::object();
+      if (!r.contains("prefixId")) r["prefixId"] = 0;
+      d.addNewArmor(r);
+    });
   if (equipDepot(depot)) {
     std::printf("grant of equipment %s needs a piece record, not a count\n", keyOf(id).c_str());
     return out;
@@ -709,7 +880,41 @@ long long DepotManager::getCountById(const json& id) {
   GameData& g = GameData::getInstance();
   if (depot == Depot::Passives && g.getPassive()) return g.getPassive()->isHavePassive(id) ? 1 : 0;
   if (depot == Depot::Amulets && g.getAmulets()) return g.getAmulets()->isAmuletIndepot(id) ? 1 : 0;
+  if (depot == Depot::Runes && g.getRunes()) return g.getRunes()->getCountByType(id);
+  if (depot == Depot::Armors && g.getArmors()) return g.getArmors()->getCountByType(id);
   return 0;
+}
+
+long long DepotManager::getDepotCount(int group) {
+  GameData& g = GameData::getInstance();
+  auto entries = [](const auto& model) -> long long {
+    if (!model) return 0;
+    long long n = 0;
+    for (const auto& [k, v] : model->list.items())
+      if (!v.is_null()) ++n;
+    return n;
+  };
+  auto counts = [](const auto& model) -> long long {  // count entries only (the backpack also holds a map)
+    if (!model) return 0;
+    long long n = 0;
+    for (const auto& [k, v] : model->list.items())
+      if (v.is_number()) ++n;
+    return n;
+  };
+  switch (group) {
+    case kGroupStackable:
+      // The four depots over spareParts share one map: it is counted once.
+      return counts(g.getPropDepot()) + counts(g.getMaterial()) + counts(g.getBaptizeStone()) +
+             counts(g.getNormalItem()) + counts(g.getItemDebirs()) + counts(g.getMakeFormula()) +
+             counts(g.getGems());
+    case kGroupEquipment:
+      return entries(g.getWeapons()) + entries(g.getOffHand()) + entries(g.getCloth()) + entries(g.getToy()) +
+             entries(g.getArmors()) + entries(g.getRunes()) + entries(g.getAmulets());
+    case kGroupValuables:
+      return counts(g.getOtherProps());
+    default:
+      return 0;
+  }
 }
 
 bool DepotManager::del(const json& id, long long count) {
@@ -736,6 +941,13 @@ int DepotManager::getDepotTypeById(const json& id) {
     case Depot::TaskItems: return ITEM_TYPE_TASKITEM;
     case Depot::NormalItems: return ITEM_TYPE_NORMALITEM;
     case Depot::Amulets: return ITEM_TYPE_AMULETS;
+    case Depot::Runes: return ITEM_TYPE_RUNE;
+    case Depot::Gems: return ITEM_TYPE_GEMS;
+    case Depot::Others: return ITEM_TYPE_OTHERS;
+    case Depot::Armors: {
+      auto kind = armorKindOf(id);
+      return kind ? kind->itemType() : ITEM_TYPE_ARMORS;
+    }
     case Depot::None: break;
   }
   return ITEM_TYPE_NONE;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/conf/abstract_conf.h"
+#include "data/constants.h"
 
 /// Base of the depots whose entries are counts (item id text -> number held).
 class AbstractDepotModel {
@@ -38,6 +39,8 @@ class AbstractDepotModel {
   long long getItemCount(const json& id) const { return getCountById(id); }
   /// Takes n leaving an entry of 0 in place; false when fewer are held.
   bool delItem(const json& id, long long n);
+  /// Entries held across the stackable depots (DepotManager::getDepotCount of group 1).
+  static long long getDepotCount();
 
  protected:
   /// The table that completes entries (fresh, unloaded), or nullptr.
@@ -119,6 +122,14 @@ TW_COUNT_DEPOT(SkillDebirsDepotModel)
 TW_COUNT_DEPOT(TaskItemDepotModel)
 #undef TW_COUNT_DEPOT
 
+/// Gems by gem id (count entries over the reply's `gems`), completed from the gem table of
+/// the id's weapon class.
+class GemsDepotModel : public AbstractDepotModel {
+ public:
+  using AbstractDepotModel::AbstractDepotModel;
+  json getList() const;
+};
+
 class RuneDepotModel : public AbstractDepotModel {
  public:
   using AbstractDepotModel::AbstractDepotModel;
@@ -133,6 +144,8 @@ class RuneDepotModel : public AbstractDepotModel {
   void addEnhanceLv(const json& id);
   void strengthenRune(const json& id, const json& exp, const json& level);
   std::size_t getCount() const { return getTypeCount(); }
+  /// Runes held of one rune type.
+  long long getCountByType(const json& type) const;
 };
 
 /// Equipment depots: equipment key -> {equipmentId, eqProperty, rareRank, eqLevel, isUsedById}.
@@ -234,7 +247,42 @@ class ArmorsDepotModel {
   void remakeArmor(const json& record);
   void XLArmor(const json& id, const json& deltas);
   std::size_t getCount() const { return list.size(); }
+  /// Pieces held of one armour type.
+  long long getCountByType(const json& type) const;
 };
+
+/// One of the six armour kinds of the blacksmith's tables (heavy or light helmets, clothes,
+/// trousers): a view over the reply's `armors` holding the pieces whose `type` has a row in
+/// the kind's table. getList: key -> that row with the piece's id, type, lv,
+/// baptizeProperties and prefixId written over it.
+class ArmorKindDepotModel {
+ public:
+  using json = nlohmann::json;
+  virtual ~ArmorKindDepotModel() = default;
+  json getList() const;
+  /// Whether the kind's table has a row for the armour type.
+  bool holdsType(const json& type) const;
+  virtual int itemType() const = 0;
+
+ protected:
+  virtual std::unique_ptr<AbstractConf> table() const = 0;
+};
+
+#define TW_ARMOR_KIND(Name, Conf, Type)                                        \
+  class Name : public ArmorKindDepotModel {                                   \
+   public:                                                                    \
+    static std::unique_ptr<Name> create() { return std::make_unique<Name>(); } \
+    int itemType() const override { return Type; }                            \
+   protected:                                                                 \
+    std::unique_ptr<AbstractConf> table() const override;                     \
+  };
+TW_ARMOR_KIND(HeavyHelmetsDepotModel, HeavyHelmetsConf, ITEM_TYPE_HEAVYHELMETS)
+TW_ARMOR_KIND(HeavyClothesDepotModel, HeavyClothesConf, ITEM_TYPE_HEAVYCLOTHES)
+TW_ARMOR_KIND(HeavyTrouserDepotModel, HeavyTrouserConf, ITEM_TYPE_HEAVYTROUSER)
+TW_ARMOR_KIND(LightHelmetsDepotModel, LightHelmetsConf, ITEM_TYPE_LIGHTHELMETS)
+TW_ARMOR_KIND(LightClothesDepotModel, LightClothesConf, ITEM_TYPE_LIGHTCLOTHES)
+TW_ARMOR_KIND(LightTrouserDepotModel, LightTrouserConf, ITEM_TYPE_LIGHTTROUSER)
+#undef TW_ARMOR_KIND
 
 /// Passive skills owned: skill id text -> id.
 class PassiveDepotModel {
@@ -258,6 +306,12 @@ class EquipmentDepotModel {
   json getWeaponList() const;
   /// The same list ordered by `type` within each class.
   json getList() const;
+  /// The pieces of the six armour kinds, kind by kind (heavy helmets, heavy clothes, heavy
+  /// trousers, light helmets, light clothes, light trousers), each kind largest id first and
+  /// tagged with its itemType.
+  json getArmorList() const;
+  /// Entries held across the equipment depots (DepotManager::getDepotCount of group 3).
+  static long long getDepotCount();
 };
 
 /// The other valuables, completed and tagged (a view).
@@ -265,6 +319,8 @@ class ValuablesDepotModel {
  public:
   using json = nlohmann::json;
   json getList() const;
+  /// Entries held in the other valuables (DepotManager::getDepotCount of group 4).
+  static long long getDepotCount();
 };
 
 /// Outcome of DepotManager::add: whether a depot took the grant, and what did not fit.
@@ -279,15 +335,27 @@ class DepotManager {
   using json = nlohmann::json;
   enum class Depot {
     None, Weapons, OffHands, Clothes, Toys, ItemDebris, SkillDebris, RoleDebris, MakeFormula,
-    Passives, TaskItems, NormalItems, Materials, Props, BaptizeStones, Amulets
+    Passives, TaskItems, NormalItems, Materials, Props, BaptizeStones, Amulets, Runes, Armors,
+    Gems, Others
   };
+  /// Groups of getDepotCount.
+  static constexpr int kGroupStackable = 1, kGroupEquipment = 3, kGroupValuables = 4;
   static DepotManager& getInstance();
-  /// The depot an id belongs to (equipment by its row's varietyNum).
+  /// The depot an id belongs to (equipment by its row's varietyNum). Before the bands: the
+  /// skill and experience waters (and any id of the other-valuables table) go to the other
+  /// valuables, rune ids (a row in the rune table, 40001..40999) to the runes, armour ids (a
+  /// row in the armour table or in one of the six armour kinds' tables, 50000..52999, the
+  /// general resources 50001..50004 excepted) to the armour, gem ids (a row in the gem table
+  /// of their class, 70000..79999) to the gems.
   static Depot getDepotById(const json& id);
   /// Hands a grant to its depot: (item id, count) for counted kinds, (piece key, record) for
-  /// equipment. Nothing is dropped silently: an id without a depot gives routed=false, a
-  /// stack that is full reports the overflow (both are also printed).
+  /// equipment; runes and armour by (type id, count) make that many new pieces (or take a
+  /// piece record with its `id`). Nothing is dropped silently: an id without a depot gives
+  /// routed=false, a stack that is full reports the overflow (both are also printed).
   static DepotGrant add(const json& id, const json& countOrRecord = 1, const json& extra = nullptr);
+  /// Entries held in a group of depots: 1 the stackable kinds, 3 the equipment (weapons,
+  /// off-hand, clothes, toys, armour, runes, amulets), 4 the other valuables; 0 otherwise.
+  static long long getDepotCount(int group);
   /// Number held of the id in its depot, 0 when none.
   static long long getCountById(const json& id);
   /// Removes count of the id from its depot; false when not held or no depot.

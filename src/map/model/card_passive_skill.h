@@ -69,10 +69,11 @@ class CardPassiveSkill {
   std::map<std::string, TechProcessor> processor;
   /// The map-form processors by name (card passives and monster skills).
   std::map<std::string, MapProcessor> mapProcessor;
-  /// Set at the start of every dispatch from the data root and the director.
-  std::shared_ptr<CardModel> cardModel;
+  /// Set at the start of every dispatch from the data root and the director (the scene is
+  /// not kept alive by it once replaced).
+  std::weak_ptr<CardModel> cardModel;  // the card model owns this object
   std::shared_ptr<::techModel> techModel;
-  std::shared_ptr<tw::Scene> currentScene;
+  std::weak_ptr<tw::Scene> currentScene;
 
  private:
   Results techAnswer(const std::string& name) const;

@@ -195,6 +195,14 @@ class Generator {
     bossQuadrant_ = bossQuadrant;
     entranceQuadrant_ = *specail(bossQuadrant);
     if (!tiles_.load()) throw MapFileError(tiles_.lastError());
+    // The walkability column, once: floor code to walkable, not walkable or without a row.
+    floorKinds_.fill(FloorKind::noRow);
+    for (const auto& [key, tile] : tiles_.dictionary()->items()) {
+      const auto code = wholeOf(json(key));
+      if (!code || *code < TILE_FLOOR_START || *code > TILE_FLOOR_END) continue;
+      const bool blocked = tile.is_object() && tile.contains("isWalk") && tile["isWalk"] == json(false);
+      floorKinds_[static_cast<std::size_t>(*code)] = blocked ? FloorKind::blocked : FloorKind::walkable;
+    }
     if (!tree_.load()) throw MapFileError(tree_.lastError());
     for (int q = 1; q <= 4; ++q) quadrant(q, chapter);
     return std::move(result_);
@@ -279,16 +287,13 @@ class Generator {
       for (int y = 1 + dy; y <= QUADRANT_SIZE + dy; ++y) {
         const MapCell& cell = grid.at(x, y);
         const int floor = cell.background.value;
-        if (floor != TILE_UNUSED) {
-          const json* tile = (floor >= TILE_FLOOR_START && floor <= TILE_FLOOR_END) ? tiles_.dictionaryRow(floor) : nullptr;
-          if (floor >= TILE_FLOOR_START && floor <= TILE_FLOOR_END && !tile) {
-            throw MapFileError(quad.fileName + ": layer tileId: floor code " + std::to_string(floor) +
-                               " has no row in conf/MapTile.json");
-          }
-        }
         if (floor < TILE_FLOOR_START || floor > TILE_FLOOR_END) continue;
-        const json* tile = tiles_.dictionaryRow(floor);
-        if (tile && tile->contains("isWalk") && (*tile)["isWalk"] == json(false)) continue;
+        const FloorKind kind = floorKinds_[static_cast<std::size_t>(floor)];
+        if (kind == FloorKind::noRow) {
+          throw MapFileError(quad.fileName + ": layer tileId: floor code " + std::to_string(floor) +
+                             " has no row in conf/MapTile.json");
+        }
+        if (kind == FloorKind::blocked) continue;
         const int fg = cell.foreground.value;
         if ((fg >= TILE_FURNITURE_START && fg <= TILE_FURNITURE_END) || (fg >= TILE_WALL_START && fg <= TILE_WALL_END)) continue;
         bool isFixed = false;
@@ -338,7 +343,6 @@ class Generator {
     p->itemValue = row.itemValue;
     if (row.fixed()) {
       if (row.itemCell) {
-        const std::string text = row.itemValue.get<std::string>();
         p->itemValue = std::to_string(row.itemCell->first + offsetX(q)) + "," +
                        std::to_string(row.itemCell->second + offsetY(q));
       }
@@ -488,9 +492,9 @@ class Generator {
   roomModel scratch_;
   int bossQuadrant_ = 1;
   int entranceQuadrant_ = 3;
-  struct Tiles : MapTileConf {
-    const json* dictionaryRow(int code) const { return has(ConfId(code)) ? get(ConfId(code)) : nullptr; }
-  } tiles_;
+  MapTileConf tiles_;
+  enum class FloorKind : unsigned char { noRow, walkable, blocked };
+  std::array<FloorKind, TILE_FLOOR_END + 1> floorKinds_{};
   struct Tree : EventPointTreeConf {
     const json* dictionaryRow(int code) const { return has(ConfId(code)) ? get(ConfId(code)) : nullptr; }
   } tree_;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/utils.h"
 #include "platform/sys/files.h"
 
 using nlohmann::json;
@@ -130,4 +131,18 @@ bool roomModel::isAdjacent(MapLayerName layer, int x, int y, int value) const {
   if (x <= 1 || y <= 1 || x >= TILE_MAP_WIDTH || y >= TILE_MAP_HEIGHT) return false;
   return GetCell(layer, x - 1, y) == value || GetCell(layer, x + 1, y) == value ||
          GetCell(layer, x, y - 1) == value || GetCell(layer, x, y + 1) == value;
+}
+
+std::optional<GridPos> roomModel::MakeRandomStairs() {
+  if (!grid) return std::nullopt;
+  for (int tries = 0; tries <= TILE_MAP_WIDTH * TILE_MAP_HEIGHT; ++tries) {
+    const int x = static_cast<int>(standardRandom(1, TILE_MAP_WIDTH - 2));
+    const int y = static_cast<int>(standardRandom(1, TILE_MAP_HEIGHT - 2));
+    const int floor = grid->at(x, y).background.value;
+    if (floor >= TILE_FLOOR_START && floor <= TILE_FLOOR_END &&
+        !isAdjacent(MapLayerName::foreground, x, y, TILE_DOOR_START)) {
+      return GridPos{x, y};
+    }
+  }
+  return std::nullopt;
 }

@@ -58,6 +58,10 @@ class roomModel {
   /// One of the four neighbours holds the value in the layer (false on the border).
   bool isAdjacent(MapLayerName layer, int x, int y, int value) const;
 
+  /// Random picks (cosmetic generator) of a cell with x and y in 1..48, at most 50 * 50 + 1 of
+  /// them, until one is a floor cell with no door beside it; that cell, or nullopt.
+  std::optional<GridPos> MakeRandomStairs();
+
   std::shared_ptr<MapGrid> grid;
   nlohmann::json mapMaze = nlohmann::json::array();
   int _mapSize = 50;

@@ -519,6 +519,10 @@ int Application::run(const std::function<std::shared_ptr<Scene>()>& makeFirstSce
       ctx_->drawableSize(pw, ph);
       backend_->presentToWindow(pw, ph);
       ctx_->swap();
+    } else {
+      // No swap paces a headless frame: left alone, the driver queues frames far faster than
+      // it draws them (while a script waits in real time) and works them all off at exit.
+      backend_->finish();
     }
     ++frames;
     elapsed += dt;

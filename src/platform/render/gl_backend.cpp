@@ -302,6 +302,11 @@ bool GLBackend::saveScreenshot(const std::string& path, std::string* error) {
   return true;
 }
 
+void GLBackend::finish() {
+  flush();
+  glFinish();
+}
+
 void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
   flush();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

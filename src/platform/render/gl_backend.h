@@ -68,6 +68,8 @@ class GLBackend : public GraphicsBackend {
   std::vector<uint8_t> readPixels();
   /// Writes the framebuffer as PNG; false (and *error) on failure.
   bool saveScreenshot(const std::string& path, std::string* error = nullptr);
+  /// Waits until the GL has carried out every command issued so far.
+  void finish();
   /// Draws the framebuffer stretched over the default framebuffer (the window).
   void presentToWindow(int windowPixelWidth, int windowPixelHeight);
 

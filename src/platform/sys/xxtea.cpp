@@ -34,11 +34,19 @@ inline std::uint32_t mx(std::uint32_t sum, std::uint32_t y, std::uint32_t z, std
   return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
 }
 
+// 6 + 52 / n rounds: 32 for the shortest block (two words), down to 6 from 53 words on. The
+// loops count up to a bound that can never exceed 32, so the work stays bounded.
+constexpr std::size_t kMaxRounds = 32;
+std::size_t roundsFor(std::size_t n) {
+  const std::size_t r = 6 + 52 / n;
+  return r < kMaxRounds ? r : kMaxRounds;
+}
+
 void encryptWords(std::uint32_t* v, std::size_t n, const Key& k) {
   if (n < 2) return;
   std::uint32_t z = v[n - 1], y, sum = 0;
-  std::size_t rounds = 6 + 52 / n;
-  while (rounds-- > 0) {
+  const std::size_t rounds = roundsFor(n);
+  for (std::size_t r = 0; r < rounds; ++r) {
     sum += kDelta;
     const std::uint32_t e = (sum >> 2) & 3;
     std::size_t p = 0;
@@ -53,10 +61,10 @@ void encryptWords(std::uint32_t* v, std::size_t n, const Key& k) {
 
 void decryptWords(std::uint32_t* v, std::size_t n, const Key& k) {
   if (n < 2) return;
-  std::size_t rounds = 6 + 52 / n;
+  const std::size_t rounds = roundsFor(n);
   std::uint32_t sum = static_cast<std::uint32_t>(rounds * kDelta);
   std::uint32_t y = v[0], z;
-  while (rounds-- > 0) {
+  for (std::size_t r = 0; r < rounds; ++r) {
     const std::uint32_t e = (sum >> 2) & 3;
     std::size_t p = n - 1;
     for (; p > 0; --p) {

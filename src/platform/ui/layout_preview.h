@@ -1,6 +1,5 @@
 #pragma once
-// A scene that shows one layout file as it loads (for `tarnwick --layout FILE`); a file that
-// cannot be loaded shows the reason instead.
+// A scene that shows one layout file as it loads (for `tarnwick --layout FILE`).
 #include <memory>
 #include <string>
 
@@ -8,6 +7,8 @@
 
 namespace tw::ui {
 
+/// Throws std::runtime_error with the reason when the file is missing or is no layout, so
+/// the run that asked for it ends with an error instead of showing an empty preview.
 std::shared_ptr<tw::Scene> makeLayoutPreviewScene(const std::string& layoutPath);
 
 }  // namespace tw::ui

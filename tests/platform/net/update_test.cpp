@@ -255,6 +255,49 @@ TEST_F(UpdateTest, InterruptedSwapIsRepairedBeforeTheNextInstall) {
   expectNoLeftovers();
 }
 
+TEST_F(UpdateTest, InstallOnItsOwnRepairsAnInterruptedSwapFirst) {
+  // The installer called directly (no downloader around it) finds the state a stopped swap
+  // left behind: the installed files moved aside and nothing in their place, or the new
+  // files in place with the old ones still beside them.
+  const std::string good = world_ / "good.zip";
+  ASSERT_TRUE(makeZip(good, {{"new.txt", "n"}}));
+  const std::string junk = world_ / "junk.zip";
+  test::writeFile(junk, "not a zip at all");
+  struct Case {
+    const char* what;
+    bool movedAside;  // else: the swap finished but the old folder is still there
+    std::string zip;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"moved aside, good archive", true, good, true},
+      {"moved aside, bad archive", true, junk, false},
+      {"old folder left over, good archive", false, good, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(target_);
+    fs::remove_all(target_ + ".old");
+    test::writeFile(target_ + "/old.txt", "installed");
+    if (c.movedAside) {
+      fs::rename(target_, target_ + ".old");
+    } else {
+      test::writeFile(target_ + ".old/stale.txt", "from before the last update");
+    }
+    UpdateError error{};
+    std::string detail;
+    EXPECT_EQ(UpdateDownloader::install(c.zip, target_, UpdateLimits{}, &error, &detail), c.ok) << detail;
+    if (!c.ok) {
+      EXPECT_EQ(error, UpdateError::BadArchive);
+    }
+    auto files = snapshot(target_);
+    EXPECT_EQ(files["old.txt"], "installed");
+    EXPECT_EQ(files.count("new.txt"), c.ok ? 1u : 0u);
+    EXPECT_EQ(files.count("stale.txt"), 0u);
+    expectNoLeftovers();
+  }
+}
+
 TEST_F(UpdateTest, UnpackRunsInSlicesAndCanBeAbandonedMidway) {
   std::vector<Entry> many;
   for (int i = 0; i < 40; ++i) many.push_back({"pack/f" + std::to_string(i), std::string(100000, char('a' + i % 26))});

@@ -3,11 +3,13 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "gl_test_support.h"
 #include "platform/render/application.h"
+#include "platform/render/sprite.h"
 #include "platform/render/test_scene.h"
 #include "platform/scene/director.h"
 #include "platform/scene/event_dispatcher.h"
@@ -456,6 +458,31 @@ TEST_F(HeadlessRunTest, FailuresEndTheRunWithAnErrorCode) {
     });
     EXPECT_EQ(code, 1) << c.script;
   }
+}
+
+TEST_F(HeadlessRunTest, ARunWhoseWaitForRanOutEndsAtOnce) {
+  // Half-transparent full-screen layers: each frame is much more work for the rasteriser than
+  // for the loop, so frames left unpaced pile up during the real-time wait and are drawn
+  // only when the context goes (seconds after the script failed).
+  std::ofstream(dir / "wait.txt") << "waitfor @never_shown 1\n";
+  AppOptions o;
+  o.inputScript = (dir / "wait.txt").string();
+  long frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  int code = 0;
+  {
+    Application app(o);
+    code = app.run([&] {
+      auto s = Scene::create();
+      for (int i = 0; i < 20; ++i) s->addChild(ColorLayer::create(Color4B{uint8_t(i * 12), 90, 160, 40}));
+      s->schedule([&](float) { ++frames; }, 0, "count");
+      return s;
+    });
+  }
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(code, 1);
+  EXPECT_GT(frames, 0);
+  EXPECT_LT(took, 1 + 4.0) << frames << " frames";
 }
 
 }  // namespace

@@ -234,6 +234,51 @@ TEST_F(NodeTest, RemovalFromInsideCallbacks) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(NodeTest, AChildRemovedByAnEarlierSiblingsEnterHandlerIsNeverEntered) {
+  // Entering a parent enters its children in order; the first one's enter handler takes the
+  // later ones off (one kept for later, one cleaned up). Neither may be entered, nor may the
+  // kept one's timer tick.
+  for (const bool cleanup : {false, true}) {
+    SCOPED_TRACE(cleanup ? "removed with cleanup" : "removed and kept");
+    auto box = Node::create();
+    auto first = Node::create();
+    auto second = Node::create();
+    auto third = Node::create();
+    box->addChild(first);
+    box->addChild(second);
+    box->addChild(third);
+    std::vector<std::string> entered;
+    second->registerEventHandler([&](NodeEvent e) {
+      if (e == NodeEvent::Enter) entered.push_back("second");
+    });
+    third->registerEventHandler([&](NodeEvent e) {
+      if (e == NodeEvent::Enter) entered.push_back("third");
+    });
+    first->registerEventHandler([&, s = second.get()](NodeEvent e) {
+      if (e == NodeEvent::Enter) s->removeFromParent(cleanup);
+    });
+    int ticks = 0;
+    second->schedule([&](float) { ++ticks; }, 0.1f, "tick");
+    scene->addChild(box);
+    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_FALSE(second->isRunning());
+    EXPECT_TRUE(third->isRunning());
+    EXPECT_EQ(entered, std::vector<std::string>{"third"});
+    run(0.1f, 3);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(second->isScheduled("tick"), !cleanup);  // kept (paused) unless cleaned up
+    // Added again later, the kept one runs as any other node.
+    if (!cleanup) {
+      scene->addChild(second);
+      run(0.1f);
+      EXPECT_EQ(ticks, 1);
+    }
+    box->removeFromParent();
+    second->removeFromParent();
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(NodeTest, CleanupStopsTimersActionsAndListeners) {
   auto n = Node::create();
   scene->addChild(n);

@@ -32,6 +32,8 @@ void refBtea(uint32_t* v, int n, const uint32_t key[4]) {
 }
 #undef REF_MX
 
+std::string refEncryptWords(std::vector<uint32_t> v, const std::string& keyText);
+
 std::string refEncrypt(const std::string& plain, const std::string& keyText) {
   std::vector<uint8_t> bytes(plain.begin(), plain.end());
   while (bytes.size() % 4) bytes.push_back(0);
@@ -39,6 +41,11 @@ std::string refEncrypt(const std::string& plain, const std::string& keyText) {
   for (size_t i = 0; i < bytes.size(); i += 4)
     v.push_back(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | uint32_t(bytes[i + 3]) << 24);
   v.push_back(uint32_t(plain.size()));
+  return refEncryptWords(std::move(v), keyText);
+}
+
+// Enciphers the words as they are, the last one taken for the stored length whatever it says.
+std::string refEncryptWords(std::vector<uint32_t> v, const std::string& keyText) {
   uint8_t kb[16] = {};
   for (size_t i = 0; i < keyText.size() && i < 16; ++i) kb[i] = uint8_t(keyText[i]);
   uint32_t key[4];
@@ -126,6 +133,58 @@ TEST(Xxtea, MalformedCiphertextFails) {
     if (out) {
       EXPECT_LE(out->size(), junk.size() - 4);
     }
+  }
+}
+
+TEST(Xxtea, StoredLengthMustReachTheLastDataWord) {
+  const std::string key = "abcdefgh";
+  // Three data words "abcdefghijkl" (12 bytes of room), then the stored length.
+  const std::vector<uint32_t> data = {0x64636261u, 0x68676665u, 0x6c6b6a69u};
+  struct Case {
+    uint32_t stored;
+    const char* plain;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {12, "abcdefghijkl"}, {11, "abcdefghijk"}, {10, "abcdefghij"}, {9, "abcdefghi"},
+      {8, nullptr},  // ends in the second word: the third would be cut off unseen
+      {5, nullptr},  {4, nullptr}, {1, nullptr}, {0, nullptr},
+      {13, nullptr}, {16, nullptr}, {0xffffffffu, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint32_t> v = data;
+    v.push_back(c.stored);
+    auto out = tw::xxteaDecrypt(refEncryptWords(v, key), key);
+    if (c.plain) {
+      ASSERT_TRUE(out) << c.stored;
+      EXPECT_EQ(*out, c.plain);
+    } else {
+      EXPECT_FALSE(out) << c.stored << " gave " << out.value_or("");
+    }
+  }
+  // One data word: 1 to 4 bytes; 0 never comes from an encryption.
+  for (uint32_t stored = 0; stored <= 5; ++stored) {
+    auto out = tw::xxteaDecrypt(refEncryptWords({0x64636261u, stored}, key), key);
+    EXPECT_EQ(out.has_value(), stored >= 1 && stored <= 4) << stored;
+    if (out) {
+      EXPECT_EQ(*out, std::string("abcd").substr(0, stored));
+    }
+  }
+}
+
+TEST(Xxtea, EveryBlockSizeTakesTheReferenceRoundCount) {
+  // 6 + 52 / n rounds for n words: the count changes at every step up to 27 words and again
+  // at 53, so each size from the shortest block to well past 53 words is checked. The cipher
+  // bounds its rounds, so a wrong count fails here at once instead of spinning.
+  std::mt19937 gen(11);
+  for (size_t words = 2; words <= 80; ++words) {
+    std::string plain((words - 1) * 4 - words % 3, '\0');
+    for (auto& ch : plain) ch = char(gen());
+    const std::string cipher = tw::xxteaEncrypt(plain, "0123456789abcdef");
+    ASSERT_EQ(cipher.size(), words * 4);
+    ASSERT_EQ(hex(cipher), hex(refEncrypt(plain, "0123456789abcdef"))) << words << " words";
+    auto back = tw::xxteaDecrypt(cipher, "0123456789abcdef");
+    ASSERT_TRUE(back) << words << " words";
+    ASSERT_EQ(*back, plain);
   }
 }
 

@@ -1,0 +1,3 @@
+#include "data/login_reply.h"
+
+LoginReply PLAYER_DATA;

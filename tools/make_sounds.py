@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""Writes the authored sounds the login road plays: a short click and a quiet music loop.
+
+    tools/make_sounds.py            writes res/sound/ui/clickBotton1.wav, res/music/village_loop.mp3
+
+Standard library only; the output is the same on every run.
+"""
+import math
+import pathlib
+import struct
+import wave
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "res"
+
+
+def click(path: pathlib.Path) -> None:
+    rate, seconds = 22050, 0.05
+    n = int(rate * seconds)
+    frames = bytearray()
+    for i in range(n):
+        envelope = 1.0 - i / n
+        frames += struct.pack("<h", int(9000 * envelope * math.sin(2 * math.pi * 880 * i / rate)))
+    path.parent.mkdir(parents=True, exist_ok=True)
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
+def silent_mp3(path: pathlib.Path, seconds: float) -> None:
+    # MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, mono, no padding: 417-byte frames of 1152 samples.
+    # Zeroed side information means no coded bits, which every decoder plays as silence.
+    header = bytes([0xFF, 0xFB, 0x90, 0xC0])
+    frame = header + bytes(417 - len(header))
+    count = math.ceil(seconds * 44100 / 1152)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(frame * count)
+
+
+if __name__ == "__main__":
+    click(ROOT / "sound/ui/clickBotton1.wav")
+    silent_mp3(ROOT / "music/village_loop.mp3", 2.0)
