@@ -167,10 +167,6 @@ std::shared_ptr<tw::Node>& MapCellNodes::layer(MapLayerName name) {
 
 // ---- Construction ----
 
-namespace {
-MapScene* g_running = nullptr;
-}
-
 MapScene* MapScene::running() {
   auto* s = tw::Director::getInstance()->getRunningScene();
   return dynamic_cast<MapScene*>(s);
@@ -192,19 +188,18 @@ MapScene::MapScene() {
   FurnitureTileTable = take(FurnitureTileConf());
   // Both generators from the clock: the seeded one takes the time's text, the built-in one
   // the first six characters of that text reversed.
-  std::string now = random_init();
+  const std::string now = std::to_string(seedClockSeconds());
   std::string rev(now.rbegin(), now.rend());
   rev = rev.substr(0, 6);
   std::uint32_t seed = 0;
   for (char c : rev)
     if (std::isdigit(static_cast<unsigned char>(c))) seed = seed * 10 + static_cast<std::uint32_t>(c - '0');
   seedStandardRandom(seed);
+  random_init();
   // The tutorial's first step is shown by the tutorial's own issue (showTask).
 }
 
-MapScene::~MapScene() {
-  if (g_running == this) g_running = nullptr;
-}
+MapScene::~MapScene() = default;
 
 std::shared_ptr<MapScene> MapScene::create(std::optional<int> type) {
   auto& run = MapManager::getInstance();
@@ -222,8 +217,9 @@ std::shared_ptr<MapScene> MapScene::create(std::optional<int> type) {
   scene->registerEventHandler([weak](tw::NodeEvent e) {
     auto s = weak.lock();
     if (!s) return;
-    if (e == tw::NodeEvent::Enter) g_running = s.get();
-    if (e == tw::NodeEvent::Exit && g_running == s.get()) g_running = nullptr;
+    // The rules reach this scene while it runs, and never after.
+    if (e == tw::NodeEvent::Enter) MapWorld::setCurrent(s.get());
+    if (e == tw::NodeEvent::Exit) MapWorld::clearCurrent(s.get());
   });
   return scene;
 }
@@ -466,7 +462,7 @@ bool MapScene::createMonsterPoint(const MapPointPtr& point, bool registerIt) {
   if (registerIt && manager) {
     auto info = manager->getBattleInfo(*point);
     if (!info.right) return false;
-    monster_info.push_back(MapMonsterInfo{point, info.right, std::nullopt});
+    monster_info.push_back(MapMonsterInfo{point, info.right, nullptr});
     if (auto* node = cellNode(toTile(g), MapLayerName::event)) {
       setMonsterBadge(node, *info.right);
       if (info.immunityMarkDue) MapSceneHooks_immunityMark(*this, node);
@@ -647,7 +643,7 @@ void MapScene::removeMonsterPoint(GridPos g) {
   std::vector<GridPos> puppets;
   taunt_info.erase(std::remove_if(taunt_info.begin(), taunt_info.end(),
                                   [&](const MapMonsterInfo& t) {
-                                    if (t.source_point && *t.source_point == g) {
+                                    if (t.source_point && t.source_point->x == g.x && t.source_point->y == g.y) {
                                       if (t.point) puppets.push_back(GridPos{t.point->x, t.point->y});
                                       return true;
                                     }
@@ -735,7 +731,7 @@ void MapScene::refreshOneFieldMask(MapCell& cell, int x, int y) {
       if (info.right) {
         bool enabled = p->isEnable.value_or(false);
         if (enabled) {
-          monster_info.push_back(MapMonsterInfo{p, info.right, std::nullopt});
+          monster_info.push_back(MapMonsterInfo{p, info.right, nullptr});
         } else {
           const int enhance = p->isNeedEnhance.value_or(-1);
           const bool late = p->isNeedEnhance && round > SECOND_REFRESH_BOSS_TURN && enhance >= 10;
@@ -743,9 +739,9 @@ void MapScene::refreshOneFieldMask(MapCell& cell, int x, int y) {
           if (late || early) {
             p->isEnable = true;
             enabled = true;
-            monster_info.push_back(MapMonsterInfo{p, info.right, std::nullopt});
+            monster_info.push_back(MapMonsterInfo{p, info.right, nullptr});
           } else {
-            monster_info_disable.push_back(MapMonsterInfo{p, info.right, std::nullopt});
+            monster_info_disable.push_back(MapMonsterInfo{p, info.right, nullptr});
           }
           cell.event.value = TILE_MONSTER;
           createTileToMazeLayer(MapLayerName::event, t, false);
@@ -976,9 +972,9 @@ void MapScene::buildRevealedPoints() {
         auto info = manager->getBattleInfo(*p);
         if (!info.right) continue;
         if (p->isEnable.value_or(false)) {
-          monster_info.push_back(MapMonsterInfo{p, info.right, std::nullopt});
+          monster_info.push_back(MapMonsterInfo{p, info.right, nullptr});
         } else {
-          monster_info_disable.push_back(MapMonsterInfo{p, info.right, std::nullopt});
+          monster_info_disable.push_back(MapMonsterInfo{p, info.right, nullptr});
           cell.event.value = TILE_MONSTER;
           createTileToMazeLayer(MapLayerName::event, t, true);
         }
@@ -997,3 +993,140 @@ void MapScene::buildRevealedPoints() {
       createTileToMazeLayer(MapLayerName::event, t, false);
     }
 }
+
+// ---- The rest of the rules' world ----
+
+std::optional<int> MapScene::getCurrentMainRoleDirection() const {
+  if (!MainRole) return std::nullopt;
+  auto* ren = MainRole->getChildByName("ren");
+  if (!ren) return std::nullopt;
+  if (const int* d = std::any_cast<int>(&ren->userData())) return *d;
+  return std::nullopt;
+}
+
+std::optional<int> MapScene::getMonsterDirection(GridPos g) const {
+  if (!MapGrid::inBounds(g)) return std::nullopt;
+  auto* node = cellNode(toTile(g), MapLayerName::event);
+  auto* ren = node ? node->getChildByName("ren") : nullptr;
+  if (!ren) return std::nullopt;
+  if (const int* d = std::any_cast<int>(&ren->userData())) return *d;
+  return std::nullopt;
+}
+
+bool MapScene::gridIsCanGo(GridPos g, const std::string& side, int) const {
+  if (!MAPRANDOM || !MapGrid::inBounds(g)) return false;
+  const MapCell& cell = MAPRANDOM->at(g);
+  if (!isFloor(cell.background.value) || cell.foreground.value != TILE_UNUSED) return false;
+  if (getMonsterTeamData(g)) return false;
+  for (const auto& t : taunt_info)
+    if (t.point && t.point->x == g.x && t.point->y == g.y) return false;
+  if (side == "right" && toTile(g) == ROLEPOSITION) return false;
+  return true;
+}
+
+void MapScene::hideEventNode(TilePos t) {
+  if (auto* n = cellNode(t, MapLayerName::event)) n->setVisible(false);
+}
+
+void MapScene::playCellEffect(const MapCellEffect& effect, std::function<void()> onEnd) {
+  const bool plain = MapScene_isPlainPath(effect.skeleton) && MapScene_isPlainPath(effect.atlas);
+  std::shared_ptr<tw::SkeletonAnimation> anim;
+  if (plain && MapGrid::inBounds(effect.cell) && mazeLayer)
+    anim = tw::SkeletonAnimation::createWithFiles(effect.skeleton, effect.atlas, 1.f);
+  if (!plain) refusedPaths.push_back(effect.skeleton);
+  if (!anim || !anim->hasAnimation(effect.animation)) {
+    if (onEnd) onEnd();
+    return;
+  }
+  const TilePos t = toTile(effect.cell);
+  tw::Vec2 at = tileToPosition(t);
+  at.x += TILE_WIDTH / 2.f;
+  at.y += TILE_FLOOR_THICKNESS + static_cast<float>(effect.raise);
+  anim->setPosition(at);
+  anim->setAnimation(0, effect.animation, false);
+  mazeLayer->addChild(anim);
+  setOrder(mazeLayer.get(), anim.get(), t.x, t.y, TILE_MAIN_ROLE);
+  // The listener holds the node weakly: it ends with the node, and runs once.
+  std::weak_ptr<tw::Node> weak = anim;
+  auto done = std::make_shared<bool>(false);
+  auto finish = [weak, done, onEnd]() {
+    if (*done) return;
+    *done = true;
+    if (auto n = weak.lock()) n->runAction(tw::RemoveSelf::create());
+    if (onEnd) onEnd();
+  };
+  anim->setEventListener([finish](int, const std::string&, const tw::SkeletonEvent& e) {
+    if (e.name.find("end") != std::string::npos) finish();
+  });
+  // An animation without its "end" event still ends.
+  anim->setCompleteListener([finish](int, const std::string&, int) { finish(); });
+}
+
+void MapScene::replaceMonsterFigure(GridPos g, const std::string& skeleton, const std::string& atlas, int direction) {
+  if (!MapGrid::inBounds(g)) return;
+  auto* node = cellNode(toTile(g), MapLayerName::event);
+  if (!node) return;
+  if (!MapScene_isPlainPath(skeleton) || !MapScene_isPlainPath(atlas)) {
+    refusedPaths.push_back(skeleton);
+    return;
+  }
+  auto anim = tw::SkeletonAnimation::createWithFiles(skeleton, atlas, 1.f);
+  if (!anim) return;
+  const bool front = direction == DIRECTION.LEFT_DOWN || direction == DIRECTION.RIGHT_DOWN;
+  anim->setAnimation(0, front ? "z_daiji" : "f_daiji", true);
+  anim->advance(0);
+  if (direction == DIRECTION.RIGHT_DOWN || direction == DIRECTION.RIGHT_UP) anim->setScaleX(-1);
+  anim->setUserData(direction);
+  tw::Vec2 at{TILE_WIDTH / 2.f, TILE_HEIGHT / 2.f + TILE_FLOOR_THICKNESS};
+  int z = 0;
+  if (auto* old = node->getChildByName("ren")) {
+    at = old->getPosition();
+    z = old->getLocalZOrder();
+    node->removeChild(old);
+  }
+  anim->setPosition(at);
+  node->addChild(anim, z, "ren");
+}
+
+void MapScene::showMonsterHp(GridPos g, double hp) {
+  if (!MapGrid::inBounds(g)) return;
+  auto* node = cellNode(toTile(g), MapLayerName::event);
+  auto* badge = node ? node->getChildByName("attribute") : nullptr;
+  if (auto* v = badge ? badge->getChildByName<tw::Label>("value") : nullptr)
+    v->setString(std::to_string(static_cast<long long>(std::llround(hp))));
+}
+
+void MapScene::drawThrowingTrajectory(const MapMonsterInfo& thrower, GridPos target, const json&) {
+  if (!MapGrid::inBounds(target) || !mazeLayer) return;
+  const TilePos t = toTile(target);
+  auto mark = tw::Sprite::create("ui/common/throwing_target.png");
+  mark->setAnchorPoint(tw::Vec2{0, 0});
+  tw::Vec2 at = tileToPosition(t);
+  at.y += TILE_FLOOR_THICKNESS;
+  mark->setPosition(at);
+  mark->setUserData(thrower.team);
+  mazeLayer->addChild(mark);
+  setOrder(mazeLayer.get(), mark.get(), t.x, t.y, TILE_EVENT_START);
+  autoDispearNodes.push_back(mark);
+}
+
+void MapScene::playFloorBurn(TilePos t) {
+  if (!MapGrid::inBounds(t) || !mazeLayer) return;
+  const int key = static_cast<int>(cellIndex(t));
+  auto& slot = fireNodes[key];
+  if (slot) slot->removeFromParent();
+  auto anim = skeletonOrEmpty(*this, "huoyan", "animation", true);
+  tw::Vec2 at = tileToPosition(t);
+  at.x += TILE_WIDTH / 2.f;
+  at.y += TILE_HEIGHT / 2.f;
+  anim->setPosition(at);
+  mazeLayer->addChild(anim);
+  setOrder(mazeLayer.get(), anim.get(), t.x, t.y, TILE_EVENT_START);
+  slot = anim;
+}
+
+void MapScene::monstersMove(std::optional<GridPos>) {}
+
+bool MapScene::CommonMove(const std::string&, GridPos, int, const MapMoveParams&) { return false; }
+
+void MapScene::damageOnPoint(int, TilePos, const json&, bool) {}

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "map/map_manager.h"
 #include "map/model/map_cell.h"
 #include "map/model/map_point.h"
+#include "map/model/map_world.h"
 #include "map/model/team.h"
 #include "platform/scene/node.h"
 
@@ -34,14 +36,6 @@ class Layout;
 }  // namespace tw
 class SmallMapLayerNew;
 class MapUILayer;
-
-/// A live monster, hidden monster or pending bomb: its point and its team.
-struct MapMonsterInfo {
-  MapPointPtr point;
-  TeamPtr team;
-  /// The cell (1-based) of the monster that laid a bomb, when one did.
-  std::optional<GridPos> source_point;
-};
 
 /// A trap fired by the world tick (jets, blades, circling balls, electric senders, plates).
 struct MapTrapRecord {
@@ -59,14 +53,6 @@ struct MapTrapRecord {
   nlohmann::json max_shift = nullptr;
 };
 
-/// A burning cell (0-based cell).
-struct MapFireRecord {
-  TilePos pos;
-  int burnCount = 0;
-  nlohmann::json skill_data = nlohmann::json::object();
-  std::shared_ptr<tw::Node> skillAnim;
-};
-
 /// The nodes of one cell, kept by the scene beside the model's grid.
 struct MapCellNodes {
   std::shared_ptr<tw::Node> background;
@@ -76,9 +62,11 @@ struct MapCellNodes {
   std::shared_ptr<tw::Node>& layer(MapLayerName name);
 };
 
-class MapScene : public tw::Scene {
+/// The scene is the rules' MapWorld: it registers itself on entry and unregisters on exit, and
+/// its registries monster_info, taunt_info and fireArray are the world's lists.
+class MapScene : public tw::Scene, public MapWorld {
  public:
-  using json = nlohmann::json;
+  using json = MapWorld::json;
 
   /// Builds the scene of the run state's current map (Algorithms of the frame: construct,
   /// initUI, the first fog reveal, the entry handler). `taskResultType` none behaves as 0.
@@ -121,7 +109,7 @@ class MapScene : public tw::Scene {
   void createEntracePoint(const MapPointPtr& point);
   void initMapPoints(const MapPointPtr& point);
   /// False when the point's monster cannot be drawn (team id 0 or not a number).
-  bool createMonsterPoint(const MapPointPtr& point, bool registerIt = false);
+  bool createMonsterPoint(const MapPointPtr& point, bool registerIt = false) override;
   void createBossPoint(const MapPointPtr& point);
   void createNPCPoint(const MapPointPtr& point, int npcType);
   void createLootCardPoint(const MapPointPtr& point);
@@ -131,7 +119,7 @@ class MapScene : public tw::Scene {
   void createNewPoint(const json& description);
   void refreshToUnsuedPoint(GridPos cell);
   void removeMonsterPoint(GridPos cell);
-  TeamPtr getMonsterTeamData(GridPos cell) const;
+  TeamPtr getMonsterTeamData(GridPos cell) const override;
   /// The badge picture for a round and a monster's first-strike flag (nullopt: missing).
   static std::string badgeImageFor(int round, std::optional<bool> isDayFirst);
   /// Lays or refreshes the attack/defence badge on a monster's node.
@@ -145,13 +133,30 @@ class MapScene : public tw::Scene {
   void refreshAllWall();
   /// Replaces the layer's node of the 0-based cell by the node of its current code. False when
   /// a monster or boss cannot be drawn for want of a monster team, true otherwise.
-  bool createTileToMazeLayer(MapLayerName layer, TilePos cell, bool hidden);
+  bool createTileToMazeLayer(MapLayerName layer, TilePos cell, bool hidden) override;
   /// The countdown label of a bomb's event node.
   void createBombCountdown(tw::Node* node, const MapPoint& point);
   /// The node of a cell's layer (0-based cell), or nullptr.
   tw::Node* cellNode(TilePos cell, MapLayerName layer) const;
   tw::Node* npcNode(TilePos cell) const;
   MapCellNodes& nodesAt(TilePos cell);
+
+  // ---- The rest of the rules' world ----
+  std::optional<int> getCurrentMainRoleDirection() const override;
+  std::optional<int> getMonsterDirection(GridPos cell) const override;
+  /// In the map, a floor, no wall or furniture, no unit (a monster, a bomb) standing there.
+  bool gridIsCanGo(GridPos cell, const std::string& side, int moveType = MOVE_TYPE_STEP) const override;
+  void hideEventNode(TilePos cell) override;
+  void playCellEffect(const MapCellEffect& effect, std::function<void()> onEnd) override;
+  void replaceMonsterFigure(GridPos cell, const std::string& skeleton, const std::string& atlas,
+                            int direction) override;
+  void showMonsterHp(GridPos cell, double hp) override;
+  void drawThrowingTrajectory(const MapMonsterInfo& thrower, GridPos target, const json& skill) override;
+  void playFloorBurn(TilePos cell) override;
+  /// Moves and hits come with the stepping, monster and skill code: here they do nothing.
+  void monstersMove(std::optional<GridPos> cell = std::nullopt) override;
+  bool CommonMove(const std::string& side, GridPos mover, int moveType, const MapMoveParams& params) override;
+  void damageOnPoint(int kind, TilePos cell, const json& skill, bool noRound) override;
 
   // ---- Fields shared by the map scene's parts ----
   MapManager* manager = nullptr;
@@ -176,14 +181,14 @@ class MapScene : public tw::Scene {
   int FREEZE_ROUND = 3, PARALYSIS_ROUND = 3, TAUNT_SCOPE = 3, BURNCOUNT = 2, BOMB_FIELD = 3,
       TAUNTTURN = 3, CONDUCT_ELECTRIC_NUM = 3;
 
-  std::vector<MapMonsterInfo> monster_info;
+  // monster_info, taunt_info and fireArray: the MapWorld lists.
   std::vector<MapMonsterInfo> monster_info_disable;
-  std::vector<MapMonsterInfo> taunt_info;
   std::vector<TilePos> playerMoveHistory;
   std::vector<MapTrapRecord> traps;
   std::vector<GridPos> trapCountdownPoint;
   std::vector<std::shared_ptr<tw::Node>> autoDispearNodes;
-  std::vector<MapFireRecord> fireArray;
+  /// The burning animation of each burning cell (0-based cell index x * 50 + y).
+  std::map<int, std::shared_ptr<tw::Node>> fireNodes;
   std::set<tw::Node*> moveMonstersTable;
   json shopGoodsInfo = json::object(), turnCardInfo = json::object(), riddleInfo = json::object();
   GridPos currentStepIndex{1, 1};
