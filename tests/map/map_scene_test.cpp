@@ -723,6 +723,54 @@ TEST_F(MapSceneTest, RemovingAMonsterAndItsBombs) {
   scene->removeMonsterPoint(g);          // nothing left to remove
 }
 
+TEST_F(MapSceneTest, SideMissionNpcsAndTheirMarks) {
+  MapScene* scene = open(0);
+  ASSERT_NE(scene, nullptr);
+  // Two NPCs on locked cells far from the squad, one with a publish mark already.
+  std::vector<GridPos> cells;
+  for (int x = 1; x <= 50 && cells.size() < 2; ++x)
+    for (int y = 1; y <= 50 && cells.size() < 2; y += 5)
+      if (grid().at(x, y).islock && !grid().at(x, y).hasPoint() && manhattan({x, y}, toGrid(ROLEPOSITION)) > 8)
+        cells.push_back({x, y});
+  ASSERT_EQ(cells.size(), 2u);
+  std::vector<MapPointPtr> npcs;
+  for (const auto& g : cells) {
+    auto p = std::make_shared<MapPoint>();
+    p->partType = MAP_POINT_TYPE_FEEDER_NPCEVENT;
+    p->isEnable = true;
+    p->activeItem = 2;
+    p->itemValue = 7001;
+    p->x = g.x;
+    p->y = g.y;
+    grid().at(g).point = p;
+    run().getCurrentSceneData()->mapPart.push_back(p);
+    npcs.push_back(p);
+  }
+  // Drawn by the reveal: the NPC's own node at an event tile's order, with its class icon, and
+  // no mark while no mission is under way.
+  scene->refreshOneFieldMask(grid().at(cells[0]), cells[0].x, cells[0].y);
+  const TilePos t = toTile(cells[0]);
+  tw::Node* npc = scene->npcNode(t);
+  ASSERT_NE(npc, nullptr);
+  EXPECT_TRUE(npc->isVisible());
+  EXPECT_EQ(npc->getLocalZOrder(), layerZ(t.x, t.y, TILE_EVENT_START));
+  EXPECT_NE(npc->getChildByName("clazzIcon"), nullptr);
+  EXPECT_EQ(grid().at(cells[0]).event.value, TILE_UNUSED);
+  EXPECT_EQ(scene->cellNode(t, MapLayerName::event), nullptr);
+  // Recomputed: a publish mark stays, any other mark goes back to none; a locked NPC is drawn
+  // hidden.
+  grid().at(cells[0]).event.value = TILE_FEEDER_NPCPUBLISHTASK;
+  grid().at(cells[1]).event.value = TILE_FEEDER_NPCNOTFINISHTASK;
+  scene->updateTasksStatus();
+  EXPECT_EQ(grid().at(cells[0]).event.value, TILE_FEEDER_NPCPUBLISHTASK);
+  EXPECT_EQ(grid().at(cells[1]).event.value, TILE_UNUSED);
+  EXPECT_EQ(scene->npcNode(t), npc);  // the NPC node never changes with the mark
+  scene->createNPCPoint(npcs[1], MAP_POINT_TYPE_FEEDER_NPCEVENT);
+  ASSERT_NE(scene->npcNode(toTile(cells[1])), nullptr);
+  EXPECT_FALSE(scene->npcNode(toTile(cells[1]))->isVisible());
+  run().getCurrentSceneData()->mapPart.resize(run().getCurrentSceneData()->mapPart.size() - 2);
+}
+
 TEST_F(MapSceneTest, NothingOfTheSceneOutlivesIt) {
   MapScene* scene = open(0);
   ASSERT_NE(scene, nullptr);

@@ -176,6 +176,8 @@ MapScene* MapScene::running() {
 MapScene::MapScene() {
   setName("MapScene");
   visibleSize = tw::Director::getInstance()->getVisibleSize();
+  guideModel = GameData::getInstance().getGuide();
+  playerModel = GameData::getInstance().getPlayer();
   // Tile looks, taken whole once; the tables are let go at once.
   auto take = [](auto conf) {
     conf.load();

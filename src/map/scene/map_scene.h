@@ -36,6 +36,8 @@ class Layout;
 }  // namespace tw
 class SmallMapLayerNew;
 class MapUILayer;
+class GuideModel;
+class PlayerModel;
 
 /// A trap fired by the world tick (jets, blades, circling balls, electric senders, plates).
 struct MapTrapRecord {
@@ -122,6 +124,8 @@ class MapScene : public tw::Scene, public MapWorld {
   TeamPtr getMonsterTeamData(GridPos cell) const override;
   /// The badge picture for a round and a monster's first-strike flag (nullopt: missing).
   static std::string badgeImageFor(int round, std::optional<bool> isDayFirst);
+  // There is no rain effect: the armature it would play is of a format the client does not
+  // read, and no flow of the run shows weather on the map.
   /// Lays or refreshes the attack/defence badge on a monster's node.
   void setMonsterBadge(tw::Node* node, const Team& team);
 
@@ -162,6 +166,9 @@ class MapScene : public tw::Scene, public MapWorld {
   MapManager* manager = nullptr;
   MapSection* data = nullptr;
   std::shared_ptr<CardModel> cardModel;
+  /// The data root's guide and player models, taken when the scene is made.
+  std::shared_ptr<GuideModel> guideModel;
+  std::shared_ptr<PlayerModel> playerModel;
   std::shared_ptr<const json> EventTileTable, MapTileTable, WallTileTable, FurnitureTileTable;
   tw::Size visibleSize;
 
