@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/global_vars.h"
-#include "core/net_wrappers.h"
 #include "core/random.h"
 #include "map/map_manager.h"
 
@@ -33,18 +32,10 @@ const DirectionAnims* animsFor(int direction) {
   return nullptr;
 }
 
-BattleNEW::Reporter defaultReporter() {
-  return [](const std::string& teamId, std::function<void(const json&, bool)> done) {
-    netRequest_FightCompleteNEW(json(teamId), [done = std::move(done)](const json& reply, bool ok) {
-      if (done) done(reply, ok);
-    });
-  };
-}
-
 }  // namespace
 
 BattleNEW::BattleNEW(int r, Reporter reporter)
-    : round(r), reporter_(reporter ? std::move(reporter) : defaultReporter()) {}
+    : round(r), reporter_(reporter ? std::move(reporter) : fightCompleteReporter()) {}
 
 double BattleNEW::monsterDamage(double monsterHp, double squadDef) {
   const double d = squadDef <= 0 ? 1 : squadDef;

@@ -70,3 +70,6 @@ class BattleNEW {
   /// A reply that arrives after the fight object is gone changes only the point's mark.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+/// The default kill report: netRequest_FightCompleteNEW with the team id (src/map/).
+BattleNEW::Reporter fightCompleteReporter();

@@ -1,5 +1,6 @@
 #include "map/model/card_active_skill.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/json_fields.h"
@@ -18,9 +19,11 @@ void damage(Team* target, json& skill, const Callback& callback) {
 
 void heal(Team* target, json& skill, const Callback& callback) {
   const double amount = std::floor(jf::numAt(skill, "damage"));
-  if (!target) return;  // healing needs a target
-  double& hp = cardTeamHp(*target);
-  hp = std::min(hp + amount, cardTeamHealCap(*target));
+  // Without a target there is nothing to heal, but the cast still goes on to its continuation.
+  if (target) {
+    double& hp = cardTeamHp(*target);
+    hp = std::min(hp + amount, cardTeamHealCap(*target));
+  }
   if (callback) callback(-amount);
 }
 

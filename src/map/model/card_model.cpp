@@ -51,8 +51,11 @@ void CardModel::setStartCards(const json& reply) {
 }
 
 void CardModel::createInitCards(CardTable& depot, CardTable& equip) {
-  for (const auto& [sid, data] : objectOr(depot_cards).items()) addCard(depot, sid, data);
-  for (const auto& [sid, data] : objectOr(equip_cards).items()) addCard(equip, sid, data);
+  // Named copies: a temporary's items() would not outlive the loop's first step.
+  const json carried = objectOr(depot_cards);
+  const json equipped = objectOr(equip_cards);
+  for (const auto& [sid, data] : carried.items()) addCard(depot, sid, data);
+  for (const auto& [sid, data] : equipped.items()) addCard(equip, sid, data);
   max_depot_count = backpackCount();
 }
 
