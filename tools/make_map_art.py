@@ -547,7 +547,7 @@ def pictures():
               "transfer": (160, 90, 220), "taunt": (200, 150, 90), "heal": (90, 210, 120)}
     for kind, colour in skills.items():
         out["ui/map/icon_skill_%s.png" % kind] = (80, 80, icon(80, colour + (255,), (30, 30, 30, 255),
-                                                               circle_mark(40, 40, 16, (255, 255, 255, 200))))
+                                                               circle_mark(40, 40, 16, (240, 240, 240, 255))))
     out["ui/map/bar_skill.png"] = (80, 12, framed_box(80, 12, 5, 0, (255, 220, 90, 255), (255, 220, 90, 255)))
     out["ui/map/bar_skill_bg.png"] = (80, 12, framed_box(80, 12, 5, 2, (30, 30, 30, 200), (90, 90, 90, 255)))
 
