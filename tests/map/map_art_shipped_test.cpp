@@ -2,6 +2,8 @@
 // waits for (loaded with the client's loader), every picture the map scene and its display
 // name exists (fixed names and the tile tables' rows), the monster rows name loadable
 // skeletons, the countdown font loads, and names built from table values are checked.
+#include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "map/scene/map_resource_names.h"
 #include "map/scene/map_ui_layer.h"
 #include "map/scene/small_map_layer_new.h"
+#include "core/utils.h"
 #include "platform/render/label.h"
+#include "platform/render/sprite.h"
 #include "platform/render/resources.h"
 #include "platform/render/texture.h"
 #include "platform/skeleton/skeleton_animation.h"
@@ -85,6 +89,49 @@ TEST_F(MapArtTest, FiguresIdleWalkStrikeAndAreStruckInBothFacings) {
       EXPECT_TRUE(anyContains(eventsOf(*s, f + "beida"), "end")) << f + "beida";
     }
   }
+}
+
+// With TW_SHOTS set, a picture of the floors, wall, furniture and exit with every figure
+// standing on them, to look at.
+TEST_F(MapArtTest, APictureOfTheArtWhenAsked) {
+  const char* dir = std::getenv("TW_SHOTS");
+  if (!dir) GTEST_SKIP() << "TW_SHOTS not set";
+  auto layer = tw::Node::create();
+  scene->addChild(layer);
+  const tw::Vec2 centre = tileToPosition(24, 23);  // the middle of the patch at the window centre
+  layer->setPosition(tw::Vec2{667 - centre.x - 110, 375 - centre.y - 140});
+  const std::vector<std::string> floors = {"tile/floor_1.png", "tile/floor_2.png", "tile/floor_3.png", "tile/floor_9.png"};
+  for (int x = 20; x < 28; ++x)
+    for (int y = 20; y < 28; ++y) {
+      auto f = tw::Sprite::create(floors[static_cast<std::size_t>(x + y) % floors.size()]);
+      f->setAnchorPoint({0, 0});
+      f->setPosition(tileToPosition(x, y));
+      layer->addChild(f, x + y - 200);
+    }
+  auto raised = [&](const std::string& image, int x, int y) {
+    auto s = tw::Sprite::create(image);
+    s->setAnchorPoint({0, 0});
+    s->setPosition(tileToPosition(x, y) + tw::Vec2{0, 70});
+    layer->addChild(s, x + y - 100);
+  };
+  raised("tile/wall_1.png", 21, 24);
+  raised("tile/furniture_1.png", 22, 25);
+  raised("map/tilemap/tile_3002.png", 25, 22);
+  raised("tile/chest.png", 26, 24);
+  const std::vector<std::string> figures = {"xiaoming", "monster_slime", "monster_goblin", "monster_troll_king", "chaofeng", "zhadanren"};
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const int x = 21 + static_cast<int>(i), y = 21;
+    auto s = load(figures[i]);
+    ASSERT_TRUE(s);
+    s->setAnimation(0, i % 2 ? "f_daiji" : "z_daiji", true);
+    s->setPosition(tileToPosition(x, y) + tw::Vec2{110, 140});
+    layer->addChild(s, x + y - 100);
+  }
+  const auto px = renderFrame();
+  std::ofstream f(std::string(dir) + "/map_art.ppm", std::ios::binary);
+  f << "P6\n1334 750\n255\n";
+  for (int y = 0; y < 750; ++y)
+    for (int x = 0; x < 1334; ++x) f.write(reinterpret_cast<const char*>(&px[(y * 1334 + x) * 4]), 3);
 }
 
 TEST_F(MapArtTest, EffectsPlayTheirAnimationsAndSignalTheirEnds) {
