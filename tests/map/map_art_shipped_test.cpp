@@ -237,6 +237,7 @@ TEST_F(MapArtTest, NamesBuiltFromTableValuesAreChecked) {
   }
   // A refused name draws the texture cache's placeholder.
   std::vector<std::string> missing;
+  tw::TextureCache::getInstance().removeTextureForKey(mapres::kRefusedImage);
   tw::TextureCache::getInstance().resetMissingReports();
   tw::TextureCache::getInstance().setMissingImageHandler([&](const std::string& n) { missing.push_back(n); });
   EXPECT_TRUE(tw::TextureCache::getInstance().addImage(mapres::checkedImage("../x.png"))->isPlaceholder());
