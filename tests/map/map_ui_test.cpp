@@ -213,6 +213,13 @@ TEST_F(MapUITest, ChargesOfTheEquippedSkillCards) {
   check({{"water", 60, true, "0"}, {"fire", 100, true, "1"}, {"electric", 0, false, ""},
          {"transfer", 0, true, "0"}, {"taunt", 100, true, "1"}, {"heal", 0, false, ""}});
   EXPECT_EQ(d->activeSkill[2], (std::vector<double>{100, 40}));
+  // The count uses a fixed 100; the cast uses the card's own cost (60 for Frozen): the water
+  // card at 60 can be cast though its count shows 0.
+  ASSERT_TRUE(d->getAvaliableActiveSkillCard(SKILL_ICE));
+  EXPECT_EQ(d->getAvaliableActiveSkillCard(SKILL_ICE), team->equip_cards.at("c"));
+  EXPECT_EQ(d->getAvaliableActiveSkillCard(SKILL_FIRE), team->equip_cards.at("a"));
+  EXPECT_FALSE(d->getAvaliableActiveSkillCard(SKILL_TRANSFER)) << "at 0 of 100";
+  EXPECT_FALSE(d->getAvaliableActiveSkillCard(SKILL_ELECTRIC)) << "no card";
   // The fire cards leave and a heal card comes: after the redraw the fire count is gone.
   team->equip_cards.erase("a");
   team->equip_cards.erase("b");
