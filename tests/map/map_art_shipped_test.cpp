@@ -190,6 +190,14 @@ TEST_F(MapArtTest, EveryPictureTheMapNamesIsShipped) {
       }
     }
   }
+  // The class icons of the NPC rows (no class) that an NPC node carries.
+  const json roles = table("HunterAttribute.json");
+  for (const auto& [id, row] : roles.items()) {
+    if (row.value("clazz", -1) != 0) continue;
+    const std::string icon = row.value("clazzIcon", "");
+    ASSERT_TRUE(mapres::isPlainName(icon)) << id;
+    names.push_back(icon);
+  }
   for (const auto& n : names) EXPECT_TRUE(tw::Files::instance().exists(n)) << n;
   // A floor is a 220 x 140 diamond on its 70-point slab.
   auto floor = tw::TextureCache::getInstance().addImage("tile/floor_1.png");
