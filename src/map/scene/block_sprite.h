@@ -1,4 +1,4 @@
-// A floor block's sprite that draws only the block's outline: an isometric block of the tile's
+// A floor or wall block's sprite that draws only the block's outline: an isometric block of the tile's
 // width (220 points) drawn as the hexagon of its top diamond and its two visible sides (a
 // picture of the top alone as the diamond), never the transparent corners of its quad. Blocks
 // tile the screen so that a pixel is covered about twice; the corners would add a third.

@@ -839,7 +839,7 @@ bool MapScene::createTileToMazeLayer(MapLayerName layerName, TilePos t, bool hid
   if (isFloor(code)) {
     if (const json* row = rowOf(MapTileTable, code)) node = fromRow(*row, true);
   } else if (isWall(code)) {
-    if (const json* row = rowOf(WallTileTable, code)) node = fromRow(*row);
+    if (const json* row = rowOf(WallTileTable, code)) node = fromRow(*row, true);
     offset.y = TILE_FLOOR_THICKNESS;
   } else if (isFurniture(code)) {
     if (const json* row = rowOf(FurnitureTileTable, code)) node = fromRow(*row);
