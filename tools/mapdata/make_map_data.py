@@ -208,8 +208,8 @@ def monsters(d):
     base = {"spineName": "", "icon": "", "fightImage": "", "isDayFirst": 0, "commAtkFactor": 1,
             "commAtkType": "物理", "size": 1, "bioType": 1, "skill": "", "def": 0, "mAtk": 0,
             "speed": 10, "critical": 0}
-    looks = {"100001": ("anim/monster_slime", 1), "100002": ("anim/monster_goblin", 1),
-             "100003": ("anim/monster_troll_king", 4)}
+    looks = {"100001": ("monster_slime", 1), "100002": ("monster_goblin", 1),
+             "100003": ("monster_troll_king", 4)}
     for mid, (spine, size) in looks.items():
         r = d[mid]
         for k, v in base.items():
@@ -218,6 +218,75 @@ def monsters(d):
         r["icon"] = "icon/monster_%s.png" % mid
         r["fightImage"] = "fight/monster_%s.png" % mid
         r["size"] = size
+        r["skill"] = MONSTER_SKILL_OF.get(mid, "")
+
+
+# Monster skills on the map: passive skill rows (PassiveSkill.json, the names of the monster
+# skill processors), the release scopes naming the map's area selectors, the monster skill rows
+# whose hits are the triggers, and the monsters that carry them.
+MONSTER_SKILL_NAMES = [
+    ("PutCrossBoom", "放置炸弹"), ("PutTrap", "投掷地雷"), ("SummonUnit", "分裂"),
+    ("SummonTemporaryUnit", "召唤"), ("AddAroundValue", "鼓舞"), ("SwitchBody", "变身"),
+    ("TransferWalk", "闪现"), ("AddSummonerValue", "召唤者之力"), ("IceWalker", "冰行者"),
+    ("FireWalker", "火行者"), ("NormalDmg", "自爆"), ("IceDmg", "冰伤"), ("FireDmg", "火伤"),
+    ("ElectricDmg", "电伤"), ("ReboundElementSkill", "元素反弹"), ("IceDmgResist", "冰抗"),
+    ("ElectricDmgResist", "电抗"), ("ElementDmgResist", "元素抗性"), ("CannotFrozen", "免疫冰冻"),
+    ("CannotParalysis", "免疫麻痹"), ("CannotBeControl", "免疫控制"), ("FollowUpMove", "追击"),
+    ("LockNightField", "夜之领域"), ("CannotMove", "定身"),
+]
+MONSTER_PASSIVE_START = 45301   # FireResist is the card passive 45206
+SELECTORS = ([(100 + n, "towardRandom_%d" % n) for n in range(1, 5)] +
+             [(110 + n, "sideRandom_%d" % n) for n in range(1, 5)] +
+             [(121, "side3x3"), (122, "side5x5")] +
+             [(130 + n, "towardRow_%d" % n) for n in range(1, 5)] +
+             [(141, "targetCenter")])
+STAGE_BEFORE_ACTION, STAGE_DELAY, STAGE_DEATH, STAGE_AFTER_SKILL_HIT = 1, 2, 3, 6
+
+
+def monster_passive_id(name):
+    if name == "FireResist":
+        return 45206
+    names = [n for n, _ in MONSTER_SKILL_NAMES]
+    return MONSTER_PASSIVE_START + names.index(name)
+
+
+def passive_skills(d):
+    for i, (name, text) in enumerate(MONSTER_SKILL_NAMES):
+        sid = MONSTER_PASSIVE_START + i
+        d[str(sid)] = {"id": sid, "name": name, "desc": text, "skilldesc": text,
+                       "icon": "ui/card/passive_45202.png", "maxLv": 1, "minValue": 0, "element": 0,
+                       "energyCost": 0}
+
+
+def release_scopes(d):
+    for sid, name in SELECTORS:
+        d[str(sid)] = {"id": sid, "name": name}
+
+
+def hit(stage, counter, scope, num, skill, buff_target=2, **fields):
+    buff = {"buffType": monster_passive_id(skill)}
+    buff.update(fields)
+    return {"stage": stage, "counter": counter, "buffTarget": buff_target, "releaseScope": scope,
+            "targetNum": num, "buffs": [buff], "isActive": False}
+
+
+MONSTER_SKILLS = {
+    # The slime leaves ice behind it every third round.
+    910001: ("冰行者", [hit(STAGE_DELAY, 3, 141, 1, "IceWalker", value=9)]),
+    # The goblin shrugs off lightning.
+    910002: ("电抗", [hit(STAGE_AFTER_SKILL_HIT, 1, 141, 1, "ElectricDmgResist")]),
+    # The troll king's fall hits the cells around it.
+    910003: ("自爆", [hit(STAGE_DEATH, 1, 111, 99, "NormalDmg", value=10)]),
+}
+MONSTER_SKILL_OF = {"100001": [910001], "100002": [910002], "100003": [910003]}
+
+
+def monster_skills(d):
+    for sid, (name, hits) in MONSTER_SKILLS.items():
+        d[str(sid)] = {"id": sid, "name": name, "lv": 1, "skillClass": 5, "spineAnim": "",
+                       "growConst": 0, "growValue": 0, "hits": hits, "hitTimes": 1, "chargeLv": 0,
+                       "chargeTrigger": [], "skillNumberLimit": 0, "skillCondArray": [],
+                       "atkType": 1, "skillType": 0, "icon": ""}
 
 
 def teams(d):
@@ -247,6 +316,9 @@ if __name__ == "__main__":
     chapter_90()
     chapters_1_to_3()
     tables()
+    patch("PassiveSkill.json", passive_skills)
+    patch("ReleaseScope.json", release_scopes)
+    patch("MonsterSkillSmall-NEW.json", monster_skills)
     patch("Monster1.json", monsters)
     patch("MonsterTeam_Main_1.json", teams)
     patch("TaskMain_1.json", tasks)

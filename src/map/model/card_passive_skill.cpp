@@ -6,8 +6,9 @@
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "heroes/progress_models.h"
+#include "map/model/map_world.h"
+#include "map/model/monster_skills.h"
 #include "map/model/team.h"
-#include "platform/scene/director.h"
 
 using nlohmann::json;
 using Results = CardPassiveSkill::Results;
@@ -83,6 +84,35 @@ CardPassiveSkill::CardPassiveSkill() {
     if (c.team) c.team->chargeCarriedCards("Flame", c.value);
     return answer(true, 0);
   };
+
+  // ---- Card passives (map mode, no actor) ----
+  // The squad's hp back to its base maximum; the callback runs.
+  mapProcessor["Revive"] = [](CardPassiveSkill&, const MapCall& c) {
+    if (c.team) c.team->setHp(c.team->hpMax);
+    if (c.callback) c.callback();
+    return Results{json(true)};
+  };
+  // The squad's card part of its hp maximum grows by the skill's default value.
+  mapProcessor["Strong"] = [](CardPassiveSkill&, const MapCall& c) {
+    if (c.team) c.team->hpMaxCardAdd += jf::numAt(c.skill, "defaultValue");
+    return Results{json(true)};
+  };
+  mapProcessor["Revenge"] = [](CardPassiveSkill&, const MapCall& c) {
+    return Results{json(c.team && c.team->getAvaliablePassiveSkillCard("Revenge") != nullptr)};
+  };
+  // The squad (side "left") resists fire while it has the card equipped; as a monster skill it
+  // cancels the damage of fire, bomb and burning hits.
+  mapProcessor["FireResist"] = [](CardPassiveSkill&, const MapCall& c) {
+    if (c.team && c.team->side == "left")
+      return Results{json(c.team->getAvaliablePassiveSkillCard("FireResist") != nullptr)};
+    const long long kind = jf::wholeAt(c.skill, "skillType");
+    if (kind == SKILL_FIRE || kind == SKILL_BOMB || kind == SKILL_BURN) return answer(true, 0);
+    return Results{json(true), json(nullptr)};
+  };
+  mapProcessor["IceBoot"] = [](CardPassiveSkill&, const MapCall&) { return Results{json(true)}; };
+  mapProcessor["none"] = [](CardPassiveSkill&, const MapCall&) { return Results{json(true)}; };
+
+  addMonsterSkillProcessors(mapProcessor);
 }
 
 bool CardPassiveSkill::rollSucceeds(long long draw, double probability) {
@@ -103,7 +133,7 @@ Results CardPassiveSkill::processors(const json& actor, Team* team, const json& 
   GameData& data = GameData::getInstance();
   cardModel = data.getCard();
   techModel = data.getTech();
-  currentScene = tw::Director::getInstance()->getRunningSceneShared();
+  currentScene = MapWorld::current();
   const std::string name = skillName(skill);
   if (tech) {
     const json* e = techModel ? techModel->entry(name) : nullptr;
@@ -113,9 +143,35 @@ Results CardPassiveSkill::processors(const json& actor, Team* team, const json& 
     const TechCall call{actor, team, ::techModel::valueOf(*e), ::techModel::probabilityOf(*e), callback, kill};
     return it->second(*this, call);
   }
-  auto it = mapProcessor.find(name);
+  // An actor given as a record stands on its point's cell (counted from 1).
+  if (actor.is_object() && actor.contains("point")) {
+    const json& p = actor["point"];
+    const GridPos cell{static_cast<int>(jf::wholeAt(p, "x")), static_cast<int>(jf::wholeAt(p, "y"))};
+    if (!isWithinSkillReach(toTile(cell))) return {};
+  }
+  static const std::vector<GridPos> kNoCells;
+  return runMap(actor, team, nullptr, kNoCells, skill, callback, direction);
+}
+
+Results CardPassiveSkill::processors(const MapMonsterInfo& actor, const std::vector<GridPos>& targets,
+                                     const json& skill, int direction) {
+  GameData& data = GameData::getInstance();
+  cardModel = data.getCard();
+  techModel = data.getTech();
+  currentScene = MapWorld::current();
+  if (!actor.point) return {};
+  if (!isWithinSkillReach(toTile(GridPos{actor.point->x, actor.point->y}))) return {};
+  static const json kNoActor = nullptr;
+  return runMap(kNoActor, nullptr, &actor, targets, skill, {}, direction);
+}
+
+Results CardPassiveSkill::runMap(const json& actor, Team* team, const MapMonsterInfo* monster,
+                                 const std::vector<GridPos>& targets, const json& skill,
+                                 const std::function<void()>& callback, int direction) {
+  if (!currentScene) return {};
+  auto it = mapProcessor.find(skillName(skill));
   if (it == mapProcessor.end()) return {};
-  const MapCall call{actor, team, skill, callback, direction};
+  const MapCall call{actor, team, skill, callback, direction, *currentScene, monster, targets};
   return it->second(*this, call);
 }
 

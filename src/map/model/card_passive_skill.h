@@ -1,7 +1,8 @@
 // Passive skills of the run's cards by name. The tech form turns the player's tech level of a
 // skill into a value and a chance and runs that skill's processor; a skill that is not learned
 // answers (false, 0) without running anything. The map form (card passives and monster skills)
-// runs the processors of its own table.
+// runs the processors of its own table, only while a map world is registered, and for a
+// monster only within the squad's reach of skills.
 #pragma once
 
 #include <functional>
@@ -12,12 +13,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "map/model/map_cell.h"
+
 class Team;
+class MapWorld;
+struct MapMonsterInfo;
 class techModel;
 class CardModel;
-namespace tw {
-class Scene;
-}
 
 class CardPassiveSkill {
  public:
@@ -41,6 +43,12 @@ class CardPassiveSkill {
     const nlohmann::json& skill;
     const std::function<void()>& callback;
     int direction;
+    /// The registered world.
+    MapWorld& world;
+    /// The acting monster (monster skills), else nullptr.
+    const MapMonsterInfo* monster;
+    /// The target cells (monster skills), counted from 1.
+    const std::vector<GridPos>& targets;
   };
   using MapProcessor = std::function<Results(CardPassiveSkill&, const MapCall&)>;
 
@@ -56,6 +64,11 @@ class CardPassiveSkill {
   Results processors(const nlohmann::json& actor, Team* team, const nlohmann::json& skill,
                      const std::function<void()>& callback = {}, bool tech = false, int direction = 0,
                      bool kill = false);
+  /// Map mode for a monster skill: the acting monster, the target cells (counted from 1), the
+  /// skill record (its `name` names the processor) and the facing. Runs only while a world is
+  /// registered and the monster's cell lies within the squad's reach; else answers nothing.
+  Results processors(const MapMonsterInfo& actor, const std::vector<GridPos>& targets, const nlohmann::json& skill,
+                     int direction);
   /// Has no effect.
   void createTile() {}
 
@@ -69,14 +82,17 @@ class CardPassiveSkill {
   std::map<std::string, TechProcessor> processor;
   /// The map-form processors by name (card passives and monster skills).
   std::map<std::string, MapProcessor> mapProcessor;
-  /// Set at the start of every dispatch from the data root and the director (the scene is
-  /// not kept alive by it once replaced).
+  /// Set at the start of every dispatch from the data root and the registered map world (the
+  /// world unregisters itself when it goes, so this is never left dangling past a dispatch).
   std::weak_ptr<CardModel> cardModel;  // the card model owns this object
   std::shared_ptr<::techModel> techModel;
-  std::weak_ptr<tw::Scene> currentScene;
+  MapWorld* currentScene = nullptr;
 
  private:
   Results techAnswer(const std::string& name) const;
+  Results runMap(const nlohmann::json& actor, Team* team, const MapMonsterInfo* monster,
+                 const std::vector<GridPos>& targets, const nlohmann::json& skill,
+                 const std::function<void()>& callback, int direction);
 };
 
 /// The flag of an answer: its first value when that is true (false for none).
