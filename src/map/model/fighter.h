@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,77 @@ class Fighter {
 
   /// 600 / max(speed, 1): a speed below 1 counts as 1.
   static double waitFor(double speed);
+
+  // ---- Fight state: buffs, status, pressure, energy, damage and healing ----
+  // (fighter_state.cpp, fighter_damage.cpp; they report to BATTLE_DIRECTOR and read BATTLE)
+  double expectedApDamage = 0;
+  double apDmg = 0;
+  bool isNeedReduceAp = false;
+
+  /// Inserts the record by priority (before the first held one of equal or greater priority)
+  /// and runs it at once when its stage is rightNow. A second buff of a held type id is not
+  /// added (a second Poison tops the held one up to at most 3). A fighter at 0 hp takes only
+  /// type 31. Returns the first run's amount (none when it did not run); 0 when refused.
+  std::optional<double> addBuff(json buff);
+  /// Removes the buff at a 1-based place, runs its clear handler and reports the clear when
+  /// no buff of its type id is left; nothing for a place without a buff.
+  void clearBuff(int index);
+  void clearBuffByName(const std::string& name);
+  /// A new, empty list: no clear handler, no event; a part stops sharing its body's list.
+  void clearAllBuff();
+  bool checkBuffExisting(const std::string& name) const;
+  /// 1-based place of the first buff of that type name, or 0.
+  int findBuff(const std::string& name) const;
+  /// The first buff of that type name (valid until the list changes), or nullptr.
+  json* getBuff(const std::string& name);
+  std::vector<json*> getBuffs(const std::string& name);
+
+  bool isStun() const;
+  bool isSilent() const;
+  bool isTaunted() const;
+  bool isFrozen() const;
+  bool isParalysis() const;
+  bool isInvisible() const;
+  bool isHpUp() const;
+  bool isInDot() const;
+  bool isCharging() const;
+  bool isSeal() const;
+  bool cannotAutoRelease() const;
+  /// The first Frozen buff with a counter while damage is expected: its counter becomes 0.
+  bool calcFrozenBonus();
+  bool calcParalysisBonus() const;
+
+  /// The skill id at place curSkillId mod 3 (0 read as 3), or CannotDoAnything when the place
+  /// is empty or the fighter cannot act (60099 is proposed whatever the state); the cycle
+  /// moves on in every case.
+  json propose(const json& bigSkillPhase = nullptr);
+
+  /// Nothing at 0 hp; absent amount: apRecovery. Capped at AP_MAX.
+  void recoverAp(std::optional<double> amount = std::nullopt);
+  void loseAp(double amount);
+  /// Takes amount × (1 + healEffect) off the pressure; returns the part beyond what was held.
+  double reduceAp(double amount, bool critical = false, const std::string& text = "");
+  /// Pressure damage taken (0 under ApNoDmg).
+  double recieveApDamage(double amount, bool critical = false, const std::string& text = "");
+
+  /// One draw of random_dice(10000) against the chance; a critical below the target's
+  /// toughness never happens (the draw is still made).
+  bool isCritical(Fighter& target);
+  /// 1.5 + criticalDamage on a critical, else 1.
+  double getCriticalBonus(Fighter& target);
+  double getWeaponDamageBonus(const std::string& type) const;
+
+  /// The hp damage taken; the attacker is BATTLE's curAttacker.
+  double recieveDamage(double damage, bool critical = false, const std::string& text = "", bool directHit = false);
+  /// Heals amount × (1 + healEffect) up to the current hpMax; returns the part above it.
+  double recoverHp(double amount, bool critical = false, const std::string& text = "");
+
+  void resetComboLv();
+  /// Returns the part above energyMax.
+  double addEnergy(double amount);
+  /// Returns the energy actually used.
+  double useEnergy(double amount);
+  // ---- end of fight state ----
 };
 
 using FighterPtr = std::shared_ptr<Fighter>;

@@ -1,0 +1,464 @@
+#include "map/model/buff_library.h"
+
+#include <array>
+#include <cmath>
+
+#include "core/random.h"
+#include "core/utils.h"
+#include "data/conf/conf_catalogue.h"
+#include "data/json_fields.h"
+#include "map/model/battle_context.h"
+#include "map/model/fighter.h"
+#include "map/model/stage.h"
+#include "map/model/team.h"
+
+using nlohmann::json;
+
+namespace {
+
+// ---- The type's row ----
+
+const json* typeRow(const json& buff) {
+  if (!buff.is_object()) return nullptr;
+  auto it = buff.find("buffType");
+  if (it == buff.end() || it->is_null()) return nullptr;
+  BuffTypeConf& table = BuffTypeConf::shared();
+  if (!table.isLoaded() && !table.load()) return nullptr;
+  const ConfId id(*it);
+  return table.has(id) ? table.get(id) : nullptr;
+}
+
+std::string rowText(const json& buff, const char* key) {
+  const json* row = typeRow(buff);
+  return row ? jf::textAt(*row, key) : std::string();
+}
+
+// ---- Record fields ----
+
+double value(const json& buff) { return jf::numAt(buff, "value"); }
+
+// const[1]: the first entry of the record's list when it is a number.
+std::optional<double> const1(const json& buff) {
+  auto it = buff.find("const");
+  if (it == buff.end() || !it->is_array() || it->empty() || !jf::isNum((*it)[0])) return std::nullopt;
+  return jf::num((*it)[0]);
+}
+
+void setConst1(json& buff, double v) {
+  json& list = buff["const"];
+  if (!list.is_array()) list = json::array();
+  if (list.empty()) list.push_back(jf::number(v));
+  else list[0] = jf::number(v);
+}
+
+// The value itself, or its fraction of the base under the percentage rule.
+double amountOf(double v, double base) { return isPercentValue(v) ? v * base : v; }
+
+// Adds a change to the record's `applied` entry for the attribute.
+void remember(json& buff, const std::string& attribute, double change) {
+  json& applied = buff["applied"];
+  if (!applied.is_object()) applied = json::object();
+  applied[attribute] = jf::number(jf::numAt(applied, attribute.c_str()) + change);
+}
+
+// Takes off exactly what the record's runs applied.
+void undoApplied(const json& buff, Fighter& f) {
+  auto it = buff.find("applied");
+  if (it == buff.end() || !it->is_object()) return;
+  for (const auto& [attribute, change] : it->items()) {
+    const double c = jf::num(change);
+    if (attribute == "extraApDamage") {
+      f.extraApDamage -= c;
+      continue;
+    }
+    double* field = f.curAttrs.field(attribute);
+    if (!field) continue;
+    *field -= c;
+    if (attribute == "speed") f.hitRateTime = Fighter::waitFor(f.curAttrs.speed);
+  }
+}
+
+Fighter* attackerOf(BattleContext* battle) { return battle ? battle->curAttacker.get() : nullptr; }
+
+void text(Fighter& f, const std::string& t, const char* style) {
+  if (BATTLE_DIRECTOR) BATTLE_DIRECTOR->newTextEvent(f.curPosition, f.teamSide, t, style);
+}
+
+bool cannotStrike(const Fighter& f) { return f.isStun() || f.isCharging() || f.isFrozen() || f.isParalysis(); }
+
+// ---- Processors ----
+
+BuffResult none() { return {}; }
+BuffResult amount(double a) { return BuffResult{a, false, false}; }
+BuffResult changedList() { return BuffResult{std::nullopt, false, true}; }
+
+BuffProcessHandler stat(const char* attribute, double sign) {
+  return [attribute, sign](json& buff, Fighter& f, BattleContext*, int) {
+    remember(buff, attribute, changeBuffAttribute(sign * value(buff), f, attribute));
+    return none();
+  };
+}
+
+BuffProcessHandler allProperty(double sign) {
+  return [sign](json& buff, Fighter& f, BattleContext*, int) {
+    for (const char* attribute : {"pAtk", "def", "speed"})
+      remember(buff, attribute, changeBuffAttribute(sign * value(buff), f, attribute));
+    return none();
+  };
+}
+
+BuffProcessHandler commonAttack(bool pressure) {
+  return [pressure](json&, Fighter& f, BattleContext* battle, int) {
+    if (f.hp <= 0 || cannotStrike(f) || !battle || !battle->curHitTarget) return amount(0);
+    std::string animation = "attack";
+    if (pressure) {
+      const long long cls = jf::whole(f.clazz);
+      if (cls == 2) animation = "pugong";
+      else if (cls == 5) animation = "qiangci";
+    }
+    Fighter& target = *battle->curHitTarget;
+    if (BATTLE_DIRECTOR) {
+      BATTLE_DIRECTOR->newHitEvent(f, animation);
+      BATTLE_DIRECTOR->setHitTargets({&target});
+      BATTLE_DIRECTOR->newExtraEventGroup();
+    }
+    battle->oneHit(f, target, battle->newCommAtk(f.commAtkFactor), pressure ? std::string("m") : f.commAtkType);
+    return amount(0);
+  };
+}
+
+// Clears every record of the kinds; with `one`, only the first, answering a changed list.
+BuffResult removeKinds(Fighter& f, bool buffs, bool one) {
+  int i = 1;
+  bool cleared = false;
+  while (i <= static_cast<int>(f.buffList->size())) {
+    const std::string kind = getBuffKind((*f.buffList)[static_cast<std::size_t>(i - 1)]);
+    const bool match = buffs ? kind == "buff" : (kind == "debuff" || kind == "dot");
+    if (!match) {
+      ++i;
+      continue;
+    }
+    f.clearBuff(i);
+    cleared = true;
+    if (one) break;
+  }
+  return one && cleared ? changedList() : none();
+}
+
+BuffProcessHandler nothing() {
+  return [](json&, Fighter&, BattleContext*, int) { return none(); };
+}
+
+std::map<std::string, BuffProcessHandler> makeProcessors() {
+  std::map<std::string, BuffProcessHandler> p;
+  const std::array<std::array<const char*, 3>, 7> stats = {{
+      {BuffType::DefUp, BuffType::DefDown, "def"},
+      {BuffType::pAtkUp, BuffType::pAtkDown, "pAtk"},
+      {BuffType::mAtkUp, BuffType::mAtkDown, "mAtk"},
+      {BuffType::SpeedUp, BuffType::SpeedDown, "speed"},
+      {BuffType::CritUp, BuffType::CritDown, "critical"},
+      {BuffType::DodgeUp, BuffType::DodgeDown, "dodge"},
+      {BuffType::HitUp, BuffType::HitDown, "hitRating"},
+  }};
+  for (const auto& [up, down, attribute] : stats) {
+    p[up] = stat(attribute, 1);
+    p[down] = stat(attribute, -1);
+  }
+  p[BuffType::CommAtkDmg] = commonAttack(false);
+  p[BuffType::CommApDmg] = commonAttack(true);
+  p[BuffType::HpDmg] = [](json& buff, Fighter& f, BattleContext*, int) {
+    const double a = amountOf(value(buff), f.curAttrs.hpMax);
+    f.recieveDamage(a, false, "力量伤害");
+    return amount(a);
+  };
+  p[BuffType::ApDmg] = [](json& buff, Fighter& f, BattleContext*, int) {
+    const double a = amountOf(value(buff), f.curAttrs.apMax);
+    f.recieveDamage(a, false, "智力伤害");
+    return amount(a);
+  };
+  p[BuffType::HpUp] = [](json& buff, Fighter& f, BattleContext*, int) {
+    const double heal = f.curAttrs.pAtk * const1(buff).value_or(0) + value(buff);
+    if (const int held = f.findBuff(BuffType::CannotHeal)) {
+      f.clearBuff(held);
+      return changedList();
+    }
+    const bool atOnce = buff.contains("stage") && jf::isNum(buff["stage"]) && jf::num(buff["stage"]) == Stage.rightNow;
+    const double overflow = f.recoverHp(heal);
+    if (atOnce) f.healOF += overflow;
+    return amount(heal - overflow);
+  };
+  p[BuffType::ApDown] = [](json& buff, Fighter& f, BattleContext*, int) {
+    const double v = value(buff);
+    const double a = isPercentValue(v) ? std::ceil(v * f.curAttrs.apMax) : v;
+    f.reduceAp(a);
+    return amount(a);
+  };
+  p[BuffType::RemoveBuff] = [](json&, Fighter& f, BattleContext*, int) { return removeKinds(f, true, false); };
+  p[BuffType::RemoveDebuff] = [](json&, Fighter& f, BattleContext*, int) { return removeKinds(f, false, false); };
+  p[BuffType::RemoveOneBuff] = [](json&, Fighter& f, BattleContext*, int) { return removeKinds(f, true, true); };
+  p[BuffType::RemoveOneDebuff] = [](json&, Fighter& f, BattleContext*, int) { return removeKinds(f, false, true); };
+  p[BuffType::RefHpDmg] = [](json& buff, Fighter& f, BattleContext* battle, int) {
+    if (f.expectedDamage == 0) return none();
+    if (!const1(buff)) setConst1(buff, 100);
+    const double chance = *const1(buff);
+    const double a = amountOf(value(buff), f.expectedDamage);
+    if (static_cast<double>(random_dice(100)) > chance) return amount(0);
+    if (Fighter* attacker = attackerOf(battle)) attacker->recieveDamage(a, false, "反伤");
+    return amount(a);
+  };
+  p[BuffType::Bleed] = [](json& buff, Fighter& f, BattleContext*, int) {
+    random_dice(100);  // the roll decides nothing: a bleed always hurts
+    const double v = value(buff);
+    const double a = isPercentValue(v) ? std::ceil(v * f.curAttrs.hpMax) : v;
+    f.recieveDamage(a, false, "流血");
+    return amount(-a);
+  };
+  p[BuffType::IceShield] = [](json& buff, Fighter& f, BattleContext* battle, int) {
+    Fighter* attacker = attackerOf(battle);
+    if (!attacker || attacker->name == f.name) return none();
+    json copy = deepcopy(buff);
+    copy["buffType"] = 10;
+    copy["counter"] = 1;
+    copy["effectStg"] = Stage.beforeRelease;
+    copy["errorStage"] = "debuff";
+    copy["priority"] = 10;
+    attacker->addBuff(std::move(copy));
+    return none();
+  };
+  p[BuffType::Revive] = [](json& buff, Fighter& f, BattleContext*, int) {
+    if (f.hp > 0 || f.isRevive != 0) return none();
+    const double v = value(buff);
+    text(f, "复活", "buff_green");
+    f.isRevive = 1;
+    f.clearBuffByName(BuffType::Revive);
+    f.recoverHp(f.curAttrs.hpMax * v);
+    return changedList();
+  };
+  p[BuffType::XuejiHp] = [](json& buff, Fighter& f, BattleContext* battle, int) {
+    const double v = value(buff);
+    const double c = const1(buff).value_or(0);
+    if (Fighter* attacker = attackerOf(battle)) attacker->recieveDamage(isPercentValue(c) ? attacker->hp * c : v);
+    f.recieveDamage(amountOf(v, f.hp));
+    return none();
+  };
+  p[BuffType::ApDmgExtra] = [](json& buff, Fighter& f, BattleContext*, int) {
+    const double v = value(buff);
+    f.extraApDamage += v;
+    remember(buff, "extraApDamage", v);
+    return none();
+  };
+  p[BuffType::AllPropertyUp] = allProperty(1);
+  p[BuffType::AllPropertyDown] = allProperty(-1);
+  p[BuffType::ApNoDmg] = [](json&, Fighter& f, BattleContext*, int) {
+    if (f.expectedApDamage >= 0) f.expectedApDamage = 0;
+    return none();
+  };
+  p[BuffType::Taunt] = [](json&, Fighter& f, BattleContext* battle, int) {
+    if (battle) {
+      if (auto team = battle->teamOf(f.teamSide)) {
+        for (const auto& [pos, member] : team->fighters)
+          if (member.get() == &f) team->tauntFighter = member;
+      }
+    }
+    return amount(0);
+  };
+  p[BuffType::SuckBlood] = [](json& buff, Fighter& f, BattleContext*, int) {
+    const double v = value(buff);
+    f.curAttrs.vampire += v;
+    remember(buff, "vampire", v);
+    return none();
+  };
+  p[BuffType::CounterAttack] = [](json& buff, Fighter& f, BattleContext* battle, int) {
+    buff["counter"] = jf::number(jf::numAt(buff, "counter") + 1);
+    const double v = value(buff);
+    Fighter* attacker = attackerOf(battle);
+    if (!attacker || f.hp <= 0 || attacker->hp <= 0 || cannotStrike(f) || f.teamSide == attacker->teamSide ||
+        f.expectedDamage <= 0)
+      return amount(0);
+    if (BATTLE_DIRECTOR) {
+      BATTLE_DIRECTOR->newHitEvent(f, "attack");
+      BATTLE_DIRECTOR->setHitTargets({attacker});
+      BATTLE_DIRECTOR->newExtraEventGroup();
+    }
+    battle->oneHit(f, *attacker, battle->newCommAtk(f.commAtkFactor * v), f.commAtkType);
+    return amount(0);
+  };
+  p[BuffType::AddAtkDmg] = [](json&, Fighter& f, BattleContext* battle, int) {
+    Fighter* attacker = attackerOf(battle);
+    if (!attacker) return none();
+    const double net = f.originAttrs.def - attacker->originAttrs.mPen;
+    const double denominator = net + 50.0 * attacker->lv;
+    const double share = denominator == 0 ? 0 : net / denominator;
+    f.recieveDamage(std::ceil(attacker->curAttrs.pAtk * (1 - share)));
+    return none();
+  };
+  p[BuffType::AddApDmg] = [](json& buff, Fighter& f, BattleContext*, int) {
+    f.recieveApDamage(value(buff));
+    return none();
+  };
+  // Their effect lives in the fighter's damage and heal intake or in processBuffImpl.
+  for (const char* name : {BuffType::CannotHeal, BuffType::DmgSuck, BuffType::Shield, BuffType::Invisible,
+                           BuffType::Chaos, BuffType::Silent, BuffType::Stun, BuffType::Intervene, BuffType::HpNoDmg,
+                           BuffType::mMark, BuffType::pMark, BuffType::NoBuff, BuffType::NoDebuff, BuffType::Burn,
+                           BuffType::DmgLink})
+    p[name] = nothing();
+  return p;
+}
+
+std::map<std::string, BuffClearHandler> makeClears() {
+  std::map<std::string, BuffClearHandler> c;
+  for (const char* name : {BuffType::DefUp, BuffType::DefDown, BuffType::pAtkUp, BuffType::pAtkDown, BuffType::mAtkUp,
+                           BuffType::mAtkDown, BuffType::SpeedUp, BuffType::SpeedDown, BuffType::CritUp,
+                           BuffType::CritDown, BuffType::DodgeUp, BuffType::DodgeDown, BuffType::HitUp,
+                           BuffType::HitDown, BuffType::SuckBlood, BuffType::ApDmgExtra})
+    c[name] = undoApplied;
+  c[BuffType::Taunt] = [](const json&, Fighter& f) {
+    if (!BATTLE) return;
+    if (auto team = BATTLE->teamOf(f.teamSide)) team->tauntFighter = nullptr;
+  };
+  return c;
+}
+
+// The fighter applying a buff: the one given, else the battle's attacker.
+Fighter* applier(Fighter* extra) { return extra ? extra : attackerOf(BATTLE); }
+
+BuffAddHandler growBy(double BasicAttribute::* attribute, bool writeConst) {
+  return [attribute, writeConst](json& buff, Fighter&, Fighter* extra) {
+    const std::optional<double> c = const1(buff);
+    if (writeConst && !c) setConst1(buff, 0);
+    Fighter* a = applier(extra);
+    if (!a) return;
+    buff["value"] = jf::number(value(buff) + c.value_or(0) * (a->curAttrs.*attribute));
+  };
+}
+
+std::map<std::string, BuffAddHandler> makeAdds() {
+  std::map<std::string, BuffAddHandler> a;
+  a[BuffType::Poison] = [](json& buff, Fighter&, Fighter* extra) {
+    if (Fighter* f = applier(extra)) buff["value"] = jf::number(value(buff) + f->curAttrs.poisonDamage);
+  };
+  a[BuffType::Bleed] = [](json& buff, Fighter&, Fighter* extra) {
+    if (Fighter* f = applier(extra)) buff["value"] = jf::number(value(buff) + f->curAttrs.bleedDamage);
+  };
+  a[BuffType::DmgSuck] = growBy(&BasicAttribute::def, true);
+  for (const char* name : {"Grenade", "Mine", "Powder"}) a[name] = growBy(&BasicAttribute::mAtk, true);
+  a["HpUpWithMatk"] = growBy(&BasicAttribute::mAtk, false);
+  a[BuffType::ChargeHit] = [](json& buff, Fighter&, Fighter*) { buff["hitTimes"] = 0; };
+  for (const char* name : {"AttackerMatkUp", "AttackerAddBuffAfterEffect"}) {
+    a[name] = [](json& buff, Fighter&, Fighter* extra) {
+      if (Fighter* f = applier(extra))
+        buff["target"] = {{"name", f->name}, {"teamSide", f->teamSide}, {"curPosition", f->curPosition}};
+    };
+  }
+  return a;
+}
+
+}  // namespace
+
+json newBuff(double priority, double counter, double v, int effectStg, const json& buffType) {
+  return {{"buffType", buffType},       {"priority", jf::number(priority)}, {"counter", jf::number(counter)},
+          {"value", jf::number(v)},     {"effectStg", effectStg},          {"const", json::array()}};
+}
+
+std::string getBuffTypeName(const json& buff) { return rowText(buff, "name"); }
+
+std::pair<std::string, std::string> getBuffText(const json& buff) {
+  return {rowText(buff, "showText"), rowText(buff, "displayText")};
+}
+
+std::string getBuffFontName(const json& buff) { return rowText(buff, "font"); }
+
+std::string getBuffKind(const json& buff) { return rowText(buff, "errorState"); }
+
+std::optional<bool> getBuffErrorState(const json& buff) {
+  const std::string kind = getBuffKind(buff);
+  if (kind == "buff") return true;
+  if (kind == "debuff" || kind == "dot") return false;
+  return std::nullopt;
+}
+
+bool isDotBuff(const json& buff) { return getBuffKind(buff) == "dot"; }
+
+std::pair<bool, int> isLoopDisplayBuff(const json& buff) {
+  const std::string desc = rowText(buff, "exprDesc");
+  return {desc.find("循环特效") != std::string::npos, desc.find("下") != std::string::npos ? -10 : 10};
+}
+
+double changeBuffAttribute(double amount, Fighter& f, const std::string& attribute) {
+  double* current = f.curAttrs.field(attribute);
+  const double* base = f.originAttrs.field(attribute);
+  if (!current || !base) return 0;
+  if (isPercentValue(amount)) amount = std::ceil(*base * amount);
+  const double before = *current;
+  *current += amount;
+  if (*current <= 0) *current = 1;
+  if (attribute == "speed") f.hitRateTime = Fighter::waitFor(f.curAttrs.speed);
+  return *current - before;
+}
+
+bool changeElementAttribute(Fighter& f, double amount, const std::string& arrayName, const std::string& element,
+                            std::string* error) {
+  if (isPercentValue(amount)) {
+    if (error) *error = "元素属性不能以百分数的形式增减";
+    return false;
+  }
+  static const std::array<const char*, 5> names = {"Fire", "Thunder", "Water", "Wind", "Earth"};
+  std::size_t slot = names.size();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (element.find(names[i]) != std::string::npos) {
+      slot = i;
+      break;
+    }
+  }
+  std::array<double, 5>* array = arrayName == "elementAtk"   ? &f.curAttrs.elementAtk
+                                 : arrayName == "elementDef" ? &f.curAttrs.elementDef
+                                                             : nullptr;
+  if (slot == names.size() || !array) {
+    if (error) *error = "没有对应的元素属性:" + element;
+    return false;
+  }
+  (*array)[slot] += amount;
+  return true;
+}
+
+const std::map<std::string, BuffAddHandler>& BuffAdd() {
+  static const auto table = makeAdds();
+  return table;
+}
+
+const std::map<std::string, BuffProcessHandler>& BuffProcessor() {
+  static const auto table = makeProcessors();
+  return table;
+}
+
+const std::map<std::string, BuffClearHandler>& BuffClear() {
+  static const auto table = makeClears();
+  return table;
+}
+
+const std::map<std::string, std::function<double(const json&)>>& BuffValueCalculator() {
+  static const std::map<std::string, std::function<double(const json&)>> table;
+  return table;
+}
+
+void addBuffImpl(json& buff, Fighter& fighter, Fighter* extra) {
+  const auto& table = BuffAdd();
+  if (auto it = table.find(getBuffTypeName(buff)); it != table.end()) it->second(buff, fighter, extra);
+}
+
+BuffResult processBuffImpl(json& buff, Fighter& fighter, BattleContext* battle, int index) {
+  if (!battle) battle = BATTLE;
+  const std::string kind = getBuffKind(buff);
+  if (kind == "debuff" && fighter.checkBuffExisting(BuffType::NoDebuff)) return {};
+  if (kind == "buff" && fighter.checkBuffExisting(BuffType::NoBuff)) return {};
+  if (jf::numAt(buff, "counter") == 0 || fighter.role == "minion") return {};
+  const auto& table = BuffProcessor();
+  auto it = table.find(getBuffTypeName(buff));
+  if (it == table.end()) return {};
+  return it->second(buff, fighter, battle, index);
+}
+
+void clearBuffImpl(const json& buff, Fighter& fighter) {
+  const auto& table = BuffClear();
+  if (auto it = table.find(getBuffTypeName(buff)); it != table.end()) it->second(buff, fighter);
+}
