@@ -132,6 +132,7 @@ void BattleDirectorNEW::finishPlaying(const Callback& callback) {
     }
   handled_.clear();
   auto keep = shared_from_this();
+  finished_ = true;
   if (alive() && callback) callback();
   if (BATTLE_DIRECTOR == this) BATTLE_DIRECTOR = nullptr;
 }
@@ -375,6 +376,16 @@ void showBattle(const std::shared_ptr<BattleDirectorNEW>& director, BattleDirect
   shownSlot() = director;
   BATTLE_DIRECTOR = director.get();
   std::weak_ptr<BattleDirectorNEW> weak = director;
+  // A fight whose scene goes is dropped at the next frame: its actions never run again.
+  auto* d = tw::Director::getInstance();
+  auto hook = std::make_shared<tw::FrameHookHandle>();
+  *hook = d->addFrameHook([weak, hook] {
+    auto p = weak.lock();
+    if (p && p->isShowing()) return;
+    if (p && BATTLE_DIRECTOR == p.get()) BATTLE_DIRECTOR = nullptr;
+    if (p && shownSlot() == p) shownSlot().reset();
+    tw::Director::getInstance()->post([hook] { tw::Director::getInstance()->removeFrameHook(*hook); });
+  });
   director->playBattleAnimation([weak, callback] {
     if (callback) callback();
     auto d = weak.lock();

@@ -74,6 +74,8 @@ class BattleDirectorNEW : public BattlePresenter, public std::enable_shared_from
   void playText(const std::string& side, tw::Node* node, std::optional<double> amount, MapPointPtr point,
                 const json& skillType, Callback callback);
 
+  /// Its scene is still there and its callback has not run.
+  bool isShowing() const { return !finished_ && alive(); }
   /// The steps not yet played.
   const std::vector<BattleStep>& steps() const { return battle_animation_data; }
 
@@ -115,6 +117,7 @@ class BattleDirectorNEW : public BattlePresenter, public std::enable_shared_from
   std::map<const Team*, std::weak_ptr<tw::SkeletonAnimation>> roles_;
   /// Skeletons that carry this presenter's handlers.
   std::vector<std::weak_ptr<tw::SkeletonAnimation>> handled_;
+  bool finished_ = false;
 };
 
 /// Shows a bump fight: keeps the presenter as BATTLE_DIRECTOR (and alive) while it plays, and
