@@ -137,6 +137,16 @@ TEST(Rounds, SecondRefreshNeverOnTheSquadsCell) {
   EXPECT_FALSE(p->isTellServerBattleFinish.has_value());
   EXPECT_EQ(boss->partType, MAP_POINT_TYPE_BOSS);  // the boss point itself stays
   EXPECT_EQ(secondRefreshPoint(nullptr, {12, 12}), nullptr);
+
+  // On the grid: stored on the chosen cell; none without a boss point or without a cell.
+  MapGrid grid;
+  auto placed = placeSecondRefresh(grid, boss, s, onlyAt({{11, 12}}));
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(grid.at(11, 12).point, placed);
+  EXPECT_FALSE(grid.at(11, 11).point);
+  EXPECT_EQ(placeSecondRefresh(grid, nullptr, s, onlyAt({{12, 12}})), nullptr);
+  EXPECT_FALSE(grid.at(12, 12).point);
+  EXPECT_EQ(placeSecondRefresh(grid, boss, s, [](GridPos) { return false; }), nullptr);
 }
 
 TEST(Rounds, FirstRefreshDropsOnlyTheMonsterWithoutACell) {

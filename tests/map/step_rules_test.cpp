@@ -245,6 +245,20 @@ TEST(StepRules, FacingsAndFightDirections) {
   EXPECT_EQ(arrivalNeighbours({0, 3}), (std::vector<TilePos>{{1, 3}, {0, 2}, {0, 4}}));
 }
 
+TEST(StepRules, FogOpensWithinSight) {
+  MapGrid grid;
+  auto opened = revealAround(grid, {2, 2}, 3);
+  // The diamond of 3 steps around (2,2), cut by the map's edge.
+  int expected = 0;
+  for (int x = 1; x <= 5; ++x)
+    for (int y = 1; y <= 5; ++y)
+      if (std::abs(x - 2) + std::abs(y - 2) <= 3) ++expected;
+  EXPECT_EQ(static_cast<int>(opened.size()), expected);
+  EXPECT_FALSE(grid.at(5, 2).islock);
+  EXPECT_TRUE(grid.at(5, 3).islock);
+  EXPECT_TRUE(revealAround(grid, {2, 2}, 3).empty()) << "opened once";
+}
+
 TEST(StepRules, EveryBossLeavesAnExit) {
   Grid g;
   const GridPos boss{20, 20};

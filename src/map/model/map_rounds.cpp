@@ -146,3 +146,13 @@ std::vector<FirstRefreshEntry> applyFirstRefresh(MapGrid& grid, std::vector<MapM
   disabled = std::move(stay);
   return out;
 }
+
+MapPointPtr placeSecondRefresh(MapGrid& grid, const MapPointPtr& boss, TilePos squad,
+                               const std::function<bool(GridPos)>& canGo) {
+  if (!boss) return nullptr;
+  const auto cell = secondRefreshCell(squad, canGo);
+  if (!cell) return nullptr;
+  auto p = secondRefreshPoint(boss, *cell);
+  grid.at(*cell).point = p;
+  return p;
+}

@@ -100,3 +100,10 @@ struct FirstRefreshEntry {
 /// dropped (its cell emptied) while the others still appear. Monsters of 10 or more stay.
 std::vector<FirstRefreshEntry> applyFirstRefresh(MapGrid& grid, std::vector<MapMonsterInfo>& disabled,
                                                  std::vector<MapMonsterInfo>& enabled, TilePos squad);
+
+/// The late boss refresh on the model: the point of secondRefreshPoint stored on the cell of
+/// secondRefreshCell (around the squad, counted from 0; `canGo` the monsters' walkability).
+/// Null, and nothing changed, without a boss point or without a cell: the monster never stands
+/// on the squad's cell.
+MapPointPtr placeSecondRefresh(MapGrid& grid, const MapPointPtr& bossPoint, TilePos squad,
+                               const std::function<bool(GridPos)>& canGo);

@@ -229,3 +229,17 @@ MapPointPtr leaveBossExit(MapGrid& grid, GridPos boss, const std::function<bool(
   }
   return nullptr;
 }
+
+std::vector<GridPos> revealAround(MapGrid& grid, GridPos c, int vision) {
+  std::vector<GridPos> out;
+  for (int dx = -vision; dx <= vision; ++dx) {
+    const int span = vision - std::abs(dx);
+    for (int dy = -span; dy <= span; ++dy) {
+      MapCell* cell = grid.find({c.x + dx, c.y + dy});
+      if (!cell || !cell->islock) continue;
+      cell->islock = false;
+      out.push_back({c.x + dx, c.y + dy});
+    }
+  }
+  return out;
+}

@@ -146,3 +146,8 @@ std::optional<int> fightDirection(TilePos squad, TilePos monster);
 /// {partIsExit, MAP_POINT_TYPE_EXIT, variety 3}, stored on the cell. Every boss leaves one, a
 /// bump fight's kill and a map skill's alike. None without such a neighbour.
 MapPointPtr leaveBossExit(MapGrid& grid, GridPos bossCell, const std::function<bool(GridPos)>& squadCanGo);
+
+/// Opens the fog around a cell (counted from 1): every locked cell within `vision` steps is
+/// unlocked; the cells opened now, in order of x and then y. (The scene also opens the cells
+/// that furniture names and draws what was opened.)
+std::vector<GridPos> revealAround(MapGrid& grid, GridPos centre, int vision);
