@@ -2,6 +2,7 @@
 // handlers' rules and their draws, one case per row of one table.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <set>
 #include <string>
@@ -344,6 +345,34 @@ TEST_F(BuffsTest, HandlerRules) {
          EXPECT_EQ(left->tauntFighter, hero);
          h.clearBuffByName(BuffType::Taunt);
          EXPECT_EQ(left->tauntFighter, nullptr);
+       }},
+      {"HpDmg and ApDmg hurt by a fraction of hpMax and apMax; AddAtkDmg by the attacker's pAtk against def",
+       [&] {
+         EXPECT_EQ(addAndRun(buff(BuffType::HpDmg, 0.25), h).amount, 25);
+         EXPECT_EQ(addAndRun(buff(BuffType::ApDmg, 0.1), h).amount, 10);
+         EXPECT_EQ(h.hp, 65);
+         EXPECT_EQ(presenter.log, (std::vector<std::string>{"hp left 1 p -10/100 '智力伤害'"}));
+         addAndRun(buff(BuffType::AddAtkDmg, 0), h);  // ceil(20 × (1 - 57 / (57 + 50)))
+         EXPECT_EQ(h.hp, 55);
+       }},
+      {"XuejiHp costs the attacker a share of its hp and hurts the fighter by a share of its own",
+       [&] {
+         json blood = buff(BuffType::XuejiHp, 0.2);
+         blood["const"] = {0.1};
+         addAndRun(blood, h);
+         EXPECT_EQ(a.hp, 72);
+         EXPECT_EQ(h.hp, 80);
+       }},
+      {"element changes take whole amounts into the named slot",
+       [&] {
+         std::string error;
+         EXPECT_TRUE(changeElementAttribute(h, 5, "elementDef", "WaterDragon", &error));
+         EXPECT_EQ(h.curAttrs.elementDef[2], 5);
+         EXPECT_FALSE(changeElementAttribute(h, 0.5, "elementAtk", "Fire", &error));
+         EXPECT_EQ(error, "元素属性不能以百分数的形式增减");
+         EXPECT_FALSE(changeElementAttribute(h, 5, "elementAtk", "Light", &error));
+         EXPECT_EQ(error, "没有对应的元素属性:Light");
+         EXPECT_EQ(h.curAttrs.elementAtk, (std::array<double, 5>{}));
        }},
       {"CommAtkDmg strikes the hit target unless the fighter cannot",
        [&] {

@@ -3,6 +3,7 @@
 // pressure, healing and energy.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -438,4 +439,20 @@ TEST_F(FighterDamageTest, PressureHealingAndEnergy) {
   h.resetComboLv();
   EXPECT_EQ(h.comboLv, 0);
   EXPECT_EQ(h.comboMark, -1);
+}
+
+TEST(FightStateSourcesTest, IncludeNoSceneRenderOrNetwork) {
+  const std::string dir = std::string(TW_SOURCE_DIR) + "/src/map/model/";
+  for (const char* name : {"buff_library.h", "buff_library.cpp", "battle_context.h", "battle_context.cpp",
+                           "fighter_buffs.cpp", "fighter_damage.cpp"}) {
+    std::ifstream in(dir + name);
+    ASSERT_TRUE(in) << name;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("#include", 0) != 0) continue;
+      for (const char* banned : {"platform/scene", "platform/render", "platform/net", "platform/ui", "ui/",
+                                 "core/net_", "map/map_scene"})
+        EXPECT_EQ(line.find(banned), std::string::npos) << name << ": " << line;
+    }
+  }
 }

@@ -17,7 +17,9 @@
 #include "data/conf/conf_catalogue.h"
 #include "data/json_fields.h"
 #include "fake_map_world.h"
+#include "map/model/battle_context.h"
 #include "map/model/target_selectors.h"
+#include "map/model/team.h"
 #include "platform/sys/mersenne.h"
 
 using nlohmann::json;
@@ -298,6 +300,20 @@ TEST_F(SelectorsTest, FixedSlotSelectors) {
   EXPECT_EQ(got, (FighterList{b, c, d}));
   EXPECT_EQ(randomAllFightersByCount(active, passive, 9), (FighterList{a, b, c, d}));
   EXPECT_EQ(randomAllFightersByCount(active, passive, 0), FighterList{});
+  // The same over the running battle's sides.
+  struct Battle : BattleContext {
+    double oneHit(Fighter&, Fighter&, const json&, const std::string&) override { return 0; }
+    void processBuffForOneStage(Fighter&, int) override {}
+  } battle;
+  EXPECT_EQ(randomAllFightersByCount(3, 1), FighterList{});  // no battle
+  battle.curActiveSide = Team::create("left");
+  battle.curActiveSide->targetsPool = active;
+  battle.curPassiveSide = Team::create("right");
+  battle.curPassiveSide->targetsPool = passive;
+  {
+    ScopedBattle running(&battle, nullptr);
+    EXPECT_EQ(randomAllFightersByCount(3, 1), (FighterList{b, c, d}));
+  }
 
   EXPECT_EQ(frontAll({{1, a}, {2, a}, {3, c}}), FighterList{a});
   EXPECT_EQ(frontAll({{1, dead}, {3, c}, {4, d}}), (FighterList{c, d}));
@@ -328,7 +344,7 @@ TEST_F(SelectorsTest, FixedSlotSelectors) {
 
 TEST_F(SelectorsTest, InvisibleFightersAreNotPicked) {
   const std::string invisible = invisibleTypeId();
-  if (invisible.empty()) GTEST_SKIP() << "the buff type table has no Invisible row";
+  ASSERT_FALSE(invisible.empty()) << "the buff type table has no Invisible row";
   auto a = fighter(), b = fighter(), c = fighter(), d = fighter();
   b->buffList->push_back({{"buffType", jf::isNum(json(invisible)) ? json(std::stoll(invisible)) : json(invisible)}});
   EXPECT_TRUE(hasInvisibleBuff(*b));

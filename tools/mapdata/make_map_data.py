@@ -190,8 +190,11 @@ def tables():
                                       "activeElement": v[1], "activeEffect": v[2]}
                              for k, v in event_tiles.items()})
     names = {1: "出口", 2: "入口", 3: "怪物", 4: "宝箱", 5: "首领", 14: "祝福点", 15: "商店",
-             23: "移动路径", 36: "旋转刀"}
-    variety = {1: 1, 2: 1, 3: 2, 4: 3, 5: 2, 14: 1, 15: 3, 23: 4, 36: 4}
+             23: "移动路径", 36: "旋转刀",
+             # laid by monster skills: bombs count down by rounds, mines go off when stepped on
+             44: "普通爆竹", 45: "火焰爆竹", 46: "冰霜地雷", 47: "普通地雷", 49: "冰霜爆竹", 51: "闪电地雷"}
+    variety = {1: 1, 2: 1, 3: 2, 4: 3, 5: 2, 14: 1, 15: 3, 23: 4, 36: 4,
+               44: 4, 45: 4, 46: 1, 47: 1, 49: 4, 51: 1}
     write("EventPointTree.json", {str(t): {"id": t, "name": names[t], "pointVariety": variety[t]}
                                   for t in sorted(names)})
 

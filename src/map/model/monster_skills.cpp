@@ -200,6 +200,7 @@ Results summonUnit(CardPassiveSkill&, const MapCall& c) {
   MapWorld* world = &c.world;
   for (const GridPos& cell : onGrid(c.targets)) {
     MapCell* target = cellAt(cell);
+    if (!target) continue;
     auto p = std::make_shared<MapPoint>();
     p->partType = actor.partType;
     p->partMonsterTeam = idText(fieldOr(c.skill, "value"));
@@ -220,7 +221,7 @@ Results summonTemporaryUnit(CardPassiveSkill&, const MapCall& c) {
   if (c.monster && c.monster->point)
     c.world.playCellEffect(effect("xuli", "animation", pointCell(*c.monster->point), 50), {});
   const std::vector<GridPos> cells = onGrid(c.targets);
-  if (cells.empty()) return no();
+  if (cells.empty() || !cellAt(cells.front())) return no();
   const GridPos cell = cells.front();
   auto p = std::make_shared<MapPoint>();
   p->partType = MAP_POINT_TYPE_MONSTER;
@@ -339,8 +340,8 @@ Results iceWalker(CardPassiveSkill&, const MapCall& c) {
     if (free.empty()) return no();
     const int d = randomFreeDirection(free);
     const json value = fieldOr(c.skill, "value");
-    if (hasValue(c.skill, "value") && isFloorCode(value)) {
-      MapCell* mc = cellAt(cell);
+    MapCell* mc = cellAt(cell);
+    if (mc && hasValue(c.skill, "value") && isFloorCode(value)) {
       mc->background.value = static_cast<int>(jf::num(value));
       c.world.createTileToMazeLayer(MapLayerName::background, toTile(cell), mc->islock);
     }

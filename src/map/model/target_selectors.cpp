@@ -8,6 +8,9 @@
 #include "core/utils.h"
 #include "data/conf/conf_catalogue.h"
 #include "data/json_fields.h"
+#include "map/model/battle_context.h"
+#include "map/model/buff_library.h"
+#include "map/model/team.h"
 
 using nlohmann::json;
 
@@ -164,20 +167,7 @@ const MapSelector* getTargetSelector(const json& releaseScopeId) {
 
 // ---- Four-slot selectors ----
 
-bool hasInvisibleBuff(const Fighter& f) {
-  if (!f.buffList) return false;
-  static BuffTypeConf table;
-  if (!table.isLoaded() && !table.load()) return false;
-  if (!table.dictionary()) return false;
-  for (const json& buff : *f.buffList) {
-    const json type = jf::get(buff, "buffType");
-    if (type.is_null()) continue;
-    const ConfId key(type);
-    if (!table.has(key)) continue;
-    if (jf::textAt(*table.get(key), "name") == "Invisible") return true;
-  }
-  return false;
-}
+bool hasInvisibleBuff(const Fighter& f) { return f.checkBuffExisting(BuffType::Invisible); }
 
 namespace {
 
@@ -269,6 +259,14 @@ FighterList randomAllFightersByCount(const SlotList& activeSide, const SlotList&
   if (count < 0) count = 0;
   if (out.size() > static_cast<std::size_t>(count)) out.resize(static_cast<std::size_t>(count));
   return out;
+}
+
+FighterList randomAllFightersByCount(int count, std::optional<int> excluded) {
+  static const SlotList kNone;
+  if (!BATTLE) return {};
+  const SlotList& active = BATTLE->curActiveSide ? BATTLE->curActiveSide->targetsPool : kNone;
+  const SlotList& passive = BATTLE->curPassiveSide ? BATTLE->curPassiveSide->targetsPool : kNone;
+  return randomAllFightersByCount(active, passive, count, excluded);
 }
 
 FighterList randomFightersByCount(const SlotList& slots, int count) {

@@ -51,6 +51,9 @@ bool hasInvisibleBuff(const Fighter& f);
 /// visible and each once; the first `count`, without a draw.
 FighterList randomAllFightersByCount(const SlotList& activeSide, const SlotList& passiveSide, int count,
                                      std::optional<int> excluded = std::nullopt);
+/// The same over the running squad battle's sides (BATTLE's curActiveSide and curPassiveSide
+/// targetsPool); nothing without a battle.
+FighterList randomAllFightersByCount(int count, std::optional<int> excluded = std::nullopt);
 /// Slots 1..4, alive, visible, each once; then up to `count` picks, each random_dice(number of
 /// candidates) (a last single candidate takes no draw).
 FighterList randomFightersByCount(const SlotList& slots, int count);
