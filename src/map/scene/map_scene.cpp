@@ -13,6 +13,7 @@
 #include "data/json_fields.h"
 #include "map/model/card_data.h"
 #include "map/model/card_model.h"
+#include "map/scene/block_sprite.h"
 #include "map/scene/map_scene_hooks.h"
 #include "platform/audio/audio.h"
 #include "platform/render/label.h"
@@ -792,7 +793,7 @@ bool MapScene::createTileToMazeLayer(MapLayerName layerName, TilePos t, bool hid
   tw::Vec2 offset{0, 0};
   bool eventTile = false;
 
-  auto fromRow = [&](const json& row) -> std::shared_ptr<tw::Node> {
+  auto fromRow = [&](const json& row, bool block = false) -> std::shared_ptr<tw::Node> {
     if (jf::flagAt(row, "isSpine")) {
       auto s = skeletonOrEmpty(*this, jf::textAt(row, "spineName"), "z_daiji", true);
       s->setPosition(TILE_WIDTH / 2.f, TILE_HEIGHT / 2.f);
@@ -806,6 +807,7 @@ bool MapScene::createTileToMazeLayer(MapLayerName layerName, TilePos t, bool hid
       refusedPaths.push_back(image);
       image = "tile/refused.png";
     }
+    if (block) return BlockSprite::create(image);
     return tw::Sprite::create(image);
   };
   auto monsterFigure = [&](const MapPointPtr& p) -> std::shared_ptr<tw::Node> {
@@ -833,7 +835,7 @@ bool MapScene::createTileToMazeLayer(MapLayerName layerName, TilePos t, bool hid
   };
 
   if (isFloor(code)) {
-    if (const json* row = rowOf(MapTileTable, code)) node = fromRow(*row);
+    if (const json* row = rowOf(MapTileTable, code)) node = fromRow(*row, true);
   } else if (isWall(code)) {
     if (const json* row = rowOf(WallTileTable, code)) node = fromRow(*row);
     offset.y = TILE_FLOOR_THICKNESS;

@@ -1,0 +1,184 @@
+// The real map scene on the generated tutorial map (50 x 50, fixed seeds) at game zoom, with
+// the head-up display and the minimap, drawn headless on the software rasteriser: frames at
+// entry, with every cell revealed and with the minimap open, against the bare frame (clear
+// and present only) of the same run; our own CPU share of a frame (visit, cull, queue and
+// batch into a backend that draws nothing); building the scene; one reveal of the squad's sight.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/global_vars.h"
+#include "devtools/map_preview.h"
+#include "map/scene/map_scene.h"
+#include "map/scene/small_map_layer_new.h"
+#include "platform/render/gl_backend.h"
+#include "platform/render/gl_context.h"
+#include "platform/scene/director.h"
+#include "platform/scene/graphics_backend.h"
+#include "platform/scene/render_queue.h"
+#include "platform/ui/layout.h"
+
+namespace {
+
+using namespace tw;
+
+struct NullBackend : GraphicsBackend {
+  void beginFrame(const Color4F&) override {}
+  void endFrame() override {}
+  Size designSize() const override { return {1334, 750}; }
+};
+
+struct World {
+  std::unique_ptr<GLContext> ctx;
+  std::unique_ptr<GLBackend> gl;
+  World() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string err;
+    ctx = GLContext::create(ContextOptions{}, &err);
+    if (!ctx) {
+      std::fprintf(stderr, "no GL context: %s\n", err.c_str());
+      std::exit(1);
+    }
+    gl = std::make_unique<GLBackend>(1334, 750);
+    if (!mappreview::startRun(TW_SOURCE_DIR "/res", TW_SOURCE_DIR "/tools/localserver/world/Login.json", &err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      std::exit(1);
+    }
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+enum class View { Entry, Revealed, MinimapOpen };
+
+/// A fresh run and scene in the given state, running, its rises and glides finished.
+std::shared_ptr<MapScene> sceneIn(View view) {
+  World& w = world();
+  std::string err;
+  Director::getInstance()->reset();
+  mappreview::startRun(TW_SOURCE_DIR "/res", TW_SOURCE_DIR "/tools/localserver/world/Login.json", &err);
+  (void)w;
+  auto scene = MapScene::create(0);
+  Director::getInstance()->runWithScene(scene);
+  if (view != View::Entry) mappreview::revealAll(*scene);
+  if (view == View::MinimapOpen) scene->miniMap->handleTouchBegan(Vec2{1334 - 20, 750 - 20});
+  for (int i = 0; i < 30; ++i) Director::getInstance()->step(1 / 60.f);
+  if (const char* hide = std::getenv("TW_BENCH_HIDE")) {
+    const std::string h = hide;
+    if (h.find("bg") != std::string::npos) scene->gameLayer->setVisible(false);
+    if (h.find("maze") != std::string::npos) scene->mazeLayer->setVisible(false);
+    if (h.find("ui") != std::string::npos) scene->uiLayer->setVisible(false);
+    if (h.find("mini") != std::string::npos) scene->miniMap->setVisible(false);
+  }
+  return scene;
+}
+
+void BM_BareFrame(benchmark::State& state) {
+  World& w = world();
+  for (auto _ : state) {
+    w.gl->beginFrame(Color4F{0, 0, 0, 1});
+    w.gl->endFrame();
+    w.gl->presentToWindow(1334, 750);
+    glFinish();
+  }
+}
+
+void frames(benchmark::State& state, View view) {
+  World& w = world();
+  auto scene = sceneIn(view);
+  RenderQueue q;
+  for (auto _ : state) {
+    Director::getInstance()->render(q, *w.gl);
+    w.gl->presentToWindow(1334, 750);
+    glFinish();
+  }
+  state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
+  state.counters["draw_calls"] = static_cast<double>(w.gl->stats().drawCalls);
+  Director::getInstance()->reset();
+}
+void BM_Frame_Entry(benchmark::State& s) { frames(s, View::Entry); }
+void BM_Frame_AllRevealed(benchmark::State& s) { frames(s, View::Revealed); }
+void BM_Frame_MinimapOpen(benchmark::State& s) { frames(s, View::MinimapOpen); }
+
+// Our own share: visit, cull and the queue's commands run into a backend that draws nothing.
+void cpu(benchmark::State& state, View view) {
+  auto scene = sceneIn(view);
+  RenderQueue q;
+  NullBackend gfx;
+  for (auto _ : state) Director::getInstance()->render(q, gfx);
+  Director::getInstance()->reset();
+}
+void BM_Cpu_Entry(benchmark::State& s) { cpu(s, View::Entry); }
+void BM_Cpu_AllRevealed(benchmark::State& s) { cpu(s, View::Revealed); }
+void BM_Cpu_MinimapOpen(benchmark::State& s) { cpu(s, View::MinimapOpen); }
+
+// The GL share without waiting for the rasteriser: visit, cull, batching and the GL calls.
+void submit(benchmark::State& state, View view) {
+  World& w = world();
+  auto scene = sceneIn(view);
+  RenderQueue q;
+  for (auto _ : state) {
+    Director::getInstance()->render(q, *w.gl);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  Director::getInstance()->reset();
+}
+void BM_Submit_AllRevealed(benchmark::State& s) { submit(s, View::Revealed); }
+
+void BM_BuildScene(benchmark::State& state) {
+  world();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Director::getInstance()->reset();
+    std::string err;
+    mappreview::startRun(TW_SOURCE_DIR "/res", TW_SOURCE_DIR "/tools/localserver/world/Login.json", &err);
+    state.ResumeTiming();
+    auto scene = MapScene::create(0);
+    benchmark::DoNotOptimize(scene.get());
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+  Director::getInstance()->reset();
+}
+
+// One step's reveal: the squad's sight moved one cell into the fog.
+void BM_RevealOneStep(benchmark::State& state) {
+  auto scene = sceneIn(View::Entry);
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A fresh scene every 8 steps, so each reveal opens new cells.
+    if (++n % 8 == 0) scene = sceneIn(View::Entry);
+    const GridPos at{ROLEPOSITION.x + 1 + (n % 8), ROLEPOSITION.y + 1};
+    state.ResumeTiming();
+    scene->refreshFieldMask(at.x, at.y);
+  }
+  Director::getInstance()->reset();
+}
+
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_Entry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_AllRevealed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_MinimapOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cpu_Entry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cpu_AllRevealed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cpu_MinimapOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Submit_AllRevealed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RevealOneStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
