@@ -516,6 +516,11 @@ def pictures():
     for i, colour in enumerate([(120, 90, 200), (230, 150, 60), (80, 160, 230), (200, 80, 120)], start=1):
         out["ui/common/icon_npchead_%d.png" % i] = (48, 48, icon(48, colour + (255,), (40, 30, 30, 255),
                                                             circle_mark(24, 22, 10, (250, 220, 190, 255))))
+    # Class icons of the NPC rows (HunterAttribute 101, 102) that an NPC's node carries.
+    out["role/npc_101.png"] = (64, 64, icon(64, (150, 110, 70, 255), (60, 40, 20, 255),
+                                           circle_mark(32, 28, 14, (250, 220, 190, 255))))
+    out["role/npc_102.png"] = (64, 64, icon(64, (90, 130, 90, 255), (30, 60, 30, 255),
+                                           circle_mark(32, 28, 14, (250, 220, 190, 255))))
     out["ui/cart/map_eventpoint_npc_1.png"] = npc((200, 60, 60, 255))
     out["ui/cart/map_eventpoint_npc_2.png"] = npc((60, 140, 200, 255))
 
@@ -547,7 +552,7 @@ def pictures():
               "transfer": (160, 90, 220), "taunt": (200, 150, 90), "heal": (90, 210, 120)}
     for kind, colour in skills.items():
         out["ui/map/icon_skill_%s.png" % kind] = (80, 80, icon(80, colour + (255,), (30, 30, 30, 255),
-                                                               circle_mark(40, 40, 16, (255, 255, 255, 200))))
+                                                               circle_mark(40, 40, 16, (240, 240, 240, 255))))
     out["ui/map/bar_skill.png"] = (80, 12, framed_box(80, 12, 5, 0, (255, 220, 90, 255), (255, 220, 90, 255)))
     out["ui/map/bar_skill_bg.png"] = (80, 12, framed_box(80, 12, 5, 2, (30, 30, 30, 200), (90, 90, 90, 255)))
 

@@ -137,12 +137,13 @@ std::optional<long long>& fixedSeedSlot() {
 }  // namespace
 
 void setFixedClockSeed(std::optional<long long> seconds) {
+  const bool wasFixed = fixedSeedSlot().has_value();
   fixedSeedSlot() = seconds;
   if (seconds) {
     const long long fixed = *seconds;
     random_setClock([fixed] { return fixed; });
-  } else {
-    random_setClock({});
+  } else if (wasFixed) {
+    random_setClock({});  // only the clock this setting installed goes back to the system's
   }
 }
 

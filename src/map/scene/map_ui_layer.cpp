@@ -73,6 +73,7 @@ void MapUILayer::initUI() {
   origin = director->getVisibleOrigin();
   auto& data = GameData::getInstance();
   playerModel = data.getPlayer().get();
+  guideModel = data.getGuide().get();
   cardModel = data.getCard().get();
   mapManager = &MapManager::getInstance();
 
@@ -160,6 +161,11 @@ void MapUILayer::refreshTeamSkillUI() {
     count->setString(std::to_string(charged));
     bar->setPercent(static_cast<float>(std::clamp(*std::max_element(powers.begin(), powers.end()), 0.0, 100.0)));
   }
+}
+
+std::shared_ptr<CardData> MapUILayer::getAvaliableActiveSkillCard(int skillType) const {
+  if (!mapManager || !mapManager->leftTeam) return nullptr;
+  return mapManager->leftTeam->getAvaliableActiveSkillCard(skillType);
 }
 
 void MapUILayer::placeWeatherMark(int round) {

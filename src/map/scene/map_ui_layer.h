@@ -20,6 +20,7 @@ class Team;
 class CardModel;
 class PlayerModel;
 class GuideModel;
+class CardData;
 namespace tw::ui {
 class Widget;
 class Layout;
@@ -57,6 +58,8 @@ class MapUILayer : public tw::Layer {
   /// Puts markWeather on the track image of `round` (round mod 10, 10 for 0), with the sun
   /// mark for 1..5 and the moon mark for 6..10.
   void placeWeatherMark(int round);
+  /// The squad's equipped card whose active skill of `skillType` (1..6) is charged, or null.
+  std::shared_ptr<CardData> getAvaliableActiveSkillCard(int skillType) const;
   /// Has no effect.
   void useSkill(int /*skillType*/) {}
 
@@ -67,6 +70,7 @@ class MapUILayer : public tw::Layer {
   MapManager* mapManager = nullptr;
   CardModel* cardModel = nullptr;
   PlayerModel* playerModel = nullptr;
+  GuideModel* guideModel = nullptr;
   /// The root widget of the layout.
   std::shared_ptr<tw::ui::Widget> uiLayer;
   /// Widgets by name: pnl_left, lbl_hp, lbl_atk, lbl_def, btn_gohome, button_help (the

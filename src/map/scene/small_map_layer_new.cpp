@@ -138,11 +138,6 @@ bool SmallMapLayerNew::handleTouchBegan(tw::Vec2 p) {
 }
 
 void SmallMapLayerNew::open() {
-  // A close still counting down must not clear the flag of this opening.
-  if (delayTime != 0) {
-    unschedule(kReleaseTimer);
-    delayTime = 0;
-  }
   smallOpen = true;
   scrollview->stopAllActions();
   scrollview->runAction(tw::MoveTo::create(kMoveSeconds, tw::Vec2{visibleSize.width / 2, visibleSize.height / 2}));
@@ -150,13 +145,16 @@ void SmallMapLayerNew::open() {
 }
 
 void SmallMapLayerNew::close() {
-  if (delayTime != 0) unschedule(kReleaseTimer);
-  delayTime = scheduleOnce(
-      [this](float) {
-        delayTime = 0;
-        smallOpen = false;
-      },
-      kReleaseDelay, kReleaseTimer);
+  // A tap outside during the release closes again; the first close's timer still clears the
+  // flag 0.2 s after that first close.
+  if (delayTime == 0) {
+    delayTime = scheduleOnce(
+        [this](float) {
+          delayTime = 0;
+          smallOpen = false;
+        },
+        kReleaseDelay, kReleaseTimer);
+  }
   scrollview->stopAllActions();
   scrollview->runAction(tw::MoveTo::create(
       kMoveSeconds, tw::Vec2{visibleSize.width - kClosedSize / 2, visibleSize.height - kClosedSize / 2}));
