@@ -168,7 +168,7 @@ TEST_F(DirectorTest, SquadLabelStaysBetweenZeroAndItsMaximum) {
     double amount;
     std::string after, text;
   } cases[] = {{"3/40", 7, "0/40", "-7"}, {"38/40", -5, "40/40", "+5"}, {"20/40", 0, "20/40", "格挡"},
-               {"20/40", 2.5, "17.5/40", "-2.5"}};
+               {"20/40", 2.5, "17.5/40", "-2.5"}, {"x/40", 5, "x/40", "-5"}, {"40", 5, "40", "-5"}};
   for (const Case& c : cases) {
     squadHp->setString(c.before);
     texts.clear();
@@ -191,6 +191,12 @@ TEST_F(DirectorTest, SquadLabelStaysBetweenZeroAndItsMaximum) {
   d->playText("right", monsterRen.get(), 3, elsewhere, "none", [&] { done = true; });
   ASSERT_TRUE(run([&] { return done; }));
   EXPECT_EQ(monsterHp->getString(), "10");
+  // A label that is no number is left as it is.
+  monsterHp->setString("?");
+  done = false;
+  d->playText("right", monsterRen.get(), 3, nullptr, "none", [&] { done = true; });
+  ASSERT_TRUE(run([&] { return done; }));
+  EXPECT_EQ(monsterHp->getString(), "?");
   // No amount: the callback at once, nothing shown.
   done = false;
   d->playText("left", squadRen.get(), std::nullopt, nullptr, "none", [&] { done = true; });
