@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,45 @@ TEST_F(DirectorTest, SkillEffects) {
   EXPECT_EQ(fx->getScaleX(), -1);
   for (int i = 0; i < 120; ++i) dir()->step(1.f / 60);
   for (const auto& c : squadNode->getChildren()) EXPECT_NE(c->getLocalZOrder(), UI_ZORDER);
+}
+
+}  // namespace
+
+namespace {
+
+// Every figure a fight shows strikes with a "hit" and is struck with an "end"; every effect the
+// presenter and the jumps play ends with an "end" event.
+TEST(FightArt, ShippedFiguresAndEffectsCarryTheirEvents) {
+  auto load = [](const std::string& name) {
+    std::ifstream in(resDir() + "/anim/" + name + ".json");
+    return json::parse(in, nullptr, false);
+  };
+  auto hasEvent = [](const json& anim, const char* part) {
+    for (const auto& e : anim.value("events", json::array()))
+      if (e.value("name", "").find(part) != std::string::npos) return true;
+    return false;
+  };
+  std::set<std::string> figures = {"xiaoming"};
+  for (const char* table : {"Monster1"}) {
+    std::ifstream in(resDir() + "/conf/" + table + ".json");
+    const json rows = json::parse(in, nullptr, false);
+    ASSERT_TRUE(rows.is_object());
+    for (const auto& [id, row] : rows.items())
+      if (row.is_object() && row.value("spineName", "") != "") figures.insert(row["spineName"].get<std::string>());
+  }
+  for (const auto& f : figures) {
+    const json data = load(f);
+    ASSERT_TRUE(data.is_object()) << f;
+    for (const char* a : {"z_gongji", "f_gongji"}) EXPECT_TRUE(hasEvent(data["animations"][a], "hit")) << f << " " << a;
+    for (const char* a : {"z_beida", "f_beida"}) EXPECT_TRUE(hasEvent(data["animations"][a], "end")) << f << " " << a;
+  }
+  for (const char* e : {"effect_attack", "huoyan", "baozhahuo", "bing", "dian", "zhiliao"}) {
+    const json data = load(e);
+    ASSERT_TRUE(data.is_object()) << e;
+    EXPECT_TRUE(hasEvent(data["animations"]["animation"], "end")) << e;
+  }
+  const json jump = load("chongsheng");
+  for (const char* a : {"appear", "disappear"}) EXPECT_TRUE(hasEvent(jump["animations"][a], "end")) << a;
 }
 
 }  // namespace
