@@ -156,6 +156,10 @@ bool isRefusal(const json& reply) {
   return !(it->is_number() && *it == 0);
 }
 
+// What a game caller gets for a request that brought no usable reply: a refusal without a
+// message, so that callers reading the reply as a refusal find the same shape.
+json failedReply() { return json{{"status", NET_FAILED_STATUS}}; }
+
 std::string messageOf(const json& reply) {
   auto it = reply.find("message");
   if (it == reply.end() || it->is_null()) return {};
@@ -230,10 +234,15 @@ void sendFilled(Channel ch, const json& callerBody, const std::string& name,
             [ch, callerBody, name, callback, errorReport] {
               send(ch, callerBody, name, callback, errorReport);
             },
-            [] {});
+            [ch, name, callback] {
+              // A game request given up is a failure its caller must hear of, as a refusal.
+              if (ch == Channel::Game) runGuarded(name, [&] { callback(failedReply(), false); });
+            });
         return;
       case NetReplyKind::Undecodable:
-        return;  // the sender reports it
+        // The sender reports it; the game channel's caller hears of it as of a refusal.
+        if (ch == Channel::Game) runGuarded(name, [&] { callback(failedReply(), false); });
+        return;
       case NetReplyKind::Reply:
         if (isRefusal(r.value)) {
           netUi().toast(messageOf(r.value), "");

@@ -37,8 +37,13 @@ using NetReplyFunction = std::function<void(const NetReply&)>;
 bool postJsonRequest(const nlohmann::json& body, const std::string& address,
                      NetReplyFunction onReply);
 
+/// The `status` of the reply a game caller gets when no usable reply came.
+inline constexpr int NET_FAILED_STATUS = -1;
+
 /// Game channel (GAME_SERVER_URL; adds id and token). Calls back (reply, true) on acceptance and
-/// (reply, false) after the toast of a refusal; a missing reply opens the retry dialog.
+/// (reply, false) after the toast of a refusal; a missing reply opens the retry dialog, whose
+/// cancel calls back ({status: NET_FAILED_STATUS}, false); an undecodable reply goes to the
+/// error handler and calls back the same way.
 /// IS_COMMUNICATION_SERVER stays set while any game request waits.
 void gameServerRequest(nlohmann::json body, const std::string& name, NetCallback callback = {});
 /// Load-balance channel (LOADBALANCE_URL; adds id). Calls back on acceptance only.

@@ -58,7 +58,9 @@ TEST_F(NetTest, CipheredBodyIsNotReadableWithoutTheKey) {
   auto got = server->requests("SignIn");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_FALSE(got[0].decoded);
-  EXPECT_TRUE(calls.calls.empty()) << "a reply under another key is undecodable";
+  // A reply under another key is undecodable: the caller hears of a failure, never of success.
+  ASSERT_EQ(calls.calls.size(), 1u);
+  EXPECT_FALSE(calls.calls[0].success);
 }
 
 // ---- Channels and their identity fields ----
@@ -272,6 +274,32 @@ TEST_F(NetTest, EveryMissingKindOpensTheDialogAndCancelNeverCallsBack) {
   EXPECT_EQ(ui->dialogs.size(), 2u);
 }
 
+TEST_F(NetTest, CancellingTheGameChannelsRetryCallsBackWithFailure) {
+  startServer(false);
+  for (Failure how : {Failure::Http500, Failure::CloseConnection}) {
+    ui->dialogs.clear();
+    server->fail("pass.FightComplete", how);
+    Calls calls;
+    gameServerRequest(json{{"teamId", "1001"}}, "pass.FightComplete", calls.cb());
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(ui->dialogs.size(), 1u);
+    EXPECT_TRUE(calls.calls.empty()) << "nothing before the player chooses";
+    ui->dialogs[0].cancel();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(calls.calls.size(), 1u);
+    EXPECT_FALSE(calls.calls[0].success);
+    EXPECT_EQ(calls.calls[0].reply["status"], NET_FAILED_STATUS);
+    EXPECT_FALSE(IS_COMMUNICATION_SERVER);
+    EXPECT_TRUE(ui->toasts.empty()) << "a cancel shows no server message";
+  }
+  // A game request without a callback cancels quietly.
+  ui->dialogs.clear();
+  server->fail("SignIn", Failure::Http500);
+  gameServerRequest(json::object(), "SignIn");
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(ui->dialogs.empty());
+}
+
 TEST_F(NetTest, LogChannelShowsNothingForAMissingReply) {
   startServer(false);
   server->fail("SaveAccountLog", Failure::Http500);
@@ -295,7 +323,10 @@ TEST_F(NetTest, UndecodableReplyReachesTheErrorHandlerAndClearsTheFlag) {
     Calls calls;
     gameServerRequest(json::object(), "StartTask", calls.cb());
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(calls.calls.empty());
+    // The caller hears of it as of a refusal, once, without a reply of the server's.
+    ASSERT_EQ(calls.calls.size(), 1u);
+    EXPECT_FALSE(calls.calls[0].success);
+    EXPECT_EQ(calls.calls[0].reply, (json{{"status", NET_FAILED_STATUS}}));
     EXPECT_EQ(tw::errorCount(), errorsBefore + 1);
     EXPECT_FALSE(IS_COMMUNICATION_SERVER);
     EXPECT_EQ(pendingGameRequests(), 0);

@@ -169,6 +169,31 @@ TEST_F(BattleTest, ARefusedReportClearsTheMarkAndCallsBackWithFailure) {
   EXPECT_EQ(fight.getLootData().size(), 1u);
 }
 
+TEST_F(BattleTest, ACancelledRetryOrAnUndecodableReplyEndsTheReportWithFailure) {
+  using tw::localserver::Failure;
+  startServer(false);
+  for (Failure how : {Failure::Http500, Failure::Garbage}) {
+    SCOPED_TRACE(how == Failure::Http500 ? "cancelled retry" : "undecodable reply");
+    point->isTellServerBattleFinish.reset();
+    ui->dialogs.clear();
+    server->fail("pass.FightComplete", how);
+    BattleNEW fight(3);
+    std::vector<bool> done;
+    ASSERT_TRUE(fight.battle(squad(50, 30, 20), monster(10, false), DIRECTION.LEFT_UP,
+                             [&](bool ok) { done.push_back(ok); }));
+    ASSERT_TRUE(settle());
+    if (how == Failure::Http500) {
+      ASSERT_EQ(ui->dialogs.size(), 1u);
+      EXPECT_TRUE(done.empty());
+      ui->dialogs[0].cancel();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !done.empty(); }));
+    EXPECT_EQ(done, std::vector<bool>{false});
+    EXPECT_FALSE(point->isTellServerBattleFinish.value_or(false)) << "the point may be reported again";
+    EXPECT_EQ(fight.getLootData(), json::object());
+  }
+}
+
 TEST_F(BattleTest, SoftBlowsFirstStrikerAndBounds) {
   // H 29 against D 50: a chance of 57, not 58.
   struct Draw {

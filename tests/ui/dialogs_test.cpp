@@ -307,11 +307,17 @@ TEST_F(NetUiTest, RetryResendsTheRequestAndCancelDropsIt) {
   EXPECT_EQ(retryDialog(), nullptr);
 
   server->fail("Ping", tw::localserver::Failure::Http500, 1);
-  gameServerRequest(json::object(), "Ping", [&](const json& r, bool) { replies.push_back(r); });
+  std::vector<bool> outcomes;
+  gameServerRequest(json::object(), "Ping", [&](const json& r, bool ok) {
+    replies.push_back(r);
+    outcomes.push_back(ok);
+  });
   ASSERT_TRUE(pumpUntil([&] { return retryDialog() != nullptr; }));
-  tapOn(find(retryDialog(), "Button_cancel"));  // 取消: the request is dropped
+  EXPECT_TRUE(outcomes.empty());
+  tapOn(find(retryDialog(), "Button_cancel"));  // 取消: the request is dropped, its caller told
   EXPECT_EQ(retryDialog(), nullptr);
-  EXPECT_EQ(replies.size(), 1u);
+  EXPECT_EQ(outcomes, std::vector<bool>{false});
+  EXPECT_EQ(replies.size(), 2u);
   EXPECT_EQ(server->requests("Ping").size(), 4u);
   EXPECT_EQ(pendingGameRequests(), 0);
 }

@@ -1,0 +1,223 @@
+#include "run/run_end_screens.h"
+
+#include <cmath>
+
+#include "core/utils.h"
+#include "data/conf/conf_catalogue.h"
+#include "data/json_fields.h"
+#include "hub/main_scene.h"
+#include "map/map_manager.h"
+#include "map/scene/map_resource_names.h"
+#include "map/scene/map_scene.h"
+#include "platform/skeleton/skeleton_animation.h"
+#include "platform/audio/audio.h"
+#include "platform/render/label.h"
+#include "platform/scene/action.h"
+#include "platform/scene/director.h"
+#include "platform/scene/event_dispatcher.h"
+#include "platform/ui/ui.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+std::string shownText(const json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return "";
+  if (v.is_number() && v.get<double>() == std::floor(v.get<double>())) return std::to_string(v.get<long long>());
+  return v.dump();
+}
+
+std::shared_ptr<tw::ui::Layout> page(tw::Node* into, tw::Color3B colour) {
+  auto bg = tw::ui::Layout::create();
+  bg->setContentSize(tw::Size{1334, 750});
+  bg->setBackgroundColor(colour);
+  bg->setBackgroundColorOpacity(230);
+  bg->setBackgroundColorEnabled(true);
+  into->addChild(bg);
+  return bg;
+}
+
+tw::ui::Text* text(tw::Node* into, const std::string& name, const std::string& s, tw::Vec2 at, float size = 30) {
+  auto t = tw::ui::Text::create(s, "", size);
+  t->setName(name);
+  t->setPosition(at);
+  tw::ui::Text* raw = t.get();
+  into->addChild(t);
+  return raw;
+}
+
+tw::ui::Button* button(tw::Node* into, const std::string& name, const std::string& title, tw::Vec2 at,
+                       std::function<void()> onClick) {
+  auto b = tw::ui::Button::create("ui/sample/button_n.png", "ui/sample/button_p.png", "ui/sample/button_d.png");
+  b->setName(name);
+  b->setTitleText(title);
+  b->setTitleFontSize(28);
+  b->setPosition(at);
+  b->addClickEventListener([onClick](tw::ui::Widget*) {
+    if (onClick) onClick();
+  });
+  tw::ui::Button* raw = b.get();
+  into->addChild(b);
+  return raw;
+}
+
+}  // namespace
+
+void openHub() { tw::Director::getInstance()->replaceScene(MainScene::create()); }
+
+std::pair<std::string, std::string> BattleEndWinScene::bossOf(const std::string& teamId) {
+  if (teamId.empty()) return {};
+  auto teams = MonsterTeamConf::create(teamId);
+  if (!teams->load() || !teams->has(ConfId(teamId))) return {};
+  const json first = jf::get(*teams->get(ConfId(teamId)), "monster1", json(""));
+  if (!jf::isNum(first)) return {};
+  auto monsters = MonstersConf::create(first);
+  if (!monsters->load() || !monsters->has(ConfId(first))) return {};
+  const json& row = *monsters->get(ConfId(first));
+  return {shownText(jf::get(row, "name", json(""))), shownText(jf::get(row, "spineName", json("")))};
+}
+
+std::shared_ptr<BattleEndWinScene> BattleEndWinScene::create(int steps, const MapPointPtr& boss, const json& reply) {
+  auto scene = std::make_shared<BattleEndWinScene>();
+  scene->setName("BattleEndWinScene");
+  auto bg = page(scene.get(), tw::Color3B{40, 70, 40});
+  text(bg.get(), "lbl_title", "胜利", {667, 680}, 48);
+  text(bg.get(), "lbl_step", "步数 " + std::to_string(steps), {667, 600});
+  const auto [name, skeleton] = bossOf(boss ? boss->partMonsterTeam : "");
+  text(bg.get(), "lbl_boss", name, {667, 540});
+  if (const auto base = mapres::skeletonBase(skeleton)) {
+    if (auto fig = tw::SkeletonAnimation::createWithFiles(*base + ".json", *base + ".atlas", 1.f)) {
+      fig->setAnimation(0, "z_daiji", true);
+      fig->setPosition(300, 300);
+      bg->addChild(fig, 1, "boss");
+    }
+  }
+  const json r = reply.is_object() ? reply : json::object();
+  float y = 470;
+  for (const char* key : {"killed", "hideDoor", "rewardPoint", "paiming", "isNew", "firstPoint"}) {
+    text(bg.get(), std::string("lbl_") + key, std::string(key) + " " + shownText(jf::get(r, key, json(""))), {667, y}, 26);
+    y -= 44;
+  }
+  // What the run relies on the win page for: the fought point is done, the team buffs run down.
+  MapManager& run = MapManager::getInstance();
+  if (auto p = run.getCurrentBattlePoint()) p->isEnable = false;
+  run.reduceTeamBuff();
+  button(bg.get(), "btn_close", "返回", {667, 90}, [] { openHub(); });
+  return scene;
+}
+
+const std::vector<std::string>& BattleEndFailedScene::failureWords() {
+  static const std::vector<std::string> words = {"胜败乃兵家常事", "再接再厉", "下次一定行"};
+  return words;
+}
+
+std::shared_ptr<BattleEndFailedScene> BattleEndFailedScene::create(const json& points) {
+  auto scene = std::make_shared<BattleEndFailedScene>();
+  scene->setName("BattleEndFailedScene");
+  auto bg = page(scene.get(), tw::Color3B{70, 30, 30});
+  text(bg.get(), "lbl_title", "失败", {667, 640}, 48);
+  text(bg.get(), "lbl_point", "-" + shownText(points.is_null() ? json(0) : points), {667, 500}, 40);
+  const auto& words = failureWords();
+  const auto i = static_cast<std::size_t>(standardRandom(0, static_cast<long long>(words.size()) - 1));
+  text(bg.get(), "lbl_word", words[i], {667, 400});
+  button(bg.get(), "btn_back", "返回", {667, 120}, [] { openHub(); });
+  return scene;
+}
+
+std::shared_ptr<TaskCompleteLayer> TaskCompleteLayer::create(bool success) {
+  auto layer = std::make_shared<TaskCompleteLayer>();
+  layer->setName("TaskCompleteLayer");
+  layer->setContentSize(tw::Size{1334, 750});
+  page(layer.get(), success ? tw::Color3B{40, 70, 40} : tw::Color3B{60, 20, 20});
+  text(layer.get(), "lbl_title", success ? "任务完成" : "任务失败", {667, 400}, 56);
+  tw::Audio::instance().playBackgroundMusic("music/task_failed.mp3", false);
+  std::weak_ptr<TaskCompleteLayer> weak = layer;
+  layer->runAction(tw::Sequence::create(tw::DelayTime::create(0.8f), tw::CallFunc::create([weak] {
+                                          if (auto l = weak.lock()) l->tappable = true;
+                                        })));
+  auto listener = tw::EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [weak](const tw::Touch&, const tw::InputEvent&) { return true; };
+  listener->onTouchEnded = [weak](const tw::Touch&, const tw::InputEvent&) {
+    auto l = weak.lock();
+    if (!l || !l->tappable) return;
+    l->tappable = false;
+    MapManager::getInstance().exit();
+    tw::Audio::instance().stopBackgroundMusic();
+    openHub();
+  };
+  tw::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
+  return layer;
+}
+
+std::shared_ptr<TaskDialogueLayer> TaskDialogueLayer::create(const json& missionId, int stage,
+                                                             std::function<void()> callback) {
+  auto layer = std::make_shared<TaskDialogueLayer>();
+  layer->setName("TaskDialogueLayer");
+  layer->setContentSize(tw::Size{1334, 750});
+  layer->callback_ = std::move(callback);
+  layer->lines = {(stage == 1 ? "接受任务 " : "交付任务 ") + shownText(missionId)};
+  auto bg = page(layer.get(), tw::Color3B{30, 30, 50});
+  text(bg.get(), "lbl_line", layer->lines.front(), {667, 200});
+  layer->shown = 1;
+  std::weak_ptr<TaskDialogueLayer> weak = layer;
+  auto listener = tw::EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [](const tw::Touch&, const tw::InputEvent&) { return true; };
+  listener->onTouchEnded = [weak](const tw::Touch&, const tw::InputEvent&) {
+    if (auto l = weak.lock()) l->next();
+  };
+  tw::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
+  return layer;
+}
+
+void TaskDialogueLayer::next() {
+  if (shown < lines.size()) {
+    if (auto* t = tw::ui::find<tw::ui::Text>(this, "lbl_line")) t->setString(lines[shown]);
+    ++shown;
+    return;
+  }
+  auto keep = shared_from_this();
+  auto cb = std::move(callback_);
+  callback_ = nullptr;
+  removeFromParent();
+  if (cb) cb();
+}
+
+std::shared_ptr<MissionAcceptLayer> MissionAcceptLayer::create(const json& missionId) {
+  auto layer = std::make_shared<MissionAcceptLayer>();
+  layer->setName("MissionAcceptLayer");
+  layer->setContentSize(tw::Size{1334, 750});
+  layer->missionId = missionId;
+  auto bg = page(layer.get(), tw::Color3B{30, 50, 30});
+  text(bg.get(), "lbl_mission", "任务 " + shownText(missionId), {667, 420});
+  MissionAcceptLayer* raw = layer.get();
+  button(bg.get(), "btn_confirm", "接受", {667, 200}, [raw] { raw->accept(); });
+  return layer;
+}
+
+void MissionAcceptLayer::accept() {
+  auto keep = shared_from_this();
+  removeFromParent();
+  if (auto* scene = MapScene::running()) scene->updateTasksStatus();
+}
+
+std::shared_ptr<MissionCompleteLayer> MissionCompleteLayer::create(const json& missionId, bool fullProgress) {
+  auto layer = std::make_shared<MissionCompleteLayer>();
+  layer->setName("MissionCompleteLayer");
+  layer->setContentSize(tw::Size{1334, 750});
+  layer->missionId = missionId;
+  auto bg = page(layer.get(), tw::Color3B{50, 50, 30});
+  text(bg.get(), "lbl_mission", "任务 " + shownText(missionId), {667, 420});
+  MissionCompleteLayer* raw = layer.get();
+  layer->confirm = button(bg.get(), "btn_confirm", "交付", {667, 200}, [raw] { raw->deliver(); });
+  layer->confirm->setEnabled(fullProgress);
+  return layer;
+}
+
+void MissionCompleteLayer::deliver() {
+  auto keep = shared_from_this();
+  removeFromParent();
+  if (auto* scene = MapScene::running()) scene->updateTasksStatus();
+}
