@@ -1,4 +1,5 @@
 #include "map/scene/map_scene.h"
+#include "map/scene/map_resource_names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -147,16 +148,11 @@ std::shared_ptr<tw::Node> skeletonOrEmpty(MapScene& scene, const std::string& na
 // ---- Checked names ----
 
 bool MapScene_isPlainPath(const std::string& p) {
-  if (p.empty() || p.size() > 200 || p.front() == '/' || p.find("..") != std::string::npos) return false;
-  for (unsigned char c : p)
-    if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '/')) return false;
-  return true;
+  // The map's own names never hold "..", not even inside a part.
+  return p.size() <= 200 && p.find("..") == std::string::npos && mapres::isPlainName(p);
 }
 
-bool MapScene_isDigits(const std::string& s) {
-  if (s.empty() || s.size() > 12) return false;
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
+bool MapScene_isDigits(const std::string& s) { return s.size() <= 12 && mapres::isDigits(s); }
 
 std::shared_ptr<tw::Node>& MapCellNodes::layer(MapLayerName name) {
   switch (name) {
