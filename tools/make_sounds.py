@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the authored sounds the login road plays: a short click and a quiet music loop.
+"""Writes the authored sounds the login road and the map run play: a short click and quiet
+music loops.
 
-    tools/make_sounds.py            writes res/sound/ui/clickBotton1.wav, res/music/village_loop.mp3
+    tools/make_sounds.py            writes res/sound/ui/clickBotton1.wav, res/music/village_loop.mp3,
+                                    res/music/map_milin_loop.mp3
 
 Standard library only; the output is the same on every run.
 """
@@ -41,3 +43,4 @@ def silent_mp3(path: pathlib.Path, seconds: float) -> None:
 if __name__ == "__main__":
     click(ROOT / "sound/ui/clickBotton1.wav")
     silent_mp3(ROOT / "music/village_loop.mp3", 2.0)
+    silent_mp3(ROOT / "music/map_milin_loop.mp3", 2.0)

@@ -79,6 +79,12 @@ void setupSearchPaths(const std::string& resRoot) {
 
 void startUpCore(const tw::Settings& settings, const std::string& resRoot) {
   initGlobalVarsFromSettings(settings);
+  // Tests and previews fix every clock seed with one whole number; anything else is the clock.
+  if (const auto* seed = settings.find("fixedClockSeed"); seed && seed->is_number_integer()) {
+    setFixedClockSeed(seed->get<long long>());
+  } else {
+    setFixedClockSeed(std::nullopt);
+  }
   setNetTimeouts(settings.getInt("httpConnectTimeoutMs", 5000),
                  settings.getInt("httpTimeoutMs", 20000));
   setNetDiagnostics(settings.getBool("netDiagnostics", !PUBLISH));

@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "core/random.h"
 #include "platform/base/utf8.h"
 #include "platform/scene/node.h"
 #include "platform/sys/files.h"
@@ -128,7 +129,37 @@ long long standardRandom(long long low, long long high) {
 
 void seedStandardRandom(std::uint32_t seed) { cosmetic().seed(seed); }
 
+namespace {
+std::optional<long long>& fixedSeedSlot() {
+  static std::optional<long long> seed;
+  return seed;
+}
+}  // namespace
+
+void setFixedClockSeed(std::optional<long long> seconds) {
+  const bool wasFixed = fixedSeedSlot().has_value();
+  fixedSeedSlot() = seconds;
+  if (seconds) {
+    const long long fixed = *seconds;
+    random_setClock([fixed] { return fixed; });
+  } else if (wasFixed) {
+    random_setClock({});  // only the clock this setting installed goes back to the system's
+  }
+}
+
+std::optional<long long> fixedClockSeed() { return fixedSeedSlot(); }
+
+long long seedClockSeconds() {
+  if (fixedSeedSlot()) return *fixedSeedSlot();
+  return static_cast<long long>(std::time(nullptr));
+}
+
 void seedStandardRandom() {
+  if (fixedSeedSlot()) {
+    cosmetic().seed(static_cast<std::mt19937::result_type>(*fixedSeedSlot()));
+    for (int i = 0; i < 1000; ++i) standardRandom(1, 1000);
+    return;
+  }
   const double seconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
   std::uint64_t bits = 0;
   static_assert(sizeof bits == sizeof seconds);

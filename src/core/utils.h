@@ -100,6 +100,13 @@ void seedStandardRandom();
 /// Seeds it with a fixed number (tests, and callers that need a repeatable sequence); no
 /// draws are discarded.
 void seedStandardRandom(std::uint32_t seed);
+/// The test setting "fixedClockSeed": a whole number that stands for the clock in every clock
+/// seed (start-up's seedStandardRandom, random_init without a seed, the map scene's
+/// reseedings); none (the default) uses the clock. Setting it also sets random_setClock.
+void setFixedClockSeed(std::optional<long long> seconds);
+std::optional<long long> fixedClockSeed();
+/// The current time in whole seconds for a clock seed, or the fixed clock seed when set.
+long long seedClockSeconds();
 /// A whole number in [low, high] from the cosmetic generator (low when high < low, without a draw;
 /// low == high takes one draw). Drawn by
 /// hand from the 32-bit Mersenne Twister output (rejection sampling, two outputs per draw for

@@ -18,6 +18,7 @@
 #include "heroes/progress_models.h"
 #include "map/model/card_model.h"
 #include "map/model/fighter.h"
+#include "map/scene/map_scene.h"
 #include "platform/scene/director.h"
 #include "platform/ui/ui.h"
 #include "run/task_system_model.h"
@@ -241,7 +242,13 @@ bool MapManager::loadCurrentScene(std::optional<int> kind) {
   }
   mapData->switchScene(mapData->getCurrentSceneIndex());
   sceneResultType = result;
-  tw::Director::getInstance()->replaceScene(createMapScene(taskId_));
+  return openScene();
+}
+
+bool MapManager::openScene() {
+  auto scene = MapScene::create(sceneResultType);
+  if (!scene) return false;
+  tw::Director::getInstance()->replaceScene(scene);
   return true;
 }
 
@@ -249,8 +256,7 @@ bool MapManager::switchScene(int index) {
   if (!mapData || !mapData->switchScene(index)) return false;
   saveData = {{"position", {{"x", 0}, {"y", 0}}}};
   sceneResultType.reset();
-  tw::Director::getInstance()->replaceScene(createMapScene(taskId_));
-  return true;
+  return openScene();
 }
 
 MapSection* MapManager::getCurrentSceneData() { return mapData ? &mapData->getCurrentSceneData() : nullptr; }
@@ -572,23 +578,3 @@ int MapManager::chooseIndex(const json& monsterId) const {
 }
 
 // ---- The map scene ----
-
-std::shared_ptr<tw::Scene> MapManager::createMapScene(const std::string& taskId) {
-  auto scene = tw::Scene::create();
-  scene->setName("MapScene");
-  auto bg = tw::ui::Layout::create();
-  bg->setContentSize(tw::Size{1334, 750});
-  bg->setBackgroundColor(tw::Color3B{40, 62, 44});
-  bg->setBackgroundColorOpacity(255);
-  bg->setBackgroundColorEnabled(true);
-  scene->addChild(bg);
-  auto where = tw::ui::Text::create("地图 · 任务 " + taskId + " · 第一次出征", "", 44);
-  where->setName("lbl_where");
-  where->setPosition(tw::Vec2{667, 400});
-  scene->addChild(where);
-  auto hint = tw::ui::Text::create("新手关卡已开始", "", 28);
-  hint->setName("lbl_hint");
-  hint->setPosition(tw::Vec2{667, 320});
-  scene->addChild(hint);
-  return scene;
-}

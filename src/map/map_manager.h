@@ -4,8 +4,7 @@
 // special mission flags. One instance, made on first use and never destroyed.
 //
 // The player and tech models are taken from the data root at each use, so a run started after
-// a new login credits the models of that login. The map scene is the least form of it: a scene
-// saying which task is being played.
+// a new login credits the models of that login.
 #pragma once
 
 #include <map>
@@ -168,8 +167,6 @@ class MapManager {
   const std::string& taskId() const { return taskId_; }
   const std::string& mapId() const { return mapId_; }
   const json& startReply() const { return reply_; }
-  /// A scene named "MapScene" with the text "lbl_where" telling the task being played.
-  static std::shared_ptr<tw::Scene> createMapScene(const std::string& taskId);
 
   // ---- Run state ----
   json taskData = nullptr;
@@ -197,6 +194,8 @@ class MapManager {
 
  private:
   MapManager();
+  /// Builds the map scene with sceneResultType and makes it the running scene.
+  bool openScene();
   bool generate(const std::string& mapId, const json& reply, std::shared_ptr<MapModel>& out);
   void build(std::shared_ptr<MapModel> model);
   json* roleAtSlot(const json& slot);

@@ -8,6 +8,7 @@
 #include "heroes/progress_models.h"
 #include "login_test_support.h"
 #include "map/map_manager.h"
+#include "map/scene/map_scene.h"
 #include "platform/ui/ui.h"
 #include "ui/kindly_reminder_layer.h"
 
@@ -76,9 +77,10 @@ TEST_F(FirstRunMapTest, MapSceneByKind) {
     if (c.opens) {
       EXPECT_EQ(runningName(), "MapScene");
       EXPECT_EQ(run.sceneResultType, c.result);
-      auto* where = tw::ui::find<tw::ui::Text>(director()->getRunningScene(), "lbl_where");
-      ASSERT_NE(where, nullptr);
-      EXPECT_NE(where->getString().find("10100"), std::string::npos);
+      auto* map = dynamic_cast<MapScene*>(director()->getRunningScene());
+      ASSERT_NE(map, nullptr);
+      EXPECT_EQ(map->taskResultType, c.result);
+      EXPECT_NE(map->MainRole, nullptr);
     } else {
       EXPECT_EQ(director()->getRunningScene(), old);
       EXPECT_EQ(run.sceneResultType, 99);

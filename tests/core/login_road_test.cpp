@@ -9,6 +9,7 @@
 #include "data/player_model.h"
 #include "login_test_support.h"
 #include "map/map_manager.h"
+#include "map/scene/map_scene.h"
 #include "map/model/card_model.h"
 #include "platform/ui/ui.h"
 #include "ui/guide_model.h"
@@ -81,9 +82,11 @@ TEST_F(LoginRoadTest, PublishedRoadRunsInOrderIntoTheFirstRun) {
   EXPECT_EQ(card->depot_cards, json({{"c1", {{"id", 7}}}}));
   EXPECT_EQ(card->equip_cards, json({{"c2", {{"id", 8}}}}));
   EXPECT_EQ(MapManager::getInstance().taskId(), "10100");
-  auto* where = tw::ui::find<tw::ui::Text>(director()->getRunningScene(), "lbl_where");
-  ASSERT_NE(where, nullptr);
-  EXPECT_NE(where->getString().find("10100"), std::string::npos);
+  // The run's map scene, with the squad on the map and the task's background picture.
+  auto* map = dynamic_cast<MapScene*>(director()->getRunningScene());
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(map->MainRole, nullptr);
+  EXPECT_EQ(MapScene::backgroundPathFor(TASK_ID), "map/battlebg/map_10105.png");
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), kLoginClickSound), sounds.end());
 }
 

@@ -211,8 +211,8 @@ def monsters(d):
     base = {"spineName": "", "icon": "", "fightImage": "", "isDayFirst": 0, "commAtkFactor": 1,
             "commAtkType": "物理", "size": 1, "bioType": 1, "skill": "", "def": 0, "mAtk": 0,
             "speed": 10, "critical": 0}
-    looks = {"100001": ("anim/monster_slime", 1), "100002": ("anim/monster_goblin", 1),
-             "100003": ("anim/monster_troll_king", 4)}
+    looks = {"100001": ("monster_slime", 1), "100002": ("monster_goblin", 1),
+             "100003": ("monster_troll_king", 4)}
     for mid, (spine, size) in looks.items():
         r = d[mid]
         for k, v in base.items():

@@ -1,0 +1,208 @@
+// The scene of a map run: the fogged isometric maze drawn from the run's grid, the squad and
+// the map points as nodes, the registries of live monsters, traps and pending bombs, the
+// night tint, the head-up display and the minimap. One scene per entry into the map; the grid,
+// the squad's cell and the run's teams live in the run state, the scene keeps only the nodes
+// (its own 50 by 50 table beside the grid) and what lives for its own lifetime.
+//
+// The scene has no timer of its own for turns; every timer, action and listener it starts is
+// owned by one of its nodes and ends with it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/global_vars.h"
+#include "map/map_manager.h"
+#include "map/model/map_cell.h"
+#include "map/model/map_point.h"
+#include "map/model/map_world.h"
+#include "map/model/team.h"
+#include "platform/scene/node.h"
+
+namespace tw {
+class ColorLayer;
+class Sprite;
+namespace ui {
+class Layout;
+}
+}  // namespace tw
+class SmallMapLayerNew;
+class MapUILayer;
+
+/// A trap fired by the world tick (jets, blades, circling balls, electric senders, plates).
+struct MapTrapRecord {
+  int skill_type = 0;
+  int range = 0;
+  int reamin_rounds = 0;
+  int max_rounds = 0;
+  std::optional<bool> sustained;
+  /// The trap's point (nullptr for a plate's plain cell, then `cell` alone).
+  MapPointPtr point;
+  GridPos cell;
+  std::optional<int> direction;
+  std::vector<MapStep> path;
+  nlohmann::json damage = 0;
+  nlohmann::json max_shift = nullptr;
+};
+
+/// The nodes of one cell, kept by the scene beside the model's grid.
+struct MapCellNodes {
+  std::shared_ptr<tw::Node> background;
+  std::shared_ptr<tw::Node> foreground;
+  std::shared_ptr<tw::Node> event;
+  std::shared_ptr<tw::Node> npc_node;
+  std::shared_ptr<tw::Node>& layer(MapLayerName name);
+};
+
+/// The scene is the rules' MapWorld: it registers itself on entry and unregisters on exit, and
+/// its registries monster_info, taunt_info and fireArray are the world's lists.
+class MapScene : public tw::Scene, public MapWorld {
+ public:
+  using json = MapWorld::json;
+
+  /// Builds the scene of the run state's current map (Algorithms of the frame: construct,
+  /// initUI, the first fog reveal, the entry handler). `taskResultType` none behaves as 0.
+  /// Null without a map grid or map section.
+  static std::shared_ptr<MapScene> create(std::optional<int> taskResultType = std::nullopt);
+  /// The running scene when it is a map scene, else nullptr.
+  static MapScene* running();
+
+  MapScene();
+  ~MapScene() override;
+
+  // ---- Frame ----
+  void initUI();
+  void initTechData();
+  /// Places the maze layer so that `p` (maze-layer coordinates) lies at the window's centre.
+  void setViewpointCenter(tw::Vec2 p);
+  void onEnterTransitionDidFinish() override;
+  void onExit() override;
+  /// Saves the squad's cell in the run state and clears isInAnimAct.
+  void cartStop(bool flag = false);
+  /// The freeze or paralysis badge on a unit's node; side "left" also gets the skeleton and
+  /// the round counter.
+  void addEffect(const std::string& side, tw::Node* node, const Team& team, int skillType);
+  void exitScene(int index);
+  std::optional<MapManager::CollectResult> collect(MapPoint& point, const json& collections, int timesBefore);
+  void refreshMapBg() {}
+  std::shared_ptr<tw::Layer> createBgLayer();
+  void tile_down(tw::Node* node);
+  static void push(int x, int y);
+  static void pop();
+  static void QueuePush(const json& record);
+  static void QueuePop();
+  static const std::vector<GridPos>& pointStack();
+  static const std::vector<json>& pointQueue();
+  /// The background picture's path for the task ("" when the task id is refused).
+  static std::string backgroundPathFor(const std::string& taskId);
+
+  // ---- Point nodes ----
+  void initEntranceMapPoints();
+  void createEntracePoint(const MapPointPtr& point);
+  void initMapPoints(const MapPointPtr& point);
+  /// False when the point's monster cannot be drawn (team id 0 or not a number).
+  bool createMonsterPoint(const MapPointPtr& point, bool registerIt = false) override;
+  void createBossPoint(const MapPointPtr& point);
+  void createNPCPoint(const MapPointPtr& point, int npcType);
+  void createLootCardPoint(const MapPointPtr& point);
+  void updateTasksStatus();
+  /// Cells are 1-based grid cells.
+  void refreshToLootCardPoint(GridPos cell, const json& card);
+  void createNewPoint(const json& description);
+  void refreshToUnsuedPoint(GridPos cell);
+  void removeMonsterPoint(GridPos cell);
+  TeamPtr getMonsterTeamData(GridPos cell) const override;
+  /// The badge picture for a round and a monster's first-strike flag (nullopt: missing).
+  static std::string badgeImageFor(int round, std::optional<bool> isDayFirst);
+  /// Lays or refreshes the attack/defence badge on a monster's node.
+  void setMonsterBadge(tw::Node* node, const Team& team);
+
+  // ---- Fog and drawing ----
+  /// Reveals the locked cells within sight of the 1-based cell (x, y).
+  void refreshFieldMask(int x, int y);
+  void refreshOneFieldMask(MapCell& cell, int x, int y);
+  std::shared_ptr<tw::Node> initMazeLayer();
+  void refreshAllWall();
+  /// Replaces the layer's node of the 0-based cell by the node of its current code. False when
+  /// a monster or boss cannot be drawn for want of a monster team, true otherwise.
+  bool createTileToMazeLayer(MapLayerName layer, TilePos cell, bool hidden) override;
+  /// The countdown label of a bomb's event node.
+  void createBombCountdown(tw::Node* node, const MapPoint& point);
+  /// The node of a cell's layer (0-based cell), or nullptr.
+  tw::Node* cellNode(TilePos cell, MapLayerName layer) const;
+  tw::Node* npcNode(TilePos cell) const;
+  MapCellNodes& nodesAt(TilePos cell);
+
+  // ---- The rest of the rules' world ----
+  std::optional<int> getCurrentMainRoleDirection() const override;
+  std::optional<int> getMonsterDirection(GridPos cell) const override;
+  /// In the map, a floor, no wall or furniture, no unit (a monster, a bomb) standing there.
+  bool gridIsCanGo(GridPos cell, const std::string& side, int moveType = MOVE_TYPE_STEP) const override;
+  void hideEventNode(TilePos cell) override;
+  void playCellEffect(const MapCellEffect& effect, std::function<void()> onEnd) override;
+  void replaceMonsterFigure(GridPos cell, const std::string& skeleton, const std::string& atlas,
+                            int direction) override;
+  void showMonsterHp(GridPos cell, double hp) override;
+  void drawThrowingTrajectory(const MapMonsterInfo& thrower, GridPos target, const json& skill) override;
+  void playFloorBurn(TilePos cell) override;
+  /// Moves and hits come with the stepping, monster and skill code: here they do nothing.
+  void monstersMove(std::optional<GridPos> cell = std::nullopt) override;
+  bool CommonMove(const std::string& side, GridPos mover, int moveType, const MapMoveParams& params) override;
+  void damageOnPoint(int kind, TilePos cell, const json& skill, bool noRound) override;
+
+  // ---- Fields shared by the map scene's parts ----
+  MapManager* manager = nullptr;
+  MapSection* data = nullptr;
+  std::shared_ptr<CardModel> cardModel;
+  std::shared_ptr<const json> EventTileTable, MapTileTable, WallTileTable, FurnitureTileTable;
+  tw::Size visibleSize;
+
+  std::shared_ptr<tw::Layer> gameLayer;
+  std::shared_ptr<tw::Layer> mapEffectLayer;
+  std::shared_ptr<tw::Node> mazeLayer;
+  std::shared_ptr<tw::ColorLayer> nightLayer;
+  std::shared_ptr<tw::ui::Layout> uiLayer;
+  std::shared_ptr<MapUILayer> newUILayer;
+  std::shared_ptr<SmallMapLayerNew> miniMap;
+  std::shared_ptr<tw::Node> MainRole;
+  MapPointPtr BossPoint;
+
+  int round = 1;
+  int vision = 3;
+  int monster_vision = 3;
+  int FREEZE_ROUND = 3, PARALYSIS_ROUND = 3, TAUNT_SCOPE = 3, BURNCOUNT = 2, BOMB_FIELD = 3,
+      TAUNTTURN = 3, CONDUCT_ELECTRIC_NUM = 3;
+
+  // monster_info, taunt_info and fireArray: the MapWorld lists.
+  std::vector<MapMonsterInfo> monster_info_disable;
+  std::vector<TilePos> playerMoveHistory;
+  std::vector<MapTrapRecord> traps;
+  std::vector<GridPos> trapCountdownPoint;
+  std::vector<std::shared_ptr<tw::Node>> autoDispearNodes;
+  /// The burning animation of each burning cell (0-based cell index x * 50 + y).
+  std::map<int, std::shared_ptr<tw::Node>> fireNodes;
+  std::set<tw::Node*> moveMonstersTable;
+  json shopGoodsInfo = json::object(), turnCardInfo = json::object(), riddleInfo = json::object();
+  GridPos currentStepIndex{1, 1};
+
+  /// How the scene was entered (none, 0..3).
+  std::optional<int> taskResultType;
+  bool isInBattle = false, isInAnimAct = false, isCalc = false, isPlaySkillAnimation = false,
+       isInDialogue = false, isInStory = false, isPlayerDead = false, curRoundisTrigger = false,
+       lockCart = false;
+
+  /// Names of images and skeletons refused by the path check (tests read it).
+  std::vector<std::string> refusedPaths;
+
+ private:
+  void buildRevealedPoints();
+  std::array<MapCellNodes, static_cast<std::size_t>(TILE_MAP_WIDTH* TILE_MAP_HEIGHT)> nodes_{};
+};
