@@ -130,7 +130,7 @@ SkillLanding landSkill(const SkillLandingEnv& env, int skillType, const std::str
 
 bool spendsCharge(int skillType, int kind, bool unitFound) {
   if (kind != SKILL_TARGET_UNIT) return false;
-  if (skillType == SKILL_TRANSFER || skillType == SKILL_TAUNT) return true;
+  if (skillType == SKILL_TAUNT) return true;
   return unitFound;
 }
 

@@ -86,7 +86,8 @@ inline SkillLanding skillRefused() { return {false, std::nullopt, false, false};
 SkillLanding landSkill(const SkillLandingEnv& env, int skillType, const std::string& side, TilePos cell);
 
 /// Whether useActiveSkill runs for the hit, which is what spends a card's charge: a unit hit that
-/// finds a live monster or the squad, a transfer and a taunt (kind 1). Kinds 2, 3 and 4 never.
+/// finds a live monster or the squad (`unitFound`), a transfer whose jump goes (`unitFound`:
+/// transferCanJump) and a taunt, all of kind 1. Kinds 2, 3 and 4 never.
 bool spendsCharge(int skillType, int kind, bool unitFound);
 
 /// Whether a skill's animation is shown on `cell`: within 6 steps of the squad, unless the
