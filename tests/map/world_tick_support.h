@@ -26,6 +26,7 @@ class RecordingTick : public WorldTickHooks {
 
   void useSkill(int t, const nlohmann::json& skill, TilePos cell, int kind, bool noAnimation) override {
     ++hits;
+    if (!record_) return apply(cell, kind);
     log("useSkill " + std::to_string(t) + " k" + std::to_string(kind) + " " + at(cell) + (noAnimation ? " noanim" : ""));
     apply(cell, kind);
   }
@@ -50,13 +51,20 @@ class RecordingTick : public WorldTickHooks {
     le.eventTable = env_.eventTable;
     le.squadFireResist = env_.fireResistCard;
     const SkillLanding l = landSkill(le, t, skill.value("side", std::string()), cell);
+    if (!record_) {
+      if (l.accepted && l.kind) apply(cell, *l.kind);
+      ++hits;
+      return l.accepted;
+    }
     log("damageOnPoint " + std::to_string(t) + " " + at(cell) + " " + skill.value("name", std::string()) + " -> " +
         (!l.accepted ? std::string("refused") : l.kind ? "k" + std::to_string(*l.kind) : std::string("nothing")));
     if (l.accepted && l.kind) apply(cell, *l.kind);
     ++hits;
     return l.accepted;
   }
-  void markBeUseSkill(TilePos cell) override { log("mark " + at(cell)); }
+  void markBeUseSkill(TilePos cell) override {
+    if (record_) log("mark " + at(cell));
+  }
   void burnEnds(TilePos cell, std::optional<int> code) override {
     log("burnEnds " + at(cell) + (code ? " -> " + std::to_string(*code) : std::string()));
     if (code) env_.grid->atTile(cell).background.value = *code;

@@ -26,6 +26,13 @@ ElectricSpreadResult electricSpread(const ElectricSpreadEnv& env, TilePos start,
   std::vector<bool> marked(kCells, false);
   marked[indexOf(start)] = true;
   out.marked.push_back(start);
+  // Whether a floor code conducts, looked up in the table once per code.
+  std::vector<signed char> conductsFloor(static_cast<std::size_t>(TILE_FLOOR_END + 1), -1);
+  auto electricFloorAt = [&](const MapCell& c) {
+    signed char& known = conductsFloor[static_cast<std::size_t>(c.background.value)];
+    if (known < 0) known = floorReactsTo(env.floorTable, c, SKILL_ELECTRIC) ? 1 : 0;
+    return known == 1;
+  };
   std::vector<Frame> stack;
   stack.reserve(64);
   stack.push_back({start, count, 0});
@@ -44,7 +51,7 @@ ElectricSpreadResult electricSpread(const ElectricSpreadEnv& env, TilePos start,
     const MapPointPtr p = enabledPointOf(c);
     const bool conducts = p && (p->partType == MAP_POINT_TYPE_MONSTER ||
                                 (p->partType == MAP_POINT_TYPE_BOSS && f.count <= env.conductLimit));
-    const bool electricFloor = floorReactsTo(env.floorTable, c, SKILL_ELECTRIC);
+    const bool electricFloor = electricFloorAt(c);
     if (!electricFloor && !conducts) continue;  // passed over, unmarked
     marked[indexOf(nb)] = true;
     out.marked.push_back(nb);
