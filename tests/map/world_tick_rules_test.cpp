@@ -394,3 +394,89 @@ TEST_F(WorldTickTest, ABombThatHasNoDamageVanishesAndOthersAreCarried) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fire skill of the squad on a flammable floor: kind 3 turns the floor and sets it burning
+// for two rounds, without a charge spent; the next two ticks spread it and burn it out.
+TEST(FloorSkillsTest, AFireSkillOnAFlammableFloorBurnsTwoRoundsAndSpreads) {
+  const json floors = {{"1", {{"activeElement", ""}}},
+                       {"2", {{"activeElement", 2}, {"activeEffect", 6}}},
+                       {"6", {{"activeElement", 2}, {"activeEffect", 7}}},
+                       {"7", {{"activeElement", ""}}}};
+  auto grid = std::make_shared<MapGrid>();
+  for (int x = 1; x <= 50; ++x)
+    for (int y = 1; y <= 50; ++y) {
+      grid->at(x, y).background.value = 1;
+      grid->at(x, y).islock = false;
+    }
+  for (TilePos t : {TilePos{10, 10}, TilePos{10, 11}, TilePos{11, 10}}) grid->atTile(t).background.value = 2;
+  SkillLandingEnv le;
+  le.grid = grid.get();
+  le.squad = {0, 0};
+  le.floorTable = &floors;
+  const json card = {{"name", "Flame"}, {"defaultValue", 12}, {"power", 100}, {"energyCost", 100}, {"side", "left"}};
+  const SkillLanding l = landSkill(le, SKILL_FIRE, "left", {10, 10});
+  ASSERT_EQ(l.kind, SKILL_TARGET_FLOOR_TILE);
+  EXPECT_FALSE(spendsCharge(SKILL_FIRE, *l.kind, false));
+  EXPECT_FALSE(l.forceNoRound);
+  const FloorSkillEffect e = floorSkillEffect(&floors, grid->atTile({10, 10}), {10, 10}, SKILL_FIRE, card);
+  ASSERT_EQ(e.newFloor, 6);
+  ASSERT_TRUE(e.burning);
+  EXPECT_EQ(e.burning->burnCount, 2);
+  EXPECT_EQ(e.burning->skill_data["defaultValue"], 1);
+  EXPECT_EQ(e.burning->skill_data["name"], "Flame");
+  EXPECT_FALSE(e.spreads);
+  grid->atTile({10, 10}).background.value = *e.newFloor;
+
+  WorldTickEnv env;
+  env.grid = grid.get();
+  env.squad = {0, 0};
+  env.floorTable = &floors;
+  std::vector<MapFireRecord> fire{*e.burning};
+  std::vector<MapMonsterInfo> temp;
+  ticktest::RecordingTick hooks(env, temp);
+  WorldTickLists lists;
+  lists.fireArray = &fire;
+  lists.temp_taunt_info = &temp;
+  runWorldTick(env, lists, hooks);
+  EXPECT_EQ(hooks.take(), (Lines{"useSkill 7 k3 (10,11)", "useSkill 7 k3 (11,10)"}));
+  EXPECT_EQ(grid->atTile({10, 11}).background.value, 6);
+  runWorldTick(env, lists, hooks);
+  // Burnt neighbours make no burning cells of their own (boards burn on into 7 here); the
+  // first cell burns out into 7.
+  EXPECT_EQ(hooks.take(), (Lines{"useSkill 7 k3 (10,11)", "useSkill 7 k3 (11,10)", "burnEnds (10,10) -> 7"}));
+  runWorldTick(env, lists, hooks);
+  EXPECT_EQ(hooks.take(), Lines{});
+  // An electric floor hit spreads from the cell, counting 1 when a monster stands there.
+  auto p = std::make_shared<MapPoint>();
+  p->partType = MAP_POINT_TYPE_MONSTER;
+  p->isEnable = false;
+  grid->atTile({20, 20}).point = p;
+  const FloorSkillEffect el = floorSkillEffect(&floors, grid->atTile({20, 20}), {20, 20}, SKILL_ELECTRIC, card);
+  EXPECT_TRUE(el.spreads);
+  EXPECT_EQ(el.spreadCount, 1);
+  EXPECT_EQ(floorSkillEffect(&floors, grid->atTile({21, 20}), {21, 20}, SKILL_ELECTRIC, card).spreadCount, 0);
+}
+
+TEST(FloorSkillsTest, AnEventTileHitLightsAFirecracker) {
+  const json events = {{"2015", {{"activeElement", 2}, {"activeEffect", 2018}}}, {"2002", {{"activeElement", ""}}}};
+  MapPoint cracker;
+  cracker.partType = MAP_POINT_TYPE_TAUNT_FIRECRACKER;
+  cracker.EventTile = 2015;
+  const EventTileEffect e = applyEventTileEffect(&events, cracker);
+  EXPECT_EQ(e.newTile, 2018);
+  EXPECT_EQ(cracker.EventTile, 2018);
+  ASSERT_TRUE(e.litBomb);
+  EXPECT_EQ(e.litBomb->countToDisapear, 3);
+  // Lit already: nothing more.
+  const EventTileEffect again = applyEventTileEffect(&events, cracker);
+  EXPECT_FALSE(again.newTile);
+  EXPECT_FALSE(again.litBomb);
+  MapPoint chest;
+  chest.partType = MAP_POINT_TYPE_QUALITYBOX1;
+  chest.EventTile = 2002;
+  EXPECT_FALSE(applyEventTileEffect(&events, chest).newTile);
+}
+
+}  // namespace

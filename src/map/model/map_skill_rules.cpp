@@ -260,6 +260,34 @@ TeamPtr makeFirecrackerBomb(MapPoint& point) {
   return t;
 }
 
+json burningSkillData(const json& skill) {
+  json s = skill.is_object() ? skill : json::object();
+  s["defaultValue"] = 1;
+  s["name"] = "Flame";
+  return s;
+}
+
+FloorSkillEffect floorSkillEffect(const json* floorTable, const MapCell& cell, TilePos pos, int skillType,
+                                  const json& skill, int burnCount) {
+  FloorSkillEffect e;
+  if (isFloorCode(cell.background.value)) e.newFloor = tileActiveEffect(floorTable, cell.background.value);
+  if (e.newFloor && skillType == SKILL_FIRE) e.burning = MapFireRecord{pos, burnCount, burningSkillData(skill)};
+  if (skillType == SKILL_ELECTRIC) {
+    e.spreads = true;
+    e.spreadCount = cell.hasPoint() && isMonsterOrBoss(*cell.point) ? 1 : 0;
+  }
+  return e;
+}
+
+EventTileEffect applyEventTileEffect(const json* eventTable, MapPoint& point) {
+  EventTileEffect e;
+  e.newTile = tileActiveEffect(eventTable, point.EventTile);
+  if (!e.newTile) return e;
+  point.EventTile = *e.newTile;
+  if (point.partType == MAP_POINT_TYPE_TAUNT_FIRECRACKER) e.litBomb = makeFirecrackerBomb(point);
+  return e;
+}
+
 std::vector<TilePos> blowRole(TilePos from, int direction, int limit, const std::function<bool(GridPos)>& canGo) {
   int dx = 0, dy = 0;
   if (direction == DIRECTION.LEFT_DOWN) dy = 1;

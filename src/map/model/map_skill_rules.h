@@ -17,6 +17,7 @@
 
 #include "map/model/map_cell.h"
 #include "map/model/map_point.h"
+#include "map/model/map_world.h"
 #include "map/model/team.h"
 
 /// Target kinds of a map skill hit.
@@ -170,6 +171,34 @@ inline int puppetTile(bool revenge) { return revenge ? TILE_PUPPET_BOMB : TILE_P
 /// The bomb a lit firecracker becomes: side "bomb" (then "trap"), countToDisapear the point's or
 /// 3 (stored back on the point), ExploreDamage its itemValue or 25, bombScope 3, element "fire".
 TeamPtr makeFirecrackerBomb(MapPoint& point);
+
+// ---- Tile changes (kinds 2 and 3) ----
+/// The copy of a skill that a burning floor keeps: defaultValue 1, name "Flame".
+nlohmann::json burningSkillData(const nlohmann::json& skill);
+
+/// What a floor hit (kind 3) of `skillType` does to the cell `pos` (counted from 0).
+struct FloorSkillEffect {
+  /// The floor's activeEffect: the cell's new floor code.
+  std::optional<int> newFloor;
+  /// A fire skill on a floor that changes sets it burning for `burnCount` rounds.
+  std::optional<MapFireRecord> burning;
+  /// An electric hit spreads from the cell, changed or not, starting at `spreadCount` (1 when a
+  /// monster or boss point stands there, enabled or not).
+  bool spreads = false;
+  int spreadCount = 0;
+};
+FloorSkillEffect floorSkillEffect(const nlohmann::json* floorTable, const MapCell& cell, TilePos pos, int skillType,
+                                  const nlohmann::json& skill, int burnCount = DEFAULT_BURNCOUNT);
+
+/// What an event tile hit (kind 2) does to the cell's point.
+struct EventTileEffect {
+  /// The point's event tile's activeEffect (none: the drawing goes and nothing replaces it).
+  std::optional<int> newTile;
+  /// A taunt firecracker lit: its bomb (the point's countToDisapear defaulted to 3 on it).
+  TeamPtr litBomb;
+};
+/// Also writes the new tile to the point's EventTile.
+EventTileEffect applyEventTileEffect(const nlohmann::json* eventTable, MapPoint& point);
 
 // ---- Blow ----
 /// The cells a blow may put the mover on, farthest first: from `from` (counted from 0) along the
