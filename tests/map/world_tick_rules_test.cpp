@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/utils.h"
 #include "map/model/world_tick_rules.h"
 #include "world_tick_support.h"
 
@@ -477,6 +479,32 @@ TEST(FloorSkillsTest, AnEventTileHitLightsAFirecracker) {
   chest.partType = MAP_POINT_TYPE_QUALITYBOX1;
   chest.EventTile = 2002;
   EXPECT_FALSE(applyEventTileEffect(&events, chest).newTile);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThrowingTrajectoryTest, PicturesByMineKindAndTheLineFromThrowerToTarget) {
+  EXPECT_FALSE(throwingTrajectory({5, 5}, {8, 5}, MAP_POINT_TYPE_FIRECRACKER, 100));
+  const auto ice = throwingTrajectory({5, 5}, {8, 5}, MAP_POINT_TYPE_ICEMINE, 100);
+  ASSERT_TRUE(ice);
+  EXPECT_EQ(ice->arrowImage, "ui/common/throwing_trajectory_arrow_ice.png");
+  EXPECT_EQ(ice->lineImage, "ui/common/throwing_trajectory_line_ice.png");
+  EXPECT_EQ(throwingTrajectory({5, 5}, {8, 5}, MAP_POINT_TYPE_ELECTRICMINE, 100)->lineImage,
+            "ui/common/throwing_trajectory_line_electric.png");
+  const auto plain = throwingTrajectory({5, 5}, {8, 5}, MAP_POINT_TYPE_NORMALMINE, 100);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->arrowImage, "ui/common/throwing_trajectory_arrow.png");
+  // Three cells toward larger x: 330 right and 210 down on screen, raised by the floor.
+  const tw::Vec2 from = tileToPosition(4, 3);
+  EXPECT_DOUBLE_EQ(plain->startX, from.x);
+  EXPECT_DOUBLE_EQ(plain->startY, from.y + TILE_FLOOR_THICKNESS);
+  EXPECT_DOUBLE_EQ(plain->endX - plain->startX, 330);
+  EXPECT_DOUBLE_EQ(plain->endY - plain->startY, -210);
+  EXPECT_NEAR(plain->rotation, std::atan2(210.0, 330.0) * 180 / 3.14159265358979, 1e-9);
+  EXPECT_NEAR(plain->scaleX, std::hypot(330.0, 210.0) / 100, 1e-9);
+  EXPECT_EQ(plain->orderCell, (TilePos{7, 4}));
 }
 
 }  // namespace

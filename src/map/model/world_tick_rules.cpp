@@ -1,9 +1,11 @@
 #include "map/model/world_tick_rules.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/global_vars.h"
+#include "core/utils.h"
 
 using nlohmann::json;
 
@@ -191,6 +193,34 @@ std::vector<TilePos> trapStrikeCells(const TrapRecord& trap) {
   std::vector<TilePos> out;
   for (int k = 1; k <= trap.range; ++k) out.push_back(toTile(GridPos{trap.cell.x + d.x * k, trap.cell.y + d.y * k}));
   return out;
+}
+
+std::optional<ThrowingTrajectory> throwingTrajectory(GridPos thrower, GridPos target, int eventType, double lineWidth) {
+  ThrowingTrajectory t;
+  if (eventType == MAP_POINT_TYPE_NORMALMINE) {
+    t.arrowImage = "ui/common/throwing_trajectory_arrow.png";
+    t.lineImage = "ui/common/throwing_trajectory_line.png";
+  } else if (eventType == MAP_POINT_TYPE_ICEMINE) {
+    t.arrowImage = "ui/common/throwing_trajectory_arrow_ice.png";
+    t.lineImage = "ui/common/throwing_trajectory_line_ice.png";
+  } else if (eventType == MAP_POINT_TYPE_ELECTRICMINE) {
+    t.arrowImage = "ui/common/throwing_trajectory_arrow_electric.png";
+    t.lineImage = "ui/common/throwing_trajectory_line_electric.png";
+  } else {
+    return std::nullopt;
+  }
+  const tw::Vec2 a = tileToPosition(thrower.x - 1, thrower.y - 2);
+  const tw::Vec2 b = tileToPosition(target.x - 1, target.y - 2);
+  t.startX = a.x;
+  t.startY = a.y + TILE_FLOOR_THICKNESS;
+  t.endX = b.x;
+  t.endY = b.y + TILE_FLOOR_THICKNESS;
+  const double dx = t.endX - t.startX, dy = t.endY - t.startY;
+  t.rotation = -std::atan2(dy, dx) * 180.0 / 3.14159265358979323846;
+  const double length = dy == 0 ? std::abs(dx) : std::hypot(dx, dy);
+  t.scaleX = lineWidth > 0 ? length / lineWidth : 1;
+  t.orderCell = toTile(target);
+  return t;
 }
 
 void burnCells(const WorldTickEnv& env, std::vector<MapFireRecord>& fireArray, WorldTickHooks& hooks) {

@@ -102,6 +102,25 @@ struct ThrowingArrow {
   TeamPtr team_data;
 };
 
+/// The drawing of a thrown mine's arrow (drawThrowingTrajectory).
+struct ThrowingTrajectory {
+  std::string arrowImage;
+  std::string lineImage;
+  /// Maze-layer points: the line starts at `start`, the head sits at `end`.
+  double startX = 0, startY = 0, endX = 0, endY = 0;
+  /// The line's rotation in degrees (minus the vector's angle) and its horizontal scale
+  /// (the vector's length over the line image's width).
+  double rotation = 0;
+  double scaleX = 1;
+  /// The cell (counted from 0) whose draw order the arrow takes, with TILE_EVENT_START.
+  TilePos orderCell;
+};
+/// The arrow of a mine of `eventType` thrown from the monster's cell to the target (both
+/// counted from 1): start and end are the drawing positions of the cells one cell toward
+/// smaller y (tile x - 1, y - 2), raised by the floor thickness. None for a type without
+/// arrow pictures (only the normal, ice and electric mines have them).
+std::optional<ThrowingTrajectory> throwingTrajectory(GridPos thrower, GridPos target, int eventType, double lineWidth);
+
 /// What the tick reads beside the lists.
 struct WorldTickEnv {
   MapGrid* grid = nullptr;
