@@ -177,6 +177,7 @@ class WorldTickHooks {
 /// The lists the tick changes (the scene's registries).
 struct WorldTickLists {
   std::vector<MapFireRecord>* fireArray = nullptr;
+  /// Pending bombs, mines and puppets; a puppet's point is a typeless record holding its cell.
   std::vector<MapMonsterInfo>* taunt_info = nullptr;
   /// The pending bombs carried into the next round; a firecracker lit during the tick goes here.
   std::vector<MapMonsterInfo>* temp_taunt_info = nullptr;
