@@ -143,6 +143,12 @@ def floor_pattern(kind):
             return mix(colour, (220, 240, 255, 255), 0.5)
         if kind == "ice" and abs(x - y * 1.5 - 20) < 2:
             return (250, 255, 255, 255)
+        if kind in ("metal", "spark") and (int(x / 20) + int(y / 12)) % 2 == 0:
+            return mix(colour, (255, 255, 255, 255), 0.18 if kind == "metal" else 0.45)
+        if kind == "boards" and int(x + y * 1.57) % 24 < 2:
+            return mix(colour, (60, 40, 20, 255), 0.6)
+        if kind == "burnt" and (int(x * 5 + y * 11) % 17) < 4:
+            return mix(colour, (0, 0, 0, 255), 0.5)
         return colour
     return pat
 
@@ -442,6 +448,37 @@ def ring(size, colour):
     return size, size, render(size, size, shade)
 
 
+def burst(size, outer, inner):
+    """A star-shaped flash for explosions."""
+    c = size / 2
+
+    def shade(x, y):
+        r = math.hypot(x - c, y - c)
+        a = math.atan2(y - c, x - c)
+        edge = c * (0.7 + 0.25 * math.cos(8 * a))
+        if r > edge:
+            return None
+        return mix(inner + (255,) if len(inner) == 3 else inner, outer, min(1, r / edge))
+    return size, size, render(size, size, shade)
+
+
+def trajectory_arrow(colour):
+    """The head of a throwing arrow, pointing right (the line is rotated to meet it)."""
+    w, h = 40, 32
+    return w, h, render(w, h, lambda x, y: colour if inside_polygon(x, y, [(2, 2), (38, 16), (2, 30), (12, 16)]) else None)
+
+
+def trajectory_line(colour):
+    """A dashed line 100 points long, 8 high, anchored at its left middle."""
+    w, h = 100, 8
+
+    def shade(x, y):
+        if 1 <= y <= 6 and int(x / 10) % 2 == 0:
+            return colour
+        return None
+    return w, h, render(w, h, shade)
+
+
 # Figures: name -> (body colour, head colour, eye colour, body w, body h, head radius, head on body)
 FIGURES = {
     "xiaoming": ((70, 120, 220, 255), (250, 215, 180), (30, 30, 30, 255), 56, 70, 26, True),
@@ -466,9 +503,20 @@ EFFECTS = {
     "chongsheng": ("ring", {
         "disappear": (0.4, [("end", 0.4)], [{"time": 0, "scale": 0.4, "alpha": 1}, {"time": 0.4, "scale": 1.4, "alpha": 0}]),
         "appear": (0.4, [("end", 0.4)], [{"time": 0, "scale": 1.4, "alpha": 0}, {"time": 0.4, "scale": 0.6, "alpha": 1}])}),
-    # the squad's teleport
+    # the squad's teleport: vanish, then appear where it lands
     "chuansong": ("ring", {
+        "disappear": (0.4, [("end", 0.4)], [{"time": 0, "scale": 0.6, "alpha": 1}, {"time": 0.4, "scale": 1.4, "alpha": 0}]),
         "appear": (0.4, [("end", 0.4)], [{"time": 0, "scale": 1.4, "alpha": 0}, {"time": 0.4, "scale": 0.6, "alpha": 1}])}),
+    # explosions of fire and ice bombs and mines, and of bombs without an element
+    "baozha": ("blast", {"animation": (0.5, [("end", 0.5)], [
+        {"time": 0, "scale": 0.3, "alpha": 1}, {"time": 0.3, "scale": 1.3, "alpha": 0.9},
+        {"time": 0.5, "scale": 1.6, "alpha": 0}])}),
+    "baozhanormal": ("smoke", {"animation": (0.5, [("end", 0.5)], [
+        {"time": 0, "scale": 0.3, "alpha": 1}, {"time": 0.3, "scale": 1.2, "alpha": 0.8},
+        {"time": 0.5, "scale": 1.5, "alpha": 0}])}),
+    # a charged metal floor, drawn as a skeleton tile (its idle loop)
+    "floor_charged": ("spark", {"z_daiji": (0.6, [], [
+        {"time": 0, "alpha": 0.9}, {"time": 0.3, "alpha": 0.4}, {"time": 0.6, "alpha": 0.9}])}),
 }
 
 
@@ -488,6 +536,10 @@ def pictures():
         "tile/floor_2.png": ((110, 180, 90, 255), (110, 90, 60, 255), (90, 70, 50, 255), "grass"),
         "tile/floor_3.png": ((70, 130, 210, 255), (60, 90, 140, 255), (50, 70, 120, 255), "water"),
         "tile/floor_9.png": ((200, 235, 250, 255), (140, 180, 210, 255), (120, 160, 190, 255), "ice"),
+        # the map skills' floors: metal that conducts, boards that burn, burnt boards
+        "tile/floor_4.png": ((150, 160, 175, 255), (90, 100, 110, 255), (70, 80, 90, 255), "metal"),
+        "tile/floor_6.png": ((190, 140, 90, 255), (130, 90, 50, 255), (110, 75, 40, 255), "boards"),
+        "tile/floor_7.png": ((70, 55, 45, 255), (50, 40, 32, 255), (40, 32, 26, 255), "burnt"),
     }
     for path, (top, l, r, kind) in floors.items():
         out[path] = (TILE_W, TILE_H + THICK, slab(top, l, r, THICK, pattern=floor_pattern(kind)))
@@ -502,8 +554,26 @@ def pictures():
         "tile/firecracker_lit.png": ((255, 90, 40, 255), (255, 255, 160, 255), "round"),
         "tile/rotate_cut.png": ((190, 190, 200, 255), (90, 90, 100, 255), "blade"),
     }
+    # The map skills' event tiles: a crate that burns and its ashes, a fuse box and its blown
+    # form, and the traps, plates, senders, receivers, balls, crackers and mines (2100 + type).
+    fire, ice, bolt, grey = (240, 90, 40, 255), (90, 180, 240, 255), (240, 220, 60, 255), (150, 150, 160, 255)
+    events.update({
+        "tile/event_2021.png": ((170, 120, 70, 255), (110, 70, 30, 255), "chest"),
+        "tile/event_2022.png": ((60, 50, 45, 255), (30, 25, 20, 255), "chest"),
+        "tile/event_2023.png": ((120, 130, 150, 255), bolt, "chest"),
+        "tile/event_2024.png": ((60, 60, 70, 255), (30, 30, 30, 255), "chest"),
+    })
+    element_of = {22: fire, 24: (230, 60, 200, 255), 26: bolt, 30: (200, 230, 240, 255), 32: (160, 140, 110, 255),
+                  33: ice, 34: fire, 35: bolt, 37: bolt, 38: grey, 39: bolt, 40: grey, 41: ice, 42: bolt, 43: fire,
+                  44: grey, 45: fire, 46: ice, 47: grey, 49: ice, 51: bolt}
+    for t, colour in element_of.items():
+        events["tile/event_%d.png" % (2100 + t)] = (colour, (40, 40, 40, 255), "round")
     for path, (c, m, shape) in events.items():
         out[path] = event_tile(c, m, shape)
+    # The arrows of thrown mines: a head and a line for each mine kind.
+    for suffix, colour in (("", (240, 80, 60, 255)), ("_ice", ice), ("_electric", bolt)):
+        out["ui/common/throwing_trajectory_arrow%s.png" % suffix] = trajectory_arrow(colour)
+        out["ui/common/throwing_trajectory_line%s.png" % suffix] = trajectory_line(colour)
 
     # Monster badges (the hp number is drawn over them) and status pictures.
     out["ui/common/icon_common_atk.png"] = badge((190, 50, 40, 255), (90, 20, 20, 255), sword_glyph)
@@ -567,7 +637,11 @@ def skeletons():
     for name, (body, head, eye, bw, bh, hr, on_body) in sorted(FIGURES.items()):
         w, h, px, rects = figure_sheet(body, head, eye, bw, bh, hr)
         out[name] = (figure_skeleton(bw, bh, hr, on_body), (w, h, px), rects)
-    parts = {"crystal": crystal(96), "ring": ring(120, (255, 230, 120, 220))}
+    parts = {"crystal": crystal(96), "ring": ring(120, (255, 230, 120, 220)),
+             "blast": burst(140, (255, 150, 40, 240), (255, 240, 160, 255)),
+             "smoke": burst(140, (120, 120, 120, 230), (220, 220, 220, 255)),
+             "spark": (TILE_W, TILE_H + THICK, slab((150, 170, 200, 255), (90, 100, 120, 255), (70, 80, 100, 255), THICK,
+                                                    pattern=floor_pattern("spark")))}
     for name, (part, anims) in sorted(EFFECTS.items()):
         w, h, px = parts[part]
         out[name] = (effect_skeleton(anims), (w, h, px), {"fx": (0, 0, w, h)})

@@ -149,7 +149,7 @@ TEST_F(ShippedMapTest, EveryCodeTypeAndTeamTheFilesNameHasItsRow) {
     }
     EXPECT_EQ(bossRows, 1);
   }
-  EXPECT_EQ(files, 18);
+  EXPECT_EQ(files, 22);  // 18 of the chapters and the four of map 10199, the map skills' fixture
   auto firstMonsterSize = [&](const std::string& team) {
     EXPECT_TRUE(teams.contains(team)) << team;
     const std::string m = std::to_string(teams[team]["monster1"].get<long long>());

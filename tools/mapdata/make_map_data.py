@@ -67,7 +67,17 @@ def decorate(floor, walls, seed):
         walls[x][17] = WALL
 
 
-def quadrant_file(q, points, closed_sides=(), seed=1, gaps=None):
+# The cells a moving trap's path crosses, from its own cell (generation puts path copies there).
+PATH_CELLS = {
+    36: ((1, 1), (0, 2), (-1, 1)),
+    41: tuple((dx, dy) for dx in range(4) for dy in range(3) if (dx, dy) != (0, 0)),
+    37: tuple((dx, 0) for dx in range(1, 5)),
+    39: tuple((0, dy) for dy in range(1, 5)),
+}
+PATH_CELLS[42] = PATH_CELLS[43] = PATH_CELLS[41]
+
+
+def quadrant_file(q, points, closed_sides=(), seed=1, gaps=None, floors=None):
     """closed_sides: 'N','S','E','W' quadrant borders turned into walls, each with an optional
     gap cell index given in gaps[side]."""
     floor = blank(FLOOR)
@@ -78,6 +88,8 @@ def quadrant_file(q, points, closed_sides=(), seed=1, gaps=None):
                 floor[x][y] = GRASS
     map_edges(q, walls)
     decorate(floor, walls, seed)
+    for (x, y), code in (floors or {}).items():
+        floor[x][y] = code
     gaps = gaps or {}
     for side in closed_sides:
         for i in range(N):
@@ -90,10 +102,9 @@ def quadrant_file(q, points, closed_sides=(), seed=1, gaps=None):
         if p["x"] != "" and p["y"] != "":
             walls[p["x"]][p["y"]] = 0
             floor[p["x"]][p["y"]] = FLOOR
-            if p["partType"] == 36:     # the cutter's path: (x+1,y+1), (x,y+2), (x-1,y+1)
-                for dx, dy in ((1, 1), (0, 2), (-1, 1)):
-                    walls[p["x"] + dx][p["y"] + dy] = 0
-                    floor[p["x"] + dx][p["y"] + dy] = FLOOR
+            for dx, dy in PATH_CELLS.get(p["partType"], ()):
+                walls[p["x"] + dx][p["y"] + dy] = 0
+                floor[p["x"] + dx][p["y"] + dy] = FLOOR
     return {"1": {"tileId": [layer_text(floor)], "furnitureTile": [layer_text(walls)],
                   "eventPoint": points}}
 
@@ -160,6 +171,56 @@ def chapters_1_to_3():
                 write("Map_%d.json" % number, quadrant_file(q, points, seed=seed))
 
 
+ELECTRIC_FLOOR, CHARGED_FLOOR, BOARDS, BURNT_BOARDS = 4, 8, 6, 7
+RIGHT_DOWN, LEFT_DOWN = 3, 4
+
+
+def chapter_99():
+    """Map 10199, for tests: quadrant 1 holds one of every trap, bomb and mine kind, an electric
+    floor and a patch of boards that burn; the other quadrants a monster and their boss."""
+    floors = {}
+    for x in range(14, 19):
+        for y in range(18, 22):
+            floors[(x, y)] = ELECTRIC_FLOOR
+    for x in range(2, 8):
+        for y in range(22, 25):
+            floors[(x, y)] = BOARDS
+    q1 = quadrant_file(1, [
+        row(22, 3, 3, item=5, tile=2122, active=RIGHT_DOWN),
+        row(24, 3, 5, item=5, tile=2124, active=RIGHT_DOWN),
+        row(26, 3, 7, item=5, tile=2126, active=RIGHT_DOWN),
+        row(30, 3, 9, item=2, tile=2130, active=RIGHT_DOWN),
+        row(32, 15, 3, item=8, tile=2132),
+        row(33, 15, 5, item=6, tile=2133),
+        row(34, 15, 7, item=6, tile=2134),
+        row(35, 15, 9, item=6, tile=2135),
+        row(36, 10, 10, item=30, tile=2020),
+        row(37, 3, 19, item=4, tile=2137, active=LEFT_DOWN),
+        row(38, 5, 21, tile=2138),
+        row(39, 19, 3, item=4, tile=2139, active=RIGHT_DOWN),
+        row(40, 21, 5, tile=2140),
+        row(41, 10, 13, item=5, tile=2141),
+        row(42, 15, 13, item=5, tile=2142),
+        row(43, 4, 13, item=5, tile=2143),
+        row(44, 20, 10, item=20, tile=2144),
+        row(45, 20, 12, item=20, tile=2145),
+        row(49, 20, 14, item=20, tile=2149),
+        row(46, 22, 10, item=10, tile=2146),
+        row(47, 22, 12, item=10, tile=2147),
+        row(51, 22, 14, item=10, tile=2151),
+        row(18, 9, 23, item=25, tile=2015),
+        row(3, 16, 19, item=1, team="1001", tile=3004),
+        row(3, 17, 20, item=1, team="1001", tile=3004),
+        boss_row(22, 22),
+    ], seed=991, floors=floors)
+    write("Map_19901.json", q1)
+    for q, seed in ((2, 992), (3, 993), (4, 994)):
+        write("Map_%d9901.json" % q, quadrant_file(q, [
+            row(3, item=1, team="1001", tile=3004),
+            boss_row(12, 12),
+        ], seed=seed))
+
+
 def tables():
     write("MapTile.json", {
         "1": {"id": 1, "image": "tile/floor_1.png", "isWalk": True, "activeElement": "", "activeEffect": "",
@@ -169,6 +230,16 @@ def tables():
         "3": {"id": 3, "image": "tile/floor_3.png", "isWalk": False, "activeElement": 1, "activeEffect": 9,
               "isSpine": 0, "spineName": ""},
         "9": {"id": 9, "image": "tile/floor_9.png", "isWalk": True, "activeElement": 2, "activeEffect": 1,
+              "isSpine": 0, "spineName": ""},
+        # metal that conducts electricity; a hit charges it (a skeleton floor that conducts on)
+        "4": {"id": 4, "image": "tile/floor_4.png", "isWalk": True, "activeElement": 3, "activeEffect": 8,
+              "isSpine": 0, "spineName": ""},
+        "8": {"id": 8, "image": "tile/floor_4.png", "isWalk": True, "activeElement": 3, "activeEffect": "",
+              "isSpine": 1, "spineName": "floor_charged"},
+        # boards that burn into a burnt floor
+        "6": {"id": 6, "image": "tile/floor_6.png", "isWalk": True, "activeElement": 2, "activeEffect": 7,
+              "isSpine": 0, "spineName": ""},
+        "7": {"id": 7, "image": "tile/floor_7.png", "isWalk": True, "activeElement": "", "activeEffect": "",
               "isSpine": 0, "spineName": ""},
     })
     write("WallTile.json", {
@@ -185,16 +256,31 @@ def tables():
         2015: ("tile/firecracker.png", 2, 2018),
         2018: ("tile/firecracker_lit.png", "", ""),
         2020: ("tile/rotate_cut.png", "", ""),
+        # a crate that burns, a fuse box that lightning blows
+        2021: ("tile/event_2021.png", 2, 2022),
+        2022: ("tile/event_2022.png", "", ""),
+        2023: ("tile/event_2023.png", 3, 2024),
+        2024: ("tile/event_2024.png", "", ""),
     }
+    # traps, plates, senders, receivers, balls, crackers and mines: 2100 + their point type; the
+    # fragile floor turns into a normal mine
+    for t in (22, 24, 26, 30, 33, 34, 35, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 49, 51):
+        event_tiles[2100 + t] = ("tile/event_%d.png" % (2100 + t), "", "")
+    event_tiles[2132] = ("tile/event_2132.png", "", 2147)
     write("EventTile.json", {str(k): {"id": k, "image": v[0], "isSpine": 0, "spineName": "",
                                       "activeElement": v[1], "activeEffect": v[2]}
                              for k, v in event_tiles.items()})
     names = {1: "出口", 2: "入口", 3: "怪物", 4: "宝箱", 5: "首领", 14: "祝福点", 15: "商店",
              23: "移动路径", 36: "旋转刀",
              # laid by monster skills: bombs count down by rounds, mines go off when stepped on
-             44: "普通爆竹", 45: "火焰爆竹", 46: "冰霜地雷", 47: "普通地雷", 49: "冰霜爆竹", 51: "闪电地雷"}
+             44: "普通爆竹", 45: "火焰爆竹", 46: "冰霜地雷", 47: "普通地雷", 49: "冰霜爆竹", 51: "闪电地雷",
+             18: "嘲讽爆竹", 22: "火焰喷射器", 24: "激光喷射器", 26: "闪电喷射器", 30: "鼓风机", 32: "易碎地板",
+             33: "冰霜踏板", 34: "火焰踏板", 35: "闪电踏板", 37: "横向电流发射器", 38: "横向电流接收器",
+             39: "纵向电流发射器", 40: "纵向电流接收器", 41: "冰球", 42: "电球", 43: "火球"}
     variety = {1: 1, 2: 1, 3: 2, 4: 3, 5: 2, 14: 1, 15: 3, 23: 4, 36: 4,
-               44: 4, 45: 4, 46: 1, 47: 1, 49: 4, 51: 1}
+               44: 4, 45: 4, 46: 1, 47: 1, 49: 4, 51: 1,
+               18: 2, 22: 4, 24: 4, 26: 4, 30: 4, 32: 1, 33: 1, 34: 1, 35: 1,
+               37: 4, 38: 4, 39: 4, 40: 4, 41: 4, 42: 4, 43: 4}
     write("EventPointTree.json", {str(t): {"id": t, "name": names[t], "pointVariety": variety[t]}
                                   for t in sorted(names)})
 
@@ -318,6 +404,7 @@ def altar(d):
 if __name__ == "__main__":
     chapter_90()
     chapters_1_to_3()
+    chapter_99()
     tables()
     patch("PassiveSkill.json", passive_skills)
     patch("ReleaseScope.json", release_scopes)
