@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/headless_gl.h"
 #include "core/begin_scene.h"
 #include "core/error_handler.h"
 #include "core/global_vars.h"
@@ -37,25 +38,13 @@ using tw::localserver::Channel;
 using tw::localserver::Failure;
 using tw::localserver::LocalServer;
 
-inline std::string resDir() {
-  if (const char* res = std::getenv("TW_RES_DIR")) return res;
-  return std::string(TW_SOURCE_DIR) + "/res";
-}
+using testsupport::resDir;
 
 inline const char* const kDevice = "devtest42";
 
 class LoginTest : public ::testing::Test {
  public:
-  static void ensureGl() {
-    static std::unique_ptr<tw::GLContext> ctx;
-    static std::unique_ptr<tw::GLBackend> backend;
-    if (!ctx) {
-      std::string err;
-      ctx = tw::GLContext::create(tw::ContextOptions{}, &err);
-      if (!ctx) throw std::runtime_error("no headless GL context: " + err);
-      backend = std::make_unique<tw::GLBackend>(1334, 750);
-    }
-  }
+  static void ensureGl() { testsupport::headlessGl(); }
 
  protected:
   void SetUp() override {

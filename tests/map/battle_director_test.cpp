@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/headless_gl.h"
 #include "core/global_vars.h"
 #include "map/scene/battle_director_new.h"
 #include "platform/render/gl_backend.h"
@@ -27,23 +28,11 @@ namespace {
 
 using nlohmann::json;
 
-std::string resDir() {
-  if (const char* res = std::getenv("TW_RES_DIR")) return res;
-  return std::string(TW_SOURCE_DIR) + "/res";
-}
+using testsupport::resDir;
 
 class DirectorTest : public ::testing::Test {
  protected:
-  static void gl() {
-    static std::unique_ptr<tw::GLContext> ctx;
-    static std::unique_ptr<tw::GLBackend> backend;
-    if (!ctx) {
-      std::string err;
-      ctx = tw::GLContext::create(tw::ContextOptions{}, &err);
-      if (!ctx) throw std::runtime_error("no headless GL context: " + err);
-      backend = std::make_unique<tw::GLBackend>(1334, 750);
-    }
-  }
+  static void gl() { testsupport::headlessGl(); }
   void SetUp() override {
     tw::Files::instance().setSearchPaths({resDir() + "/ui", resDir()});
     gl();

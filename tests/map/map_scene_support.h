@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/headless_gl.h"
 #include "../data/data_test_util.h"
 #include "core/global_vars.h"
 #include "core/random.h"
@@ -27,24 +28,11 @@ namespace scenetest {
 
 using nlohmann::json;
 
-inline std::string resDir() {
-  if (const char* res = std::getenv("TW_RES_DIR")) return res;
-  return std::string(TW_SOURCE_DIR) + "/res";
-}
+using testsupport::resDir;
 
 class MapSceneTest : public datatest::GameDataTest {
  public:
-  static tw::GLBackend& gl() {
-    static std::unique_ptr<tw::GLContext> ctx;
-    static std::unique_ptr<tw::GLBackend> backend;
-    if (!ctx) {
-      std::string err;
-      ctx = tw::GLContext::create(tw::ContextOptions{}, &err);
-      if (!ctx) throw std::runtime_error("no headless GL context: " + err);
-      backend = std::make_unique<tw::GLBackend>(1334, 750);
-    }
-    return *backend;
-  }
+  static tw::GLBackend& gl() { return testsupport::headlessGl(); }
 
  protected:
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/headless_gl.h"
 #include "platform/base/error.h"
 #include "platform/render/gl_backend.h"
 #include "platform/render/gl_context.h"
@@ -19,24 +20,11 @@
 
 namespace kittest {
 
-inline std::string resDir() {
-  if (const char* res = std::getenv("TW_RES_DIR")) return res;
-  return std::string(TW_SOURCE_DIR) + "/res";
-}
+using testsupport::resDir;
 
 class KitTest : public ::testing::Test {
  public:
-  static tw::GLBackend& gl() {
-    static std::unique_ptr<tw::GLContext> ctx;
-    static std::unique_ptr<tw::GLBackend> backend;
-    if (!ctx) {
-      std::string err;
-      ctx = tw::GLContext::create(tw::ContextOptions{}, &err);
-      if (!ctx) throw std::runtime_error("no headless GL context: " + err);
-      backend = std::make_unique<tw::GLBackend>(1334, 750);
-    }
-    return *backend;
-  }
+  static tw::GLBackend& gl() { return testsupport::headlessGl(); }
 
  protected:
   void SetUp() override {
