@@ -1,0 +1,216 @@
+// The map scene's turns end to end on the tutorial map from fixed seeds, against the local
+// server on loopback: taps played as input scripts through ScriptPlayer, the squad's step, the
+// monsters' turn and the round, the bump fight with its kill report, the boss's exit and the
+// confirm, the failure with and without a revive, and the result scenes leading to the hub.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../ui/kit_loopback.h"
+#include "hub/main_scene.h"
+#include "map/model/card_data.h"
+#include "map/model/map_step_rules.h"
+#include "map/scene/map_scene.h"
+#include "map_scene_support.h"
+#include "platform/render/application.h"
+#include "run/run_end_screens.h"
+#include "ui/common_dialogs.h"
+
+namespace {
+
+using scenetest::json;
+
+class MapTurnsTest : public kittest::WithLoopbackServer<scenetest::MapSceneTest> {
+ protected:
+  void SetUp() override {
+    kittest::WithLoopbackServer<scenetest::MapSceneTest>::SetUp();
+    startServer();
+  }
+
+  /// Plays an input script frame by frame (1/60 s), pumping the client, until it has ended and
+  /// `until` holds (at most 30 s of frames).
+  void play(const std::string& text, const std::function<bool()>& until = {}) {
+    std::vector<tw::ScriptCommand> cmds;
+    std::string err;
+    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
+    tw::ScriptPlayer player(std::move(cmds));
+    std::vector<std::string> shots;
+    for (int frame = 0; frame < 1800; ++frame) {
+      client->wait(0);
+      if (!player.finished()) {
+        ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
+      }
+      step(1.f / 60);
+      if (player.finished() && (!until || until())) return;
+    }
+    FAIL() << "the script's end condition never held";
+  }
+  /// Frames until `done` holds, pumping the client.
+  bool frames(const std::function<bool()>& done, int limit = 1800) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      client->wait(2);
+      step(1.f / 60);
+    }
+    return done();
+  }
+
+  /// The screen point of a tap toward a direction (a quadrant of the window).
+  static std::string tapToward(int direction) {
+    switch (direction) {
+      case 1: return "tap 300 600";   // left and above
+      case 2: return "tap 1000 600";  // right and above
+      case 3: return "tap 1000 150";  // right and below
+      default: return "tap 300 150";  // left and below
+    }
+  }
+
+  /// Stands the squad on a cell next to `target` (1-based) in a line, one it may enter; the
+  /// direction from it to the target.
+  int standNextTo(MapScene& scene, GridPos target) {
+    scene.refreshFieldMask(target.x, target.y);
+    for (int d = 1; d <= 4; ++d) {
+      const auto off = directionOffset(d);
+      const GridPos from{target.x - off.first, target.y - off.second};
+      if (!MapGrid::inBounds(from) || grid().at(from).hasPoint()) continue;
+      if (!scene.gridIsCanGo(from, "left", 1)) continue;
+      ROLEPOSITION = toTile(from);
+      tw::Vec2 at = tileToPosition(ROLEPOSITION);
+      at.y += TILE_FLOOR_THICKNESS;
+      scene.MainRole->setPosition(at);
+      return d;
+    }
+    return 0;
+  }
+
+  std::vector<std::string> passRequests() const {
+    std::vector<std::string> out;
+    for (const auto& r : server->requests())
+      if (r.name.rfind("pass.", 0) == 0) {
+        json body = r.body;  // the channel's own fields aside
+        body.erase("id");
+        body.erase("token");
+        out.push_back(r.name + " " + body.dump());
+      }
+    return out;
+  }
+};
+
+TEST_F(MapTurnsTest, TapsStepOnlyTowardAQuadrantAndEachStepIsARound) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  const TilePos start = ROLEPOSITION;
+  // Centre lines do nothing.
+  play("tap 667 600\ntap 300 375\nwait 0.5");
+  EXPECT_EQ(ROLEPOSITION, start);
+  EXPECT_EQ(scene->round, 1);
+  // The first direction the squad may go.
+  int dir = 0;
+  for (int d = 1; d <= 4 && !dir; ++d) {
+    const auto off = directionOffset(d);
+    const GridPos g{start.x + 1 + off.first, start.y + 1 + off.second};
+    if (scene->gridIsCanGo(g, "left", 1) && scene->getTriggerEvents(toTile(g), 1).empty()) dir = d;
+  }
+  ASSERT_NE(dir, 0);
+  play(tapToward(dir) + "\nwait 0.5");
+  const auto off = directionOffset(dir);
+  EXPECT_EQ(ROLEPOSITION, (TilePos{start.x + off.first, start.y + off.second}));
+  EXPECT_EQ(scene->round, 2);
+  EXPECT_FALSE(scene->isInAnimAct);
+  EXPECT_FALSE(scene->isCalc);
+  EXPECT_TRUE(scene->moveMonstersTable.empty());
+  ASSERT_FALSE(scene->playerMoveHistory.empty());
+  EXPECT_EQ(scene->playerMoveHistory.front(), start);
+  // A frozen squad passes a round in place on a tap.
+  run().leftTeam->freezeRemainRound = 1;
+  const TilePos here = ROLEPOSITION;
+  play(tapToward(dir) + "\nwait 0.5");
+  EXPECT_EQ(ROLEPOSITION, here);
+  EXPECT_EQ(scene->round, 3);
+  EXPECT_EQ(run().leftTeam->freezeRemainRound, 0);
+}
+
+TEST_F(MapTurnsTest, BumpingTheBossKillsItLeavesAnExitAndTheConfirmOpensTheWinSceneThenTheHub) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(scene->BossPoint);
+  const GridPos boss{scene->BossPoint->x, scene->BossPoint->y};
+  const int dir = standNextTo(*scene, boss);
+  ASSERT_NE(dir, 0);
+  ASSERT_TRUE(scene->getMonsterTeamData(boss));
+  const std::string teamId = scene->BossPoint->partMonsterTeam;
+  auto& squad = *run().leftTeam;
+  squad.pAtk = 1e7;
+  squad.def = 1e7;
+  squad.hp = squad.hpMax = 1e7;
+  play(tapToward(dir), [&] { return !scene->isInBattle && !scene->getMonsterTeamData(boss); });
+  EXPECT_EQ(scene->round, 1);  // a bump is no step
+  // The exit on a neighbour of the boss's cell.
+  MapPointPtr exit;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      const GridPos c{boss.x + dx, boss.y + dy};
+      if (MapGrid::inBounds(c) && grid().at(c).hasPoint() && grid().at(c).point->partType == MAP_POINT_TYPE_EXIT)
+        exit = grid().at(c).point;
+    }
+  ASSERT_TRUE(exit);
+  scene->handleMapPointEvent(exit);
+  CommonAlertDialogLayer* dialog = nullptr;
+  for (const auto& c : scene->getChildren())
+    if (auto* d = dynamic_cast<CommonAlertDialogLayer*>(c.get())) dialog = d;
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->confirm_callback);
+  dialog->confirm_callback();
+  ASSERT_TRUE(frames([&] { return dynamic_cast<BattleEndWinScene*>(director()->getRunningScene()) != nullptr; }));
+  EXPECT_EQ(passRequests(), (std::vector<std::string>{"pass.FightComplete " + json{{"teamId", teamId}}.dump(),
+                                                      "pass.PassComplete " + json{{"step", 0}}.dump()}));
+  play("wait 0.2\ntap @btn_close\nwait 0.5",
+       [&] { return dynamic_cast<MainScene*>(director()->getRunningScene()) != nullptr; });
+}
+
+TEST_F(MapTurnsTest, ASquadWithoutDefenceLosesTheFightAndTheFailureSceneLeadsToTheHub) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  const GridPos boss{scene->BossPoint->x, scene->BossPoint->y};
+  const int dir = standNextTo(*scene, boss);
+  ASSERT_NE(dir, 0);
+  auto& squad = *run().leftTeam;
+  squad.def = 0;
+  squad.defCardAdd = squad.defTechAdd = 0;
+  squad.pAtk = 1;
+  play(tapToward(dir), [&] { return dynamic_cast<BattleEndFailedScene*>(director()->getRunningScene()) != nullptr; });
+  EXPECT_EQ(passRequests(), (std::vector<std::string>{"pass.PassFail {}"}));
+  play("wait 0.2\ntap @btn_back\nwait 0.5",
+       [&] { return dynamic_cast<MainScene*>(director()->getRunningScene()) != nullptr; });
+}
+
+TEST_F(MapTurnsTest, ARevivedSquadGoesOnWithFullHpAndTheCardGoneAndInputComesBack) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  const GridPos boss{scene->BossPoint->x, scene->BossPoint->y};
+  const int dir = standNextTo(*scene, boss);
+  ASSERT_NE(dir, 0);
+  auto& squad = *run().leftTeam;
+  squad.def = 0;
+  squad.defCardAdd = squad.defTechAdd = 0;
+  squad.pAtk = 1;
+  auto card = CardData::create();
+  card->sid = "revive-1";
+  card->passive_skill = json{{"name", "Revive"}};
+  squad.equip_cards[card->sid] = card;
+  server->queueReply("pass.PassFail", json{{"status", 0}, {"revive", true}, {"point", 15}});
+  const TilePos here = ROLEPOSITION;
+  play(tapToward(dir), [&] { return !scene->isPlayerDead && server->requests("pass.PassFail").size() == 1; });
+  EXPECT_EQ(director()->getRunningScene(), scene);
+  EXPECT_EQ(squad.hp, squad.hpMax);
+  EXPECT_EQ(squad.equip_cards.count("revive-1"), 0u);
+  EXPECT_FALSE(scene->isInBattle);
+  EXPECT_FALSE(scene->isInAnimAct);
+  // Input comes back: the squad's tap is taken again.
+  EXPECT_TRUE(scene->tapBegan());
+  EXPECT_EQ(ROLEPOSITION, here);
+  EXPECT_EQ(passRequests(), (std::vector<std::string>{"pass.PassFail {}"}));
+}
+
+}  // namespace
