@@ -214,3 +214,57 @@ TEST_F(MapTurnsTest, ARevivedSquadGoesOnWithFullHpAndTheCardGoneAndInputComesBac
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapTurnsTest, ARefusedKillReportEndsTheFightStateAndTheSquadMayTapAgain) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  const GridPos boss{scene->BossPoint->x, scene->BossPoint->y};
+  const int dir = standNextTo(*scene, boss);
+  ASSERT_NE(dir, 0);
+  auto& squad = *run().leftTeam;
+  squad.pAtk = 1e7;
+  squad.def = 1e7;
+  squad.hp = squad.hpMax = 1e7;
+  server->refuse("pass.FightComplete", 1, "refused");
+  play(tapToward(dir), [&] { return server->requests("pass.FightComplete").size() == 1 && !scene->isInBattle; });
+  ASSERT_TRUE(frames([&] { return !scene->isInBattle; }));
+  EXPECT_FALSE(scene->mainRoleBeAttack);
+  EXPECT_TRUE(scene->beAttackNodes.empty());
+  EXPECT_TRUE(scene->tapBegan());
+  EXPECT_EQ(director()->getRunningScene(), scene);
+}
+
+TEST_F(MapTurnsTest, ARefusedFailureReportEndsTheStepAndTheNextDefeatReportsAgain) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  server->refuse("pass.PassFail", 1, "refused");
+  run().leftTeam->hp = 0;
+  scene->taskFailed();
+  scene->taskFailed();  // a second defeat while the first is under way sends nothing
+  ASSERT_TRUE(frames([&] { return server->requests("pass.PassFail").size() == 1 && !scene->isPlayerDead; }));
+  EXPECT_FALSE(scene->isInAnimAct);
+  EXPECT_FALSE(scene->isInBattle);
+  EXPECT_TRUE(scene->tapBegan());
+  // The next round's defeat reports anew, and the accepted reply opens the failure page.
+  scene->addOneRound(1, false);
+  ASSERT_TRUE(frames([&] { return dynamic_cast<BattleEndFailedScene*>(director()->getRunningScene()) != nullptr; }));
+  EXPECT_EQ(server->requests("pass.PassFail").size(), 2u);
+}
+
+TEST_F(MapTurnsTest, RepliesArrivingAfterTheSceneHasGoneChangeNothing) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  run().leftTeam->hp = 0;
+  scene->taskFailed();
+  scene->judgeAndShowTaskSuccess();
+  auto other = tw::Scene::create();
+  director()->replaceScene(other);
+  step(1.f / 60);
+  ASSERT_TRUE(frames([&] { return server->requests().size() >= 2; }));
+  frames([] { return false; }, 30);  // the replies arrive and are handed over
+  EXPECT_EQ(director()->getRunningScene(), other.get());
+}
+
+}  // namespace
