@@ -10,7 +10,11 @@
 #include "../ui/kit_loopback.h"
 #include "hub/main_scene.h"
 #include "map/model/card_data.h"
+#include "map/model/map_rounds.h"
 #include "map/model/map_step_rules.h"
+#include "map/scene/map_ui_layer.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/text.h"
 #include "map/scene/map_scene.h"
 #include "map_scene_support.h"
 #include "platform/render/application.h"
@@ -265,6 +269,56 @@ TEST_F(MapTurnsTest, RepliesArrivingAfterTheSceneHasGoneChangeNothing) {
   ASSERT_TRUE(frames([&] { return server->requests().size() >= 2; }));
   frames([] { return false; }, 30);  // the replies arrive and are handed over
   EXPECT_EQ(director()->getRunningScene(), other.get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapTurnsTest, RoundsShowTheBossLabelsAndRound270PlacesTheEnhancedMonsterBesideTheSquad) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(scene->newUILayer && scene->newUILayer->lbl_mapinfo && scene->newUILayer->lbl_bossinfo);
+  scene->round = 218;
+  scene->addOneRound(1, false);
+  EXPECT_EQ(scene->newUILayer->lbl_mapinfo->getString(), bossLabelsFor(219).mapinfo);
+  EXPECT_EQ(scene->newUILayer->lbl_bossinfo->getString(), "小混混");
+  EXPECT_TRUE(scene->nightLayer->isVisible());  // phase 9
+  scene->round = 269;
+  const std::size_t before = scene->monster_info.size();
+  scene->addOneRound(1, false);
+  EXPECT_EQ(scene->newUILayer->lbl_mapinfo->getString(), "你爸爸已经出现");
+  ASSERT_EQ(scene->monster_info.size(), before + 1);
+  const MapPointPtr placed = scene->monster_info.back().point;
+  EXPECT_EQ(placed->partMonsterTeam, "1040002");
+  const TilePos at = toTile(GridPos{placed->x, placed->y});
+  EXPECT_NE(at, ROLEPOSITION);
+  EXPECT_LE(std::abs(at.x - ROLEPOSITION.x), 1);
+  EXPECT_LE(std::abs(at.y - ROLEPOSITION.y), 1);
+  EXPECT_NE(scene->cellNode(at, MapLayerName::event), nullptr);
+}
+
+TEST_F(MapTurnsTest, AMonsterNearTheSquadWalksWithItsRecordsAndNode) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  // The monster nearest the squad, brought within reach: the squad stands three cells off.
+  ASSERT_FALSE(scene->monster_info.empty() && !scene->BossPoint);
+  const GridPos boss{scene->BossPoint->x, scene->BossPoint->y};
+  ASSERT_NE(standNextTo(*scene, boss), 0);
+  // A monster one cell off the boss's free side stands next to the squad: it never steps.
+  const std::size_t monsters = scene->monster_info.size();
+  scene->monstersMove();
+  ASSERT_TRUE(frames([&] { return scene->moveMonstersTable.empty(); }));
+  EXPECT_EQ(scene->monster_info.size(), monsters);
+  for (const auto& m : scene->monster_info) {
+    const GridPos g{m.point->x, m.point->y};
+    EXPECT_EQ(grid().at(g).point, m.point);
+    EXPECT_NE(scene->cellNode(toTile(g), MapLayerName::event), nullptr) << g.x << "," << g.y;
+    if (m.point == scene->BossPoint) {
+      EXPECT_EQ(g, boss);
+    }
+  }
+  EXPECT_FALSE(scene->isCalc);
 }
 
 }  // namespace
