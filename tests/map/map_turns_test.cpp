@@ -322,3 +322,25 @@ TEST_F(MapTurnsTest, AMonsterNearTheSquadWalksWithItsRecordsAndNode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapTurnsTest, TheGameSpeedCarriesTheStepAlong) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  int dir = 0;
+  for (int d = 1; d <= 4 && !dir; ++d) {
+    const auto off = directionOffset(d);
+    const GridPos g{ROLEPOSITION.x + 1 + off.first, ROLEPOSITION.y + 1 + off.second};
+    if (scene->gridIsCanGo(g, "left", 1) && scene->getTriggerEvents(toTile(g), 1).empty()) dir = d;
+  }
+  ASSERT_NE(dir, 0);
+  director()->setTimeScale(10);  // the debug key "4"
+  play(tapToward(dir));
+  step(1.f / 60, 3);  // 0.05 s of frames: 0.5 s of game time
+  director()->setTimeScale(1);
+  EXPECT_EQ(scene->round, 2);
+  EXPECT_FALSE(scene->isInAnimAct);
+}
+
+}  // namespace
