@@ -9,6 +9,7 @@
 
 #include "../ui/kit_loopback.h"
 #include "hub/main_scene.h"
+#include "map/map_entry.h"
 #include "map/model/card_data.h"
 #include "map/model/map_rounds.h"
 #include "map/model/map_step_rules.h"
@@ -341,6 +342,31 @@ TEST_F(MapTurnsTest, TheGameSpeedCarriesTheStepAlong) {
   director()->setTimeScale(1);
   EXPECT_EQ(scene->round, 2);
   EXPECT_FALSE(scene->isInAnimAct);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapTurnsTest, ALevelIsEnteredThroughTheRunStateLikeTheTutorial) {
+  run().purge();
+  bool opened = false;
+  bool heard = false;
+  startTaskRun("10101", [&](bool ok) {
+    heard = true;
+    opened = ok;
+  });
+  ASSERT_TRUE(frames([&] { return heard; }));
+  ASSERT_TRUE(opened) << run().lastError();
+  step(1.f / 60);
+  auto* scene = dynamic_cast<MapScene*>(director()->getRunningScene());
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(TASK_ID, "10101");
+  std::vector<std::string> names;
+  for (const auto& r : server->requests()) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"CancelTask", "StartTask"}));
+  EXPECT_EQ(server->requests("StartTask").front().body.value("taskId", json()), json("10101"));
+  EXPECT_NE(scene->MainRole, nullptr);
 }
 
 }  // namespace
