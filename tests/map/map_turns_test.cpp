@@ -370,3 +370,52 @@ TEST_F(MapTurnsTest, ALevelIsEnteredThroughTheRunStateLikeTheTutorial) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapTurnsTest, TheSquadSlidesOverIceEachCellARoundUnlessItWearsIceBoots) {
+  for (const bool boots : {false, true}) {
+    SCOPED_TRACE(boots ? "IceBoot" : "no boots");
+    if (boots) {
+      director()->reset();
+      run().purge();
+      seedStandardRandom(7);
+      random_init("20261231");
+      ROLEPOSITION = TilePos{0, 0};
+      ASSERT_TRUE(run().loadMap("10100", "10100", json::object()));
+    }
+    MapScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    if (boots) {
+      auto card = CardData::create();
+      card->sid = "boots-1";
+      card->passive_skill = json{{"name", "IceBoot"}};
+      run().leftTeam->equip_cards[card->sid] = card;
+      ASSERT_TRUE(run().leftTeam->getAvaliablePassiveSkillCard("IceBoot"));
+    }
+    // A direction with four free cells in a row; the first two become ice.
+    const TilePos start = ROLEPOSITION;
+    int dir = 0;
+    for (int d = 1; d <= 4 && !dir; ++d) {
+      const auto off = directionOffset(d);
+      bool free = true;
+      for (int i = 1; i <= 4 && free; ++i) {
+        const GridPos g{start.x + 1 + off.first * i, start.y + 1 + off.second * i};
+        scene->refreshFieldMask(g.x, g.y);
+        free = MapGrid::inBounds(g) && scene->gridIsCanGo(g, "left", 1) && !grid().at(g).hasPoint();
+        for (const TilePos nb : arrivalNeighbours(toTile(g)))
+          if (grid().atTile(nb).hasPoint()) free = false;
+      }
+      if (free) dir = d;
+    }
+    ASSERT_NE(dir, 0);
+    const auto off = directionOffset(dir);
+    for (int i = 1; i <= 2; ++i) grid().at(start.x + 1 + off.first * i, start.y + 1 + off.second * i).background.value = TILE_FLOOR_ICE;
+    play(tapToward(dir), [&] { return !scene->isInAnimAct && scene->moveMonstersTable.empty(); });
+    const int cells = boots ? 1 : 3;
+    EXPECT_EQ(ROLEPOSITION, (TilePos{start.x + off.first * cells, start.y + off.second * cells}));
+    EXPECT_EQ(scene->round, 1 + cells);
+  }
+}
+
+}  // namespace
