@@ -419,3 +419,136 @@ TEST_F(MapTurnsTest, TheSquadSlidesOverIceEachCellARoundUnlessItWearsIceBoots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapTurnsTest, ATapTowardACellTheSquadMayNotEnterChangesNothing) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  const TilePos start = ROLEPOSITION;
+  // A wall on the first neighbour on the map.
+  int refused = 0;
+  for (int d = 1; d <= 4 && !refused; ++d) {
+    const auto off = directionOffset(d);
+    const GridPos g{start.x + 1 + off.first, start.y + 1 + off.second};
+    if (!MapGrid::inBounds(g) || grid().at(g).hasPoint()) continue;
+    grid().at(g).foreground.value = TILE_WALL_START;
+    refused = d;
+  }
+  ASSERT_NE(refused, 0);
+  ASSERT_FALSE(scene->gridIsCanGo(GridPos{start.x + 1 + directionOffset(refused).first,
+                                          start.y + 1 + directionOffset(refused).second},
+                                  "left", 1));
+  std::vector<GridPos> monsters;
+  for (const auto& m : scene->monster_info) monsters.push_back(GridPos{m.point->x, m.point->y});
+  play(tapToward(refused) + "\nwait 0.5");
+  EXPECT_EQ(ROLEPOSITION, start);
+  EXPECT_EQ(scene->round, 1);
+  std::vector<GridPos> after;
+  for (const auto& m : scene->monster_info) after.push_back(GridPos{m.point->x, m.point->y});
+  EXPECT_EQ(after, monsters);
+}
+
+TEST_F(MapTurnsTest, ABumpStopsBeforeTheFightForAFrozenSideOrAMonsterAboutToVanish) {
+  struct Case {
+    const char* name;
+    std::function<void(Team& squad, Team& monster)> set;
+  };
+  const std::vector<Case> cases = {
+      {"squad frozen", [](Team& s, Team&) { s.freezeRemainRound = 2; }},
+      {"monster frozen", [](Team&, Team& m) { m.freezeRemainRound = 2; }},
+      {"monster about to vanish", [](Team&, Team& m) { m.countToDisapear = 1; }},
+  };
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  const GridPos boss{scene->BossPoint->x, scene->BossPoint->y};
+  ASSERT_NE(standNextTo(*scene, boss), 0);
+  const TeamPtr monster = scene->getMonsterTeamData(boss);
+  ASSERT_TRUE(monster);
+  auto& squad = *run().leftTeam;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Team savedSquad = squad, savedMonster = *monster;
+    c.set(squad, *monster);
+    scene->handleMapPointEvent(scene->BossPoint);
+    frames([] { return false; }, 10);
+    EXPECT_FALSE(scene->isInBattle);
+    EXPECT_FALSE(scene->mainRoleBeAttack);
+    EXPECT_TRUE(scene->getMonsterTeamData(boss));
+    EXPECT_TRUE(server->requests("pass.FightComplete").empty());
+    squad = savedSquad;
+    *monster = savedMonster;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapTurnsTest, AStepWhoseRoundLeavesTheSquadDeadEndsOnceTheFailureIsHandled) {
+  for (const bool revive : {false, true}) {
+    SCOPED_TRACE(revive ? "revived" : "refused failure report");
+    if (revive) {
+      director()->reset();
+      run().purge();
+      seedStandardRandom(7);
+      random_init("20261231");
+      ROLEPOSITION = TilePos{0, 0};
+      ASSERT_TRUE(run().loadMap("10100", "10100", json::object()));
+      server->clearRequests();
+    }
+    MapScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    int dir = 0;
+    for (int d = 1; d <= 4 && !dir; ++d) {
+      const auto off = directionOffset(d);
+      const GridPos g{ROLEPOSITION.x + 1 + off.first, ROLEPOSITION.y + 1 + off.second};
+      if (scene->gridIsCanGo(g, "left", 1) && scene->getTriggerEvents(toTile(g), 1).empty()) dir = d;
+    }
+    ASSERT_NE(dir, 0);
+    auto& squad = *run().leftTeam;
+    if (revive) {
+      auto card = CardData::create();
+      card->sid = "revive-2";
+      card->passive_skill = json{{"name", "Revive"}};
+      squad.depot_cards[card->sid] = card;  // carried, not equipped
+      server->queueReply("pass.PassFail", json{{"status", 0}, {"revive", true}, {"point", 15}});
+    } else {
+      server->refuse("pass.PassFail", 1, "refused");
+    }
+    squad.hp = 0;
+    play(tapToward(dir), [&] { return server->requests("pass.PassFail").size() == 1 && !scene->isPlayerDead; });
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    EXPECT_FALSE(scene->isInAnimAct);
+    EXPECT_FALSE(scene->stepHeldByFailure);
+    EXPECT_TRUE(scene->tapBegan());
+    if (revive) {
+      EXPECT_EQ(squad.hp, squad.hpMax);
+      EXPECT_EQ(squad.depot_cards.count("revive-2"), 0u);
+    }
+    // The fog around the cell the squad reached is open.
+    EXPECT_FALSE(grid().atTile(ROLEPOSITION).islock);
+  }
+}
+
+TEST_F(MapTurnsTest, AnUndecodableKillReplyEndsTheFightStateToo) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  const GridPos boss{scene->BossPoint->x, scene->BossPoint->y};
+  const int dir = standNextTo(*scene, boss);
+  ASSERT_NE(dir, 0);
+  auto& squad = *run().leftTeam;
+  squad.pAtk = 1e7;
+  squad.def = 1e7;
+  squad.hp = squad.hpMax = 1e7;
+  server->fail("pass.FightComplete", tw::localserver::Failure::Garbage);
+  play(tapToward(dir), [&] { return server->requests("pass.FightComplete").size() == 1 && !scene->isInBattle; });
+  EXPECT_FALSE(scene->mainRoleBeAttack);
+  EXPECT_TRUE(scene->tapBegan());
+  // The request layer reports the bad reply; nothing else went wrong.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors.front().find("bad reply"), std::string::npos);
+  errors.clear();
+}
+
+}  // namespace
