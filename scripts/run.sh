@@ -31,6 +31,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
   rm -rf out/writable
   args=(--headless --input res/scripts/login_road.txt --screenshot out/tarnwick.png
+        --set fixedClockSeed=1767229200
         --set "writableFolder=$PWD/out/writable")
   echo "no display: running the login road headless, screenshots in out/ (out/tarnwick.png last)"
 fi

@@ -9,6 +9,7 @@
 #include "data/game_data.h"
 #include "data/player_model.h"
 #include "hub/main_scene.h"
+#include "map/map_entry.h"
 #include "map/map_manager.h"
 #include "map/model/card_model.h"
 #include "platform/scene/director.h"
@@ -35,21 +36,8 @@ json loginBody(const json& type, const json& reset) {
   return body;
 }
 
-void startFirstRun() {
-  TASK_ID = "10100";
-  netRequest_CancelTask([](const json&, bool) {
-    netRequest_StartTask("10100", [](const json& reply, bool ok) {
-      if (!ok) return;
-      if (auto card = GameData::getInstance().getCard()) card->setStartCards(reply);
-      auto& run = MapManager::getInstance();
-      if (!run.loadMap("10100", "10100", reply)) {
-        KindlyReminderLayer::show("地图生成失败：" + run.lastError());
-        return;
-      }
-      run.enterMap();
-    });
-  });
-}
+// The tutorial's first run (task "10100") opens the way the level screens open theirs.
+void startFirstRun() { startTaskRun("10100"); }
 
 }  // namespace
 

@@ -209,6 +209,7 @@ std::shared_ptr<MapScene> MapScene::create(std::optional<int> type) {
   scene->cardModel = GameData::getInstance().getCard();
   scene->taskResultType = type;
   scene->initUI();
+  scene->createTileLayer();
   scene->refreshFieldMask(ROLEPOSITION.x + 1, ROLEPOSITION.y + 1);
   // A scene built again for a run in progress draws the points of the cells revealed before.
   scene->buildRevealedPoints();
@@ -1013,17 +1014,6 @@ std::optional<int> MapScene::getMonsterDirection(GridPos g) const {
   return std::nullopt;
 }
 
-bool MapScene::gridIsCanGo(GridPos g, const std::string& side, int) const {
-  if (!MAPRANDOM || !MapGrid::inBounds(g)) return false;
-  const MapCell& cell = MAPRANDOM->at(g);
-  if (!isFloor(cell.background.value) || cell.foreground.value != TILE_UNUSED) return false;
-  if (getMonsterTeamData(g)) return false;
-  for (const auto& t : taunt_info)
-    if (t.point && t.point->x == g.x && t.point->y == g.y) return false;
-  if (side == "right" && toTile(g) == ROLEPOSITION) return false;
-  return true;
-}
-
 void MapScene::hideEventNode(TilePos t) {
   if (auto* n = cellNode(t, MapLayerName::event)) n->setVisible(false);
 }
@@ -1124,9 +1114,5 @@ void MapScene::playFloorBurn(TilePos t) {
   setOrder(mazeLayer.get(), anim.get(), t.x, t.y, TILE_EVENT_START);
   slot = anim;
 }
-
-void MapScene::monstersMove(std::optional<GridPos>) {}
-
-bool MapScene::CommonMove(const std::string&, GridPos, int, const MapMoveParams&) { return false; }
 
 void MapScene::damageOnPoint(int, TilePos, const json&, bool) {}

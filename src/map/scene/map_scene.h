@@ -37,6 +37,7 @@ class Layout;
 class SmallMapLayerNew;
 class MapUILayer;
 class GuideModel;
+class BattleNEW;
 class PlayerModel;
 
 /// A trap fired by the world tick (jets, blades, circling balls, electric senders, plates).
@@ -157,10 +158,51 @@ class MapScene : public tw::Scene, public MapWorld {
   void showMonsterHp(GridPos cell, double hp) override;
   void drawThrowingTrajectory(const MapMonsterInfo& thrower, GridPos target, const json& skill) override;
   void playFloorBurn(TilePos cell) override;
-  /// Moves and hits come with the stepping, monster and skill code: here they do nothing.
+  /// The monsters' turn (all, or the one on the 1-based cell), through the model's monstersTurn.
   void monstersMove(std::optional<GridPos> cell = std::nullopt) override;
+  /// The rules' way in: the mover on the 1-based cell (the squad for side "left"), no player step.
   bool CommonMove(const std::string& side, GridPos mover, int moveType, const MapMoveParams& params) override;
+  /// Map skills come with their own code: here a hit does nothing.
   void damageOnPoint(int kind, TilePos cell, const json& skill, bool noRound) override;
+
+  // ---- Steps, rounds, map points and the run's end (map_scene_turns.cpp) ----
+  /// Attaches the squad's tap listener to the maze layer.
+  void createTileLayer();
+  /// The start of a tap: false (refused) while any busy flag is set or the minimap is open; a
+  /// frozen or paralysed squad passes a round in place and refuses the tap too.
+  bool tapBegan();
+  /// The release of a taken tap (screen points, y upwards): a step toward that quadrant.
+  void tapEnded(tw::Vec2 release);
+  /// Moves `node` (the squad's for "left") by the move type; true when a move started. A
+  /// player step costs a round at the arrival.
+  bool commonMove(const std::string& side, tw::Node* node, int moveType, const MapMoveParams& params,
+                  bool playerStep);
+  /// Plays the step of `path` (destination, origin; 1-based) at index 1; index 0 ends the move.
+  void runMoveAct(int index, std::pair<GridPos, GridPos> path, const std::string& side, tw::Node* node, double time,
+                  bool teleport, bool playerStep, int moveType);
+  /// The latest move's (destination, origin), 1-based; one record for every scene.
+  static std::pair<GridPos, GridPos>& lastStep();
+  /// The cell's (0-based) point when it triggers in the mode, else empty.
+  std::vector<MapPointPtr> getTriggerEvents(TilePos cell, int mode) const;
+  void addOneRound(int rounds = 1, bool playerStep = false);
+  void restoreMainRoleSwitch();
+  /// The world tick's dead monsters, the defeat check and the end of the round's flags.
+  void triggerMapBuff();
+  /// One map point's behaviour on the squad (facing, then by type).
+  void handleMapPointEvent(const MapPointPtr& point);
+  void judgeAndShowTaskSuccess();
+  void showTaskFailed();
+  void taskFailed();
+  /// A step whose round left the squad dead ends when the failure has been handled (a revive or
+  /// a refused report): the fight's flags go, the fog opens and input is taken again.
+  void endStepAfterFailure();
+  /// Monster nodes that are walking, and those bumped while walking.
+  std::set<tw::Node*> walkingNodes, beAttackNodes;
+  bool mainRoleBeAttack = false;
+  /// The arrival stopped at a defeat and waits for endStepAfterFailure.
+  bool stepHeldByFailure = false;
+  /// The bump fight under way.
+  std::shared_ptr<BattleNEW> fight;
 
   // ---- Fields shared by the map scene's parts ----
   MapManager* manager = nullptr;

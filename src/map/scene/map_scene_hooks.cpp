@@ -45,4 +45,4 @@ void MapSceneHooks_immunityMark(MapScene&, tw::Node* node) {
   node->addChild(mark, 2, "mianyi");
 }
 
-void MapSceneHooks_judgeAndShowTaskSuccess(MapScene&) {}
+void MapSceneHooks_judgeAndShowTaskSuccess(MapScene& scene) { scene.judgeAndShowTaskSuccess(); }

@@ -1,0 +1,32 @@
+#include "map/map_entry.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/global_vars.h"
+#include "core/net_wrappers.h"
+#include "data/game_data.h"
+#include "map/map_manager.h"
+#include "map/model/card_model.h"
+#include "ui/kindly_reminder_layer.h"
+
+void startTaskRun(const std::string& taskId, std::function<void(bool)> done) {
+  using json = nlohmann::json;
+  TASK_ID = taskId;
+  netRequest_CancelTask([taskId, done](const json&, bool) {
+    netRequest_StartTask(taskId, [taskId, done](const json& reply, bool ok) {
+      if (!ok) {
+        if (done) done(false);
+        return;
+      }
+      if (auto card = GameData::getInstance().getCard()) card->setStartCards(reply);
+      auto& run = MapManager::getInstance();
+      if (!run.loadMap(taskId, taskId, reply)) {
+        KindlyReminderLayer::show("地图生成失败：" + run.lastError());
+        if (done) done(false);
+        return;
+      }
+      run.enterMap();
+      if (done) done(true);
+    });
+  });
+}
