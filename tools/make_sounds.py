@@ -15,13 +15,13 @@ import wave
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "res"
 
 
-def click(path: pathlib.Path) -> None:
-    rate, seconds = 22050, 0.05
+def click(path: pathlib.Path, pitch: float = 880, seconds: float = 0.05) -> None:
+    rate = 22050
     n = int(rate * seconds)
     frames = bytearray()
     for i in range(n):
         envelope = 1.0 - i / n
-        frames += struct.pack("<h", int(9000 * envelope * math.sin(2 * math.pi * 880 * i / rate)))
+        frames += struct.pack("<h", int(9000 * envelope * math.sin(2 * math.pi * pitch * i / rate)))
     path.parent.mkdir(parents=True, exist_ok=True)
     with wave.open(str(path), "wb") as w:
         w.setnchannels(1)
@@ -42,5 +42,8 @@ def silent_mp3(path: pathlib.Path, seconds: float) -> None:
 
 if __name__ == "__main__":
     click(ROOT / "sound/ui/clickBotton1.wav")
+    click(ROOT / "sound/ui/button.wav", 660)
+    click(ROOT / "sound/ui/attack.wav", 220, 0.12)
+    click(ROOT / "sound/ui/beAttacked.wav", 140, 0.15)
     silent_mp3(ROOT / "music/village_loop.mp3", 2.0)
     silent_mp3(ROOT / "music/map_milin_loop.mp3", 2.0)
