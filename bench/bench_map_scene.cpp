@@ -3,6 +3,8 @@
 // entry, with every cell revealed and with the minimap open, against the bare frame (clear
 // and present only) of the same run; our own CPU share of a frame (visit, cull, queue and
 // batch into a backend that draws nothing); building the scene; one reveal of the squad's sight.
+// The frames' CPU column is the whole process's CPU time (the rasteriser's threads included):
+// the work a frame costs, steadier than the wall time on a machine shared with other builds.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -39,6 +41,8 @@ struct World {
   World() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The images are found from any working directory (else every one is a placeholder).
+    setenv("TW_RES_DIR", TW_SOURCE_DIR "/res", 0);
     std::string err;
     ctx = GLContext::create(ContextOptions{}, &err);
     if (!ctx) {
@@ -168,10 +172,10 @@ void BM_RevealOneStep(benchmark::State& state) {
   Director::getInstance()->reset();
 }
 
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame_Entry)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame_AllRevealed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame_MinimapOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_Entry)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_AllRevealed)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_MinimapOpen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Cpu_Entry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cpu_AllRevealed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cpu_MinimapOpen)->Unit(benchmark::kMicrosecond);

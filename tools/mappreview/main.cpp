@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("TW_RES_DIR", res.c_str(), 0);  // the images too, from any working directory
   std::string err;
   auto ctx = tw::GLContext::create(tw::ContextOptions{}, &err);
   if (!ctx) {
@@ -47,8 +48,6 @@ int main(int argc, char** argv) {
   if (!scene) return 1;
   director->runWithScene(scene);
   for (int i = 0; i < 10; ++i) director->step(1 / 60.f);
-  mappreview::revealAll(*scene);
-  for (int i = 0; i < 30; ++i) director->step(1 / 60.f);
   tw::RenderQueue q;
   auto shot = [&](const std::string& name) {
     director->render(q, gfx);
@@ -60,6 +59,9 @@ int main(int argc, char** argv) {
     std::printf("%s\n", path.c_str());
     return true;
   };
+  if (!shot("map_entry.png")) return 1;
+  mappreview::revealAll(*scene);
+  for (int i = 0; i < 30; ++i) director->step(1 / 60.f);
   if (!shot("map_revealed.png")) return 1;
   scene->miniMap->handleTouchBegan(tw::Vec2{1334 - 20, 750 - 20});
   for (int i = 0; i < 30; ++i) director->step(1 / 60.f);

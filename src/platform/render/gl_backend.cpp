@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -56,20 +58,27 @@ void GLBackend::createTargets() {
   glGenRenderbuffers(1, &depthStencil_);
   glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
-  glGenFramebuffers(1, &fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glGenFramebuffers(1, &stencilFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, stencilFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     throw std::runtime_error("framebuffer object incomplete");
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw std::runtime_error("framebuffer object incomplete");
+  stencilBound_ = false;
 }
 
 void GLBackend::destroyTargets() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (stencilFbo_) glDeleteFramebuffers(1, &stencilFbo_);
   if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
   if (colorTex_) glDeleteTextures(1, &colorTex_);
-  fbo_ = depthStencil_ = colorTex_ = 0;
+  fbo_ = stencilFbo_ = depthStencil_ = colorTex_ = 0;
 }
 
 void GLBackend::resize(int pixelWidth, int pixelHeight) {
@@ -84,8 +93,22 @@ void GLBackend::resize(int pixelWidth, int pixelHeight) {
 }
 
 void GLBackend::bindTarget() {
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, stencilBound_ ? stencilFbo_ : fbo_);
   glViewport(0, 0, width_, height_);
+}
+
+void GLBackend::bindStencilTarget(bool on) {
+  if (stencilBound_ == on) return;
+  flush();
+  stencilBound_ = on;
+  bindTarget();
+  if (on) {
+    // The first level of a frame starts from a cleared stencil (the scissor limits the clear
+    // to where content can show).
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+  }
 }
 
 void GLBackend::beginFrame(const Color4F& clear) {
@@ -94,6 +117,8 @@ void GLBackend::beginFrame(const Color4F& clear) {
   indices_.clear();
   clipDepth_ = 0;
   stencilPass_ = false;
+  scissors_.clear();
+  stencilBound_ = false;
   bindTarget();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -104,7 +129,7 @@ void GLBackend::beginFrame(const Color4F& clear) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT);
   glEnable(GL_BLEND);
   currentBlend_ = -1;
   currentProgram_ = 0;
@@ -114,19 +139,71 @@ void GLBackend::beginFrame(const Color4F& clear) {
 void GLBackend::endFrame() {
   flush();
   while (clipDepth_ > 0) popClip();
+  if (!scissors_.empty()) {
+    scissors_.clear();
+    applyScissor();
+  }
 }
 
-GLBackend::Key GLBackend::resolve(const Texture* t, const ShaderProgram* p, BlendMode b) const {
+void GLBackend::pushScissor(const Rect& r) {
+  flush();
+  const float sx = static_cast<float>(width_) / design_.width, sy = static_cast<float>(height_) / design_.height;
+  // A pixel is inside when its centre is: from ceil(edge - 0.5) up to, not including, ceil(far edge - 0.5).
+  auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
+  PixelRect p{first(r.getMinX() * sx), first(r.getMinY() * sy), first(r.getMaxX() * sx), first(r.getMaxY() * sy)};
+  p.x0 = std::clamp(p.x0, 0, width_);
+  p.x1 = std::clamp(p.x1, 0, width_);
+  p.y0 = std::clamp(p.y0, 0, height_);
+  p.y1 = std::clamp(p.y1, 0, height_);
+  if (!scissors_.empty()) {
+    const PixelRect& o = scissors_.back();
+    p.x0 = std::max(p.x0, o.x0);
+    p.y0 = std::max(p.y0, o.y0);
+    p.x1 = std::min(p.x1, o.x1);
+    p.y1 = std::min(p.y1, o.y1);
+  }
+  p.x1 = std::max(p.x1, p.x0);
+  p.y1 = std::max(p.y1, p.y0);
+  scissors_.push_back(p);
+  applyScissor();
+}
+
+void GLBackend::popScissor() {
+  flush();
+  if (scissors_.empty()) return;
+  scissors_.pop_back();
+  applyScissor();
+}
+
+void GLBackend::applyScissor() {
+  if (scissors_.empty()) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  const PixelRect& p = scissors_.back();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
+}
+
+GLBackend::Key GLBackend::resolve(const Texture* t, const ShaderProgram* p, BlendMode b, const Vertex* v,
+                                  size_t n) const {
   Key k;
   k.texture = t ? t : white_.get();
   k.program = p ? p : normal_.get();
   if (stencilPass_ && stencilThreshold_ < 1.f) k.program = alphaTest_.get();
   k.blend = b;
+  // An opaque texture at full opacity in the normal look blends to exactly its own colour and
+  // an alpha of 1: draw it without blending, which the rasteriser fills much faster.
+  if (b == BlendMode::Normal && !stencilPass_ && k.program == normal_.get() && k.texture->isOpaque()) {
+    bool solid = true;
+    for (size_t i = 0; solid && i < n; ++i) solid = v[i].a == 255;
+    if (solid) k.blend = BlendMode::Opaque;
+  }
   return k;
 }
 
 void GLBackend::drawQuad(const Texture* texture, const ShaderProgram* program, BlendMode blend, const Vertex* v4) {
-  Key k = resolve(texture, program, blend);
+  Key k = resolve(texture, program, blend, v4, 4);
   if (!(k == key_) || vertices_.size() + 4 > kMaxVertices) {
     flush();
     key_ = k;
@@ -146,7 +223,7 @@ void GLBackend::drawTriangles(const Texture* texture, const ShaderProgram* progr
                               size_t indexCount) {
   if (vertexCount == 0 || indexCount < 3) return;
   if (vertexCount > kMaxVertices) return;  // a single mesh this big is a caller's fault; drop it
-  Key k = resolve(texture, program, blend);
+  Key k = resolve(texture, program, blend, vertices, vertexCount);
   if (!(k == key_) || vertices_.size() + vertexCount > kMaxVertices) {
     flush();
     key_ = k;
@@ -224,6 +301,7 @@ void GLBackend::pushClip(bool inverted, float alphaThreshold) {
     stencilPass_ = true;
     return;
   }
+  if (clipDepth_ == 0) bindStencilTarget(true);
   ++clipDepth_;
   const GLuint bit = 1u << (clipDepth_ - 1);
   glEnable(GL_STENCIL_TEST);
@@ -258,6 +336,7 @@ void GLBackend::popClip() {
   if (levels == 0) {
     glDisable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
+    if (clipDepth_ == 0) bindStencilTarget(false);
     return;
   }
   const GLuint mask = (1u << levels) - 1u;
@@ -312,6 +391,7 @@ void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowPixelWidth, windowPixelHeight);
   glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   currentBlend_ = -1;
   glClearColor(0, 0, 0, 1);
@@ -331,6 +411,7 @@ void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
   key_ = saved;
   target.release();  // borrowed: the framebuffer keeps its texture
   bindTarget();
+  applyScissor();
 }
 
 }  // namespace tw

@@ -1,4 +1,4 @@
-// The GL ES 2.0 backend: draws into its own framebuffer object (RGBA8 + depth24/stencil8),
+// The GL ES 2.0 backend: draws into its own framebuffer object (RGBA8; depth24/stencil8 while clipping),
 // batches consecutive draws with the same texture, program and blend into one draw call, and
 // gives clipping nodes nested stencil clipping. Blending is straight (non-premultiplied) alpha.
 #pragma once
@@ -64,6 +64,12 @@ class GLBackend : public GraphicsBackend {
   void popClip();
   int clipDepth() const { return clipDepth_; }
 
+  /// Clips following draws to an axis-aligned rectangle in design points (within any
+  /// rectangle pushed before): the pixels whose centres lie inside it, as a quad of that
+  /// rectangle would cover them. Cheaper than a stencil level. Balanced by popScissor().
+  void pushScissor(const Rect& designRect);
+  void popScissor();
+
   /// The framebuffer's pixels, RGBA, top row first.
   std::vector<uint8_t> readPixels();
   /// Writes the framebuffer as PNG; false (and *error) on failure.
@@ -86,13 +92,18 @@ class GLBackend : public GraphicsBackend {
   };
   void createTargets();
   void destroyTargets();
-  Key resolve(const Texture* t, const ShaderProgram* p, BlendMode b) const;
+  Key resolve(const Texture* t, const ShaderProgram* p, BlendMode b, const Vertex* v, size_t n) const;
   void applyBlend(BlendMode b);
   void bindTarget();
 
   Size design_;
   int width_ = 0, height_ = 0;
-  unsigned fbo_ = 0, colorTex_ = 0, depthStencil_ = 0, vbo_ = 0, ibo_ = 0;
+  // Two framebuffer objects share the colour texture: `fbo_` has nothing else, so the software
+  // rasteriser may use its fast paths; `stencilFbo_` adds the depth-stencil buffer and is bound
+  // only while a stencil clipping level is open.
+  unsigned fbo_ = 0, stencilFbo_ = 0, colorTex_ = 0, depthStencil_ = 0, vbo_ = 0, ibo_ = 0;
+  bool stencilBound_ = false;
+  void bindStencilTarget(bool on);
   std::shared_ptr<Texture> white_;
   std::shared_ptr<ShaderProgram> normal_, alphaTest_;
   float mvp_[16] = {};
@@ -100,6 +111,11 @@ class GLBackend : public GraphicsBackend {
   std::vector<uint16_t> indices_;
   Key key_;
   int clipDepth_ = 0;
+  struct PixelRect {
+    int x0, y0, x1, y1;
+  };
+  std::vector<PixelRect> scissors_;
+  void applyScissor();
   bool stencilPass_ = false;
   float stencilThreshold_ = 1.f;
   int currentBlend_ = -1;

@@ -42,6 +42,13 @@ void ClipCommand::execute(GraphicsBackend& gfx) {
   }
 }
 
+void ScissorCommand::execute(GraphicsBackend& gfx) {
+  auto* b = gl(gfx);
+  if (!b) return;
+  if (begin) b->pushScissor(rect);
+  else b->popScissor();
+}
+
 void fillQuad(Vertex* v, const AffineTransform& m, float w, float h, float u0, float v0, float u1, float v1,
               Color4B c) {
   const float xs[4] = {0, w, 0, w}, ys[4] = {0, 0, h, h};

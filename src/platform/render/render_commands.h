@@ -41,6 +41,15 @@ struct ClipCommand : RenderCommand {
   void execute(GraphicsBackend& gfx) override;
 };
 
+/// Scissor steps: clip to an axis-aligned rectangle of world design points, or end that clip.
+struct ScissorCommand : RenderCommand {
+  bool begin = true;
+  Rect rect;
+  explicit ScissorCommand(const Rect& r) : begin(true), rect(r) {}
+  ScissorCommand() : begin(false) {}
+  void execute(GraphicsBackend& gfx) override;
+};
+
 /// Fills a quad's vertices for the rectangle (0,0)-(w,h) of node space mapped by `world`,
 /// with texture coordinates u0..u1, v0 (bottom) .. v1 (top) and one colour.
 void fillQuad(Vertex* v, const AffineTransform& world, float w, float h, float u0, float v0, float u1, float v1,

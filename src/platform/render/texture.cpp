@@ -26,7 +26,12 @@ TexturePtr Texture::fromRGBA(const uint8_t* pixels, int w, int h) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  return std::make_shared<Texture>(id, w, h);
+  auto t = std::make_shared<Texture>(id, w, h);
+  bool opaque = pixels != nullptr;
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  for (size_t i = 0; opaque && i < n; ++i) opaque = pixels[i * 4 + 3] == 255;
+  t->setOpaque(opaque);
+  return t;
 }
 
 Texture::~Texture() {

@@ -29,6 +29,10 @@ class Texture {
   /// True for the stand-in of an image that could not be loaded.
   bool isPlaceholder() const { return placeholder_; }
   void setPlaceholder(bool p) { placeholder_ = p; }
+  /// True when every pixel's alpha is 255 (set when uploaded): drawn at full opacity with the
+  /// normal look, it needs no blending.
+  bool isOpaque() const { return opaque_; }
+  void setOpaque(bool o) { opaque_ = o; }
   /// Gives up the GL texture without deleting it.
   void release() { id_ = 0; }
 
@@ -36,6 +40,7 @@ class Texture {
   unsigned id_;
   int w_, h_;
   bool placeholder_ = false;
+  bool opaque_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

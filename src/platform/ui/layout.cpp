@@ -101,10 +101,16 @@ void Layout::visit(RenderQueue& q, const AffineTransform& parentWorld, uint32_t 
   const Rect box = worldBox(world, getContentSize().width, getContentSize().height);
   const Rect screen = q.cullRect();
   if (!box.intersectsRect(screen)) return;
+  // An unrotated box clips with the scissor rectangle, a turned one with the stencil.
+  const bool axisAligned = world.b == 0 && world.c == 0;
   q.pushGroup(getGlobalZOrder());
-  q.emplace<ClipCommand>(kFirst, ClipCommand::Step::Begin);
-  drawRect(q, kFirst, world, getContentSize(), Color4B{255, 255, 255, 255});
-  q.emplace<ClipCommand>(kFirst, ClipCommand::Step::Content);
+  if (axisAligned) {
+    q.emplace<ScissorCommand>(kFirst, box);
+  } else {
+    q.emplace<ClipCommand>(kFirst, ClipCommand::Step::Begin);
+    drawRect(q, kFirst, world, getContentSize(), Color4B{255, 255, 255, 255});
+    q.emplace<ClipCommand>(kFirst, ClipCommand::Step::Content);
+  }
   // Only what lies inside the box can show: cull against it.
   const float x0 = std::max(box.getMinX(), screen.getMinX()), y0 = std::max(box.getMinY(), screen.getMinY());
   const float x1 = std::min(box.getMaxX(), screen.getMaxX()), y1 = std::min(box.getMaxY(), screen.getMaxY());
@@ -112,7 +118,8 @@ void Layout::visit(RenderQueue& q, const AffineTransform& parentWorld, uint32_t 
   drawBackground(q, world);
   visitContent(q, world, flags);
   q.setCullRect(screen);
-  q.emplace<ClipCommand>(kLast, ClipCommand::Step::End);
+  if (axisAligned) q.emplace<ScissorCommand>(kLast);
+  else q.emplace<ClipCommand>(kLast, ClipCommand::Step::End);
   q.popGroup();
 }
 

@@ -3,6 +3,7 @@
 // bars and the pressed zoom.
 #include <filesystem>
 
+#include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/ui/layout_preview.h"
 #include "ui_test_support.h"
@@ -159,6 +160,75 @@ TEST_F(RenderTest, BackgroundClippingBarsAndLooks) {
   frame = renderFrame();
   EXPECT_TRUE(near(pixel(frame, 821, 120), Color4B{255, 255, 255, 255}));  // 1.1 x 40 = 44 wide
   release({800, 120});
+}
+
+
+// A clipping panel on fractional points shows its content on exactly the pixels a quad of its
+// box covers (the scissor rectangle rounds as the rasteriser does), nested clips cut to the
+// overlap of both boxes, and a turned panel still clips (through the stencil).
+TEST_F(RenderTest, ClippingCoversTheBoxPixelsAsAQuadWould) {
+  struct Box {
+    float x, y, w, h;
+  };
+  const Box boxes[] = {{100.3f, 50.7f, 80.4f, 60.2f}, {300.5f, 200.5f, 40.f, 40.f}, {500.f, 300.f, 33.49f, 20.51f}};
+  auto bigRed = [] {
+    auto big = ui::Layout::create();
+    big->setContentSize(Size{600, 600});
+    big->setPosition(-300, -300);
+    big->setBackgroundColor(Color3B{255, 0, 0});
+    return big;
+  };
+  for (const Box& b : boxes) {
+    auto clip = ui::Layout::create();
+    clip->setContentSize(Size{b.w, b.h});
+    clip->setPosition(b.x, b.y);
+    clip->setClippingEnabled(true);
+    clip->addChild(bigRed());
+    scene->addChild(clip);
+  }
+  // Nested: an outer clip and an inner one sticking out of it to the right.
+  auto outer = ui::Layout::create();
+  outer->setContentSize(Size{100, 100});
+  outer->setPosition(700, 100);
+  outer->setClippingEnabled(true);
+  auto innerClip = ui::Layout::create();
+  innerClip->setContentSize(Size{100, 50});
+  innerClip->setPosition(50, 25);
+  innerClip->setClippingEnabled(true);
+  innerClip->addChild(bigRed());
+  outer->addChild(innerClip);
+  scene->addChild(outer);
+  const auto clipped = renderFrame();
+
+  scene->removeAllChildren();
+  for (const Box& b : boxes) {
+    auto quad = ColorLayer::create(Color4B{255, 0, 0, 255}, b.w, b.h);
+    quad->setPosition(b.x, b.y);
+    scene->addChild(quad);
+  }
+  auto overlap = ColorLayer::create(Color4B{255, 0, 0, 255}, 50, 50);
+  overlap->setPosition(750, 125);
+  scene->addChild(overlap);
+  const auto quads = renderFrame();
+  ASSERT_EQ(clipped.size(), quads.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < clipped.size(); ++i) differing += clipped[i] != quads[i];
+  EXPECT_EQ(differing, 0u);
+
+  // Turned by 45 degrees: red inside the diamond, none at the corners of its unturned box.
+  scene->removeAllChildren();
+  auto turned = ui::Layout::create();
+  turned->setContentSize(Size{100, 100});
+  turned->setAnchorPoint(Vec2{0.5f, 0.5f});
+  turned->setPosition(400, 400);
+  turned->setRotation(45);
+  turned->setClippingEnabled(true);
+  turned->addChild(bigRed());
+  scene->addChild(turned);
+  const auto frame = renderFrame();
+  EXPECT_TRUE(near(pixel(frame, 400, 400), Color4B{255, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(frame, 355, 355), Color4B{0, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(frame, 445, 445), Color4B{0, 0, 0, 255}));
 }
 
 }  // namespace
