@@ -170,7 +170,9 @@ TEST_F(RenderTest, ClippingCoversTheBoxPixelsAsAQuadWould) {
   struct Box {
     float x, y, w, h;
   };
-  const Box boxes[] = {{100.3f, 50.7f, 80.4f, 60.2f}, {300.5f, 200.5f, 40.f, 40.f}, {500.f, 300.f, 33.49f, 20.51f}};
+  // Edges between pixel centres: every rasteriser agrees on these pixels. (An edge exactly on
+  // a centre is a tie each implementation breaks its own way: checked apart below.)
+  const Box boxes[] = {{100.3f, 50.7f, 80.4f, 60.2f}, {500.f, 300.f, 33.49f, 20.51f}};
   auto bigRed = [] {
     auto big = ui::Layout::create();
     big->setContentSize(Size{600, 600});
@@ -214,6 +216,23 @@ TEST_F(RenderTest, ClippingCoversTheBoxPixelsAsAQuadWould) {
   size_t differing = 0;
   for (size_t i = 0; i < clipped.size(); ++i) differing += clipped[i] != quads[i];
   EXPECT_EQ(differing, 0u);
+
+  // Edges on pixel centres: the inside is clipped in, the outside out; the tied row and column
+  // may go either way.
+  scene->removeAllChildren();
+  auto tie = ui::Layout::create();
+  tie->setContentSize(Size{40, 40});
+  tie->setPosition(300.5f, 200.5f);
+  tie->setClippingEnabled(true);
+  tie->addChild(bigRed());
+  scene->addChild(tie);
+  const auto tied = renderFrame();
+  EXPECT_TRUE(near(pixel(tied, 301, 201), Color4B{255, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(tied, 339, 239), Color4B{255, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(tied, 298, 220), Color4B{0, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(tied, 342, 220), Color4B{0, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(tied, 320, 198), Color4B{0, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(tied, 320, 242), Color4B{0, 0, 0, 255}));
 
   // Turned by 45 degrees: red inside the diamond, none at the corners of its unturned box.
   scene->removeAllChildren();
