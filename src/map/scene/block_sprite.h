@@ -1,9 +1,7 @@
 // A floor or wall block's sprite that draws only the block's outline: an isometric block of the tile's
 // width (220 points) drawn as the hexagon of its top diamond and its two visible sides (a
 // picture of the top alone as the diamond), never the transparent corners of its quad. Blocks
-// tile the screen so that a pixel is covered about twice; the corners would add a third. The
-// inside of a block's outline is opaque in the art and drawn without blending; only a ring
-// along the soft edge blends.
+// tile the screen so that a pixel is covered about twice; the corners would add a third.
 #pragma once
 
 #include <memory>
@@ -21,6 +19,5 @@ class BlockSprite : public tw::Sprite {
  private:
   void buildOutline();
   std::vector<tw::Vertex> vertices_;
-  std::vector<uint16_t> indices_;       // the whole quad, or the blended edge ring
-  std::vector<uint16_t> innerIndices_;  // the opaque inside of a block
+  std::vector<uint16_t> indices_;
 };

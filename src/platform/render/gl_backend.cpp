@@ -186,7 +186,7 @@ void GLBackend::applyScissor() {
 }
 
 GLBackend::Key GLBackend::resolve(const Texture* t, const ShaderProgram* p, BlendMode b, const Vertex* v,
-                                  size_t n, bool opaqueTexels) const {
+                                  size_t n) const {
   Key k;
   k.texture = t ? t : white_.get();
   k.program = p ? p : normal_.get();
@@ -194,8 +194,7 @@ GLBackend::Key GLBackend::resolve(const Texture* t, const ShaderProgram* p, Blen
   k.blend = b;
   // An opaque texture at full opacity in the normal look blends to exactly its own colour and
   // an alpha of 1: draw it without blending, which the rasteriser fills much faster.
-  if (b == BlendMode::Normal && !stencilPass_ && k.program == normal_.get() &&
-      (opaqueTexels || k.texture->isOpaque())) {
+  if (b == BlendMode::Normal && !stencilPass_ && k.program == normal_.get() && k.texture->isOpaque()) {
     bool solid = true;
     for (size_t i = 0; solid && i < n; ++i) solid = v[i].a == 255;
     if (solid) k.blend = BlendMode::Opaque;
@@ -221,10 +220,10 @@ void GLBackend::drawQuad(const Texture* texture, const ShaderProgram* program, B
 
 void GLBackend::drawTriangles(const Texture* texture, const ShaderProgram* program, BlendMode blend,
                               const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                              size_t indexCount, bool opaqueTexels) {
+                              size_t indexCount) {
   if (vertexCount == 0 || indexCount < 3) return;
   if (vertexCount > kMaxVertices) return;  // a single mesh this big is a caller's fault; drop it
-  Key k = resolve(texture, program, blend, vertices, vertexCount, opaqueTexels);
+  Key k = resolve(texture, program, blend, vertices, vertexCount);
   if (!(k == key_) || vertices_.size() + vertexCount > kMaxVertices) {
     flush();
     key_ = k;

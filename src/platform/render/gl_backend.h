@@ -49,12 +49,9 @@ class GLBackend : public GraphicsBackend {
   /// Queues a quad (vertices bottom-left, bottom-right, top-left, top-right). A null texture
   /// draws untextured (white texture); a null program uses the normal look.
   void drawQuad(const Texture* texture, const ShaderProgram* program, BlendMode blend, const Vertex* v4);
-  /// Queues indexed triangles. `opaqueTexels`: the caller knows every texel the triangles
-  /// sample is opaque, so at full opacity in the normal look they go without blending, as an
-  /// opaque texture would.
+  /// Queues indexed triangles.
   void drawTriangles(const Texture* texture, const ShaderProgram* program, BlendMode blend,
-                     const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount,
-                     bool opaqueTexels = false);
+                     const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount);
   /// Issues the pending batch.
   void flush();
 
@@ -95,8 +92,7 @@ class GLBackend : public GraphicsBackend {
   };
   void createTargets();
   void destroyTargets();
-  Key resolve(const Texture* t, const ShaderProgram* p, BlendMode b, const Vertex* v, size_t n,
-              bool opaqueTexels = false) const;
+  Key resolve(const Texture* t, const ShaderProgram* p, BlendMode b, const Vertex* v, size_t n) const;
   void applyBlend(BlendMode b);
   void bindTarget();
 

@@ -29,9 +29,6 @@ void MeshCommand::execute(GraphicsBackend& gfx) {
     d.u = s.u;
     d.v = s.v;
   }
-  if (opaqueIndices && !opaqueIndices->empty())
-    b->drawTriangles(texture, program, blend, scratch.data(), scratch.size(), opaqueIndices->data(),
-                     opaqueIndices->size(), true);
   b->drawTriangles(texture, program, blend, scratch.data(), scratch.size(), indices->data(), indices->size());
 }
 

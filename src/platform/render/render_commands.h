@@ -26,9 +26,6 @@ struct MeshCommand : RenderCommand {
   BlendMode blend = BlendMode::Normal;
   const std::vector<Vertex>* vertices = nullptr;
   const std::vector<uint16_t>* indices = nullptr;
-  /// Optional triangles drawn before `indices` whose texels are all opaque (see
-  /// GLBackend::drawTriangles); they must not overlap the others.
-  const std::vector<uint16_t>* opaqueIndices = nullptr;
   AffineTransform world;
   Color4B tint{255, 255, 255, 255};  ///< multiplies every vertex colour
   void execute(GraphicsBackend& gfx) override;
