@@ -49,18 +49,6 @@ bool isEvent(int code) { return code >= TILE_EVENT_START && code <= TILE_EVENT_E
 bool isWall(int code) { return code >= TILE_WALL_START && code <= TILE_WALL_END; }
 bool isFurniture(int code) { return code >= TILE_FURNITURE_START && code <= TILE_FURNITURE_END; }
 
-bool isTrapType(int t) {
-  switch (t) {
-    case MAP_POINT_TYPE_FLAME_JET: case MAP_POINT_TYPE_LASER_JET: case MAP_POINT_TYPE_ELECTRIC_JET:
-    case MAP_POINT_TYPE_BLOWER_JET: case MAP_POINT_TYPE_ROTATE_CUT: case MAP_POINT_TYPE_ICEBALL_CIRCLEMOVE:
-    case MAP_POINT_TYPE_ELECTRIC_CIRCLEMOVE: case MAP_POINT_TYPE_FIRE_CIRCLEMOVE:
-    case MAP_POINT_TYPE_ELECTRIC_HENGMOVE_JET_SEND: case MAP_POINT_TYPE_ELECTRIC_SHUMOVE_JET_SEND:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool isBombType(const MapPoint& p) {
   const int t = p.partType.value_or(0);
   switch (t) {
@@ -72,44 +60,6 @@ bool isBombType(const MapPoint& p) {
     default:
       return false;
   }
-}
-
-/// The trap record a trap point's tile makes (the kinds of the world tick's table).
-MapTrapRecord trapFor(const MapPointPtr& point) {
-  MapTrapRecord r;
-  r.point = point;
-  r.cell = GridPos{point->x, point->y};
-  const int t = point->partType.value_or(0);
-  auto dir = [&]() -> std::optional<int> {
-    if (jf::isNum(point->activeItem)) return static_cast<int>(jf::whole(point->activeItem));
-    return std::nullopt;
-  };
-  switch (t) {
-    case MAP_POINT_TYPE_FLAME_JET: r.skill_type = SKILL_FIRE; break;
-    case MAP_POINT_TYPE_LASER_JET: r.skill_type = SKILL_LASER; break;
-    case MAP_POINT_TYPE_ELECTRIC_JET: r.skill_type = SKILL_ELECTRIC; break;
-    case MAP_POINT_TYPE_BLOWER_JET: r.skill_type = SKILL_BLOW; break;
-    case MAP_POINT_TYPE_ROTATE_CUT: r.skill_type = SKILL_NORMAL_DMG; break;
-    case MAP_POINT_TYPE_ICEBALL_CIRCLEMOVE: r.skill_type = SKILL_ICE; break;
-    case MAP_POINT_TYPE_ELECTRIC_CIRCLEMOVE: r.skill_type = SKILL_ELECTRIC; break;
-    case MAP_POINT_TYPE_FIRE_CIRCLEMOVE: r.skill_type = SKILL_FIRE; break;
-    default: r.skill_type = SKILL_ELECTRIC; break;  // the two electric senders
-  }
-  const bool jet = t == MAP_POINT_TYPE_FLAME_JET || t == MAP_POINT_TYPE_LASER_JET ||
-                   t == MAP_POINT_TYPE_ELECTRIC_JET || t == MAP_POINT_TYPE_BLOWER_JET;
-  const bool sender = t == MAP_POINT_TYPE_ELECTRIC_HENGMOVE_JET_SEND || t == MAP_POINT_TYPE_ELECTRIC_SHUMOVE_JET_SEND;
-  r.range = jet ? 4 : sender ? 5 : 1;
-  r.max_rounds = jet ? 1 : 0;
-  r.reamin_rounds = 0;
-  if (jet || sender) r.direction = dir();
-  if (!jet) r.path = point->path;
-  if (t == MAP_POINT_TYPE_BLOWER_JET) {
-    r.damage = 0;
-    r.max_shift = point->itemValue;
-  } else {
-    r.damage = point->itemValue;
-  }
-  return r;
 }
 
 std::string codeKey(int code) { return std::to_string(code); }
@@ -848,15 +798,10 @@ bool MapScene::createTileToMazeLayer(MapLayerName layerName, TilePos t, bool hid
     if (node && cell.hasPoint()) {
       const MapPointPtr& p = cell.point;
       const int type = p->partType.value_or(0);
-      if (isTrapType(type)) {
-        // One record per trap point: drawing its tile again keeps the record it has.
-        const bool known = std::any_of(traps.begin(), traps.end(), [&](const MapTrapRecord& r) { return r.point == p; });
-        if (!known) traps.push_back(trapFor(p));
-        if (type == MAP_POINT_TYPE_ROTATE_CUT || type == MAP_POINT_TYPE_ELECTRIC_HENGMOVE_JET_SEND ||
-            type == MAP_POINT_TYPE_ELECTRIC_SHUMOVE_JET_SEND || type == MAP_POINT_TYPE_ICEBALL_CIRCLEMOVE ||
-            type == MAP_POINT_TYPE_ELECTRIC_CIRCLEMOVE || type == MAP_POINT_TYPE_FIRE_CIRCLEMOVE)
-          if (!known) p->curPathIndex = 1;
-      }
+      // One record per trap point: drawing its tile again keeps the record it has.
+      const bool known = std::any_of(traps.begin(), traps.end(), [&](const MapTrapRecord& r) { return r.point == p; });
+      if (!known)
+        if (auto trap = makeTrapFor(p)) traps.push_back(std::move(*trap));
       const char* head = type == MAP_POINT_TYPE_SHOP       ? "ui/common/icon_npchead_2.png"
                          : type == MAP_POINT_TYPE_RIVERGOD ? "ui/common/icon_npchead_3.png"
                          : type == MAP_POINT_TYPE_RIDDLE   ? "ui/common/icon_npchead_1.png"

@@ -25,6 +25,7 @@
 #include "map/model/map_point.h"
 #include "map/model/map_world.h"
 #include "map/model/team.h"
+#include "map/model/world_tick_rules.h"
 #include "platform/scene/node.h"
 
 namespace tw {
@@ -40,21 +41,8 @@ class GuideModel;
 class BattleNEW;
 class PlayerModel;
 
-/// A trap fired by the world tick (jets, blades, circling balls, electric senders, plates).
-struct MapTrapRecord {
-  int skill_type = 0;
-  int range = 0;
-  int reamin_rounds = 0;
-  int max_rounds = 0;
-  std::optional<bool> sustained;
-  /// The trap's point (nullptr for a plate's plain cell, then `cell` alone).
-  MapPointPtr point;
-  GridPos cell;
-  std::optional<int> direction;
-  std::vector<MapStep> path;
-  nlohmann::json damage = 0;
-  nlohmann::json max_shift = nullptr;
-};
+/// A trap fired by the world tick: the model's record, kept by the scene while it runs.
+using MapTrapRecord = TrapRecord;
 
 /// The nodes of one cell, kept by the scene beside the model's grid.
 struct MapCellNodes {
