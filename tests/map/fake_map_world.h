@@ -18,6 +18,7 @@
 #include "map/model/map_cell.h"
 #include "map/model/map_world.h"
 #include "map/model/team.h"
+#include "../data/data_test_util.h"
 
 namespace maptest {
 
@@ -140,6 +141,28 @@ class FakeMapWorld : public MapWorld {
 
  private:
   void log(std::string s) const { calls.push_back(std::move(s)); }
+};
+
+/// Game data from the fixture, with a fake world of the given size registered for each test.
+class FakeWorldTest : public datatest::GameDataTest {
+ protected:
+  explicit FakeWorldTest(GridPos size = GridPos{5, 5}) : size_(size) {}
+  void SetUp() override {
+    datatest::GameDataTest::SetUp();
+    world = std::make_unique<FakeMapWorld>(size_);
+    registration = std::make_unique<MapWorldRegistration>(*world);
+  }
+  void TearDown() override {
+    registration.reset();
+    world.reset();
+    datatest::GameDataTest::TearDown();
+  }
+
+  std::unique_ptr<FakeMapWorld> world;
+  std::unique_ptr<MapWorldRegistration> registration;
+
+ private:
+  GridPos size_;
 };
 
 }  // namespace maptest

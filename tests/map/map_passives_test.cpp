@@ -33,24 +33,11 @@ CardPtr passiveCard(const std::string& sid, int index, const char* skill, double
   return c;
 }
 
-class MapPassivesTest : public datatest::GameDataTest {
+class MapPassivesTest : public maptest::FakeWorldTest {
  protected:
-  void SetUp() override {
-    datatest::GameDataTest::SetUp();
-    world = std::make_unique<FakeMapWorld>(GridPos{5, 5});
-    registration = std::make_unique<MapWorldRegistration>(*world);
-  }
-  void TearDown() override {
-    registration.reset();
-    world.reset();
-    datatest::GameDataTest::TearDown();
-  }
   Results card(Team* team, const json& skill, const std::function<void()>& callback = {}) {
     return data().getCard()->usePassiveSkill(nullptr, team, skill, callback);
   }
-
-  std::unique_ptr<FakeMapWorld> world;
-  std::unique_ptr<MapWorldRegistration> registration;
 };
 
 }  // namespace

@@ -22,18 +22,12 @@ using Results = CardPassiveSkill::Results;
 
 namespace {
 
-class MonsterSkillsTest : public datatest::GameDataTest {
+class MonsterSkillsTest : public maptest::FakeWorldTest {
  protected:
+  MonsterSkillsTest() : FakeWorldTest(GridPos{10, 10}) {}
   void SetUp() override {
-    datatest::GameDataTest::SetUp();
-    world = std::make_unique<FakeMapWorld>(GridPos{10, 10});
-    registration = std::make_unique<MapWorldRegistration>(*world);
+    FakeWorldTest::SetUp();
     seedStandardRandom(11);
-  }
-  void TearDown() override {
-    registration.reset();
-    world.reset();
-    datatest::GameDataTest::TearDown();
   }
   Results run(const std::string& name, const MapMonsterInfo& actor, const CellList& targets, json skill = json::object(),
               int direction = 0) {
@@ -50,9 +44,6 @@ class MonsterSkillsTest : public datatest::GameDataTest {
       world->blocked.insert({n.x, n.y});
     }
   }
-
-  std::unique_ptr<FakeMapWorld> world;
-  std::unique_ptr<MapWorldRegistration> registration;
 };
 
 const Results kTrue{json(true)};

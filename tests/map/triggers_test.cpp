@@ -50,18 +50,8 @@ json trigger(int stage, int counter, const std::string& skill, const std::string
           {"buffs", json::array({buff})}};
 }
 
-class TriggersTest : public datatest::GameDataTest {
+class TriggersTest : public maptest::FakeWorldTest {
  protected:
-  void SetUp() override {
-    datatest::GameDataTest::SetUp();
-    world = std::make_unique<FakeMapWorld>(GridPos{5, 5});
-    registration = std::make_unique<MapWorldRegistration>(*world);
-  }
-  void TearDown() override {
-    registration.reset();
-    world.reset();
-    datatest::GameDataTest::TearDown();
-  }
   // A monster at the cell whose first fighter holds the triggers.
   // (A copy: the entry shares its point and team with the world's list.)
   MapMonsterInfo monster(GridPos cell, std::vector<json> triggers) {
@@ -72,9 +62,6 @@ class TriggersTest : public datatest::GameDataTest {
     return m;
   }
   json& triggerOf(const MapMonsterInfo& m, std::size_t i) { return m.team->fighters[1]->triggers[i]; }
-
-  std::unique_ptr<FakeMapWorld> world;
-  std::unique_ptr<MapWorldRegistration> registration;
 };
 
 }  // namespace
