@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Tree = std::map<std::string, std::string>;  // relative path -> content ("/" for a folder)
+// relative path -> what is there: "/" for a folder, "<link>" for a link, and "=" followed by the
+// content for a file (so no file content can pass for a folder or a link)
+using Tree = std::map<std::string, std::string>;
 
 Tree snapshot(const fs::path& dir) {
   Tree t;
@@ -44,7 +46,7 @@ Tree snapshot(const fs::path& dir) {
       std::ifstream in(it->path(), std::ios::binary);
       std::stringstream ss;
       ss << in.rdbuf();
-      t[rel] = ss.str();
+      t[rel] = "=" + ss.str();
     }
   }
   return t;
@@ -179,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (content != "/" && !after.count(path)) TW_FUZZ_CHECK(false, "installed files are kept unless replaced");
     for (const auto& [name, content] : built.files) {
       auto it = after.find(name);
-      TW_FUZZ_CHECK(it != after.end() && it->second == content, "an installed entry holds its data");
+      TW_FUZZ_CHECK(it != after.end() && it->second == "=" + content, "an installed entry holds its data");
     }
   }
   return 0;
