@@ -42,7 +42,9 @@ class MapTurnsTest : public kittest::WithLoopbackServer<scenetest::MapSceneTest>
     tw::ScriptPlayer player(std::move(cmds));
     std::vector<std::string> shots;
     for (int frame = 0; frame < 1800; ++frame) {
-      client->wait(0);
+      // Once the script has played, a frame waits a little for replies in flight, so a slow
+      // loopback reply does not run the frames out first.
+      client->wait(player.finished() ? 2 : 0);
       if (!player.finished()) {
         ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
       }
