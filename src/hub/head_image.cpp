@@ -35,13 +35,11 @@ std::string ensureUpdateFolder() {
   auto& files = tw::Files::instance();
   const std::string folder = files.writablePath() + "update";
   files.makeDirs(folder);
-  static bool joined = false;
-  if (!joined) {
-    joined = true;
-    bool present = false;
-    for (const auto& p : files.searchPaths()) present = present || p == folder + "/";
-    if (!present) files.addSearchPath(folder);
-  }
+  // Joined once: a folder already on the path keeps its place (adding it again would move it
+  // behind folders added since).
+  bool present = false;
+  for (const auto& p : files.searchPaths()) present = present || p == folder + "/";
+  if (!present) files.addSearchPath(folder);
   return folder;
 }
 
@@ -56,7 +54,7 @@ void showIn(tw::ui::ImageView* portrait) {
   if (!portrait) return;
   portrait->loadTexture(headImagePath());
   portrait->setAnchorPoint({0, 0});
-  const tw::Size s = portrait->getContentSize();
+  const tw::Size s = portrait->getImageSize();
   if (s.width > 0 && s.height > 0) portrait->setScale(kPortraitSide / s.width, kPortraitSide / s.height);
 }
 

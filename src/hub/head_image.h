@@ -1,5 +1,5 @@
 // The channel login's head image: the writable "update" folder (joined to the search path
-// once per process), the file "headImage.png" in it, and its download. The address is outside
+// once), the file "headImage.png" in it, and its download. The address is outside
 // input: only http and https are fetched, the body is capped in size and time, and it must
 // decode as an image before it is written (to a temporary file renamed over the target), so a
 // broken or hostile reply never leaves a file behind.
@@ -19,7 +19,7 @@ class ImageView;
 namespace headimage {
 
 /// Creates the writable "update" folder when missing and adds it to the end of the search path
-/// the first time only (later calls leave the search order alone). Returns the folder.
+/// unless it is already there (then its place stays). Returns the folder.
 std::string ensureUpdateFolder();
 /// The head image file: the "update" folder followed by "/headImage.png".
 std::string headImagePath();
