@@ -63,7 +63,7 @@ def root(children):
 
 def mailbox():
     item = panel("Panel_mail_item_clone", [0, 0], [720, 96], [
-        image("Image_icon", [56, 48], "ui/common/icon_unread_mail_main.png"),
+        image("Image_icon", [56, 48], "ui/common/icon_unread_mail_main.png", size=[72, 56]),
         text("Label_title", [120, 62], "", 24, GOLD, anchor=[0, 0.5]),
         panel("Panel_sender", [120, 14], [300, 30], [text("Label_name", [0, 15], "", 20, WHITE, anchor=[0, 0.5])]),
         image("Image_rewards_icon", [560, 48], "ui/common/shop_icon_money.png"),
@@ -87,7 +87,7 @@ def mailbox():
 
 def mail_detail():
     cell = panel("Panel_reward_item_clone", [0, 0], [110, 130], [
-        image("Image_icon", [55, 80], "ui/common/none.png"),
+        image("Image_icon", [55, 80], "ui/common/none.png", size=[72, 72]),
         text("Label_name", [55, 24], "", 18, WHITE),
         text("Label_number", [100, 44], "", 18, GOLD, anchor=[1, 0.5]),
     ], visible=False)
@@ -119,10 +119,10 @@ def sign():
     inner_w, inner_h = 7 * step_x + 10, 440
     ox, oy = 12, inner_h - 12 - cell_h
     cell = panel("Panel_reward_item_clone", [0, 0], [cell_w, cell_h], [
+        image("Image_selected", [60, 64], "ui/common/common_item_light.png"),
+        image("Image_icon", [60, 64], "ui/common/none.png", size=[72, 72], touchEnabled=True),
         text("Label_id", [16, 104], "", 18, GOLD),
-        image("Image_icon", [60, 64], "ui/common/none.png", touchEnabled=True),
         text("Label_num", [110, 18], "", 18, WHITE, anchor=[1, 0.5]),
-        image("Image_selected", [60, 60], "ui/common/common_item_light.png", z=-1),
         panel("Panel_is_sign", [0, 0], [cell_w, cell_h], [text("Label_signed", [60, 60], "已签", 26, GOLD,
                                                                 outlineColor=BROWN, outlineSize=2)],
               backgroundColor=[0, 0, 0], backgroundOpacity=120),
@@ -134,7 +134,7 @@ def sign():
         box("Panel_result_box", [667, 375], [360, 300], [
             text("Label_caption", [180, 260], "签到成功", 28, GOLD, outlineColor=BROWN, outlineSize=2),
             panel("Panel_reward_item", [120, 100], [120, 120], [
-                image("Image_icon", [60, 64], "ui/common/none.png"),
+                image("Image_icon", [60, 64], "ui/common/none.png", size=[72, 72]),
                 text("Label_num", [110, 18], "", 18, WHITE, anchor=[1, 0.5]),
             ]),
             text("Label_name", [180, 60], "", 22, WHITE),
@@ -191,8 +191,8 @@ def setting():
             button("Button_share", [560, 150], [180, 60], "分享"),
             button("Button_evaluate", [760, 150], [140, 60], "评价"),
             panel("Panel_company", [430, 60], [800, 50], [
-                text("Label_name", [0, 25], "Tarnwick Studio", 20, GREY, anchor=[0.5, 0.5]),
-                text("Label_version", [300, 25], "", 20, GREY, anchor=[0.5, 0.5]),
+                text("Label_name", [250, 25], "Tarnwick Studio", 20, GREY),
+                text("Label_version", [550, 25], "", 20, GREY),
             ], anchor=[0.5, 0.5]),
         ]),
     ])
