@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the hub pop-up layouts (mailbox, mail detail, daily sign-in, settings) under
 res/ui/, the few pictures they name that the client draws itself under res/ui/common/, and the
-daily sign-in reward table res/conf/DailySignReward.json (two halves of 30 days). Standard
-library only; the output is the same on every run.
+daily sign-in reward table res/conf/DailySignReward.json (two halves of 30 days), and the head
+image the local server's world serves (tools/localserver/world/updates/headImage.png).
+Standard library only; the output is the same on every run.
 
-    tools/make_hub_popups.py [--res DIR]     (default: res of this checkout)
+    tools/make_hub_popups.py [--res DIR] [--world DIR]     (defaults: this checkout's)
 """
 import argparse
 import json
@@ -241,6 +242,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--res", default=os.path.join(here, "..", "res"))
+    parser.add_argument("--world", default=os.path.join(here, "localserver", "world"))
     args = parser.parse_args()
     for name, make in (("mailbox", mailbox), ("mail_detail", mail_detail), ("sign", sign), ("setting", setting)):
         write_json(os.path.join(args.res, "ui", name + ".json"), make())
@@ -249,6 +251,9 @@ def main():
         write_png(os.path.join(args.res, "ui", "common", name), w, h, pixels)
         print(os.path.join(args.res, "ui", "common", name))
     write_json(os.path.join(args.res, "conf", "DailySignReward.json"), sign_rewards())
+    head = os.path.join(args.world, "updates", "headImage.png")
+    write_png(head, 96, 96, coin(96, (250, 200, 120), (150, 90, 40)))
+    print(head)
 
 
 if __name__ == "__main__":

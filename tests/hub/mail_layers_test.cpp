@@ -141,6 +141,18 @@ TEST_F(MailTest, ReadClaimDeleteAndTheDotAfterClosing) {
 }
 
 TEST_F(MailTest, RefusalsAndMissingRepliesChangeNothing) {
+  // The mail list itself refused, then missing: no list opens, the dot is not touched.
+  server->refuse("email.SeeEmail", 1, "服务器繁忙");
+  hubpopups::openMailBox(host);
+  ASSERT_TRUE(pumpUntil([&] { return toastText() == "服务器繁忙"; }));
+  ASSERT_TRUE(settle());
+  dropToasts();
+  server->fail("email.SeeEmail", tw::localserver::Failure::Http500, 1);
+  hubpopups::openMailBox(host);
+  cancelRetry();
+  EXPECT_EQ(popup<MailBoxLayer>(), nullptr);
+  EXPECT_TRUE(host->mailDots.empty());
+
   auto* list = openList();
   ASSERT_TRUE(list);
   // Opening refused: a toast; the mail stays unread and no detail opens.
