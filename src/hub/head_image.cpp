@@ -116,4 +116,23 @@ void fetch(const std::string& url, std::function<void(const FetchResult&)> done,
   });
 }
 
+bool showForWorldMap(const std::shared_ptr<tw::ui::ImageView>& portrait, const std::string& url,
+                     tw::HttpClient* client) {
+  if (!isHeadImageChannel()) return false;
+  ensureUpdateFolder();
+  if (hasHeadImage()) {
+    showIn(portrait.get());
+    if (portrait) portrait->setLocalZOrder(100000);
+    return false;
+  }
+  std::weak_ptr<tw::ui::ImageView> weak = portrait;
+  fetch(url, [weak](const FetchResult& r) {
+    auto alive = weak.lock();
+    if (!r.written || !alive) return;
+    showIn(alive.get());
+    alive->setLocalZOrder(3);
+  }, client);
+  return true;
+}
+
 }  // namespace headimage

@@ -47,4 +47,12 @@ struct FetchResult {
 /// later poll of the client; an address that is not fetchable calls it at once with status 0.
 void fetch(const std::string& url, std::function<void(const FetchResult&)> done, tw::HttpClient* client = nullptr);
 
+/// The world map's head image, for its portrait `portrait`: nothing unless isHeadImageChannel();
+/// then the update folder is made (and joined); a file already there is shown at once at
+/// z-order 100000 without any request; otherwise `url` (HEADIMAGE of the channel login) is
+/// fetched once and, when written, shown at z-order 3 while the portrait still lives. Returns
+/// true when a fetch was started. Call it once per world map: a failed fetch is not retried.
+bool showForWorldMap(const std::shared_ptr<tw::ui::ImageView>& portrait, const std::string& url,
+                     tw::HttpClient* client = nullptr);
+
 }  // namespace headimage

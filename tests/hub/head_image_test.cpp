@@ -14,11 +14,14 @@
 #include <fstream>
 
 #include "../data/data_test_util.h"
+#include "../support/headless_gl.h"
+#include "core/global_vars.h"
 #include "hub/head_image.h"
 #include "hub/hub_settings.h"
 #include "localserver/local_server.h"
 #include "platform/net/http.h"
 #include "platform/sys/files.h"
+#include "platform/ui/image_view.h"
 
 namespace {
 
@@ -145,6 +148,49 @@ TEST_F(HeadImageTest, TheDefaultWorldServesAHeadImage) {
   EXPECT_EQ(r.status, 200);
   EXPECT_TRUE(r.written);
   EXPECT_TRUE(headimage::decodesAsImage(onDisk()));
+}
+
+TEST_F(HeadImageTest, TheWorldMapShowsAFileOrFetchesOnceForItsChannel) {
+  testsupport::headlessGl();
+  const bool plugin = IS_USE_PLUGIN;
+  const std::string channel = CHANNELID;
+  hubSettings().headImageChannelId = "160";
+  IS_USE_PLUGIN = true;
+  auto portrait = tw::ui::ImageView::create("ui/common/none.png");
+  const std::string base = server->updateBaseUrl();
+
+  CHANNELID = "0";  // another channel: nothing
+  EXPECT_FALSE(headimage::showForWorldMap(portrait, base + "head.png", http.get()));
+  EXPECT_FALSE(fs::exists(writable.path() + "/update/headImage.png"));
+
+  CHANNELID = "160";  // a 404: nothing shown, nothing written
+  EXPECT_TRUE(headimage::showForWorldMap(portrait, base + "none.png", http.get()));
+  while (http->pending() > 0) http->wait(10);
+  EXPECT_EQ(portrait->getTextureFile(), "ui/common/none.png");
+  EXPECT_FALSE(headimage::hasHeadImage());
+
+  EXPECT_TRUE(headimage::showForWorldMap(portrait, base + "head.png", http.get()));
+  while (http->pending() > 0) http->wait(10);
+  EXPECT_EQ(portrait->getTextureFile(), headimage::headImagePath());
+  EXPECT_EQ(portrait->getLocalZOrder(), 3);
+  EXPECT_FLOAT_EQ(portrait->getImageSize().width * portrait->getScaleX(), 86);
+
+  // The next world map finds the file: shown at once, no request.
+  auto next = tw::ui::ImageView::create("ui/common/none.png");
+  EXPECT_FALSE(headimage::showForWorldMap(next, "http://127.0.0.1:1/never", http.get()));
+  EXPECT_EQ(http->pending(), 0u);
+  EXPECT_EQ(next->getTextureFile(), headimage::headImagePath());
+  EXPECT_EQ(next->getLocalZOrder(), 100000);
+
+  // A portrait gone before the reply is left alone.
+  fs::remove(headimage::headImagePath());
+  auto gone = tw::ui::ImageView::create("ui/common/none.png");
+  EXPECT_TRUE(headimage::showForWorldMap(gone, base + "head.png", http.get()));
+  gone.reset();
+  while (http->pending() > 0) http->wait(10);
+  EXPECT_TRUE(headimage::hasHeadImage());
+  IS_USE_PLUGIN = plugin;
+  CHANNELID = channel;
 }
 
 TEST_F(HeadImageTest, AServerThatNeverAnswersTimesOut) {

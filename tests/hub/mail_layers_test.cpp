@@ -2,6 +2,7 @@
 // when opened, "领取" credits coins and an item's depot, "删除" removes the row, and the world
 // map's dot follows the changed mail object when the list closes; refusals and missing replies
 // change nothing; the age text over a table of dates.
+#include <cstdlib>
 #include <ctime>
 
 #include "data/depot/depot_models.h"
@@ -241,6 +242,32 @@ TEST(MailAgeTest, CalendarDaysInLocalTime) {
     EXPECT_EQ(age.text, c.text) << c.name;
     EXPECT_EQ(age.colour, c.colour) << c.name;
   }
+}
+
+TEST(MailAgeTest, ADayMadeShortByTheClockChangeStillCounts) {
+  // Central European time, summer time from the last Sunday of March (no zone files needed).
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  tzset();
+  auto local = [](int d, int h) {
+    std::tm tm{};
+    tm.tm_year = 2027 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&tm));
+  };
+  // Sent on the 28th (the 23-hour day), read on the 29th: one day, though midnight to
+  // midnight is 82800 seconds.
+  const auto age = MailBoxLayer::calTime(static_cast<long long>(local(28, 10)) * 1000, local(29, 10));
+  const auto two = MailBoxLayer::calTime(static_cast<long long>(local(27, 23)) * 1000, local(29, 0));
+  if (old) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(age.text, "1天前");
+  EXPECT_EQ(two.text, "2天前");
 }
 
 }  // namespace
