@@ -208,6 +208,30 @@ TEST_F(MailTest, RefusalsAndMissingRepliesChangeNothing) {
   EXPECT_EQ(list->list()->getItems().size(), 3u);
 }
 
+TEST_F(MailTest, OddMailRecordsShowAndOpenWithoutHarm) {
+  // Entries of the wrong shape: no title, attachments not a list, a bare number for a mail.
+  auto mails = std::make_shared<json>(json{{kGreeting, {{"isNew", false}, {"goods", "none"}}},
+                                           {"bogus", 5},
+                                           {kClaimed, {{"title", 7}, {"goods", {{{"item", "x"}}}}, {"isNew", false}}}});
+  auto list = MailBoxLayer::create(mails);
+  host->node->addChild(list);
+  ASSERT_EQ(list->list()->getItems().size(), 3u);
+  tapRow(list.get(), kGreeting);
+  ASSERT_TRUE(detail(list.get()));
+  EXPECT_TRUE(tw::ui::find<tw::ui::ListView>(detail(list.get())->layoutRoot(), "ListView_reward")->getItems().empty());
+  tapOn(tw::ui::find(detail(list.get())->layoutRoot(), "Button_close"));
+  tapRow(list.get(), kClaimed);
+  ASSERT_TRUE(detail(list.get()));
+  auto* cells = tw::ui::find<tw::ui::ListView>(detail(list.get())->layoutRoot(), "ListView_reward");
+  ASSERT_EQ(cells->getItems().size(), 1u);
+  EXPECT_EQ(textOf(cells->getItem(0), "Label_number"), "x0");
+  tapOn(tw::ui::find(detail(list.get())->layoutRoot(), "Button_close"));
+  tapRow(list.get(), "bogus");
+  ASSERT_TRUE(detail(list.get()));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(server->requests("email.GetEmailGoods").empty());
+}
+
 TEST(MailAgeTest, CalendarDaysInLocalTime) {
   // Times built from local dates, so the table holds in any time zone.
   auto local = [](int y, int mo, int d, int h, int mi) {
