@@ -13,5 +13,11 @@ struct HubSettings {
   long headImageTimeoutMs = 10000;              ///< `headImage.timeoutMs` (whole transfer)
 };
 
+namespace tw {
+class Settings;
+}
+
+/// The hub settings of `settings` (a missing or non-positive limit keeps its default).
+HubSettings readHubSettings(const tw::Settings& settings);
 /// The hub settings, read from tw::Settings::instance() on first use; tests may change them.
 HubSettings& hubSettings();

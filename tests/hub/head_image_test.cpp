@@ -21,6 +21,7 @@
 #include "localserver/local_server.h"
 #include "platform/net/http.h"
 #include "platform/sys/files.h"
+#include "platform/sys/settings.h"
 #include "platform/ui/image_view.h"
 
 namespace {
@@ -80,6 +81,21 @@ class HeadImageTest : public ::testing::Test {
   std::unique_ptr<tw::localserver::LocalServer> server;
   std::unique_ptr<tw::HttpClient> http = std::make_unique<tw::HttpClient>();
 };
+
+TEST(HubSettingsTest, ShippedDefaultsAndOverrides) {
+  tw::Settings shipped;
+  ASSERT_TRUE(shipped.mergeFile(std::string(TW_SOURCE_DIR) + "/res/settings.json"));
+  HubSettings h = readHubSettings(shipped);
+  EXPECT_EQ(h.chatGroupNumber, "823614570");
+  EXPECT_EQ(h.headImageChannelId, "");
+  EXPECT_EQ(h.headImageMaxBytes, 1048576u);
+  EXPECT_EQ(h.headImageTimeoutMs, 10000);
+  shipped.merge(nlohmann::json::parse(R"({"chatGroupNumber": 5550123, "headImage": {"channelId": 160, "maxBytes": -1}})"));
+  h = readHubSettings(shipped);
+  EXPECT_EQ(h.chatGroupNumber, "5550123") << "a number reads as its text";
+  EXPECT_EQ(h.headImageChannelId, "160");
+  EXPECT_EQ(h.headImageMaxBytes, 1048576u) << "a limit that is not positive keeps the default";
+}
 
 TEST_F(HeadImageTest, OnlyHttpAndHttpsAddressesAreFetched) {
   struct Case {
