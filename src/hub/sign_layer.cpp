@@ -158,7 +158,7 @@ void SignLayer::claim() {
       player->dailySignReward["isSign"] = 1;
       player->dailySignReward["day"] = jf::wholeAt(player->dailySignReward, "day") + 1;
     }
-    addHubReward(item, num);
+    if (reward.is_object()) addHubReward(item, num);
   });
 }
 
