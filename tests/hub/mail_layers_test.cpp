@@ -7,9 +7,9 @@
 
 #include "data/depot/depot_models.h"
 #include "hub/mail_layers.h"
-#include "hub_test_support.h"
+#include "popup_test_support.h"
 
-namespace hubtest {
+namespace popuptest {
 namespace {
 
 const std::string kGifted = "1797760800000";   // 2026-12-20 10:00 UTC: coins and an item, unread
@@ -295,4 +295,4 @@ TEST(MailAgeTest, ADayMadeShortByTheClockChangeStillCounts) {
 }
 
 }  // namespace
-}  // namespace hubtest
+}  // namespace popuptest

@@ -8,10 +8,10 @@
 #include "hub/head_image.h"
 #include "hub/hub_settings.h"
 #include "hub/setting_layer.h"
-#include "hub_test_support.h"
+#include "popup_test_support.h"
 #include "platform/audio/audio.h"
 
-namespace hubtest {
+namespace popuptest {
 namespace {
 
 class SettingTest : public HubPopupTest {
@@ -161,4 +161,4 @@ TEST_F(SettingTest, MusicSwitchFollowsTheServer) {
 }
 
 }  // namespace
-}  // namespace hubtest
+}  // namespace popuptest

@@ -2,9 +2,9 @@
 // only the day after the last signed one claims, the model and the world map's dot follow;
 // the table's second half; the grid from the layout's marks; refusals change nothing.
 #include "hub/sign_layer.h"
-#include "hub_test_support.h"
+#include "popup_test_support.h"
 
-namespace hubtest {
+namespace popuptest {
 namespace {
 
 class SignTest : public HubPopupTest {
@@ -146,4 +146,4 @@ TEST_F(SignTest, RefusedOrMissingClaimChangesNothing) {
 }
 
 }  // namespace
-}  // namespace hubtest
+}  // namespace popuptest

@@ -23,14 +23,14 @@
 #include "platform/ui/ui.h"
 #include "ui/common_dialogs.h"
 
-namespace hubtest {
+namespace popuptest {
 
 using nlohmann::json;
 
 /// The world map as the openers see it: a node to hold the pop-ups, and what it was told.
-class FakeHost : public HubPopupHost {
+class FakeWorldMap : public HubPopupHost {
  public:
-  FakeHost() : node(tw::Node::create()) {}
+  FakeWorldMap() : node(tw::Node::create()) {}
   tw::Node* popupParent() override { return node.get(); }
   void updateCurrency() override { ++currencyUpdates; }
   void showMailDot(bool shown) override { mailDots.push_back(shown); }
@@ -50,7 +50,7 @@ class HubPopupTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     player = GameData::getInstance().getPlayer();
     GameNotice::setClock([this] { return now; });
     startServer(115);
-    host = std::make_shared<FakeHost>();
+    host = std::make_shared<FakeWorldMap>();
     scene->addChild(host->node);
   }
   void TearDown() override {
@@ -100,8 +100,8 @@ class HubPopupTest : public kittest::WithLoopbackServer<kittest::KitTest> {
   datatest::TempDir writable;
   std::string oldWritable;
   std::shared_ptr<PlayerModel> player;
-  std::shared_ptr<FakeHost> host;
+  std::shared_ptr<FakeWorldMap> host;
   double now = 1798797600.0;  // 2027-01-01 10:00 UTC
 };
 
-}  // namespace hubtest
+}  // namespace popuptest
