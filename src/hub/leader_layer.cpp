@@ -178,7 +178,7 @@ void LeaderLayer::buildRoles() {
   auto addCell = [&](const std::string& id, const json& e) {
     const bool isOwned = e.at("kind") == kOwned;
     auto cell = (isOwned ? roleModel_ : roleDebrisModel_)->clone();
-    cell->setName(isOwned ? "Panel_role_item" : "Panel_role_debris_item");
+    cell->setName((isOwned ? "role_" : "roleDebris_") + id);
     if (isOwned) {
       const json& rec = e.at("data");
       if (auto* icon = tw::ui::find<tw::ui::ImageView>(cell.get(), "Image_icon")) {
@@ -226,7 +226,7 @@ void LeaderLayer::buildSkills() {
   std::size_t k = 0;
   for (const auto& [id, e] : owned.items()) {
     auto cell = skillModel_->clone();
-    cell->setName("Panel_skill_item");
+    cell->setName("skill_" + id);
     const json& row = e.at("data");
     if (auto* icon = tw::ui::find<tw::ui::ImageView>(cell.get(), "Image_icon"))
       icon->loadTexture(social::fieldText(row, "icon"));
@@ -237,7 +237,7 @@ void LeaderLayer::buildSkills() {
   }
   for (const auto& [id, e] : debris.items()) {
     auto cell = skillDebrisModel_->clone();
-    cell->setName("Panel_skill_debris_item");
+    cell->setName("skillDebris_" + id);
     fillDebrisCell(cell.get(), e.at("data"), e.value("count", 0LL), false);
     place(g, first, k++, cell.get());
     g.scroll->addContentChild(cell);
@@ -248,6 +248,7 @@ void LeaderLayer::buildDepot() {
   auto depot = GameData::getInstance().getNormalItem();
   const json items = depot ? depot->getAllNormalItems() : json::object();
   struct Entry {
+    std::string key;
     ItemIcon icon;
     long long count;
   };
@@ -258,11 +259,11 @@ void LeaderLayer::buildDepot() {
       ItemIcon icon = getItemIcon(value.at("equipmentId"));
       const long long q = social::fieldNumber(value, "quality");
       icon.quality = q > 0 ? static_cast<int>(q) : 1;
-      entries.push_back({std::move(icon), 1});
+      entries.push_back({key, std::move(icon), 1});
     } else if (value.is_number()) {
       ItemIcon icon = getItemIcon(key);
       if (icon.quality < 1) icon.quality = 1;
-      entries.push_back({std::move(icon), static_cast<long long>(value.get<double>())});
+      entries.push_back({key, std::move(icon), static_cast<long long>(value.get<double>())});
     }
   }
   Label_capacity->setString(std::to_string(entries.size()) + "/" + std::to_string(social::kDepotCapacity));
@@ -271,7 +272,7 @@ void LeaderLayer::buildDepot() {
   std::size_t k = 0;
   for (auto& e : entries) {
     auto cell = depotModel_->clone();
-    cell->setName("Panel_depot_item");
+    cell->setName("depot_" + e.key);
     if (auto* bg = tw::ui::find<tw::ui::ImageView>(cell.get(), "Image_background"))
       bg->loadTexture("ui/common/r" + std::to_string(e.icon.quality) + "f.png");
     if (auto* old = tw::ui::find(cell.get(), "Image_icon"); old && e.icon.image) {
