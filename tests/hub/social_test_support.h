@@ -14,7 +14,11 @@
 #include "../ui/kit_test_support.h"
 #include "data/game_data.h"
 #include "data/player_model.h"
+#include "hub/emails_layer.h"
+#include "hub/friends_layer.h"
+#include "hub/main_scene.h"
 #include "hub/social_rules.h"
+#include "platform/ui/image_view.h"
 #include "platform/render/resources.h"
 #include "platform/ui/layout_loader.h"
 #include "platform/ui/text.h"
@@ -36,6 +40,29 @@ inline std::int64_t localMs(int y, int mo, int d, int h = 12, int mi = 0, int s 
   return static_cast<std::int64_t>(std::mktime(&tm)) * 1000;
 }
 
+/// The hub screen the pop-ups are opened from: a node over the hub scene that offers the two
+/// parent fields of the friends pop-up and the new-mail flag and dot of the mail list.
+struct HubOpener : tw::Node, FriendsParent, NewEmailHost {
+  static std::shared_ptr<HubOpener> create() {
+    auto o = std::make_shared<HubOpener>();
+    o->friendDot = tw::ui::ImageView::create("ui/common/r6f.png");
+    o->friendDot->setPosition({1250, 60});
+    o->addChild(o->friendDot);
+    o->imgFriendPoint = o->friendDot.get();
+    o->mailDot = tw::ui::ImageView::create("ui/common/r6f.png");
+    o->mailDot->setPosition({1250, 140});
+    o->mailDot->setVisible(false);
+    o->addChild(o->mailDot);
+    return o;
+  }
+  void setEmailsPoint(bool show) override {
+    mailDot->setVisible(show);
+    pointCalls.push_back(show);
+  }
+  std::shared_ptr<tw::ui::ImageView> friendDot, mailDot;
+  std::vector<bool> pointCalls;
+};
+
 class SocialTest : public kittest::WithLoopbackServer<kittest::KitTest> {
  protected:
   void SetUp() override {
@@ -55,6 +82,15 @@ class SocialTest : public kittest::WithLoopbackServer<kittest::KitTest> {
   }
   /// Builds the data root over the (possibly edited) login reply.
   void initData() { ASSERT_TRUE(GameData::getInstance().init(loginReply)); }
+  /// Builds the data root, runs the hub scene and puts the opener on it.
+  void openHub() {
+    initData();
+    director()->reset();
+    scene = MainScene::create();
+    director()->runWithScene(scene);
+    opener = HubOpener::create();
+    scene->addChild(opener);
+  }
   std::shared_ptr<PlayerModel> player() const { return GameData::getInstance().getPlayer(); }
   bool settle() {
     return pumpUntil([&] { return client->pending() == 0; });
@@ -69,6 +105,13 @@ class SocialTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     for (const auto& c : scene->getChildren())
       if (auto* t = dynamic_cast<KindlyReminderLayer*>(c.get())) out.push_back(t->label()->getString());
     return out;
+  }
+  /// Takes the toasts off the scene (a toast takes the next tap to close itself).
+  void clearToasts() {
+    std::vector<tw::Node*> gone;
+    for (const auto& c : scene->getChildren())
+      if (dynamic_cast<KindlyReminderLayer*>(c.get())) gone.push_back(c.get());
+    for (auto* n : gone) n->removeFromParent();
   }
   static std::string label(tw::Node* root, const std::string& name) {
     auto* t = tw::ui::find<tw::ui::Text>(root, name);
@@ -88,6 +131,7 @@ class SocialTest : public kittest::WithLoopbackServer<kittest::KitTest> {
 
   json loginReply;
   std::int64_t now = 0;
+  std::shared_ptr<HubOpener> opener;
 };
 
 }  // namespace socialtest
