@@ -60,7 +60,8 @@ void LeaderLayer::snapshot() {
   passiveDebrisRows_ = rowsOf<PassiveDebrisConf>();
   passiveSkillRows_ = rowsOf<PassiveSkillConf>();
   clazzIcons_ = json::object();
-  for (const auto& [id, row] : rowsOf<RoleInitAttrsConf>().items())
+  const json heroRows = rowsOf<RoleInitAttrsConf>();
+  for (const auto& [id, row] : heroRows.items())
     if (row.is_object() && row.contains("clazzIcon")) clazzIcons_[id] = row.at("clazzIcon");
 }
 
