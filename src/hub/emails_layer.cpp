@@ -33,6 +33,9 @@ long long playerId() {
   return p ? p->id : 0;
 }
 
+// The cell's picture is centred at (48, 77) of the cell: puts that point at `at`.
+void centreAt(MaterialItemLayer& cell, tw::Vec2 at) { cell.setPosition({at.x - 48, at.y - 77}); }
+
 bool hasAttachments(const json& mail) { return !social::mailAttachments(mail).empty(); }
 
 bool flag(const json& mail, const char* key) {
@@ -86,7 +89,7 @@ void EmailsLayer::fillRow(Widget* row, const json& mail) {
     }
     cell->setName("emails_item_cell");
     const tw::Size s = slot->getContentSize();
-    cell->setPosition({s.width / 2, s.height / 2});
+    centreAt(*cell, {s.width / 2, s.height / 2});
     slot->addChild(cell);
   }
 }
@@ -284,7 +287,7 @@ void EmailDetailLayer::layoutAttachments() {
     const social::Attachment a = attachments[static_cast<std::size_t>(k)];
     auto cell = attachmentCell(a);
     cell->setName("emails_app_cell");
-    cell->setPosition({72.0f + 104.0f * static_cast<float>(k % kPerRow), 0.6f * rowHeight - 20});
+    centreAt(*cell, {72.0f + 104.0f * static_cast<float>(k % kPerRow), 0.6f * rowHeight - 20});
     cell->setItemCallBack([weak, a](MaterialItemLayer*) {
       uikit::playSound(kClickSound);
       if (auto l = std::static_pointer_cast<EmailDetailLayer>(weak.lock())) l->openItemPop(a);

@@ -127,7 +127,8 @@ TEST_F(EmailsTest, SevenAttachmentsFillTwoRowsAndAClaimCreditsEach) {
   ASSERT_EQ(detail->cells.size(), 9u);
   EXPECT_EQ(detail->rows[0]->getChildren().size(), 5u);
   EXPECT_EQ(detail->rows[1]->getChildren().size(), 4u);
-  EXPECT_EQ(detail->cells[6]->getPosition(), (tw::Vec2{72 + 104, 0.6f * 130 - 20}));
+  // Centred (the picture's centre is at 48, 77 of a cell) at x = 72 + 104 (k - 1).
+  EXPECT_EQ(detail->cells[6]->getPosition(), (tw::Vec2{72 + 104 - 48, 0.6f * 130 - 20 - 77}));
   EXPECT_EQ(detail->rowsGrowthApplied, 130) << "two rows grow by one row height";
   EXPECT_EQ(detail->emails_srv_details->getInnerContainerSize().height, 460 + 130);
   shot("emails_detail");
