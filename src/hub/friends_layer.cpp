@@ -96,8 +96,9 @@ void FriendsLayer::build() {
   auto widget = EnergyWidget::create();
   energy = widget.get();
   const tw::Size bgSize = friends_img_energyBg->getContentSize();
-  widget->setPosition({bgSize.width / 2 - widget->getContentSize().width / 2,
-                       bgSize.height / 2 - widget->getContentSize().height / 2});
+  tw::Size size = widget->getContentSize();
+  if (size.width <= 0 && !widget->getChildren().empty()) size = widget->getChildren().front()->getContentSize();
+  widget->setPosition({bgSize.width / 2 - size.width / 2, bgSize.height / 2 - size.height / 2});
   friends_img_energyBg->addChild(widget);
 
   auto me = self();

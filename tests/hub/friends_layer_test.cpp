@@ -10,6 +10,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/text_field.h"
 #include "social_test_support.h"
+#include "ui/currency_widgets.h"
 #include "ui/friend_cards.h"
 
 namespace socialtest {
@@ -347,6 +348,12 @@ TEST_F(FriendsTest, ShippedWorldAnswersFillTheScreen) {
   EXPECT_EQ(layer->friends_lbl_energyNum->getString(), "7");
   EXPECT_EQ(layer->friends_lsv_mesFriends->getItemCount(), 2u);
   EXPECT_TRUE(layer->friends_img_noticeBg->isVisible());
+  // The energy counter sits inside its background.
+  tw::Node* e = layer->energy;
+  const tw::Vec2 at = e->convertToWorldSpace({0, 0});
+  const tw::Vec2 bg = layer->friends_img_energyBg->convertToWorldSpace({0, 0});
+  EXPECT_GE(at.x, bg.x - 1);
+  EXPECT_LE(at.x, bg.x + 20);
 }
 
 }  // namespace
