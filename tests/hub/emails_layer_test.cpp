@@ -11,7 +11,9 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/scroll_view.h"
 #include "social_test_support.h"
+#include "ui/guide_model.h"
 #include "ui/material_item_layer.h"
+#include "ui/tutorial/mask_layer.h"
 
 namespace socialtest {
 namespace {
@@ -220,6 +222,54 @@ TEST_F(EmailsTest, ClosingSetsTheOpenersDotFromTheServerFlags) {
     }
     clearToasts();
   }
+}
+
+class EmailsGuideTest : public SocialTest {
+ protected:
+  void SetUp() override {
+    SocialTest::SetUp();
+    json steps = json::object();
+    for (int n = 1; n <= 15; ++n) steps["task_" + std::to_string(n)] = true;
+    loginReply["guideStepRecords"] = steps;
+    setGuideSwitch(true);
+    ADVANCE = false;
+    installGuideSaveSender();
+  }
+  void TearDown() override {
+    setGuideSwitch(true);
+    SocialTest::TearDown();
+  }
+  size_t masks() const {
+    size_t n = 0;
+    for (const auto& c : scene->getChildren()) n += dynamic_cast<MaskLayer*>(c.get()) ? 1 : 0;
+    return n;
+  }
+  json mails = json::array({{{"id", "m"}, {"title", "t"}, {"read", false}, {"coin", 5}, {"bornTimeStamp", 0}}});
+};
+
+TEST_F(EmailsGuideTest, StepSixteenMasksTheClaimButtonAndSavesTheStep) {
+  openHub();
+  ASSERT_EQ(player()->DoWhichGuideAction(), 16);
+  auto list = EmailsLayer::create(std::make_shared<json>(mails));
+  opener->addChild(list);
+  EXPECT_EQ(masks(), 0u) << "level 10108 does not count as completed: no dialogue, no mask";
+  auto detail = EmailDetailLayer::create(list->mails, 0);
+  list->addChild(detail);
+  EXPECT_EQ(masks(), 1u);
+  step(0.5f, 2);
+  tapOn(detail->emails_btn_get);
+  ASSERT_TRUE(settle());
+  ASSERT_FALSE(server->requests("SaveGuideStep").empty());
+  EXPECT_TRUE(player()->isGuideTaskComplete(16));
+}
+
+TEST_F(EmailsGuideTest, ListDialogueWhenTheLevelCountsAsCompleted) {
+  loginReply["mission"]["10108"] = {{"isCompleted", true}};
+  openHub();
+  const size_t before = scene->getChildren().size();
+  auto list = EmailsLayer::create(std::make_shared<json>(mails));
+  opener->addChild(list);
+  EXPECT_EQ(scene->getChildren().size(), before + 1) << "the story dialogue";
 }
 
 }  // namespace
