@@ -158,6 +158,7 @@ void FriendsLayer::rebuildFriends() {
   for (const auto& brief : list) {
     auto cell = friendModel_->clone();
     Widget* c = cell.get();
+    std::weak_ptr<Widget> weakCell = cell;
     fillCell(c, brief, false);
     const std::string name = social::fieldText(brief, "name");
     const json entry = listMap.is_object() && listMap.contains(name) ? listMap.at(name) : json::object();
@@ -166,11 +167,11 @@ void FriendsLayer::rebuildFriends() {
     show(tw::ui::find(c, "friends_img_geted"), marks.collectedMark);
     show(tw::ui::find(c, "friends_btn_give"), marks.giveButton);
     show(tw::ui::find(c, "friends_img_gived"), marks.givenMark);
-    social::onRelease(tw::ui::find(c, "friends_btn_get"), uikit::kButtonSound, [me, c, brief] {
-      if (auto l = me()) l->collect(c, brief);
+    social::onRelease(tw::ui::find(c, "friends_btn_get"), uikit::kButtonSound, [me, weakCell, brief] {
+      if (auto l = me()) l->collect(weakCell, brief);
     });
-    social::onRelease(tw::ui::find(c, "friends_btn_give"), uikit::kButtonSound, [me, c, brief] {
-      if (auto l = me()) l->give(c, brief);
+    social::onRelease(tw::ui::find(c, "friends_btn_give"), uikit::kButtonSound, [me, weakCell, brief] {
+      if (auto l = me()) l->give(weakCell, brief);
     });
     social::onRelease(tw::ui::find(c, "friends_pnl_myFriendMode"), uikit::kButtonSound, [me, brief] {
       if (auto l = me()) l->addChild(DelFriendPopLayer::create(brief));
@@ -204,12 +205,13 @@ void FriendsLayer::rebuildRequests() {
   for (const auto& brief : requests) {
     auto cell = mesModel_->clone();
     Widget* c = cell.get();
+    std::weak_ptr<Widget> weakCell = cell;
     fillCell(c, brief, true);
-    social::onRelease(tw::ui::find(c, "friends_btn_agr"), uikit::kButtonSound, [me, c, brief] {
-      if (auto l = me()) l->answerRequest(c, brief, true);
+    social::onRelease(tw::ui::find(c, "friends_btn_agr"), uikit::kButtonSound, [me, weakCell, brief] {
+      if (auto l = me()) l->answerRequest(weakCell, brief, true);
     });
-    social::onRelease(tw::ui::find(c, "friends_btn_ref"), uikit::kButtonSound, [me, c, brief] {
-      if (auto l = me()) l->answerRequest(c, brief, false);
+    social::onRelease(tw::ui::find(c, "friends_btn_ref"), uikit::kButtonSound, [me, weakCell, brief] {
+      if (auto l = me()) l->answerRequest(weakCell, brief, false);
     });
     social::onRelease(tw::ui::find(c, "friends_pnl_mesFriendMode"), uikit::kButtonSound, [me, brief] {
       if (auto l = me()) l->addChild(FriendPopLayer::create(brief));
@@ -322,25 +324,29 @@ void FriendsLayer::selectTab(int tab) {
 
 // ---- my friends
 
-void FriendsLayer::collect(Widget* cell, const json& brief) {
+void FriendsLayer::collect(std::weak_ptr<Widget> cell, const json& brief) {
   auto me = self();
   netRequest_ReceiveGiftEnergy(social::fieldText(brief, "name"), [me, cell](const json&, bool ok) {
     auto l = me();
     if (!l || !ok) return;
-    show(tw::ui::find(cell, "friends_btn_get"), false);
-    show(tw::ui::find(cell, "friends_img_geted"), true);
+    // The energy counts even when the list was rebuilt meanwhile; the marks only on a live cell.
+    if (auto c = cell.lock()) {
+      show(tw::ui::find(c.get(), "friends_btn_get"), false);
+      show(tw::ui::find(c.get(), "friends_img_geted"), true);
+    }
     if (auto p = GameData::getInstance().getPlayer()) p->addEnergy(kEnergyPerGift);
     l->giftsLeft -= 1;
     l->friends_lbl_energyNum->setString(std::to_string(l->giftsLeft));
   });
 }
 
-void FriendsLayer::give(Widget* cell, const json& brief) {
+void FriendsLayer::give(std::weak_ptr<Widget> cell, const json& brief) {
   auto me = self();
   netRequest_GiftEnergy(social::fieldText(brief, "name"), [me, cell](const json&, bool ok) {
-    if (!me() || !ok) return;
-    show(tw::ui::find(cell, "friends_btn_give"), false);
-    show(tw::ui::find(cell, "friends_img_gived"), true);
+    auto c = cell.lock();
+    if (!me() || !ok || !c) return;
+    show(tw::ui::find(c.get(), "friends_btn_give"), false);
+    show(tw::ui::find(c.get(), "friends_img_gived"), true);
   });
 }
 
@@ -431,7 +437,7 @@ void FriendsLayer::search() {
 
 // ---- requests
 
-void FriendsLayer::answerRequest(Widget* cell, const json& brief, bool agree) {
+void FriendsLayer::answerRequest(std::weak_ptr<Widget> cell, const json& brief, bool agree) {
   auto me = self();
   const std::string name = social::fieldText(brief, "name");
   if (agree) {
@@ -447,8 +453,9 @@ void FriendsLayer::answerRequest(Widget* cell, const json& brief, bool agree) {
   }
 }
 
-void FriendsLayer::afterRequestAnswered(Widget* cell, bool reload) {
-  const long index = friends_lsv_mesFriends->getIndex(cell);
+void FriendsLayer::afterRequestAnswered(const std::weak_ptr<Widget>& cell, bool reload) {
+  auto c = cell.lock();
+  const long index = c ? friends_lsv_mesFriends->getIndex(c.get()) : -1;
   if (index >= 0) {
     if (static_cast<std::size_t>(index) < requests.size()) requests.erase(static_cast<std::size_t>(index));
     friends_lsv_mesFriends->removeItem(static_cast<std::size_t>(index));

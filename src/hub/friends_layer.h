@@ -93,15 +93,15 @@ class FriendsLayer : public tw::Node, public FriendsListHost {
   void rebuildRecommended();
   void rebuildRequests();
   void countCheck(std::function<void()> action);
-  void collect(tw::ui::Widget* cell, const json& brief);
-  void give(tw::ui::Widget* cell, const json& brief);
+  void collect(std::weak_ptr<tw::ui::Widget> cell, const json& brief);
+  void give(std::weak_ptr<tw::ui::Widget> cell, const json& brief);
   void collectAll();
   void giveAll();
   void addRecommended(const json& brief);
   void addSearched();
   void search();
-  void answerRequest(tw::ui::Widget* cell, const json& brief, bool agree);
-  void afterRequestAnswered(tw::ui::Widget* cell, bool reload);
+  void answerRequest(std::weak_ptr<tw::ui::Widget> cell, const json& brief, bool agree);
+  void afterRequestAnswered(const std::weak_ptr<tw::ui::Widget>& cell, bool reload);
   void back();
   std::function<std::shared_ptr<FriendsLayer>()> self() const;
 
