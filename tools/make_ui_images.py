@@ -191,6 +191,9 @@ def images():
         "shop_icon_money.png": (48, 48, coin(48, (250, 200, 60), (190, 130, 20))),
         "shop_icon_jade.png": (48, 48, jade(48)),
         "common_icon_energy.png": (48, 48, bolt(48)),
+        # tabs of the social pop-ups: the selected one lit, the others grey
+        "tab_light_1.png": (200, 60, framed_box(200, 60, 12, 3, (150, 104, 52, 255), (240, 200, 110, 255))),
+        "tab_gray_1.png": (200, 60, framed_box(200, 60, 12, 3, (84, 72, 60, 255), (140, 128, 112, 255))),
     }
     for q, edge in QUALITY_EDGES.items():
         out["r%df.png" % q] = (96, 96, framed_box(96, 96, 10, 4, (50, 46, 42, 235), edge))

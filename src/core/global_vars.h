@@ -183,6 +183,9 @@ inline constexpr int ZUIDAGONGYUESHU_BATTLE = 600;
 // ---- Fixed settings ----
 inline constexpr int DESIGN_WIDTH = 1334;
 inline constexpr int DESIGN_HEIGHT = 750;
+// Most friends a player may have: the friends screen shows it after the count and refuses an
+// add or an agree at it.
+inline constexpr int FRIEND_MAX = 50;
 inline constexpr const char* DEFAULT_VERSION = "0.0.1";  // installed version before any update
 
 // ---- Build switches (from the target platform: all false on "windows", true elsewhere) ----
