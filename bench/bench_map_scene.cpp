@@ -29,10 +29,13 @@ namespace {
 
 using namespace tw;
 
+// Draws nothing; it asks for the frame cache's hashes (and never shows a picture), so our
+// share includes hashing the commands.
 struct NullBackend : GraphicsBackend {
   void beginFrame(const Color4F&) override {}
   void endFrame() override {}
   Size designSize() const override { return {1334, 750}; }
+  bool cachesFrames() const override { return true; }
 };
 
 struct World {
@@ -96,22 +99,40 @@ void BM_BareFrame(benchmark::State& state) {
   }
 }
 
-void frames(benchmark::State& state, View view) {
+// Frames of a still scene (the clock stopped), with or without the frame cache; with
+// `clockRunning` the clock moves 1/60 s between frames, so every animation plays (the squad's
+// idle, the points' idles, the display's effects).
+void frames(benchmark::State& state, View view, bool cache, bool clockRunning = false) {
   World& w = world();
   auto scene = sceneIn(view);
+  w.gl->setFrameCacheEnabled(cache);
   RenderQueue q;
+  size_t shown = 0;
   for (auto _ : state) {
+    if (clockRunning) {
+      state.PauseTiming();
+      Director::getInstance()->step(1 / 60.f);
+      state.ResumeTiming();
+    }
     Director::getInstance()->render(q, *w.gl);
+    shown = w.gl->cachedCommands();
     w.gl->presentToWindow(1334, 750);
     glFinish();
   }
   state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
   state.counters["draw_calls"] = static_cast<double>(w.gl->stats().drawCalls);
+  state.counters["cached_commands"] = static_cast<double>(shown);
+  w.gl->setFrameCacheEnabled(true);
   Director::getInstance()->reset();
 }
-void BM_Frame_Entry(benchmark::State& s) { frames(s, View::Entry); }
-void BM_Frame_AllRevealed(benchmark::State& s) { frames(s, View::Revealed); }
-void BM_Frame_MinimapOpen(benchmark::State& s) { frames(s, View::MinimapOpen); }
+void BM_Frame_Entry(benchmark::State& s) { frames(s, View::Entry, true); }
+void BM_Frame_AllRevealed(benchmark::State& s) { frames(s, View::Revealed, true); }
+void BM_Frame_MinimapOpen(benchmark::State& s) { frames(s, View::MinimapOpen, true); }
+void BM_Frame_Entry_NoCache(benchmark::State& s) { frames(s, View::Entry, false); }
+void BM_Frame_AllRevealed_NoCache(benchmark::State& s) { frames(s, View::Revealed, false); }
+void BM_Frame_MinimapOpen_NoCache(benchmark::State& s) { frames(s, View::MinimapOpen, false); }
+void BM_Frame_AllRevealed_ClockRunning(benchmark::State& s) { frames(s, View::Revealed, true, true); }
+void BM_Frame_AllRevealed_ClockRunning_NoCache(benchmark::State& s) { frames(s, View::Revealed, false, true); }
 
 // Our own share: visit, cull and the queue's commands run into a backend that draws nothing.
 void cpu(benchmark::State& state, View view) {
@@ -176,6 +197,14 @@ BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()-
 BENCHMARK(BM_Frame_Entry)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Frame_AllRevealed)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Frame_MinimapOpen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_Entry_NoCache)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_AllRevealed_NoCache)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_MinimapOpen_NoCache)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_AllRevealed_ClockRunning)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_AllRevealed_ClockRunning_NoCache)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_Cpu_Entry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cpu_AllRevealed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cpu_MinimapOpen)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/render/gl.h"
+#include "platform/scene/render_queue.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
 
@@ -74,6 +75,10 @@ void GLBackend::createTargets() {
 }
 
 void GLBackend::destroyTargets() {
+  dropCache();
+  if (cacheFbo_) glDeleteFramebuffers(1, &cacheFbo_);
+  if (cacheTex_) glDeleteTextures(1, &cacheTex_);
+  cacheFbo_ = cacheTex_ = 0;
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (stencilFbo_) glDeleteFramebuffers(1, &stencilFbo_);
   if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
@@ -113,6 +118,10 @@ void GLBackend::bindStencilTarget(bool on) {
 
 void GLBackend::beginFrame(const Color4F& clear) {
   stats_ = FrameStats{};
+  cacheShown_ = 0;
+  pendingCut_ = 0;
+  const float c[4] = {clear.r, clear.g, clear.b, clear.a};
+  frameKey_ = hashBytes(hashWord(static_cast<uint64_t>(width_), static_cast<uint64_t>(height_)), c, sizeof c);
   vertices_.clear();
   indices_.clear();
   clipDepth_ = 0;
@@ -343,6 +352,77 @@ void GLBackend::popClip() {
   glStencilMask(0);
   glStencilFunc(GL_EQUAL, static_cast<GLint>(mask), mask);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void GLBackend::setFrameCacheEnabled(bool on) {
+  cacheOn_ = on;
+  if (!on) dropCache();
+}
+
+void GLBackend::dropCache() {
+  cacheCut_ = 0;
+  previous_.clear();
+  previousCommon_ = 0;
+}
+
+GraphicsBackend::CachePlan GLBackend::beginCommands(const uint64_t* hashes, const uint8_t* cutAllowed,
+                                                    size_t count) {
+  CachePlan plan;
+  if (!cacheOn_) return plan;
+  if (frameKey_ != previousKey_) dropCache();
+  previousKey_ = frameKey_;
+  size_t common = 0;
+  while (common < count && common < previous_.size() && hashes[common] == previous_[common]) ++common;
+  if (cacheCut_ > 0 && common >= cacheCut_) {
+    // The kept picture stands for this frame's first cacheCut_ commands: copy it back.
+    flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
+    glBindTexture(GL_TEXTURE_2D, colorTex_);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width_, height_);
+    bindTarget();
+    plan.shown = cacheShown_ = cacheCut_;
+  } else {
+    cacheCut_ = 0;
+  }
+  // A new picture for the longest run of commands that stayed the same over the last two
+  // frames (so an animation that changes every other frame does not make a picture a frame),
+  // cut where no clip is open, when it stands for more than the picture shown.
+  size_t cut = std::min(common, previousCommon_);
+  while (cut > 0 && !cutAllowed[cut]) --cut;
+  if (cut > plan.shown) plan.snapshotAfter = pendingCut_ = cut;
+  previousCommon_ = common;
+  previous_.assign(hashes, hashes + count);
+  return plan;
+}
+
+void GLBackend::snapshot() {
+  if (pendingCut_ == 0 || clipDepth_ != 0 || !scissors_.empty()) return;
+  flush();
+  if (!cacheFbo_) {
+    glGenTextures(1, &cacheTex_);
+    glBindTexture(GL_TEXTURE_2D, cacheTex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &cacheFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheTex_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glDeleteFramebuffers(1, &cacheFbo_);
+      glDeleteTextures(1, &cacheTex_);
+      cacheFbo_ = cacheTex_ = 0;
+      cacheOn_ = false;  // no picture can be kept on this GL: draw every frame in full
+      dropCache();
+      bindTarget();
+      return;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glBindTexture(GL_TEXTURE_2D, cacheTex_);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width_, height_);
+  bindTarget();
+  cacheCut_ = pendingCut_;
+  pendingCut_ = 0;
 }
 
 std::vector<uint8_t> GLBackend::readPixels() {

@@ -81,6 +81,18 @@ class GLBackend : public GraphicsBackend {
 
   /// Counts of the frame being drawn (reset by beginFrame).
   const FrameStats& stats() const { return stats_; }
+
+  /// The frame cache (on by default): the picture of a frame's leading commands is kept, and
+  /// while the next frames begin with the same commands (the same hashes) it is copied back
+  /// instead of drawing them again. The result is the same to the pixel; a copy of the
+  /// framebuffer is cheaper than its draws on the software rasteriser.
+  void setFrameCacheEnabled(bool on);
+  bool frameCacheEnabled() const { return cacheOn_; }
+  /// Leading commands the picture of the current frame stood for (0: drawn in full).
+  size_t cachedCommands() const { return cacheShown_; }
+  bool cachesFrames() const override { return cacheOn_; }
+  CachePlan beginCommands(const uint64_t* hashes, const uint8_t* cutAllowed, size_t count) override;
+  void snapshot() override;
   const Texture* whiteTexture() const { return white_.get(); }
 
  private:
@@ -121,6 +133,14 @@ class GLBackend : public GraphicsBackend {
   int currentBlend_ = -1;
   unsigned currentProgram_ = 0;
   FrameStats stats_;
+  // The frame cache: the picture (cacheTex_ behind cacheFbo_) of the first cacheCut_ commands
+  // of a frame whose key and command hashes were those in previous_.
+  bool cacheOn_ = true;
+  unsigned cacheFbo_ = 0, cacheTex_ = 0;
+  size_t cacheCut_ = 0, cacheShown_ = 0, pendingCut_ = 0, previousCommon_ = 0;
+  uint64_t frameKey_ = 0, previousKey_ = 0;
+  std::vector<uint64_t> previous_;
+  void dropCache();
 };
 
 }  // namespace tw

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/render/shader.h"
+#include "platform/render/texture.h"
+
 namespace tw {
 namespace {
 GLBackend* gl(GraphicsBackend& gfx) { return dynamic_cast<GLBackend*>(&gfx); }
@@ -9,6 +12,52 @@ GLBackend* gl(GraphicsBackend& gfx) { return dynamic_cast<GLBackend*>(&gfx); }
 
 void QuadCommand::execute(GraphicsBackend& gfx) {
   if (auto* b = gl(gfx)) b->drawQuad(texture, program, blend, v);
+}
+
+namespace {
+enum : uint64_t { kQuadTag = 1, kMeshTag, kClipTag, kScissorTag };
+uint64_t drawKey(uint64_t h, const Texture* texture, const ShaderProgram* program, BlendMode blend) {
+  h = hashWord(h, texture ? texture->revision() : 0);
+  h = hashWord(h, program ? program->serial() : 0);
+  return hashWord(h, static_cast<uint64_t>(blend));
+}
+}  // namespace
+
+uint64_t hashQuad(uint64_t h, const Texture* texture, const ShaderProgram* program, BlendMode blend,
+                  const Vertex* v4) {
+  return hashBytes(drawKey(h, texture, program, blend), v4, sizeof(Vertex) * 4);
+}
+
+bool QuadCommand::hash(uint64_t& out) const {
+  out = hashQuad(kQuadTag, texture, program, blend, v);
+  return true;
+}
+
+bool MeshCommand::hash(uint64_t& out) const {
+  uint64_t h = drawKey(kMeshTag, texture, program, blend);
+  const float m[6] = {world.a, world.b, world.c, world.d, world.tx, world.ty};
+  h = hashBytes(h, m, sizeof m);
+  h = hashBytes(h, &tint, sizeof tint);
+  if (vertices) h = hashBytes(hashWord(h, vertices->size()), vertices->data(), vertices->size() * sizeof(Vertex));
+  if (indices) h = hashBytes(hashWord(h, indices->size()), indices->data(), indices->size() * sizeof(uint16_t));
+  out = h;
+  return true;
+}
+
+bool ClipCommand::hash(uint64_t& out) const {
+  uint64_t h = hashWord(kClipTag, static_cast<uint64_t>(step) | (inverted ? 0x100u : 0u));
+  out = hashBytes(h, &alphaThreshold, sizeof alphaThreshold);
+  return true;
+}
+
+bool ScissorCommand::hash(uint64_t& out) const {
+  uint64_t h = hashWord(kScissorTag, begin ? 1 : 0);
+  if (begin) {
+    const float r[4] = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+    h = hashBytes(h, r, sizeof r);
+  }
+  out = h;
+  return true;
 }
 
 void MeshCommand::execute(GraphicsBackend& gfx) {

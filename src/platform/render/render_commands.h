@@ -16,6 +16,7 @@ struct QuadCommand : RenderCommand {
   BlendMode blend = BlendMode::Normal;
   Vertex v[4];  ///< bottom-left, bottom-right, top-left, top-right
   void execute(GraphicsBackend& gfx) override;
+  bool hash(uint64_t& out) const override;
 };
 
 /// Indexed triangles in node space, transformed at execution; the vectors must outlive the
@@ -29,6 +30,7 @@ struct MeshCommand : RenderCommand {
   AffineTransform world;
   Color4B tint{255, 255, 255, 255};  ///< multiplies every vertex colour
   void execute(GraphicsBackend& gfx) override;
+  bool hash(uint64_t& out) const override;
 };
 
 /// Stencil steps of a clipping node.
@@ -39,6 +41,8 @@ struct ClipCommand : RenderCommand {
   float alphaThreshold = 1.f;
   ClipCommand(Step s, bool inv = false, float threshold = 1.f) : step(s), inverted(inv), alphaThreshold(threshold) {}
   void execute(GraphicsBackend& gfx) override;
+  bool hash(uint64_t& out) const override;
+  int clipDepthChange() const override { return step == Step::Begin ? 1 : step == Step::End ? -1 : 0; }
 };
 
 /// Scissor steps: clip to an axis-aligned rectangle of world design points, or end that clip.
@@ -48,7 +52,13 @@ struct ScissorCommand : RenderCommand {
   explicit ScissorCommand(const Rect& r) : begin(true), rect(r) {}
   ScissorCommand() : begin(false) {}
   void execute(GraphicsBackend& gfx) override;
+  bool hash(uint64_t& out) const override;
+  int clipDepthChange() const override { return begin ? 1 : -1; }
 };
+
+/// The frame cache's hash of one quad as the backend draws it (seeded with `h`).
+uint64_t hashQuad(uint64_t h, const Texture* texture, const ShaderProgram* program, BlendMode blend,
+                  const Vertex* v4);
 
 /// Fills a quad's vertices for the rectangle (0,0)-(w,h) of node space mapped by `world`,
 /// with texture coordinates u0..u1, v0 (bottom) .. v1 (top) and one colour.

@@ -77,6 +77,8 @@ unsigned compile(GLenum kind, const std::string& src, std::string& err) {
 }  // namespace
 
 ShaderProgram::ShaderProgram(std::string name, unsigned id) : name_(std::move(name)), id_(id) {
+  static uint64_t next = 0;
+  serial_ = ++next;
   mvp_ = glGetUniformLocation(id_, "u_mvp");
   texture_ = glGetUniformLocation(id_, "u_texture");
   threshold_ = glGetUniformLocation(id_, "u_alphaThreshold");

@@ -26,6 +26,8 @@ class ShaderProgram {
   ShaderProgram& operator=(const ShaderProgram&) = delete;
   const std::string& name() const { return name_; }
   unsigned id() const { return id_; }
+  /// Unique among every program made in the process (GL ids are reused).
+  uint64_t serial() const { return serial_; }
   int mvpLocation() const { return mvp_; }
   int textureLocation() const { return texture_; }
   int alphaThresholdLocation() const { return threshold_; }
@@ -33,6 +35,7 @@ class ShaderProgram {
  private:
   std::string name_;
   unsigned id_;
+  uint64_t serial_;
   int mvp_, texture_, threshold_;
 };
 

@@ -34,6 +34,11 @@ TexturePtr Texture::fromRGBA(const uint8_t* pixels, int w, int h) {
   return t;
 }
 
+uint64_t Texture::nextRevision() {
+  static uint64_t next = 0;  // the one render thread makes textures
+  return ++next;
+}
+
 Texture::~Texture() {
   if (id_) glDeleteTextures(1, &id_);
 }

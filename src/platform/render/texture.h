@@ -16,7 +16,7 @@ class Texture {
  public:
   /// Uploads `w` x `h` RGBA pixels (top row first); needs a current GL context.
   static std::shared_ptr<Texture> fromRGBA(const uint8_t* pixels, int w, int h);
-  Texture(unsigned id, int w, int h) : id_(id), w_(w), h_(h) {}
+  Texture(unsigned id, int w, int h) : id_(id), w_(w), h_(h), revision_(nextRevision()) {}
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -32,7 +32,15 @@ class Texture {
   /// True when every pixel's alpha is 255 (set when uploaded): drawn at full opacity with the
   /// normal look, it needs no blending.
   bool isOpaque() const { return opaque_; }
-  void setOpaque(bool o) { opaque_ = o; }
+  void setOpaque(bool o) {
+    opaque_ = o;
+    touch();
+  }
+  /// Names this texture and its pixels: unique among every texture made in the process, and
+  /// renewed by touch(). What draws it the same way twice with one revision draws the same.
+  uint64_t revision() const { return revision_; }
+  /// To be called after the pixels were changed in place (a sub-image upload).
+  void touch() { revision_ = nextRevision(); }
   /// Gives up the GL texture without deleting it.
   void release() { id_ = 0; }
 
@@ -41,6 +49,8 @@ class Texture {
   int w_, h_;
   bool placeholder_ = false;
   bool opaque_ = false;
+  uint64_t revision_;
+  static uint64_t nextRevision();
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

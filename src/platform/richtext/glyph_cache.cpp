@@ -166,6 +166,7 @@ const GlyphImage* GlyphCache::glyph(const FontFace& f, char32_t cp) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
       glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+      page->texture->touch();
       g.texture = page->texture.get();
       const float inv = 1.f / kPageSize;
       g.uv = Rect(x * inv, y * inv, rgba->w * inv, rgba->h * inv);

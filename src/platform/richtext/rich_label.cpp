@@ -7,6 +7,7 @@
 #include "platform/base/utf8.h"
 #include "platform/render/texture.h"
 #include "platform/richtext/glyph_cache.h"
+#include "platform/render/render_commands.h"
 #include "platform/scene/render_queue.h"
 
 namespace tw {
@@ -45,6 +46,12 @@ struct QuadListCommand final : RenderCommand {
     auto* gl = dynamic_cast<GLBackend*>(&gfx);
     if (!gl) return;
     for (size_t i = 0; i < count; ++i) gl->drawQuad(quads[i].texture, quads[i].program, quads[i].blend, quads[i].v);
+  }
+  bool hash(uint64_t& out) const override {
+    uint64_t h = hashWord(0x51, count);
+    for (size_t i = 0; i < count; ++i) h = hashQuad(h, quads[i].texture, quads[i].program, quads[i].blend, quads[i].v);
+    out = h;
+    return true;
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/scene/graphics_backend.h"
+
 namespace tw {
 
 namespace {
@@ -66,8 +68,46 @@ void RenderQueue::run(size_t group, GraphicsBackend& gfx) {
   }
 }
 
+void RenderQueue::collect(size_t group) {
+  auto& entries = groups_[group];
+  auto byZ = [](const Entry& a, const Entry& b) { return a.z < b.z; };
+  if (!std::is_sorted(entries.begin(), entries.end(), byZ))
+    std::stable_sort(entries.begin(), entries.end(), byZ);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry e = entries[i];
+    if (e.cmd)
+      order_.push_back(e.cmd);
+    else
+      collect(e.group);
+  }
+}
+
 void RenderQueue::execute(GraphicsBackend& gfx) {
-  run(0, gfx);
+  if (!gfx.cachesFrames()) {
+    run(0, gfx);
+    clear();
+    return;
+  }
+  order_.clear();
+  collect(0);
+  hashes_.clear();
+  cuts_.assign(1, 1);
+  int depth = 0;
+  for (RenderCommand* c : order_) {
+    uint64_t h = 0;
+    if (!c->hash(h)) break;
+    hashes_.push_back(h);
+    depth += c->clipDepthChange();
+    cuts_.push_back(depth == 0 ? 1 : 0);
+  }
+  const GraphicsBackend::CachePlan plan = gfx.beginCommands(hashes_.data(), cuts_.data(), hashes_.size());
+  for (size_t i = plan.shown; i < order_.size(); ++i) {
+    if (plan.snapshotAfter != 0 && i == plan.snapshotAfter) gfx.snapshot();
+    order_[i]->execute(gfx);
+  }
+  if (plan.snapshotAfter != 0 && plan.snapshotAfter == order_.size() && plan.snapshotAfter > plan.shown)
+    gfx.snapshot();
+  order_.clear();
   clear();
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -16,7 +18,36 @@ class GraphicsBackend;
 struct RenderCommand {
   virtual ~RenderCommand() = default;
   virtual void execute(GraphicsBackend& gfx) = 0;
+  /// For the frame cache: a hash of everything that decides what this command draws (what it
+  /// draws with, where, in which colours), so that two commands with one hash draw the same
+  /// pixels. False when the command cannot tell; it and every command after it are then run
+  /// every frame.
+  virtual bool hash(uint64_t& out) const { return false; }
+  /// +1 when the command opens a clipping level or rectangle, -1 when it closes one.
+  virtual int clipDepthChange() const { return 0; }
 };
+
+/// The hash steps the commands use: one 64-bit word at a time.
+inline uint64_t hashWord(uint64_t h, uint64_t v) {
+  v *= 0x9E3779B97F4A7C15ull;
+  v ^= v >> 29;
+  h = (h ^ v) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+inline uint64_t hashBytes(uint64_t h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = hashWord(h, w);
+  }
+  if (n > 0) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = hashWord(h, w ^ (static_cast<uint64_t>(n) << 56));
+  }
+  return h;
+}
 
 class RenderQueue {
  public:
@@ -55,6 +86,7 @@ class RenderQueue {
   void* allocate(size_t size, size_t align);
   void add(float z, RenderCommand* cmd);
   void run(size_t group, GraphicsBackend& gfx);
+  void collect(size_t group);  // the commands of a group, sorted, into order_
 
   struct Block {
     std::unique_ptr<std::byte[]> data;
@@ -68,6 +100,11 @@ class RenderQueue {
   std::vector<RenderCommand*> all_;         // for destruction
   size_t commandCount_ = 0;
   Rect cull_{0, 0, 1334, 750};
+  // The frame's commands in drawing order, their hashes and where a cut may fall (kept between
+  // frames for their storage).
+  std::vector<RenderCommand*> order_;
+  std::vector<uint64_t> hashes_;
+  std::vector<uint8_t> cuts_;
 };
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 
 #include "platform/base/log.h"
 #include "platform/render/font.h"
+#include "platform/render/render_commands.h"
 #include "platform/scene/render_queue.h"
 #include "platform/sys/files.h"
 
@@ -29,6 +30,12 @@ struct QuadListCommand final : RenderCommand {
     auto* gl = dynamic_cast<GLBackend*>(&gfx);
     if (!gl) return;
     for (size_t i = 0; i < count; ++i) gl->drawQuad(quads[i].texture, quads[i].program, quads[i].blend, quads[i].v);
+  }
+  bool hash(uint64_t& out) const override {
+    uint64_t h = hashWord(0x51, count);
+    for (size_t i = 0; i < count; ++i) h = hashQuad(h, quads[i].texture, quads[i].program, quads[i].blend, quads[i].v);
+    out = h;
+    return true;
   }
 };
 
