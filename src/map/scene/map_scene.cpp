@@ -1039,7 +1039,8 @@ void MapScene::playFloorBurn(TilePos t) {
   auto anim = skeletonOrEmpty(*this, "huoyan", "animation", true);
   tw::Vec2 at = tileToPosition(t);
   at.x += TILE_WIDTH / 2.f;
-  at.y += TILE_HEIGHT / 2.f;
+  // The middle of the floor's top face, above its thickness.
+  at.y += TILE_FLOOR_THICKNESS + TILE_HEIGHT / 2.f;
   anim->setPosition(at);
   mazeLayer->addChild(anim);
   setOrder(mazeLayer.get(), anim.get(), t.x, t.y, TILE_EVENT_START);

@@ -4,6 +4,8 @@
 // the transfer with a refused jump, a bomb's blast and a jet's beam ending their flags.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "map/model/map_step_rules.h"
 #include "map/model/world_tick_rules.h"
 #include "map/scene/map_scene.h"
+#include "platform/scene/render_queue.h"
 #include "platform/skeleton/skeleton_animation.h"
 
 namespace {
@@ -456,6 +459,79 @@ TEST_F(MapSkillsSceneTest, AChangedFloorDrawnAsASkeletonFindsItsFilesUnderAnim) 
   EXPECT_TRUE(scene->refusedPaths.empty());
   EXPECT_FALSE(scene->isInBattle);
   EXPECT_FALSE(scene->isPlaySkillAnimation);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes an RGBA frame as a binary PPM (alpha dropped).
+void writeShot(const std::vector<uint8_t>& px, const std::string& name) {
+  const char* dir = std::getenv("TW_SHOTS");
+  if (!dir) return;
+  std::ofstream f(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
+  f << "P6\n1334 750\n255\n";
+  for (int y = 0; y < 750; ++y)
+    for (int x = 0; x < 1334; ++x) f.write(reinterpret_cast<const char*>(&px[(y * 1334 + x) * 4]), 3);
+}
+
+std::vector<uint8_t> renderScene() {
+  tw::GLBackend& b = scenetest::MapSceneTest::gl();
+  tw::RenderQueue q;
+  tw::Director::getInstance()->setClearColor(tw::Color4F{0, 0, 0, 1});
+  tw::Director::getInstance()->render(q, b);
+  return b.readPixels();
+}
+
+TEST_F(MapSkillsSceneTest, PicturesOfABurningFloorABombBlastAndAJetsBeamWhenAsked) {
+  if (!std::getenv("TW_SHOTS")) GTEST_SKIP() << "TW_SHOTS not set";
+  MapScene* scene = openOnPatch();
+  ASSERT_NE(scene, nullptr);
+  scene->setViewpointCenter(scene->MainRole->getPosition());
+  step(1.f / 60, 2);
+
+  // A burning floor: a fire skill on a patch of flammable boards beside the squad.
+  for (int x = 21; x <= 23; ++x)
+    for (int y = 18; y <= 20; ++y) {
+      grid().atTile(TilePos{x, y}).background.value = 6;
+      scene->createTileToMazeLayer(MapLayerName::background, TilePos{x, y}, false);
+    }
+  json fire = json{{"name", "Flame"}, {"defaultValue", 5}, {"side", "trap"}};
+  ASSERT_TRUE(scene->damageOnPoint(SKILL_FIRE, TilePos{22, 19}, fire, true));
+  scene->triggerMapBuff();
+  step(1.f / 60, 20);
+  writeShot(renderScene(), "skills_burning_floor");
+
+  // A bomb blast of range 2 below the squad.
+  auto bomb = std::make_shared<MapPoint>();
+  bomb->x = 19;
+  bomb->y = 23;
+  bomb->bombScope = 2;
+  grid().at(19, 23).point = bomb;
+  auto team = Team::create("bomb");
+  team->countToDisapear = 1;
+  team->ExploreDamage = 10;
+  team->element = "none";
+  scene->taunt_info.push_back(MapMonsterInfo{bomb, team, nullptr});
+  scene->triggerMapBuff();
+  step(1.f / 60, 12);
+  writeShot(renderScene(), "skills_bomb_blast");
+  frames([&] { return !scene->isInBattle && !scene->isPlaySkillAnimation; }, 600, false);
+
+  // An ice jet's beam across the patch toward RIGHT_DOWN (+1,0).
+  auto jet = std::make_shared<MapPoint>();
+  jet->x = 17;
+  jet->y = 22;
+  jet->partType = 22;
+  jet->activeItem = DIRECTION.RIGHT_DOWN;
+  jet->itemValue = 3;
+  auto trap = makeTrapFor(jet);
+  ASSERT_TRUE(trap);
+  trap->skill_type = SKILL_ICE;
+  scene->traps.push_back(*trap);
+  scene->triggerMapBuff();
+  step(1.f / 60, 10);
+  writeShot(renderScene(), "skills_jet_beam");
 }
 
 }  // namespace
