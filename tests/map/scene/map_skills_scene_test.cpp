@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -465,22 +464,16 @@ TEST_F(MapSkillsSceneTest, AChangedFloorDrawnAsASkeletonFindsItsFilesUnderAnim) 
 
 namespace {
 
-// Writes an RGBA frame as a binary PPM (alpha dropped).
-void writeShot(const std::vector<uint8_t>& px, const std::string& name) {
+// Draws the running scene and writes it as DIR/NAME.png, DIR from TW_SHOTS.
+void writeShot(const std::string& name) {
   const char* dir = std::getenv("TW_SHOTS");
   if (!dir) return;
-  std::ofstream f(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
-  f << "P6\n1334 750\n255\n";
-  for (int y = 0; y < 750; ++y)
-    for (int x = 0; x < 1334; ++x) f.write(reinterpret_cast<const char*>(&px[(y * 1334 + x) * 4]), 3);
-}
-
-std::vector<uint8_t> renderScene() {
   tw::GLBackend& b = scenetest::MapSceneTest::gl();
   tw::RenderQueue q;
   tw::Director::getInstance()->setClearColor(tw::Color4F{0, 0, 0, 1});
   tw::Director::getInstance()->render(q, b);
-  return b.readPixels();
+  std::string err;
+  EXPECT_TRUE(b.saveScreenshot(std::string(dir) + "/" + name + ".png", &err)) << err;
 }
 
 TEST_F(MapSkillsSceneTest, PicturesOfABurningFloorABombBlastAndAJetsBeamWhenAsked) {
@@ -500,7 +493,7 @@ TEST_F(MapSkillsSceneTest, PicturesOfABurningFloorABombBlastAndAJetsBeamWhenAske
   ASSERT_TRUE(scene->damageOnPoint(SKILL_FIRE, TilePos{22, 19}, fire, true));
   scene->triggerMapBuff();
   step(1.f / 60, 20);
-  writeShot(renderScene(), "skills_burning_floor");
+  writeShot("skills_burning_floor");
 
   // A bomb blast of range 2 below the squad.
   auto bomb = std::make_shared<MapPoint>();
@@ -515,7 +508,7 @@ TEST_F(MapSkillsSceneTest, PicturesOfABurningFloorABombBlastAndAJetsBeamWhenAske
   scene->taunt_info.push_back(MapMonsterInfo{bomb, team, nullptr});
   scene->triggerMapBuff();
   step(1.f / 60, 12);
-  writeShot(renderScene(), "skills_bomb_blast");
+  writeShot("skills_bomb_blast");
   frames([&] { return !scene->isInBattle && !scene->isPlaySkillAnimation; }, 600, false);
 
   // An ice jet's beam across the patch toward RIGHT_DOWN (+1,0).
@@ -531,7 +524,7 @@ TEST_F(MapSkillsSceneTest, PicturesOfABurningFloorABombBlastAndAJetsBeamWhenAske
   scene->traps.push_back(*trap);
   scene->triggerMapBuff();
   step(1.f / 60, 10);
-  writeShot(renderScene(), "skills_jet_beam");
+  writeShot("skills_jet_beam");
 }
 
 }  // namespace
