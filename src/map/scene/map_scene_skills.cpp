@@ -361,8 +361,7 @@ void MapScene::useSkill(int t, json& s, TilePos c, int kind, bool noRound, bool 
     const BattleDirectorNEW* raw = shown.get();
     std::weak_ptr<tw::Node> weakEvent = eventNode ? eventNode->shared_from_this() : nullptr;
     shown->playText("right", eventNode ? eventNode->getChildByName("ren") : nullptr, dealt, entry.point, json(t),
-                    [weak, weakEvent, raw, dropPresenter, ticket, t, c, g, noRound, after, entry, target, pointType,
-                     side]() {
+                    [weak, weakEvent, raw, dropPresenter, ticket, t, c, noRound, after, entry, target, pointType, side]() {
       auto scene = stillRunning(weak);
       if (!scene) return;
       dropPresenter(*scene, raw);
@@ -387,7 +386,7 @@ void MapScene::useSkill(int t, json& s, TilePos c, int kind, bool noRound, bool 
       auto fight = std::make_shared<BattleNEW>(scene->round);
       scene->skillFights.push_back(fight);
       std::weak_ptr<BattleNEW> weakFight = fight;
-      fight->finish([weak, weakFight, ticket, t, g, noRound, entry, pointType, side](bool ok) {
+      fight->finish([weak, weakFight, ticket, t, noRound, entry, pointType, side](bool ok) {
         auto scene = stillRunning(weak);
         if (!scene) return;
         json loot = json::object();
@@ -401,6 +400,8 @@ void MapScene::useSkill(int t, json& s, TilePos c, int kind, bool noRound, bool 
           scene->endHit(ticket);
           return;
         }
+        // The monster may have moved since the hit (a blow): its point says where it stands.
+        const GridPos g{entry.point->x, entry.point->y};
         processTriggers(entry, nullptr, Stage.death);
         const TeamPtr squadTeam = scene->manager ? scene->manager->leftTeam : nullptr;
         if (t == SKILL_FIRE && side == "left" && scene->cardModel && squadTeam)
