@@ -89,9 +89,17 @@ void MapScene::triggerMapBuff() {
     if (std::none_of(walking.begin(), walking.end(), [&](const TrapRecord& w) { return w.point && w.point == t.point; }))
       walking.push_back(std::move(t));
   traps.swap(walking);
-  for (const ThrowingArrow& a : arrows)
-    if (a.id >= 0 && static_cast<std::size_t>(a.id) < arrowNodes.size() && arrowNodes[a.id])
-      arrowCounts[arrowNodes[a.id].get()] = a.countToDisapear;
+  // The rounds left of the arrows still drawn (a removed monster took its own arrows along).
+  for (const ThrowingArrow& a : arrows) {
+    if (a.id < 0 || static_cast<std::size_t>(a.id) >= arrowNodes.size() || !arrowNodes[a.id]) continue;
+    const tw::Node* n = arrowNodes[a.id].get();
+    if (std::any_of(autoDispearNodes.begin(), autoDispearNodes.end(), [n](const auto& m) { return m.get() == n; }))
+      arrowCounts[n] = a.countToDisapear;
+  }
+  for (auto it = arrowCounts.begin(); it != arrowCounts.end();)
+    it = std::any_of(autoDispearNodes.begin(), autoDispearNodes.end(), [&](const auto& m) { return m.get() == it->first; })
+             ? std::next(it)
+             : arrowCounts.erase(it);
 
   isInTriggerMapBuff = false;
   curRoundisTrigger = false;

@@ -14,6 +14,7 @@
 #include "map/model/map_step_rules.h"
 #include "map/model/world_tick_rules.h"
 #include "map/scene/map_scene.h"
+#include "platform/render/label.h"
 #include "platform/scene/render_queue.h"
 #include "platform/skeleton/skeleton_animation.h"
 
@@ -443,6 +444,48 @@ TEST_F(MapSkillsSceneTest, SquadIceRollsReplayFromTheSeed) {
 }  // namespace
 
 namespace {
+
+TEST_F(MapSkillsSceneTest, ArrowsAndTrapLabelsCountDownOnTheirNodes) {
+  MapScene* scene = openOnPatch();
+  ASSERT_NE(scene, nullptr);
+  const TilePos thrower{22, 22};
+  MapPointPtr monster = placeMonster(*scene, thrower, 50);
+  ASSERT_TRUE(monster);
+  TeamPtr team = scene->getMonsterTeamData(toGrid(thrower));
+  scene->drawThrowingTrajectory(MapMonsterInfo{monster, team, nullptr}, GridPos{20, 20},
+                                json{{"eventType", MAP_POINT_TYPE_ICEMINE}});
+  ASSERT_EQ(scene->autoDispearNodes.size(), 1u);
+  tw::Node* arrow = scene->autoDispearNodes[0].get();
+  EXPECT_EQ(arrow->getParent(), scene->mazeLayer.get());
+  EXPECT_EQ(arrow->getChildren().size(), 2u);  // the line and the head
+  // A label over a plate's cell: 3, then 2 and 1, gone in the third round.
+  const TilePos plate{19, 19};
+  auto point = std::make_shared<MapPoint>();
+  point->x = plate.x + 1;
+  point->y = plate.y + 1;
+  point->partType = 33;
+  grid().atTile(plate).point = point;
+  grid().atTile(plate).event.value = 2001;
+  scene->createTileToMazeLayer(MapLayerName::event, plate, false);
+  tw::Node* node = scene->cellNode(plate, MapLayerName::event);
+  ASSERT_NE(node, nullptr);
+  scene->createtrapCountdown(node, *point, 3);
+  auto label = [&]() -> std::string {
+    auto* l = node->getChildByName<tw::BitmapLabel>("TrapCountdown");
+    return l ? l->getString() : "";
+  };
+  EXPECT_EQ(label(), "3");
+  scene->triggerMapBuff();
+  EXPECT_EQ(label(), "2");
+  EXPECT_EQ(scene->autoDispearNodes.size(), 1u);
+  scene->triggerMapBuff();
+  EXPECT_EQ(label(), "1");
+  EXPECT_TRUE(scene->autoDispearNodes.empty());  // the second tick after it was drawn
+  EXPECT_TRUE(scene->arrowCounts.empty());
+  scene->triggerMapBuff();
+  EXPECT_EQ(label(), "");
+  EXPECT_TRUE(scene->trapCountdownPoint.empty());
+}
 
 TEST_F(MapSkillsSceneTest, AChangedFloorDrawnAsASkeletonFindsItsFilesUnderAnim) {
   MapScene* scene = openOnPatch();
