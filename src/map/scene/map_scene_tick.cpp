@@ -52,7 +52,7 @@ void MapScene::triggerMapBuff() {
   env.showFail = IS_SHOWFAIL;
 
   // The trap labels and arrows as the model's records; the traps walked on a list of their own
-  // (a redrawn trap point registers into `traps` while the tick runs).
+  // (a trap point drawn while the tick runs registers into `traps`, merged afterwards).
   std::vector<TrapLabel> labels;
   for (const GridPos& g : trapCountdownPoint) {
     const auto it = trapLabelCounts.find(cellKey(toTile(g)));
@@ -69,8 +69,9 @@ void MapScene::triggerMapBuff() {
       if (const auto* owner = std::any_cast<TeamPtr>(&arrowNodes[i]->userData())) a.team_data = *owner;
     arrows.push_back(a);
   }
-  std::vector<TrapRecord> walking;
-  walking.swap(traps);
+  // The list stays for the drawing's check of known trap points; the tick walks a copy.
+  std::vector<TrapRecord> walking = traps;
+  const std::size_t known = traps.size();
 
   WorldTickLists lists;
   lists.fireArray = &fireArray;
@@ -85,9 +86,9 @@ void MapScene::triggerMapBuff() {
   runWorldTick(env, lists, *this);
   arrowTickNodes_ = nullptr;
 
-  for (TrapRecord& t : traps)
-    if (std::none_of(walking.begin(), walking.end(), [&](const TrapRecord& w) { return w.point && w.point == t.point; }))
-      walking.push_back(std::move(t));
+  for (std::size_t i = known; i < traps.size(); ++i)
+    if (std::none_of(walking.begin(), walking.end(), [&](const TrapRecord& w) { return w.point && w.point == traps[i].point; }))
+      walking.push_back(std::move(traps[i]));
   traps.swap(walking);
   // The rounds left of the arrows still drawn (a removed monster took its own arrows along).
   for (const ThrowingArrow& a : arrows) {

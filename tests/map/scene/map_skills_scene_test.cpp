@@ -487,6 +487,63 @@ TEST_F(MapSkillsSceneTest, ArrowsAndTrapLabelsCountDownOnTheirNodes) {
   EXPECT_TRUE(scene->trapCountdownPoint.empty());
 }
 
+TEST_F(MapSkillsSceneTest, ARotatingBladeWalksItsPathWithItsNodeAndStrikesTheSquad) {
+  MapScene* scene = openOnPatch();
+  ASSERT_NE(scene, nullptr);
+  auto& squad = *run().leftTeam;
+  squad.hp = squad.hpMax = 100;
+  // A blade at (19,20), beside the squad, stepping (+1,0) onto it and back.
+  const TilePos at{19, 20};
+  auto blade = std::make_shared<MapPoint>();
+  blade->x = at.x + 1;
+  blade->y = at.y + 1;
+  blade->partType = 36;
+  blade->itemValue = 6;
+  blade->path = {MapStep{1, 0}, MapStep{-1, 0}};
+  grid().atTile(at).point = blade;
+  grid().atTile(at).event.value = 2001;
+  // The path's other cell holds the blade's record too, as generation lays it.
+  auto pathCell = std::make_shared<MapPoint>(*blade);
+  pathCell->x = ROLEPOSITION.x + 1;
+  pathCell->path.clear();
+  grid().atTile(ROLEPOSITION).point = pathCell;
+  scene->createTileToMazeLayer(MapLayerName::event, at, false);
+  ASSERT_EQ(scene->traps.size(), 1u);  // drawn, it registers
+  std::shared_ptr<tw::Node> node = scene->nodesAt(at).event;
+  ASSERT_TRUE(node);
+  const tw::Vec2 from = node->getPosition();
+  scene->triggerMapBuff();
+  EXPECT_EQ(scene->nodesAt(ROLEPOSITION).event, node);  // the node goes with the trap
+  EXPECT_FALSE(scene->nodesAt(at).event);
+  EXPECT_EQ(squad.hp, 94);
+  step(1.f / 60, 20);
+  const tw::Vec2 a = tileToPosition(at), b = tileToPosition(ROLEPOSITION);
+  EXPECT_NEAR(node->getPosition().x, from.x + b.x - a.x, 0.5);
+  EXPECT_NEAR(node->getPosition().y, from.y + b.y - a.y, 0.5);
+  ASSERT_TRUE(frames([&] { return !scene->isInBattle; }));
+  // Back again; no strike off the squad's cell.
+  scene->triggerMapBuff();
+  EXPECT_EQ(scene->nodesAt(at).event, node);
+  EXPECT_EQ(squad.hp, 94);
+  EXPECT_EQ(scene->traps.size(), 1u);
+}
+
+TEST_F(MapSkillsSceneTest, ABlowerPushesTheMonsterToTheFarthestFreeCell) {
+  MapScene* scene = openOnPatch();
+  ASSERT_NE(scene, nullptr);
+  const TilePos c{22, 18};
+  MapPointPtr monster = placeMonster(*scene, c, 500);
+  ASSERT_TRUE(monster);
+  TeamPtr team = scene->getMonsterTeamData(toGrid(c));
+  grid().atTile(TilePos{24, 18}).foreground.value = TILE_WALL_START;  // two cells on: a wall
+  json skill = json{{"name", "Blow"}, {"defaultValue", 0}, {"side", "trap"}, {"direction", DIRECTION.RIGHT_DOWN},
+                    {"max_shift", 3}};
+  ASSERT_TRUE(scene->damageOnPoint(SKILL_BLOW, c, skill, true));
+  ASSERT_TRUE(frames([&] { return !scene->isInBattle && scene->moveMonstersTable.empty() && scene->walkingNodes.empty(); }));
+  EXPECT_EQ(scene->getMonsterTeamData(GridPos{24, 19}), team);  // (23,18), before the wall
+  EXPECT_FALSE(grid().atTile(c).point);
+}
+
 TEST_F(MapSkillsSceneTest, AChangedFloorDrawnAsASkeletonFindsItsFilesUnderAnim) {
   MapScene* scene = openOnPatch();
   ASSERT_NE(scene, nullptr);
