@@ -257,6 +257,9 @@ class MapScene : public tw::Scene, public MapWorld, public WorldTickHooks {
   void endHit(HitsInFlight::Ticket ticket);
   /// The cell's floor turned into `code`: its node drawn anew ("anim/" skeletons at `scale`).
   void drawChangedFloor(TilePos cell, int code, float scale);
+  /// An opened door's new event tile `code` drawn on the cell (counted from 0) in place of its
+  /// node: the same files as the cell drawing, a skeleton at scale 0.5, raised by the floor.
+  void drawOpenedDoor(TilePos cell, int code);
   /// The whole number a hit's roll draws (1..100), from the seeded generator.
   static int skillRoll(int low, int high);
   HitsInFlight hitsInFlight;

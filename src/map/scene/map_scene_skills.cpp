@@ -497,25 +497,23 @@ void MapScene::blowRole(tw::Node* node, const std::string& side, TilePos cell, i
   commonMove(side, node, MOVE_TYPE_JUMP, params, false);
 }
 
-// ---- A changed floor ----
+// ---- A changed floor or event tile ----
 
-void MapScene::drawChangedFloor(TilePos c, int code, float scale) {
-  if (!MAPRANDOM || !MapGrid::inBounds(c) || !mazeLayer) return;
-  MAPRANDOM->atTile(c).background.value = code;
-  auto& slot = nodesAt(c).background;
-  if (slot) {
-    slot->removeFromParent();
-    slot.reset();
-  }
+namespace {
+
+/// The node of a tile row drawn anew after a change: a skeleton from "anim/" plus the row's
+/// spineName (the files the cell drawing finds) at `scale` when the row marks one, else a
+/// sprite of its image; anchored at its lower left.
+std::shared_ptr<tw::Node> changedTileNode(MapScene& scene, const std::shared_ptr<const json>& table, int code,
+                                          float scale) {
   const json* row = nullptr;
-  if (MapTileTable && MapTileTable->is_object()) {
-    auto it = MapTileTable->find(std::to_string(code));
-    if (it != MapTileTable->end() && it->is_object()) row = &*it;
+  if (table && table->is_object()) {
+    auto it = table->find(std::to_string(code));
+    if (it != table->end() && it->is_object()) row = &*it;
   }
-  if (!row) return;
+  if (!row) return nullptr;
   std::shared_ptr<tw::Node> node;
   if (jf::flagAt(*row, "isSpine")) {
-    // The same files as the cell drawing: "anim/" before the table's name.
     const std::string name = jf::textAt(*row, "spineName");
     if (auto base = mapres::skeletonBase(name)) {
       auto anim = tw::SkeletonAnimation::createWithFiles(*base + ".json", *base + ".atlas", scale);
@@ -529,19 +527,53 @@ void MapScene::drawChangedFloor(TilePos c, int code, float scale) {
         node = holder;
       }
     } else {
-      refusedPaths.push_back(name);
+      scene.refusedPaths.push_back(name);
     }
   }
   if (!node) {
     std::string image = jf::textAt(*row, "image");
     if (!MapScene_isPlainPath(image)) {
-      refusedPaths.push_back(image);
+      scene.refusedPaths.push_back(image);
       image = "tile/refused.png";
     }
     node = tw::Sprite::create(image);
   }
   node->setAnchorPoint(tw::Vec2{0, 0});
+  return node;
+}
+
+}  // namespace
+
+void MapScene::drawChangedFloor(TilePos c, int code, float scale) {
+  if (!MAPRANDOM || !MapGrid::inBounds(c) || !mazeLayer) return;
+  MAPRANDOM->atTile(c).background.value = code;
+  auto& slot = nodesAt(c).background;
+  if (slot) {
+    slot->removeFromParent();
+    slot.reset();
+  }
+  auto node = changedTileNode(*this, MapTileTable, code, scale);
+  if (!node) return;
   node->setPosition(tileToPosition(c));
+  mazeLayer->addChild(node);
+  setOrder(mazeLayer.get(), node.get(), c.x, c.y, code);
+  slot = node;
+}
+
+void MapScene::drawOpenedDoor(TilePos c, int code) {
+  if (!MAPRANDOM || !MapGrid::inBounds(c) || !mazeLayer) return;
+  MAPRANDOM->atTile(c).event.value = code;
+  auto& slot = nodesAt(c).event;
+  if (slot) {
+    moveMonstersTable.erase(slot.get());
+    slot->removeFromParent();
+    slot.reset();
+  }
+  auto node = changedTileNode(*this, EventTileTable, code, 0.5f);
+  if (!node) return;
+  tw::Vec2 at = tileToPosition(c);
+  at.y += TILE_FLOOR_THICKNESS;
+  node->setPosition(at);
   mazeLayer->addChild(node);
   setOrder(mazeLayer.get(), node.get(), c.x, c.y, code);
   slot = node;

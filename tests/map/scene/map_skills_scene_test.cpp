@@ -558,6 +558,18 @@ TEST_F(MapSkillsSceneTest, AChangedFloorDrawnAsASkeletonFindsItsFilesUnderAnim) 
   EXPECT_TRUE(scene->refusedPaths.empty());
   EXPECT_FALSE(scene->isInBattle);
   EXPECT_FALSE(scene->isPlaySkillAnimation);
+
+  // An opened door whose new tile is a skeleton finds it the same way.
+  json events = *scene->EventTileTable;
+  events["2999"] = json{{"id", 2999}, {"image", "tile/firecracker.png"}, {"isSpine", 1}, {"spineName", "floor_charged"}};
+  scene->EventTileTable = std::make_shared<const json>(events);
+  const TilePos door{19, 21};
+  scene->drawOpenedDoor(door, 2999);
+  EXPECT_EQ(grid().atTile(door).event.value, 2999);
+  tw::Node* opened = scene->cellNode(door, MapLayerName::event);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_NE(dynamic_cast<tw::SkeletonAnimation*>(opened->getChildByName("spine")), nullptr);
+  EXPECT_FLOAT_EQ(opened->getPosition().y, tileToPosition(door).y + TILE_FLOOR_THICKNESS);
 }
 
 }  // namespace
