@@ -138,7 +138,10 @@ TEST_F(MapSkillsSceneTest, AFireSkillOnAFlammableFloorBurnsTwoRoundsAndSpreads) 
   EXPECT_EQ(skill["power"], 100);
   EXPECT_EQ(scene->round, 1);
   EXPECT_TRUE(scene->cellNode(c, MapLayerName::background));
-  EXPECT_EQ(scene->fireNodes.count(c.x * 50 + c.y), 1u);
+  ASSERT_EQ(scene->fireNodes.count(c.x * 50 + c.y), 1u);
+  // The burning stands in the middle of the floor's top face.
+  EXPECT_FLOAT_EQ(scene->fireNodes[c.x * 50 + c.y]->getPosition().y,
+                  tileToPosition(c).y + TILE_FLOOR_THICKNESS + TILE_HEIGHT / 2.f);
   EXPECT_FALSE(scene->isInBattle);
 
   // The first round spreads to the flammable neighbour (which does not burn on).
