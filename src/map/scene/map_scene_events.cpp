@@ -47,6 +47,15 @@ json recordsOf(const json& reply) {
   return out;
 }
 
+// The card records of a reply (records with a card id): id -> record.
+json cardRecordsOf(const json& reply) {
+  json out = recordsOf(reply);
+  for (auto it = out.begin(); it != out.end();)
+    if (it.value().contains("id")) ++it;
+    else it = out.erase(it);
+  return out;
+}
+
 json versionOf(const MapPoint& p) { return p.sameEventPointID ? json(*p.sameEventPointID) : json(); }
 
 bool guideWaitsFor(const char* condition) {
@@ -184,7 +193,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
       netRequest_GetWildShop(shopId, version, [weak, key, shopId, version](const json& reply, bool ok) {
         auto s = alive(weak);
         if (!s || !ok) return;
-        json goods = recordsOf(reply);
+        json goods = cardRecordsOf(reply);
         if (goods.empty()) return;  // a reply without goods keeps the point for a later visit
         for (auto& [id, record] : goods.items()) record["is_sold_out"] = false;
         s->shopGoodsInfo[key] = std::move(goods);
@@ -202,7 +211,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
                             [weak, key, effectId, version](const json& reply, bool ok) {
                               auto s = alive(weak);
                               if (!s || !ok) return;
-                              json shown = recordsOf(reply);
+                              json shown = cardRecordsOf(reply);
                               if (shown.empty()) return;
                               s->turnCardInfo[key] = json{{"1", json::object()}, {"2", json::object()},
                                                           {"3", json::object()}, {"4", json::object()},
