@@ -13,6 +13,7 @@
 #include "map/map_manager.h"
 #include "map/model/card_data.h"
 #include "map/model/map_cell.h"
+#include "map/model/map_world.h"
 #include "map/model/team.h"
 #include "map/scene/map_scene.h"
 #include "platform/audio/audio.h"
@@ -325,7 +326,10 @@ void MapUILayer::skillTouchEnded(tw::Vec2 p) {
   active_skill_card.reset();
   if (!card || overBottom(p)) return;
   card->active_skill["side"] = "left";
-  if (mapScene) mapScene->damageOnPoint(type, tileUnder(p), card->active_skill, false);
+  // The one way in of a map skill: the registered map world (the running map scene).
+  MapWorld* world = MapWorld::current();
+  if (!world) world = mapScene;
+  if (world) world->damageOnPoint(type, tileUnder(p), card->active_skill, false);
   if (const char* sound = dropSound(type); *sound) tw::Audio::instance().playEffect(sound);
 }
 
