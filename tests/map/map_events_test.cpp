@@ -10,6 +10,7 @@
 #include "../ui/kit_loopback.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
+#include "heroes/progress_models.h"
 #include "map/model/card_data.h"
 #include "map/model/card_model.h"
 #include "map/model/team.h"
@@ -340,6 +341,83 @@ TEST_F(MapEventsTest, ThePickedCardFliesToTheBagAndTheBlessingUpdatesTheBag) {
   EXPECT_EQ(popup->tipText, DropItemsLayer::kBlessText);
   EXPECT_EQ(popup->code, "99");
   EXPECT_EQ(jf::textAt(popup->card, "sid"), "e2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapEventsTest, PandoraOutcomesShowPlainTextCreditKnowledgeOnceAndADeadSquadFailsOnTheTap) {
+  // Knowledge: credited once, the pop-up shows the tip and the value.
+  auto tech = data().getTech();
+  ASSERT_TRUE(tech);
+  const long long before = tech->tech_point;
+  server->queueReply("pass.EventPoint", json{{"status", 0}, {"result", {{{"item", "7"}, {"value", 3}}}}});
+  visit(place(MAP_POINT_TYPE_PANDORABOX, 4, 1));
+  auto* popup = screen<DropItemsLayer>();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->tipText, "你增长了知识点3");
+  EXPECT_EQ(tech->tech_point, before + 3);
+  popup->tapped();
+  step(1.f / 60);
+  EXPECT_EQ(tech->tech_point, before + 3) << "the pop-up does not credit them again";
+  EXPECT_EQ(screen<DropItemsLayer>(), nullptr);
+
+  // A server dialogue is shown as it stands, markup and all.
+  const std::string text = "<color=#ff0000>红</color> [b]x[/b] %s";
+  server->queueReply("pass.EventPoint", json{{"status", 0}, {"result", {{{"item", "2"}, {"dialogue", text}}}}});
+  visit(place(MAP_POINT_TYPE_PANDORABOX, 4, 2));
+  popup = screen<DropItemsLayer>();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->tipText, text);
+  auto* tip = dynamic_cast<tw::ui::Text*>(tw::ui::Widget::find(popup, "lbl_tip"));
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(tip->getString(), text);
+  popup->tapped();
+
+  // One hp lost at 1 hp: the tap on the pop-up runs the run's failure first.
+  squad().hp = 1;
+  server->queueReply("pass.EventPoint", json{{"status", 0}, {"result", {{{"item", "4"}}}}});
+  visit(place(MAP_POINT_TYPE_PANDORABOX, 4, 3));
+  EXPECT_EQ(squad().hp, 0);
+  popup = screen<DropItemsLayer>();
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(server->requests("pass.PassFail").empty());
+  popup->tapped();
+  EXPECT_TRUE(scene->isPlayerDead);
+  ASSERT_TRUE(pumpUntil([&] { return server->requests("pass.PassFail").size() == 1; }));
+}
+
+TEST_F(MapEventsTest, TheChestsPopUpShowsTheNextGuideStepWhenTheGuideWaitsForIt) {
+  int shown = 0;
+  MapUILayer::taskShower = [&](MapScene* s) {
+    EXPECT_EQ(s, scene);
+    ++shown;
+  };
+  auto guide = data().getGuide();
+  ASSERT_TRUE(guide);
+  long long waiting = 0;
+  for (const auto& [id, row] : guide->guideList)
+    if (jf::textAt(row, "beforeCondition") == "close_qualityBoxLayer") waiting = id;
+  visit(place(MAP_POINT_TYPE_QUALITYBOX1, 101, 1));
+  ASSERT_TRUE(screen<DropItemsLayer>());
+  screen<DropItemsLayer>()->tapped();  // a card: it flies off first
+  step(0.35f);
+  step(1.f / 60);
+  EXPECT_EQ(screen<DropItemsLayer>(), nullptr);
+  EXPECT_EQ(shown, 0) << "outside the tutorial";
+  if (waiting) {
+    IS_GUIDE = true;
+    guide->guideId = waiting;
+    visit(place(MAP_POINT_TYPE_QUALITYBOX1, 101, 2));
+    ASSERT_TRUE(screen<DropItemsLayer>());
+    screen<DropItemsLayer>()->tapped();
+    step(0.35f);
+    step(1.f / 60);
+    EXPECT_EQ(shown, 1);
+    IS_GUIDE = false;
+  }
+  MapUILayer::taskShower = nullptr;
 }
 
 }  // namespace
