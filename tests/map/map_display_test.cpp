@@ -324,3 +324,75 @@ TEST_F(MapDisplayTest, ScreenshotOfAChargedSkillAndTheMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapDisplayTest, TheCardBagMovesSumsAndSavesTheCards) {
+  Team& team = *run().leftTeam;
+  team.depot_cards.clear();
+  auto& cards = *scene->cardModel;
+  cards.addCard(team.equip_cards, "a1", json{{"id", 1}, {"value", 3}, {"position", 1}});
+  cards.addCard(team.equip_cards, "d1", json{{"id", 2}, {"value", 4}, {"position", 2}});
+  cards.addCard(team.equip_cards, "s1", json{{"id", 14}, {"position", 3}});
+  auto own = cards.addCard(team.equip_cards, MAIN_ROLE_EXCLUSIVE_PASSIVE_SKILL_CARD_SID, json{{"id", 1}, {"value", 1}});
+  ASSERT_TRUE(own);
+  own->index = MAIN_ROLE_EXCLUSIVE_PASSIVE_SKILL_CARD_INDEX;
+  cards.addCard(team.depot_cards, "b1", json{{"id", 4}, {"value", 6}, {"position", 1}});
+  auto bag = ui->card_main_layer;
+  ASSERT_TRUE(bag);
+  bag->reDisplay();
+  EXPECT_TRUE(bag->isVisible());
+  EXPECT_FALSE(bag->panel_equip.nodes.card.count(MAIN_ROLE_EXCLUSIVE_PASSIVE_SKILL_CARD_INDEX)) << "not shown";
+  ASSERT_TRUE(bag->panel_depot.nodes.card.count(1));
+
+  // The grid's sums.
+  bag->updateAllCardsAdditiveAttribute();
+  EXPECT_EQ(team.pAtkCardAdd, 3);
+  EXPECT_EQ(team.defCardAdd, 4);
+  const double strong = jf::numAt(team.equip_cards.at("s1")->passive_skill, "defaultValue");
+  EXPECT_EQ(team.hpMaxCardAdd, team.equip_cards.at("s1")->passiveName() == "Strong" ? strong : 0);
+  EXPECT_EQ(bag->valueLabels.at("a1")->getString(), "3");
+  {
+    tw::RenderQueue q;
+    director()->render(q, gl());
+    maybeShot(gl().readPixels(), "map_card_bag");
+  }
+
+  // A backpack card dropped on the grid; a card on an occupied slot changes places.
+  bag->pickUp(CardMainLayer::kDepotPanel, 1, nullptr, tw::Vec2{400, 300});
+  ASSERT_TRUE(bag->dragging_card.active());
+  EXPECT_EQ(bag->dragging_card.card.card->sid, "b1");
+  bag->putDown(CardMainLayer::kEquipPanel, 1, bag->dragging_card.card.card);
+  EXPECT_FALSE(bag->dragging_card.active());
+  EXPECT_EQ(bag->equipCards.at("b1")->index, 1);
+  ASSERT_TRUE(bag->depotCards.count("a1"));
+  EXPECT_EQ(bag->depotCards.at("a1")->index, 1);
+  EXPECT_EQ(team.pAtkCardAdd, 6) << "the new attack card counts";
+  EXPECT_TRUE(team.equip_cards.count("a1")) << "the team's tables wait for the save";
+
+  // A refused save keeps the team's tables and the bag open; an accepted one replaces them
+  // (the main role's own card kept), calls the close callback and hides the bag.
+  server->refuse("pass.EquipmentCard", 3, "no");
+  const int closed = bag->closedCount;
+  bag->exit(true);
+  ASSERT_TRUE(pumpUntil([&] { return server->requests("pass.EquipmentCard").size() == 1 && !IS_COMMUNICATION_SERVER; }));
+  EXPECT_TRUE(bag->isVisible());
+  EXPECT_TRUE(team.equip_cards.count("a1"));
+  bag->exit(true);
+  ASSERT_TRUE(pumpUntil([&] { return server->requests("pass.EquipmentCard").size() == 2 && !IS_COMMUNICATION_SERVER; }));
+  const json body = server->requests("pass.EquipmentCard").back().body;
+  EXPECT_EQ(body["cards"], (json{{"b1", 1}, {"d1", 2}, {"s1", 3}}));
+  EXPECT_EQ(body["bagCards"], (json{{"a1", 1}}));
+  EXPECT_FALSE(bag->isVisible());
+  EXPECT_EQ(bag->closedCount, closed + 1);
+  EXPECT_TRUE(team.equip_cards.count("b1"));
+  EXPECT_TRUE(team.equip_cards.count(MAIN_ROLE_EXCLUSIVE_PASSIVE_SKILL_CARD_SID));
+  EXPECT_FALSE(team.equip_cards.count("a1"));
+  EXPECT_TRUE(team.depot_cards.count("a1"));
+  // The full-screen card.
+  bag->fullScene(team.depot_cards.at("a1"));
+  EXPECT_TRUE(bag->is_in_full_scene);
+  EXPECT_TRUE(bag->panel_full_scene.all->isVisible());
+}
+
+}  // namespace
