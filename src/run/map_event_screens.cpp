@@ -124,12 +124,12 @@ std::shared_ptr<DropItemsLayer> DropItemsLayer::create(int pointType, const std:
   layer->tipText = tip;
   if (pointType == MAP_POINT_TYPE_BLESS) layer->tipText = kBlessText;
   if (code == "7") layer->tipText += shown(jf::get(item, "value", json("")));
-  if (pointType == MAP_POINT_TYPE_RIDDLE) layer->title = code == "0" ? "ui/drop/title_wrong.png" : "ui/drop/title_right.png";
-  else if (code == "3") layer->title = "ui/drop/title_lose_card.png";
+  if (pointType == MAP_POINT_TYPE_RIDDLE) layer->title = code == "0" ? "回答错误" : "回答正确";
+  else if (code == "3") layer->title = "失去卡牌";
   auto bg = page(layer.get());
   text(bg.get(), "lbl_tip", layer->tipText, {667, 560}, 30);
   text(bg.get(), "lbl_bottom", kBottomText, {667, 60}, 22);
-  if (!layer->title.empty()) text(bg.get(), "lbl_title", layer->title, {667, 680}, 22);
+  if (!layer->title.empty()) text(bg.get(), "lbl_title", layer->title, {667, 680}, 40);
   // A card record {sid, data}: shown as a big card.
   if (card.is_object() && card.contains("sid")) {
     CardPtr record;
@@ -220,7 +220,21 @@ std::shared_ptr<RiddleLayer> RiddleLayer::create(const json& libraryId, json* ri
   if (riddle && (!riddle->is_object() || riddle->empty()))
     *riddle = json{{"library_id", libraryId}, {"effect_info", json::object()}};
   l->build("RiddleLayer", "谜语", {"谜语库 " + shown(libraryId), "序号 " + shown(ordinal)});
+  std::weak_ptr<RiddleLayer> weak = l;
+  button(l->getChildren().front().get(), "btn_wrong", "答 错", {667, 200}, [weak] {
+    if (auto self = weak.lock()) self->answerWrong();
+  });
   return l;
+}
+
+void RiddleLayer::answerWrong() {
+  auto keep = shared_from_this();
+  auto cb = std::move(onConfirm_);
+  onConfirm_ = nullptr;
+  tw::Node* parent = getParent();
+  auto popup = DropItemsLayer::create(MAP_POINT_TYPE_RIDDLE, "0", kWrongText, json(), json::object(), std::move(cb));
+  removeFromParent();
+  if (parent) parent->addChild(popup, 99999);
 }
 
 std::shared_ptr<ExchangePointLayer> ExchangePointLayer::create(const json& exchangeId, const json& ordinal,

@@ -93,8 +93,12 @@ class DoorGodLayer : public MapEventScreen {
 /// The riddle: the library id, the point's riddle record (filled once), the ordinal.
 class RiddleLayer : public MapEventScreen {
  public:
+  static constexpr const char* kWrongText = "请再接再厉哦~";
   static std::shared_ptr<RiddleLayer> create(const nlohmann::json& libraryId, nlohmann::json* riddle,
                                              const nlohmann::json& ordinal, std::function<void()> callback);
+  /// A wrong answer ("btn_wrong"): the outcome pop-up of code "0" with kWrongText, whose close
+  /// runs the callback; the riddle screen closes.
+  void answerWrong();
   nlohmann::json libraryId, ordinal;
   /// The cache entry the scene keeps (owned by the scene).
   nlohmann::json* riddle = nullptr;

@@ -421,3 +421,58 @@ TEST_F(MapEventsTest, TheChestsPopUpShowsTheNextGuideStepWhenTheGuideWaitsForIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapEventsTest, AWrongRiddleAnswerShowsItsPopUpWhoseCloseEmptiesTheCell) {
+  auto riddle = place(MAP_POINT_TYPE_RIDDLE, 6, 1);
+  visit(riddle);
+  ASSERT_TRUE(screen<RiddleLayer>());
+  screen<RiddleLayer>()->answerWrong();
+  EXPECT_EQ(screen<RiddleLayer>(), nullptr);
+  auto* popup = screen<DropItemsLayer>();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->code, "0");
+  EXPECT_EQ(popup->tipText, RiddleLayer::kWrongText);
+  EXPECT_EQ(popup->title, "回答错误");
+  EXPECT_TRUE(stays(*riddle));
+  popup->tapped();
+  EXPECT_FALSE(stays(*riddle));
+  EXPECT_TRUE(server->requests("pass.EventPoint").empty());
+}
+
+TEST(CardBagDragSteps, TheGuidesDragStepsByTheEquippedCards) {
+  auto card = [](int type, double value, double add, const std::string& active = "") {
+    auto c = CardData::create();
+    c->type.id = type;
+    c->value = value;
+    c->add_value = add;
+    if (!active.empty()) c->active_skill = json{{"name", active}};
+    return c;
+  };
+  struct Case {
+    const char* label;
+    CardTable cards;
+    bool step1, step2, step3;
+  };
+  const Case cases[] = {
+      {"nothing", {}, false, false, false},
+      {"attack 3", {{"a", card(1, 3, 0)}}, false, false, false},
+      {"attack 3 + bonus 1", {{"a", card(1, 3, 1)}}, true, false, false},
+      {"attack 4, defence 4", {{"a", card(1, 4, 0)}, {"d", card(2, 4, 0)}}, true, true, false},
+      {"a cancelled attack card", {{"a", card(1, 9, -99999)}}, false, false, false},
+      {"a fire skill card", {{"f", card(4, 0, 0, "Flame")}}, false, false, true},
+      {"an ice skill card", {{"f", card(4, 0, 0, "Frozen")}}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(CardMainLayer::dragStepDone(CardMainLayer::kDragStep1, c.cards), c.step1);
+    EXPECT_EQ(CardMainLayer::dragStepDone(CardMainLayer::kDragStep2, c.cards), c.step2);
+    EXPECT_EQ(CardMainLayer::dragStepDone(CardMainLayer::kDragStep3, c.cards), c.step3);
+  }
+  EXPECT_EQ(CardMainLayer::valueText(*card(1, 3, 2)), "3+2");
+  EXPECT_EQ(CardMainLayer::valueText(*card(1, 3, 0)), "3");
+  EXPECT_EQ(CardMainLayer::valueText(*card(1, 3, -99999)), "0x");
+}
+
+}  // namespace
