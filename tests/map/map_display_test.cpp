@@ -175,12 +175,24 @@ TEST_F(MapDisplayTest, ReleasingOnATileCastsThroughTheMapWorldAndOverTheBottomCa
   auto card = equipFire(1);
   // A recording world in place of the scene's cast (the scene's own grid kept).
   auto keep = MAPRANDOM;
+  const TilePos squadAt = ROLEPOSITION;
   auto world = std::make_unique<maptest::FakeMapWorld>();
   MAPRANDOM = keep;
+  ROLEPOSITION = squadAt;
   MapWorld::setCurrent(world.get());
-  const auto floor = find([](const MapCell& c) { return c.background.value != TILE_UNUSED && c.foreground.value == 0; });
+  step(0.1f, 30);  // the revealed floor has dropped into place
+  // A floor tile on the screen, away from the squad's quadrant lines.
+  std::optional<TilePos> floor;
+  for (int dx = -2; dx <= 2 && !floor; ++dx)
+    for (int dy = -2; dy <= 2 && !floor; ++dy) {
+      const TilePos t{ROLEPOSITION.x + dx, ROLEPOSITION.y + dy};
+      const tw::Vec2 p = over(t);
+      if ((dx || dy) && p.y > 200 && p.y < 500 && std::abs(p.x - 667) > 100 && ui->markerTile(p)) floor = t;
+    }
   ASSERT_TRUE(floor);
-  // Through the director, as a mouse drag arrives on the desktop.
+  // Through the director, as a mouse drag arrives on the desktop; the map takes no step.
+  const TilePos here = ROLEPOSITION;
+  const int round = scene->round;
   touch(tw::InputEvent::Type::TouchBegan, centreOf(ui->skillArray[1]));
   touch(tw::InputEvent::Type::TouchMoved, over(*floor));
   EXPECT_TRUE(ui->armature && ui->armature->isVisible());
@@ -189,6 +201,10 @@ TEST_F(MapDisplayTest, ReleasingOnATileCastsThroughTheMapWorldAndOverTheBottomCa
   EXPECT_EQ(world->calls[0].rfind("damage 2 " + maptest::cellText(*floor), 0), 0u) << world->calls[0];
   EXPECT_EQ(card->active_skill["side"], "left");
   EXPECT_FALSE(ui->armature);
+  step(1.f / 60, 30);
+  EXPECT_EQ(ROLEPOSITION, here);
+  EXPECT_EQ(scene->round, round);
+  EXPECT_FALSE(scene->isInAnimAct);
   // Over the bottom panel: put back.
   world->calls.clear();
   ASSERT_TRUE(ui->skillTouchBegan(centreOf(ui->skillArray[1])));
@@ -294,6 +310,21 @@ TEST_F(MapDisplayTest, HelpPagesAndTheBagButtonsGates) {
   EXPECT_TRUE(bag->depotCards.count("n1"));
   ASSERT_TRUE(bag->panel_depot.nodes.card.count(3));
   EXPECT_EQ(bag->panel_depot.nodes.card.at(3).card->sid, "n1");
+  // The tutorial's next page when the bag opens on the step "Click_PropertyArea".
+  int pagesShown = 0;
+  MapUILayer::taskShower = [&](MapScene* s) {
+    EXPECT_EQ(s, scene);
+    ++pagesShown;
+  };
+  ui->createCardMainLayer();
+  EXPECT_EQ(pagesShown, 0) << "outside the tutorial";
+  for (const auto& [id, row] : guide->guideList)
+    if (jf::textAt(row, "name") == "Click_PropertyArea") guide->guideId = id;
+  IS_GUIDE = true;
+  ui->createCardMainLayer();
+  IS_GUIDE = false;
+  EXPECT_EQ(pagesShown, 1);
+  MapUILayer::taskShower = nullptr;
 }
 
 TEST_F(MapDisplayTest, ScreenshotOfAChargedSkillAndTheMarker) {

@@ -192,8 +192,10 @@ void MapUILayer::giveUp() {
 }
 
 void MapUILayer::confirmGiveUp() {
-  netRequest_TaskFailNew([](const nlohmann::json& reply, bool ok) {
+  const MapScene* scene = mapScene;
+  netRequest_TaskFailNew([scene](const nlohmann::json& reply, bool ok) {
     if (!ok) return;  // the request layer has shown the server's message; the run goes on
+    if (scene && MapScene::running() != scene) return;  // the map was left meanwhile
     if (auto player = GameData::getInstance().getPlayer()) {
       for (const char* key : {"monsterPokedex", "cardsPokedex", "rolePokedex"}) {
         const nlohmann::json v = jf::get(reply, key);
