@@ -111,6 +111,7 @@ TEST_F(MapEventsTest, EachPointSendsItsRequestAndSettlesItsCell) {
     int type;
     json itemValue;
     std::optional<int> ordinal;
+    bool cached;  // the shop's or card flip's entry is in its cache
     bool inFlight;
     std::string request;  // "" for none
     bool cleared;
@@ -118,33 +119,41 @@ TEST_F(MapEventsTest, EachPointSendsItsRequestAndSettlesItsCell) {
   };
   const json loot = {{"sid", "loot1"}, {"data", {{"id", 4}, {"value", 6}}}};
   const Case cases[] = {
-      {"chest", MAP_POINT_TYPE_QUALITYBOX1, 101, 2, false,
+      {"chest", MAP_POINT_TYPE_QUALITYBOX1, 101, 2, false, false,
        R"(pass.EventPoint {"code":101,"eventType":4,"version":2})", true, "DropItemsLayer"},
-      {"chest with a request in flight", MAP_POINT_TYPE_QUALITYBOX1, 101, 2, true, "", false, ""},
-      {"loot card", MAP_POINT_TYPE_LOOT_CARD, loot, std::nullopt, false, R"(pass.PickUpCard {"cardId":"loot1"})",
+      {"chest with a request in flight", MAP_POINT_TYPE_QUALITYBOX1, 101, 2, false, true, "", false, ""},
+      {"loot card", MAP_POINT_TYPE_LOOT_CARD, loot, std::nullopt, false, false, R"(pass.PickUpCard {"cardId":"loot1"})",
        true, ""},
-      {"river god", MAP_POINT_TYPE_RIVERGOD, 7, 1, false, "", false, "RiverGodLayer"},
-      {"door god", MAP_POINT_TYPE_DOORGOD, 1, 1, false, "", false, "DoorGodLayer"},
-      {"shop", MAP_POINT_TYPE_SHOP, 3, 1, false, R"(pass.GetWildShop {"shoplevel":3,"version":1})", false,
+      {"river god", MAP_POINT_TYPE_RIVERGOD, 7, 1, false, false, "", false, "RiverGodLayer"},
+      {"door god", MAP_POINT_TYPE_DOORGOD, 1, 1, false, false, "", false, "DoorGodLayer"},
+      {"shop", MAP_POINT_TYPE_SHOP, 3, 1, false, false, R"(pass.GetWildShop {"shoplevel":3,"version":1})", false,
        "ShopLayer"},
-      {"card flip", MAP_POINT_TYPE_TURNCARD, 5, 1, false,
+      {"card flip", MAP_POINT_TYPE_TURNCARD, 5, 1, false, false,
        R"(pass.EventPoint {"code":5,"eventType":11,"type":1,"version":1})", false, "TurnCardLayer"},
-      {"exchange", MAP_POINT_TYPE_EXCHANGE, 9, 1, false,
+      {"exchange", MAP_POINT_TYPE_EXCHANGE, 9, 1, false, false,
        R"(pass.EventPoint {"code":9,"eventType":13,"type":1,"version":1})", false, "ExchangePointLayer"},
-      {"blessing", MAP_POINT_TYPE_BLESS, 2, 1, false,
+      {"blessing", MAP_POINT_TYPE_BLESS, 2, 1, false, false,
        R"(pass.EventPoint {"code":2,"eventType":14,"type":1,"version":1})", true, "DropItemsLayer"},
-      {"blessing of the start card: no ordinal, no version", MAP_POINT_TYPE_BLESS, 2, std::nullopt, false,
+      {"blessing of the start card: no ordinal, no version", MAP_POINT_TYPE_BLESS, 2, std::nullopt, false, false,
        R"(pass.EventPoint {"code":2,"eventType":14,"type":1})", true, "DropItemsLayer"},
-      {"pandora box", MAP_POINT_TYPE_PANDORABOX, 4, 3, false,
+      {"pandora box", MAP_POINT_TYPE_PANDORABOX, 4, 3, false, false,
        R"(pass.EventPoint {"code":4,"eventType":16,"type":1,"version":3})", true, "DropItemsLayer"},
-      {"pandora box with a request in flight", MAP_POINT_TYPE_PANDORABOX, 4, 3, true, "", false, ""},
-      {"riddle", MAP_POINT_TYPE_RIDDLE, 6, 2, false, "", false, "RiddleLayer"},
+      {"pandora box with a request in flight", MAP_POINT_TYPE_PANDORABOX, 4, 3, false, true, "", false, ""},
+      {"riddle", MAP_POINT_TYPE_RIDDLE, 6, 2, false, false, "", false, "RiddleLayer"},
+      {"shop with its goods cached", MAP_POINT_TYPE_SHOP, 3, 7, true, false, "", false, "ShopLayer"},
+      {"card flip with its offer cached", MAP_POINT_TYPE_TURNCARD, 5, 7, true, false, "", false, "TurnCardLayer"},
+      {"shop with a request in flight: not guarded", MAP_POINT_TYPE_SHOP, 3, 8, false, true,
+       R"(pass.GetWildShop {"shoplevel":3,"version":8})", false, "ShopLayer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     server->clearRequests();
     auto p = place(c.type, c.itemValue, c.ordinal);
     ASSERT_TRUE(p);
+    if (c.cached) {
+      json& cache = c.type == MAP_POINT_TYPE_SHOP ? scene->shopGoodsInfo : scene->turnCardInfo;
+      cache[MapScene::eventCacheKey(*p)] = json{{"cached", {{"id", 2}}}};
+    }
     IS_COMMUNICATION_SERVER = c.inFlight;
     visit(p);
     IS_COMMUNICATION_SERVER = false;
@@ -417,6 +426,18 @@ TEST_F(MapEventsTest, TheChestsPopUpShowsTheNextGuideStepWhenTheGuideWaitsForIt)
     EXPECT_EQ(shown, 1);
     IS_GUIDE = false;
   }
+  // A card picked up on the step waiting for "pick_card".
+  long long picking = 0;
+  for (const auto& [id, row] : guide->guideList)
+    if (jf::textAt(row, "beforeCondition") == "pick_card" && !picking) picking = id;
+  ASSERT_NE(picking, 0);
+  IS_GUIDE = true;
+  guide->guideId = picking;
+  const int before = shown;
+  visit(place(MAP_POINT_TYPE_LOOT_CARD, json{{"sid", "loot9"}, {"data", {{"id", 4}}}}, std::nullopt));
+  IS_GUIDE = false;
+  EXPECT_TRUE(squad().depot_cards.count("loot9"));
+  EXPECT_EQ(shown, before + 1);
   MapUILayer::taskShower = nullptr;
 }
 
