@@ -296,7 +296,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
       return true;
     }
     case MAP_POINT_TYPE_RIDDLE: {
-      json& entry = riddleInfo[key.empty() ? std::string("0") : key];
+      json& entry = riddleInfo[key];
       if (!entry.is_object()) entry = json::object();
       addChild(RiddleLayer::create(point->itemValue, &entry, version,
                                    [weak, g] {

@@ -306,7 +306,11 @@ bool MapUILayer::skillTouchBegan(tw::Vec2 p) {
       armature->setAnchorPoint(tw::Vec2{0, 0});
       mapScene->mazeLayer->addChild(armature, 99998);
     }
-    skillTouchMoved(p);
+    // Placed on the tile under the finger; the moves hide it where no cast can go.
+    if (armature) {
+      armature->setVisible(true);
+      armature->setPosition(tileToPosition(tileUnder(p)) + tw::Vec2{0, static_cast<float>(TILE_FLOOR_THICKNESS)});
+    }
     return true;
   }
   return false;
