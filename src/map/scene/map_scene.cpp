@@ -216,6 +216,7 @@ void MapScene::initUI() {
   addChild(uiLayer, 0);
 
   MapSceneHooks_buildDisplay(*this);
+  installEffectPresenter();
   initTechData();
 }
 

@@ -195,6 +195,18 @@ class MapScene : public tw::Scene, public MapWorld, public WorldTickHooks {
   /// The bump fight under way.
   std::shared_ptr<BattleNEW> fight;
 
+  // ---- Event screens, shops and chests (map_scene_events.cpp) ----
+  /// The branches of the points whose outcome the server decides (chest, loot card, river god,
+  /// door god, shop, card flip, exchange, blessing, pandora box, riddle); false for any other
+  /// point type.
+  bool handleEventScreenPoint(const MapPointPtr& point);
+  /// Hands the outcome model its presenter: DropItemsLayer pop-ups and the toast.
+  void installEffectPresenter();
+  /// The cache key of a point: the number of its sameEventPointID ("" without one).
+  static std::string eventCacheKey(const MapPoint& point);
+  /// The loot card flying to the bag (tests read it until it is removed).
+  std::weak_ptr<tw::Node> flyingCard;
+
   // ---- Fields shared by the map scene's parts ----
   MapManager* manager = nullptr;
   MapSection* data = nullptr;
