@@ -65,10 +65,14 @@ class FormationTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     setLoginEnv({});
     kittest::WithLoopbackServer<kittest::KitTest>::TearDown();
   }
+
+ public:
   GameData& data() { return GameData::getInstance(); }
   PlayerModel& player() { return *data().getPlayer(); }
   json& drivers() { return data().getCartFighters()->drivers; }
   json& heroes() { return data().getRoles()->roles; }
+
+ protected:
 
   /// Lets replies of requests already sent arrive (the sound switches of the login).
   void settle() {
