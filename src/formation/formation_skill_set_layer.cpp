@@ -345,7 +345,16 @@ void FormationSkillSetLayer::onStripEvent(int e, long index) {
             self->isPop = true;
             json rec = {{"name", jf::get(skill, "name", "")}, {"icon", jf::get(skill, "icon", "")},
                         {"playerDesc", jf::get(skill, "playerDesc", "")}, {"lv", jf::get(skill, "lv", 1)}};
-            auto tip = TipSkill::create(rec, [weak] { if (auto s = weak.lock()) s->isPop = false; });
+            auto tip = TipSkill::create(rec, [weak] {
+              auto s = weak.lock();
+              if (!s) return;
+              s->isPop = false;
+              // The tip's wrapper goes by itself; its holder goes right after.
+              s->scheduleOnce([weak](float) {
+                if (auto s2 = weak.lock())
+                  if (auto* t = s2->getChildByName("skill_tip_layer")) t->removeFromParent();
+              }, 0.f, "skill_tip_gone");
+            });
             tip->setName("skill_tip_layer");
             self->addChild(tip, 200);
           },
