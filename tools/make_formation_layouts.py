@@ -64,8 +64,8 @@ def formation_role_layer():
             image("img_fight_count", "formation_2/formation_fight.png", (50, 200), (50, 50)),
             text("lbl_fight_count", "0", (150, 200), 28),
             button("btn_start", "formation_2/btn_start.png", (130, 90), (200, 110), children=[
-                image("img_sd", "formation_2/formation_fight_word.png", (100, 55), (140, 60)),
-                image("img_ok", "formation_2/formation_ok_word.png", (100, 55), (140, 60)),
+                image("img_sd", "formation_2/formation_fight_word.png", (100, 55), (60, 60)),
+                image("img_ok", "formation_2/formation_ok_word.png", (100, 55), (60, 60)),
             ]),
         ]),
     ])
@@ -104,7 +104,7 @@ def formation_head_item():
 
 
 def formation_skill_item_2():
-    pieces = [image("img_skill_bg_%d" % i, "formation_2/formation_skill_frame_%d.png" % i, (50, 50), (90, 90))
+    pieces = [image("img_skill_bg_%d" % i, "formation_2/formation_skill_frame_%d.png" % i, (45, 45), (90, 90))
               for i in range(1, 5)]
     return W("Panel", "Panel_step", (0, 0), (100, 100), children=[
         image("img_skill_bg", "formation_2/formation_skill_frame.png", (50, 50), (90, 90), children=pieces + [
@@ -160,7 +160,7 @@ def formation_skill_item():
 def bag_layer_1():
     frames = [image("img_%d" % i, "bag/bag_select.png", (i * 140 - 55, 95), (130, 130), visible=False)
               for i in range(1, 6)]
-    arrows = [image("img_arrow_%d" % i, "bag/bag_arrow.png", (i * 140 - 55, 345), (30, 20), visible=False)
+    arrows = [image("img_arrow_%d" % i, "bag/bag_arrow.png", (i * 140 - 55, 0), (30, 20), visible=False)
               for i in range(1, 6)]
     return W("Panel", "Panel_root", (0, 0), (1334, 750), children=[
         panel("pnl_bg", (0, 0), (1334, 750), colour=(0, 0, 0), opacity=90, touchEnabled=True),

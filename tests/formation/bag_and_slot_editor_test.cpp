@@ -6,6 +6,7 @@
 // its copy written to the task slots only once the server accepts.
 #include <gtest/gtest.h>
 
+#include "data/depot/depot_models.h"
 #include "formation/bag_layer.h"
 #include "formation_test_support.h"
 #include "platform/ui/text.h"
@@ -17,6 +18,12 @@ namespace {
 
 class BagTest : public FormationTest {
  protected:
+  void SetUp() override {
+    FormationTest::SetUp();
+    // Two potions held: 20041 five times (limit 3), 20042 once (limit 2).
+    data().getPropDepot()->add(20041, 5);
+    data().getPropDepot()->add(20042, 1);
+  }
   BagLayer* openBag(int mode, const std::string& status, BagLayer::CloseAction onClose = {},
                     BagLayer::UseAction onUse = {}) {
     auto* s = push(FormationScene::createPVE(1));

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "data/depot/depot_models.h"
 #include "formation/bag_layer.h"
+#include "platform/render/resources.h"
+#include "platform/sys/files.h"
 #include "formation/formation_skill_set_layer.h"
 #include "formation_test_support.h"
 #include "run/edit_team_layer.h"
@@ -16,6 +19,18 @@ namespace {
 
 class FormationShots : public FormationTest {
  protected:
+  void SetUp() override {
+    FormationTest::SetUp();
+    // Pictures resolve through the search path, as in the running game.
+    tw::setPathResolver([](const std::string& name) {
+      std::string path = tw::Files::instance().resolve(name);
+      return path.empty() ? tw::defaultResolvePath(name) : path;
+    });
+  }
+  void TearDown() override {
+    tw::setPathResolver(nullptr);
+    FormationTest::TearDown();
+  }
   void shot(const std::string& name) {
     step(1.f / 60);
     const auto px = renderFrame();
@@ -41,6 +56,8 @@ TEST_F(FormationShots, TheSceneTheEditorTheBackpackAndTheSlotEditor) {
   ASSERT_TRUE(editor);
   editor->commit();
   ASSERT_TRUE(framesUntil([&] { return !s->getChildByName("FormationSkillSetLayer"); }));
+  data().getPropDepot()->add(20041, 5);
+  data().getPropDepot()->add(20042, 1);
   player().taskBackpack = {20041};
   auto bag = BagLayer::create(1, {}, "NOUSE");
   s->addChild(bag, 20000);
