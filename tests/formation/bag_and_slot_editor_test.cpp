@@ -125,6 +125,40 @@ TEST_F(BagTest, ARefusedChangeKeepsTheOldListAndThePanelOpen) {
   EXPECT_EQ(player().colosseumBackpack, (json{20041}));
 }
 
+TEST_F(BagTest, SwipingToThePageTwoHidesTheGridAndTheFrame) {
+  auto* b = openBag(1, "NOUSE");
+  play("tap " + pt(centreOf(b->categoryButtons[0])) + "\nframes 2");
+  ASSERT_TRUE(b->isGridShown());
+  EXPECT_TRUE(b->page1->getChildByName("img_1")->isVisible());
+  b->pager->scrollToPage(1, 0.1f);
+  play("wait 0.3");
+  EXPECT_FALSE(b->isGridShown());
+  EXPECT_FALSE(b->page1->getChildByName("img_1")->isVisible());
+  EXPECT_TRUE(b->btnRight->isVisible());
+  EXPECT_FALSE(b->btnLeft->isVisible());
+}
+
+class EmptyDepotBagTest : public FormationTest {};
+
+TEST_F(EmptyDepotBagTest, WithNoPotionTheGridOpensEmptyAndOneRowHigh) {
+  auto* s = push(FormationScene::createPVE(1));
+  s->showBag(false);
+  step(0.15f);
+  auto* b = dynamic_cast<BagLayer*>(s->getChildByName("BagLayer"));
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(b->carried[0].is_null()) << "the fixture's carried props are no potions";
+  const float first = b->itemBg->getContentSize().height;
+  play("tap " + pt(centreOf(b->categoryButtons[0])) + "\nframes 2");
+  ASSERT_TRUE(b->isGridShown());
+  EXPECT_EQ(b->grid->getItemCount(), 0u);
+  EXPECT_EQ(b->grid->getContentSize().height, 135);
+  EXPECT_FLOAT_EQ(b->itemBg->getContentSize().height, first / 2 + 40);
+  play("tap " + pt(centreOf(b->categoryButtons[0])) + "\nframes 2");
+  EXPECT_FALSE(b->isGridShown()) << "the same button closes it";
+  play("tap " + pt(centreOf(b->categoryButtons[0])) + "\nframes 2");
+  EXPECT_FLOAT_EQ(b->itemBg->getContentSize().height, first / 2 + 40) << "it keeps that height";
+}
+
 class HostLayer : public tw::Layer, public EditTeamHost {
  public:
   void updateUI() override { ++updates; }

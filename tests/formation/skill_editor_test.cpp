@@ -5,6 +5,8 @@
 // nothing, and a refused commit writing nothing.
 #include <gtest/gtest.h>
 
+#include "core/random.h"
+#include "core/utils.h"
 #include "formation/formation_rules.h"
 #include "formation/formation_skill_set_layer.h"
 #include "formation_test_support.h"
@@ -258,6 +260,33 @@ TEST_F(SkillEditorTest, ARefusedCommitWritesNothingAndStillCloses) {
   ASSERT_TRUE(open(scene, 2));
   EXPECT_EQ(steps(*editor->seq), (V{"60101", "-", "-", "-"}));
   EXPECT_FALSE(editor->cells[1]->isRaised());
+}
+
+TEST_F(SkillEditorTest, InTheMapTheRunsCopyOfTheHeroTakesTheSequenceToo) {
+  setFixedClockSeed(1767229200);
+  TASK_ID = "10100";
+  ROLEPOSITION = TilePos{0, 0};
+  seedStandardRandom(7);
+  random_init("20261231");
+  auto& run = MapManager::getInstance();
+  run.purge();
+  ASSERT_TRUE(run.loadMap("10100", "10100", json::object())) << run.lastError();
+  ASSERT_TRUE(run.teamData.contains("1"));
+  run.teamFormation = {{"1", 1}};
+  auto scene = FormationScene::createPVEInMap();
+  scene_ = scene.get();
+  ASSERT_TRUE(open(scene, 1));
+  play("wait 0.5");
+  play("tap " + pt(stepOf(1)) + "\nframes 2");
+  server->clearRequests();
+  commit();
+  auto sent = server->requests("ConfigSelectedSkill");
+  ASSERT_EQ(sent.size(), 1u);
+  const json steps = scene->roleData.at("1")->at("selectedWeaponSkills");
+  EXPECT_EQ(steps["1"], 0);
+  EXPECT_EQ(run.teamData["1"]["selectedWeaponSkills"], steps);
+  EXPECT_EQ(heroes()["1"]["selectedWeaponSkills"], steps);
+  setFixedClockSeed(std::nullopt);
 }
 
 }  // namespace
