@@ -65,6 +65,10 @@ class RolesModel {
   long long getRoleFcbyRoleId(const json& id, const json* records = nullptr) const;
   static long long fightCapacity(const json& record);
 
+  /// Writes a committed skill sequence (steps "1".."4" -> id, 0 or -9; or the sent list of id
+  /// texts and 0) into the hero's sequence field of the formation mode; a sequence without a
+  /// mode belongs to one task only and changes nothing. Defined with the formation screens.
+  void setRoleSelectedSkillsById(const json& id, const json& steps, std::optional<int> mode);
   /// The hero of that class learns the skill at that level (kept when already higher).
   void addNewSkill(const json& classId, const json& skillId, const json& level);
   /// The amulet record the hero wears (its `amulet` field), or nullopt.
