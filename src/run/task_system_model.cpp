@@ -219,8 +219,9 @@ void TaskSystemModel::finishTask(const json& missionId, std::function<void()> do
 json TaskSystemModel::getTaskByMapId(const json& levelId) const {
   json out = {{kMain, json::object()}, {kSide, json::object()}};
   // The file is decoded anew on every call; a level without one has no mission characters.
+  // Only a level id of digits names a file (no other text may reach the path).
   const std::string key = idText(levelId);
-  if (key.empty()) return out;
+  if (key.empty() || key.size() > 12 || key.find_first_not_of("0123456789") != std::string::npos) return out;
   const auto text = tw::Files::instance().tryRead("conf/map_" + key + ".json");
   if (!text) return out;
   const json map = json::parse(*text, nullptr, false);
