@@ -66,65 +66,6 @@ tw::ui::Button* button(tw::Node* into, const std::string& name, const std::strin
 
 void openHub() { tw::Director::getInstance()->replaceScene(MainScene::create()); }
 
-std::pair<std::string, std::string> BattleEndWinScene::bossOf(const std::string& teamId) {
-  if (teamId.empty()) return {};
-  auto teams = MonsterTeamConf::create(teamId);
-  if (!teams->load() || !teams->has(ConfId(teamId))) return {};
-  const json first = jf::get(*teams->get(ConfId(teamId)), "monster1", json(""));
-  if (!jf::isNum(first)) return {};
-  auto monsters = MonstersConf::create(first);
-  if (!monsters->load() || !monsters->has(ConfId(first))) return {};
-  const json& row = *monsters->get(ConfId(first));
-  return {shownText(jf::get(row, "name", json(""))), shownText(jf::get(row, "spineName", json("")))};
-}
-
-std::shared_ptr<BattleEndWinScene> BattleEndWinScene::create(int steps, const MapPointPtr& boss, const json& reply) {
-  auto scene = std::make_shared<BattleEndWinScene>();
-  scene->setName("BattleEndWinScene");
-  auto bg = page(scene.get(), tw::Color3B{40, 70, 40});
-  text(bg.get(), "lbl_title", "胜利", {667, 680}, 48);
-  text(bg.get(), "lbl_step", "步数 " + std::to_string(steps), {667, 600});
-  const auto [name, skeleton] = bossOf(boss ? boss->partMonsterTeam : "");
-  text(bg.get(), "lbl_boss", name, {667, 540});
-  if (const auto base = mapres::skeletonBase(skeleton)) {
-    if (auto fig = tw::SkeletonAnimation::createWithFiles(*base + ".json", *base + ".atlas", 1.f)) {
-      fig->setAnimation(0, "z_daiji", true);
-      fig->setPosition(300, 300);
-      bg->addChild(fig, 1, "boss");
-    }
-  }
-  const json r = reply.is_object() ? reply : json::object();
-  float y = 470;
-  for (const char* key : {"killed", "hideDoor", "rewardPoint", "paiming", "isNew", "firstPoint"}) {
-    text(bg.get(), std::string("lbl_") + key, std::string(key) + " " + shownText(jf::get(r, key, json(""))), {667, y}, 26);
-    y -= 44;
-  }
-  // What the run relies on the win page for: the fought point is done, the team buffs run down.
-  MapManager& run = MapManager::getInstance();
-  if (auto p = run.getCurrentBattlePoint()) p->isEnable = false;
-  run.reduceTeamBuff();
-  button(bg.get(), "btn_close", "返回", {667, 90}, [] { openHub(); });
-  return scene;
-}
-
-const std::vector<std::string>& BattleEndFailedScene::failureWords() {
-  static const std::vector<std::string> words = {"胜败乃兵家常事", "再接再厉", "下次一定行"};
-  return words;
-}
-
-std::shared_ptr<BattleEndFailedScene> BattleEndFailedScene::create(const json& points) {
-  auto scene = std::make_shared<BattleEndFailedScene>();
-  scene->setName("BattleEndFailedScene");
-  auto bg = page(scene.get(), tw::Color3B{70, 30, 30});
-  text(bg.get(), "lbl_title", "失败", {667, 640}, 48);
-  text(bg.get(), "lbl_point", "-" + shownText(points.is_null() ? json(0) : points), {667, 500}, 40);
-  const auto& words = failureWords();
-  const auto i = static_cast<std::size_t>(standardRandom(0, static_cast<long long>(words.size()) - 1));
-  text(bg.get(), "lbl_word", words[i], {667, 400});
-  button(bg.get(), "btn_back", "返回", {667, 120}, [] { openHub(); });
-  return scene;
-}
-
 std::shared_ptr<TaskCompleteLayer> TaskCompleteLayer::create(bool success) {
   auto layer = std::make_shared<TaskCompleteLayer>();
   layer->setName("TaskCompleteLayer");
