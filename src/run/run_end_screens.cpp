@@ -66,32 +66,6 @@ tw::ui::Button* button(tw::Node* into, const std::string& name, const std::strin
 
 void openHub() { tw::Director::getInstance()->replaceScene(MainScene::create()); }
 
-std::shared_ptr<TaskCompleteLayer> TaskCompleteLayer::create(bool success) {
-  auto layer = std::make_shared<TaskCompleteLayer>();
-  layer->setName("TaskCompleteLayer");
-  layer->setContentSize(tw::Size{1334, 750});
-  page(layer.get(), success ? tw::Color3B{40, 70, 40} : tw::Color3B{60, 20, 20});
-  text(layer.get(), "lbl_title", success ? "任务完成" : "任务失败", {667, 400}, 56);
-  tw::Audio::instance().playBackgroundMusic("music/task_failed.mp3", false);
-  std::weak_ptr<TaskCompleteLayer> weak = layer;
-  layer->runAction(tw::Sequence::create(tw::DelayTime::create(0.8f), tw::CallFunc::create([weak] {
-                                          if (auto l = weak.lock()) l->tappable = true;
-                                        })));
-  auto listener = tw::EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(true);
-  listener->onTouchBegan = [weak](const tw::Touch&, const tw::InputEvent&) { return true; };
-  listener->onTouchEnded = [weak](const tw::Touch&, const tw::InputEvent&) {
-    auto l = weak.lock();
-    if (!l || !l->tappable) return;
-    l->tappable = false;
-    MapManager::getInstance().exit();
-    tw::Audio::instance().stopBackgroundMusic();
-    openHub();
-  };
-  tw::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
-  return layer;
-}
-
 std::shared_ptr<TaskDialogueLayer> TaskDialogueLayer::create(const json& missionId, int stage,
                                                              std::function<void()> callback) {
   auto layer = std::make_shared<TaskDialogueLayer>();

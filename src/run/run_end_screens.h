@@ -12,19 +12,11 @@
 #include "map/model/map_point.h"
 #include "platform/scene/node.h"
 #include "run/battle_end_scenes.h"
+#include "run/task_complete_layers.h"
 
 namespace tw::ui {
 class Button;
 }
-
-/// The failure banner of an abandoned run ("music/task_failed.mp3"); 0.8 s after it is shown a
-/// tap ends the run state, stops the music and opens the hub.
-class TaskCompleteLayer : public tw::Layer {
- public:
-  static std::shared_ptr<TaskCompleteLayer> create(bool success);
-  /// Taps are taken once this is true.
-  bool tappable = false;
-};
 
 /// A mission's lines, one per tap; after the last the callback runs and the layer closes.
 class TaskDialogueLayer : public tw::Layer {
