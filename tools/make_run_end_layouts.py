@@ -81,9 +81,9 @@ def battle_win():
         image("img_isNewRecord", (560, 420), "ui/common/common_select.png", (80, 80)),
         image("img_lose_title", (330, 340), "ui/common/none.png", (360, 56), children=[
             text("lbl_lose_name", (180, 28), "", 30, (255, 120, 100))]),
-        image("img_lose_bg", (330, 150), "ui/map/pic_common_bg.png", (360, 260), children=[
+        image("img_lose_bg", (330, 160), "ui/map/pic_common_bg.png", (360, 260), children=[
             image("img_lose_ren", (180, 30), "ui/common/none.png", (10, 10))]),
-        button("btn_share", (330, 10), "分享", (200, 64), anchor=[0.5, 0]),
+        button("btn_share", (330, -40), "分享", (200, 64), anchor=[0.5, 0]),
     ])
     root = panel("Panel_root", (0, 0), (1334, 750), colour=(30, 38, 30), children=[
         text("lbl_banner", (667, 700), "通关成功", 44, (255, 230, 140)),
@@ -132,7 +132,9 @@ def task_complete():
     root = panel("Panel_root", (0, 0), (1334, 750), children=[
         panel("Panel_4", (0, 0), (1334, 750), colour=(20, 20, 28), opacity=220),
         image("bgImage", (667, 375), "map/map_result_bg_1.png", (1334, 420)),
-        image("titleImage", (667, 390), "map/map_result_success.png", (520, 160)),
+        image("titleImage", (667, 390), "map/map_result_success.png", (520, 160), children=[
+            text("lbl_title", (260, 80), "任务完成", 56, (255, 255, 255), outlineColor=[80, 50, 10],
+                 outlineSize=3)]),
         {"kind": "Widget", "name": "touchLayer", "position": [0, 0], "size": [1334, 750],
          "touchEnabled": False, "z": 10},
     ])
@@ -146,7 +148,7 @@ def task_complete_rewards():
         text("lbl_player_exp", (420, 55), "经验", 26),
         text("playerExpLabel", (500, 55), "0", 30, anchor=[0, 0.5]),
         text("playerLvLabel", (640, 55), "", 28, (255, 210, 126), anchor=[0, 0.5]),
-        image("Image_24", (840, 55), "ui/common/common_select.png", (60, 60)),
+        image("Image_24", (840, 55), "ui/common/common_select.png", (60, 60), visible=False),
     ])
     root = panel("Panel_root", (0, 0), (1334, 750), children=[
         panel("Panel_4_0", (0, 0), (1334, 750), colour=(24, 22, 34), opacity=235),
@@ -162,7 +164,7 @@ def task_complete_rewards():
         panel("roleLayer", (117, 120), (1100, 340)),
         panel("rewardLayer", (0, 0), (1334, 460)),
         text("noReward", (667, 300), "本次没有获得物品", 30, (200, 200, 200)),
-        image("img_unlock", (1180, 500), "ui/common/common_select.png", (90, 90)),
+        image("img_unlock", (1180, 500), "ui/common/common_select.png", (90, 90), visible=False),
         {"kind": "Widget", "name": "touchLayer", "position": [0, 0], "size": [1334, 750],
          "touchEnabled": False, "z": 10},
     ])

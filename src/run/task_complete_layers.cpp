@@ -99,6 +99,7 @@ std::shared_ptr<TaskCompleteLayer> TaskCompleteLayer::create(bool isSuccess, con
   if (!isSuccess) {
     ref.require<tw::ui::ImageView>("bgImage")->loadTexture("map/map_result_bg_2.png");
     ref.require<tw::ui::ImageView>("titleImage")->loadTexture("map/map_result_failed.png");
+    ref.require<tw::ui::Text>("lbl_title")->setString("任务失败");
   }
   // Two rows of bouncing dots, one high and one low, neighbours in opposite phase.
   const int perRow = static_cast<int>(visible.width / 60) + 2;
@@ -392,7 +393,7 @@ void TaskCompleteRewardLayer::fillPage(int p) {
       cell->setName("theItem" + std::to_string(i));
       cell->setVisible(false);
       cell->setAnchorPoint(tw::Vec2{0.5f, 0.f});
-      const float w = cell->getSize().width;
+      const float w = std::max(cell->getSize().width, cell->getContentSize().width);
       cell->setPosition(tw::Vec2{width / 2 - (3 * w + 10) + (w + 4) * (i - 1) + w / 2, 214});
       cell->setData(e.rarity, e.icon, e.name, e.count, e.scale);
       cell->setNameColorToWhite();

@@ -12,6 +12,7 @@
 
 #include "../map/map_scene_support.h"
 #include "../ui/kit_loopback.h"
+#include "platform/render/resources.h"
 #include "platform/ui/ui.h"
 
 namespace runtest {
@@ -28,10 +29,16 @@ class RunServerTest : public kittest::WithLoopbackServer<scenetest::MapSceneTest
   void SetUp() override {
     kittest::WithLoopbackServer<scenetest::MapSceneTest>::SetUp();
     startServer();
+    // Images resolve through the search path, as the client installs it at start-up.
+    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
     holder = tw::Scene::create();
     holder->setName("Holder");
     director()->runWithScene(holder);
     step(1.f / 60);
+  }
+  void TearDown() override {
+    tw::setPathResolver(nullptr);
+    kittest::WithLoopbackServer<scenetest::MapSceneTest>::TearDown();
   }
   /// Frames of 1/60 s, pumping the client, until `done` holds (at most `limit` frames).
   bool frames(const std::function<bool()>& done, int limit = 600) {
