@@ -2,6 +2,8 @@
 // missions, with the four mission requests answered by the local server on loopback.
 #include <gtest/gtest.h>
 
+#include "map/scene/map_scene.h"
+#include "map/scene/map_scene_hooks.h"
 #include "run/task_system_model.h"
 #include "run_test_support.h"
 
@@ -196,6 +198,26 @@ TEST_F(TaskModelTest, TargetAndDeliverTexts) {
   EXPECT_EQ(tasks().getTaskTargetText(json::object()), "");
   EXPECT_EQ(tasks().getTaskDeliverText(with(1, 1)), "铁匠（新手试炼）");
   EXPECT_EQ(tasks().getTaskDeliverText(main()["10101"]), "村长（新手试炼）");
+}
+
+TEST_F(TaskModelTest, TheMapMarksItsSideMissionCharactersFromTheModel) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  TASK_ID = "10100";
+  MapPoint deliverer;  // takes back 20101, held and finished
+  deliverer.partType = MAP_POINT_TYPE_FEEDER_NPCEVENT;
+  deliverer.activeItem = 102;
+  deliverer.itemValue = 20101;
+  EXPECT_EQ(MapSceneHooks_npcMark(*scene, deliverer), TILE_FEEDER_NPCFINISHTASK);
+  side()["20101"]["state"] = "1";
+  EXPECT_EQ(MapSceneHooks_npcMark(*scene, deliverer), TILE_FEEDER_NPCNOTFINISHTASK);
+  MapPoint publisher;  // offers 20102 on this level's map file
+  publisher.partType = MAP_POINT_TYPE_FEEDER_NPCEVENT;
+  publisher.activeItem = 101;
+  publisher.itemValue = 20102;
+  EXPECT_EQ(MapSceneHooks_npcMark(*scene, publisher), TILE_FEEDER_NPCPUBLISHTASK);
+  publisher.itemValue = 20103;  // not offered on the map
+  EXPECT_EQ(MapSceneHooks_npcMark(*scene, publisher), TILE_UNUSED);
 }
 
 }  // namespace
