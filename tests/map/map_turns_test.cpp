@@ -201,6 +201,10 @@ TEST_F(MapTurnsTest, ASquadWithoutDefenceLosesTheFightAndTheFailureSceneLeadsToT
   squad.pAtk = 1;
   play(tapToward(dir), [&] { return dynamic_cast<BattleEndFailedScene*>(director()->getRunningScene()) != nullptr; });
   EXPECT_EQ(passRequests(), (std::vector<std::string>{"pass.PassFail {}"}));
+  auto* failed = director()->getRunningScene();
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(failed, "Label_value")->getString(), "-15") << "the reply's points, negated";
+  const auto words = BattleEndFailedScene::failureWords();
+  EXPECT_NE(std::find(words.begin(), words.end(), tw::ui::find<tw::ui::Text>(failed, "Label_text")->getString()), words.end());
   IS_GUIDE = false;  // after the guide the back button leads to the hub
   play("wait 0.2\ntap @Button_back\nwait 0.5",
        [&] { return dynamic_cast<MainScene*>(director()->getRunningScene()) != nullptr; });
