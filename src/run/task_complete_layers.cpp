@@ -267,13 +267,8 @@ std::shared_ptr<TaskCompleteRewardLayer> TaskCompleteRewardLayer::create(const j
   layer->record = MapManager::getInstance().getTaskData();
   const json id = jf::get(layer->record, "id");
   layer->taskType = taskHallTasks().getTaskTypeByID(id);
-  switch (layer->taskType) {
-    case TASK_TYPE_LIMIT:
-    case TASK_TYPE_HOUR: layer->fillPage(3); break;
-    case TASK_TYPE_BOSS: layer->fillPage(4); break;
-    default: layer->fillPage(1); break;
-  }
-  // The guide steps that end on these pages.
+  // The guide steps that end on these pages (asked before a page ends the run, which drops
+  // the run's task record).
   if (PlayerModel* player = playerModel()) {
     GuideHooks hooks;
     for (const auto& [step, level] : {std::pair{4LL, "10101"}, {5LL, "10102"}, {9LL, "10103"}, {11LL, "10104"}}) {
@@ -286,6 +281,12 @@ std::shared_ptr<TaskCompleteRewardLayer> TaskCompleteRewardLayer::create(const j
       });
     }
     hooks.runFor(*player);
+  }
+  switch (layer->taskType) {
+    case TASK_TYPE_LIMIT:
+    case TASK_TYPE_HOUR: layer->fillPage(3); break;
+    case TASK_TYPE_BOSS: layer->fillPage(4); break;
+    default: layer->fillPage(1); break;
   }
   root->setVisible(true);
   return layer;

@@ -8,6 +8,8 @@
 #include "run/task_complete_layers.h"
 #include "run/task_hall_link.h"
 #include "run_test_support.h"
+#include "ui/guide_model.h"
+#include "ui/kindly_reminder_layer.h"
 #include "ui/material_item_layer.h"
 #include "ui/tutorial/mask_layer.h"
 
@@ -189,6 +191,62 @@ TEST_F(RewardPagesTest, AHeroBarStepsOnTheClock) {
   step(0.3f, 4);
   EXPECT_NEAR(same->bar->getPercentage(), 30, 0.01);
   EXPECT_FALSE(same->lvUp->isVisible());
+}
+
+TEST_F(RewardPagesTest, TheGuideHookOfTheNextStepSavesItForItsLevelOnly) {
+  installGuideSaveSender();
+  setGuideSwitch(true);
+  PlayerModel& player = *data().getPlayer();
+  player.guideStepRecords = {{"task_1", true}, {"task_2", true}, {"task_3", true}};
+  ASSERT_EQ(player.DoWhichGuideAction(), 4);
+  run().taskData["id"] = "10102";  // step 4 belongs to level 10101
+  pages(json::array());
+  settle();
+  EXPECT_TRUE(bodies("SaveGuideStep").empty());
+  run().taskData["id"] = "10101";
+  run().taskData["type"] = TASK_TYPE_HOUR;
+  pages(json::array());
+  ASSERT_TRUE(frames([&] { return !bodies("SaveGuideStep").empty(); }));
+  EXPECT_EQ(bodies("SaveGuideStep").front(), (json{{"stepName", "task_4"}}));
+  PlayerModel::setGuideSaveSender(nullptr);
+}
+
+TEST_F(RewardPagesTest, TheStoryLineOfItsLevelSavesStep34) {
+  installGuideSaveSender();
+  PlayerModel& player = *data().getPlayer();
+  player.guideStepRecords.erase("task_35");
+  run().taskData["id"] = "10302";
+  run().taskData["type"] = TASK_TYPE_HOUR;
+  auto p = pages(json::array());
+  ASSERT_TRUE(p->overlay);
+  EXPECT_EQ(p->overlay->getParent(), holder.get()) << "the dialogue over the running scene";
+  ASSERT_TRUE(frames([&] { return !bodies("SaveGuideStep").empty(); }));
+  EXPECT_EQ(bodies("SaveGuideStep").front(), (json{{"stepName", "task_34"}}));
+  PlayerModel::setGuideSaveSender(nullptr);
+}
+
+TEST_F(RewardPagesTest, ALevelRiseShowsTheNewLevelAndACollectorHallTimeIsTaken) {
+  PlayerModel& player = *data().getPlayer();
+  run().taskData["playerExp"] = 1000000;
+  auto p = pages(json::array());
+  auto* lv = tw::ui::find<tw::ui::Text>(p.get(), "playerLvLabel");
+  EXPECT_TRUE(lv->isVisible());
+  EXPECT_EQ(lv->getString(), "(LV" + std::to_string(player.lv) + ")");
+  EXPECT_TRUE(tw::ui::find(p.get(), "Image_24")->isVisible());
+  run().taskData["playerExp"] = 0;
+  auto flat = pages(json::array());
+  EXPECT_FALSE(tw::ui::find(flat.get(), "playerLvLabel")->isVisible());
+  EXPECT_FALSE(tw::ui::find(flat.get(), "Image_24")->isVisible());
+  // A main task's index 6 opens the collector hall.
+  json rewards = threeKinds();
+  rewards[5] = 1767300000;
+  auto hall = pages(rewards);
+  hall->fillPage(2);
+  EXPECT_EQ(player.collectorAppearTime, 1767300000);
+  std::string shown;
+  for (const auto& c : holder->getChildren())
+    if (auto* t = dynamic_cast<KindlyReminderLayer*>(c.get())) shown = t->label()->getString();
+  EXPECT_EQ(shown, "藏品大厅开启,欢迎光顾");
 }
 
 }  // namespace
