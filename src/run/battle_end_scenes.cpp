@@ -258,15 +258,13 @@ std::shared_ptr<BattleFailLayer> BattleFailLayer::create(std::function<void()> c
 }
 
 void BattleFailLayer::revive() {
-  if (asking_) return;
-  asking_ = true;
+  // No guard of its own: the request layer's mask takes every tap while the request waits, and
+  // a retry dialog closed with "取消" must leave the button usable.
   std::weak_ptr<tw::Node> weak = shared_from_this();
   const long long cost = price;
   netRequest_RevivePrice([weak, cost](const json&, bool ok) {
     auto self = std::static_pointer_cast<BattleFailLayer>(weak.lock());
-    if (!self) return;
-    self->asking_ = false;
-    if (!ok) return;
+    if (!self || !ok) return;
     MapManager& run = MapManager::getInstance();
     run.addReviveCount(1);
     if (run.leftTeam) {

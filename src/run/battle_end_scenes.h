@@ -93,5 +93,4 @@ class BattleFailLayer : public tw::Layer {
 
  private:
   std::function<void()> callback_;
-  bool asking_ = false;
 };
