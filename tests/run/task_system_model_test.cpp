@@ -4,6 +4,7 @@
 
 #include "map/scene/map_scene.h"
 #include "map/scene/map_scene_hooks.h"
+#include "data/conf/conf_catalogue.h"
 #include "run/task_system_model.h"
 #include "run_test_support.h"
 
@@ -198,6 +199,39 @@ TEST_F(TaskModelTest, TargetAndDeliverTexts) {
   EXPECT_EQ(tasks().getTaskTargetText(json::object()), "");
   EXPECT_EQ(tasks().getTaskDeliverText(with(1, 1)), "铁匠（新手试炼）");
   EXPECT_EQ(tasks().getTaskDeliverText(main()["10101"]), "村长（新手试炼）");
+}
+
+TEST_F(TaskModelTest, TheShippedMissionRowsAgreeWithTheLevelFilesTablesAndLogin) {
+  TaskStepConf steps;
+  SideTaskConf sides;
+  MaskItemConf items;
+  RoleInitAttrsConf roles;
+  ASSERT_TRUE(steps.load() && sides.load() && items.load() && roles.load());
+  auto teamExists = [](const json& id) {
+    auto teams = MonsterTeamConf::create(id);
+    return teams->load() && teams->has(ConfId(id));
+  };
+  for (const AbstractConf* table : {static_cast<AbstractConf*>(&steps), static_cast<AbstractConf*>(&sides)}) {
+    for (const auto& [id, row] : table->dictionary()->items()) {
+      SCOPED_TRACE(id);
+      const json& c = row["completeCondition"][0];
+      for (const char* key : {"completeVariety", "matchMap", "id", "num"}) EXPECT_TRUE(c.contains(key)) << key;
+      EXPECT_FALSE(tasks().getTaskTargetText(row).empty());
+      const int variety = c["completeVariety"];
+      const bool known = variety == 1   ? c["id"].is_string() && teamExists(c["id"])
+                         : variety == 2 ? items.has(ConfId(c["id"]))
+                                        : variety == 3 && roles.has(ConfId(c["id"]));
+      EXPECT_TRUE(known) << "the target names a row (a team id as text, as map points name it)";
+      EXPECT_EQ(tasks().getTaskDeliverText(row).find("（）"), std::string::npos) << "the level has a name";
+    }
+  }
+  for (const char* level : {"10100", "10101"}) {
+    const json found = tasks().getTaskByMapId(level);
+    EXPECT_FALSE(found["mainMission"].empty() && found["feederMission"].empty()) << level;
+  }
+  const json login = datatest::loginFixture();
+  for (const auto& [id, m] : login["mission"]["mainMission"].items()) EXPECT_TRUE(steps.has(ConfId(id)));
+  for (const auto& [id, m] : login["mission"]["feederMission"].items()) EXPECT_TRUE(sides.has(ConfId(id)));
 }
 
 TEST_F(TaskModelTest, TheMapMarksItsSideMissionCharactersFromTheModel) {
