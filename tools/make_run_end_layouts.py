@@ -155,8 +155,8 @@ def task_complete_rewards():
         player,
         panel("pnl_text", (367, 300), (600, 160), colour=(48, 44, 60), children=[
             text("lbl_count_title", (300, 130), "伤害总量", 28),
-            text("lbl_count_1", (300, 70), "", 40, (255, 210, 126)),
-            text("lbl_count_2", (300, 25), "", 24)]),
+            text("lb_count_1", (300, 70), "", 40, (255, 210, 126)),
+            text("lb_count_2", (300, 25), "", 24)]),
         image("Image_17", (667, 500), "ui/common/none.png", (300, 50), children=[
             text("lbl_role_title", (150, 25), "队伍经验", 30)]),
         image("Image_21", (667, 500), "ui/common/none.png", (300, 50), children=[

@@ -43,6 +43,7 @@ class RunEndShotsTest : public runtest::RunServerTest {
 };
 
 TEST_F(RunEndShotsTest, EveryScreenOfTheRunsEndDraws) {
+  tw::ui::LookupCollector lookups;  // every widget each screen looks up is in its layout
   TASK_ID = "10100";
   auto boss = firstPoint(MAP_POINT_TYPE_BOSS);
   run().setCurrentBattlePoint(boss);
@@ -84,7 +85,9 @@ TEST_F(RunEndShotsTest, EveryScreenOfTheRunsEndDraws) {
   auto boss4 = TaskCompleteRewardLayer::create(123456);
   holder->addChild(boss4);
   step(0.1f, 2);
+  EXPECT_EQ(textOf(boss4.get(), "lb_count_1"), "123456");
   EXPECT_TRUE(shot("run_end_rewards_page4"));
+  EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
 }
 
 }  // namespace
