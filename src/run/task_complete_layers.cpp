@@ -271,7 +271,7 @@ std::shared_ptr<TaskCompleteRewardLayer> TaskCompleteRewardLayer::create(const j
   // the run's task record).
   if (PlayerModel* player = playerModel()) {
     GuideHooks hooks;
-    for (const auto& [step, level] : {std::pair{4LL, "10101"}, {5LL, "10102"}, {9LL, "10103"}, {11LL, "10104"}}) {
+    for (const auto& [step, level] : {std::pair{4LL, "10101"}, std::pair{5LL, "10102"}, std::pair{9LL, "10103"}, std::pair{11LL, "10104"}}) {
       const long long n = step;
       const std::string want = level;
       hooks.add(n, [player, n, want] {
