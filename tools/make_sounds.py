@@ -3,7 +3,8 @@
 music loops.
 
     tools/make_sounds.py            writes res/sound/ui/clickBotton1.wav, res/music/village_loop.mp3,
-                                    res/music/map_milin_loop.mp3
+                                    res/music/map_milin_loop.mp3, the run end's music pieces
+                                    and res/sound/ui/flip_card.wav
 
 Standard library only; the output is the same on every run.
 """
@@ -47,3 +48,7 @@ if __name__ == "__main__":
     click(ROOT / "sound/ui/beAttacked.wav", 140, 0.15)
     silent_mp3(ROOT / "music/village_loop.mp3", 2.0)
     silent_mp3(ROOT / "music/map_milin_loop.mp3", 2.0)
+    # the run's end: the result scenes and the banner, each played once
+    for name in ("battle_win", "battle_failed", "task_success", "task_failed"):
+        silent_mp3(ROOT / ("music/%s.mp3" % name), 1.0)
+    click(ROOT / "sound/ui/flip_card.wav", 1320, 0.04)

@@ -35,9 +35,8 @@ double hpOf(const json& role) { return jf::numAt(role, "hp"); }
 json currentMainTask() {
   auto tasks = GameData::getInstance().getTask();
   if (!tasks) return nullptr;
-  const json& main = jf::get(tasks->list, "mainMission", json::object());
-  for (const auto& [id, record] : main.items()) return record;
-  return nullptr;
+  const json* current = tasks->getCurrentMainTask();
+  return current ? *current : json(nullptr);
 }
 
 json loadGiftRows() {

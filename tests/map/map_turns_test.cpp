@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "../ui/kit_loopback.h"
+#include "heroes/progress_models.h"
 #include "hub/main_scene.h"
+#include "run/task_system_model.h"
 #include "map/map_entry.h"
 #include "map/model/card_data.h"
 #include "map/model/map_rounds.h"
@@ -169,7 +171,20 @@ TEST_F(MapTurnsTest, BumpingTheBossKillsItLeavesAnExitAndTheConfirmOpensTheWinSc
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->confirm_callback);
   dialog->confirm_callback();
+  TASK_ID = "10100";  // the level of the loaded map (the server's setup resets the globals)
+  const long long techBefore = GameData::getInstance().getTech()->tech_point;
+  IS_FIRST_SUCCESSFUL_COMPLETE_TASK = false;
   ASSERT_TRUE(frames([&] { return dynamic_cast<BattleEndWinScene*>(director()->getRunningScene()) != nullptr; }));
+  // The fixture reply: killed 3, rewardPoint 120, firstPoint 50.
+  auto* win = director()->getRunningScene();
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(win, "lbl_card_num")->getString(), "2");
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(win, "lbl_rewardPoint")->getString(), "x130");
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(win, "lbl_firstPoint")->getString(), "(首次通关 +50)");
+  EXPECT_EQ(GameData::getInstance().getTech()->tech_point, techBefore + 10 + 50 + 120);
+  EXPECT_TRUE(IS_FIRST_SUCCESSFUL_COMPLETE_TASK);
+  const json* mission = GameData::getInstance().getTask()->getTaskInfo("10101");
+  ASSERT_NE(mission, nullptr);
+  EXPECT_EQ((*mission)["state"], "2") << "the boss's team counted for the level's kill mission";
   EXPECT_EQ(passRequests(), (std::vector<std::string>{"pass.FightComplete " + json{{"teamId", teamId}}.dump(),
                                                       "pass.PassComplete " + json{{"step", 0}}.dump()}));
   play("wait 0.2\ntap @btn_close\nwait 0.5",
@@ -188,7 +203,12 @@ TEST_F(MapTurnsTest, ASquadWithoutDefenceLosesTheFightAndTheFailureSceneLeadsToT
   squad.pAtk = 1;
   play(tapToward(dir), [&] { return dynamic_cast<BattleEndFailedScene*>(director()->getRunningScene()) != nullptr; });
   EXPECT_EQ(passRequests(), (std::vector<std::string>{"pass.PassFail {}"}));
-  play("wait 0.2\ntap @btn_back\nwait 0.5",
+  auto* failed = director()->getRunningScene();
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(failed, "Label_value")->getString(), "-15") << "the reply's points, negated";
+  const auto words = BattleEndFailedScene::failureWords();
+  EXPECT_NE(std::find(words.begin(), words.end(), tw::ui::find<tw::ui::Text>(failed, "Label_text")->getString()), words.end());
+  IS_GUIDE = false;  // after the guide the back button leads to the hub
+  play("wait 0.2\ntap @Button_back\nwait 0.5",
        [&] { return dynamic_cast<MainScene*>(director()->getRunningScene()) != nullptr; });
 }
 

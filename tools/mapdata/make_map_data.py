@@ -384,7 +384,10 @@ def teams(d):
     d.setdefault("1040002", {"id": 1040002, "monsters": [100002, 100001]})
     # The enemy of the scripted first battle, four against four.
     d.setdefault("1019995", {"id": 1019995, "monsters": [100001, 100002, 100002, 100001]})
+    # Mission targets name the team they count (kill missions: "击杀" + the team's name).
+    names = {100001: "史莱姆群", 100002: "哥布林小队", 100003: "巨魔王"}
     for tid, r in d.items():
+        r.setdefault("name", names.get(r["monsters"][0], "怪物小队"))
         for i, m in enumerate(r["monsters"], start=1):
             r["monster%d" % i] = m
             r.setdefault("level%d" % i, 1)

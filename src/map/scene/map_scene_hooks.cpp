@@ -3,7 +3,11 @@
 #include "map/scene/map_scene.h"
 #include "map/scene/map_ui_layer.h"
 #include "map/scene/small_map_layer_new.h"
+#include "data/conf/conf_catalogue.h"
+#include "data/game_data.h"
+#include "data/json_fields.h"
 #include "map/map_manager.h"
+#include "run/task_system_model.h"
 #include "platform/scene/node.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/ui/layout.h"
@@ -28,13 +32,30 @@ void MapSceneHooks_revealOnMinimap(MapScene& scene, TilePos cell) {
   if (scene.miniMap) scene.miniMap->_setCatLocation(cell, false);
 }
 
-// The mission model answers nothing on the map yet: no mission under way, no publish mark.
+// A side-mission character: the mark of its held mission, else the publish mark when the
+// level's map file offers its mission on the map (isAtiveTask), else none.
 int MapSceneHooks_npcMark(MapScene& scene, const MapPoint& point) {
   if (auto mark = MapSceneHooks_feederMark(scene, point)) return *mark;
+  auto tasks = GameData::getInstance().getTask();
+  if (!tasks) return TILE_UNUSED;
+  const nlohmann::json offered = tasks->getTaskByMapId(TASK_ID);
+  const std::string key = ConfId(point.itemValue).key();
+  const auto& side = offered["feederMission"];
+  if (!key.empty() && side.contains(key) && jf::flagAt(side[key], "isAtiveTask")) return TILE_FEEDER_NPCPUBLISHTASK;
   return TILE_UNUSED;
 }
 
-std::optional<int> MapSceneHooks_feederMark(MapScene&, const MapPoint&) { return std::nullopt; }
+// The held side mission handed back at this point: in progress or finished.
+std::optional<int> MapSceneHooks_feederMark(MapScene&, const MapPoint& point) {
+  auto tasks = GameData::getInstance().getTask();
+  if (!tasks) return std::nullopt;
+  const nlohmann::json* held = tasks->getFeederTaskInfoByPoint(point);
+  if (!held) return std::nullopt;
+  const std::string state = jf::textAt(*held, "state", TASK_STATUS_NOT_FINISH);
+  if (state == TASK_STATUS_FINISH) return TILE_FEEDER_NPCFINISHTASK;
+  if (state == TASK_STATUS_NOT_FINISH) return TILE_FEEDER_NPCNOTFINISHTASK;
+  return std::nullopt;
+}
 
 void MapSceneHooks_immunityMark(MapScene&, tw::Node* node) {
   if (!node || node->getChildByName("mianyi")) return;

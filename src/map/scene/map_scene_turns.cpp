@@ -37,6 +37,7 @@
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/ui/text.h"
 #include "run/run_end_screens.h"
+#include "run/task_system_model.h"
 #include "ui/common_dialogs.h"
 
 using json = nlohmann::json;
@@ -560,8 +561,11 @@ void MapScene::handleMapPointEvent(const MapPointPtr& point) {
       });
       if (dialogue) addChild(dialogue, 10000);
     } else if (mark == TILE_FEEDER_NPCNOTFINISHTASK || mark == TILE_FEEDER_NPCFINISHTASK) {
-      // The held side mission delivered here comes from the mission model with its own issue.
-      if (auto panel = MissionCompleteLayer::create(point->itemValue, mark == TILE_FEEDER_NPCFINISHTASK))
+      // The held side mission handed back at this point, from the mission model.
+      auto tasks = GameData::getInstance().getTask();
+      const json* held = tasks ? tasks->getFeederTaskInfoByPoint(*point) : nullptr;
+      const json mission = held ? jf::get(*held, "id", point->itemValue) : point->itemValue;
+      if (auto panel = MissionCompleteLayer::create(mission, mark == TILE_FEEDER_NPCFINISHTASK))
         addChild(panel, 10000);
     }
     return;
