@@ -151,7 +151,7 @@ def chapter_90():
 
 def chapters_1_to_3():
     bosses = {1: (6, 6), 2: (18, 6), 3: (18, 18), 4: (6, 18)}
-    for chapter in (1, 2, 3):
+    for chapter in (1, 2, 3, 4, 5, 6, 7, 8):  # the levels 10101 to 10108 of the world map
         for q in (1, 2, 3, 4):
             count = 3 if (q == 2 and chapter == 1) else 1
             for n in range(1, count + 1):
