@@ -76,7 +76,7 @@ def monsters(d):
 # Waypoint number -> position inside the world map's scroll area (2668 x 750).
 WAYPOINTS = {
     1: (950, 210), 2: (1150, 260), 3: (1350, 200), 4: (1560, 240), 5: (1760, 200),
-    6: (1960, 250), 7: (2140, 210), 8: (1080, 540), 9: (1420, 570), 10: (1860, 560),
+    6: (1960, 250), 7: (2140, 210), 8: (1080, 380), 9: (1420, 400), 10: (1860, 390),
 }
 # Waypoint -> the waypoints a hero may walk to next.
 GRAPH = {
@@ -244,24 +244,24 @@ def world_map_layout():
 
 
 def battle_prepare_layout():
-    frame = panel("Panel_frame", (267, 90), (800, 560), [
-        text("Label_title", (400, 515), "", 36, (255, 230, 160)),
-        button("Button_close", (768, 528), "ui/battle_prepare/btn_close.png"),
-        panel("Panel_boss", (30, 150), (280, 330), [
-            text("Label_name", (140, 300), "????", 28, (255, 220, 120)),
-            image("Image_portrait", (140, 140), "ui/battle_prepare/boss_slot.png")],
+    frame = panel("Panel_frame", (267, 125), (800, 520), [
+        text("Label_title", (400, 480), "", 36, (255, 230, 160)),
+        button("Button_close", (768, 488), "ui/battle_prepare/btn_close.png"),
+        panel("Panel_boss", (30, 140), (280, 310), [
+            text("Label_name", (140, 282), "????", 28, (255, 220, 120)),
+            image("Image_portrait", (140, 135), "ui/battle_prepare/boss_slot.png")],
             backgroundColor=[40, 34, 30], backgroundOpacity=200),
-        panel("Panel_description", (330, 250), (440, 230), [
-            text("Label_text", (12, 218), "", 24, (250, 246, 236), anchor=[0, 1], size=[416, 206],
+        panel("Panel_description", (330, 240), (440, 210), [
+            text("Label_text", (12, 198), "", 24, (250, 246, 236), anchor=[0, 1], size=[416, 186],
                  wrap=True, hAlign="left", vAlign="top")],
             backgroundColor=[40, 34, 30], backgroundOpacity=200),
-        panel("Panel_reward", (330, 150), (440, 86), [
+        panel("Panel_reward", (330, 140), (440, 86), [
             text("Label_reward_title", (90, 43), "知识点", 26, (255, 230, 160)),
             image("Image_point", (190, 43), "ui/battle_prepare/icon_point.png"),
             text("Label_point", (260, 43), "", 28),
             text("Label_extra_point", (360, 43), "", 28, (120, 230, 120))],
             backgroundColor=[40, 34, 30], backgroundOpacity=200),
-        button("Button_confirm", (400, 70), "ui/sample/button_n.png", size=(240, 80), scale9=True,
+        button("Button_confirm", (400, 65), "ui/sample/button_n.png", size=(240, 80), scale9=True,
                capInsets=[12, 12, 8, 8], pressed="ui/sample/button_p.png", title="出  发", fontSize=30),
     ], backgroundImage="ui/sample/panel_bg.png", scale9=True, capInsets=[16, 16, 8, 8], touchEnabled=True)
     mask = panel("Panel_mask", (0, 0), (1334, 750), [], backgroundColor=[0, 0, 0], backgroundOpacity=150,
