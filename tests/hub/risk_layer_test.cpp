@@ -6,6 +6,7 @@
 
 #include "hub/hub_dialogue.h"
 #include "hub/main_scene.h"
+#include "platform/render/texture.h"
 #include "hub_support.h"
 #include "platform/scene/director.h"
 #include "platform/skeleton/skeleton_animation.h"
@@ -392,6 +393,30 @@ TEST_F(HubTest, EveryTabLaysOneFreshWorldMapIntoTheEmptiedPanel) {
     EXPECT_NE(dynamic_cast<RiskLayer*>(up->getChildren().front().get()), nullptr) << tab;
   }
   EXPECT_TRUE(second.expired());
+}
+
+}  // namespace
+}  // namespace hubtest
+
+namespace hubtest {
+namespace {
+
+TEST_F(HubTest, ArrivalFreesTheRunsMapAndAnimationTexturesOnceTheSceneIsOnScreen) {
+  auto& cache = tw::TextureCache::getInstance();
+  auto held = cache.addImage("ui/sample/bar.png");
+  cache.addTexture("/x/res/map/tile.png", held);
+  cache.addTexture("/x/res/anim/hero.png", held);
+  cache.addTexture("/x/res/ui/kept.png", held);
+  auto hub = MainScene::create(false);
+  director()->replaceScene(hub);
+  EXPECT_NE(cache.getTextureForKey("/x/res/map/tile.png"), nullptr);  // not before it is shown
+  step(1.f / 60, 2);
+  EXPECT_EQ(cache.getTextureForKey("/x/res/map/tile.png"), nullptr);
+  EXPECT_EQ(cache.getTextureForKey("/x/res/anim/hero.png"), nullptr);
+  EXPECT_NE(cache.getTextureForKey("/x/res/ui/kept.png"), nullptr);
+  cache.removeTextureForKey("/x/res/ui/kept.png");
+  scene = hub;
+  settle();
 }
 
 }  // namespace
