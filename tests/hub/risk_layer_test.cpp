@@ -19,6 +19,7 @@ namespace {
 
 TEST_F(HubTest, WorldMapShowsTheHeroesCountersClockAndDots) {
   clock = todayAt(9, 7, 0);
+  player().rolePokedex["99"] = json{{"good", 1}};  // no RoleInitAttrsConf row: not shown
   RiskLayer* map = openMap();
   ASSERT_NE(map, nullptr);
   EXPECT_TRUE(map->root()->isVisible());
