@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the hub's world map data and layouts: the layouts of the world map, the level entry
-panel and the story pages (res/ui/main_scene_risk.json, battle_prepare.json, dialogue.json),
-their pictures (res/ui/worldmap/, res/ui/battle_prepare/, res/ui/dialogue/, res/item/), and the
+"""Writes the hub's world map data and layouts: the layouts of the world map and the level
+entry panel (res/ui/main_scene_risk.json, battle_prepare.json), their pictures and those of the
+story tables (res/ui/worldmap/, res/ui/battle_prepare/, res/ui/dialogue/, res/item/), and the
 rows the world map reads in res/conf (the levels 10100-10108 with their texts and points, the
 bosses' silhouettes, the heroes' waypoints, speeds and favour rewards, the waypoint graph, the
 favour periods and effects, the story tables after the first wins). Tables are patched in
@@ -269,26 +269,6 @@ def battle_prepare_layout():
     layout_file("battle_prepare.json", panel("Panel_battle_prepare", (0, 0), (1334, 750), [mask, frame]))
 
 
-def dialogue_layout():
-    def bubble(name, pos, size):
-        return panel(name, pos, size, [
-            image("Image_background", (0, 0), "ui/sample/panel_bg.png", anchor=[0, 0], size=list(size),
-                  scale9=True, capInsets=[16, 16, 8, 8]),
-            text("Label_text", (20, size[1] - 20), "", 26, (250, 246, 236), anchor=[0, 1],
-                 size=[size[0] - 40, size[1] - 40], wrap=True, hAlign="left", vAlign="top")], visible=False)
-    root = panel("Panel_dialogue", (0, 0), (1334, 750), [
-        image("Image_background", (0, 0), "ui/dialogue/bg.png", anchor=[0, 0], size=[1334, 750]),
-        image("Image_npc_background", (667, 0), "ui/dialogue/npc_bg.png", anchor=[0.5, 0], size=[1334, 240]),
-        image("Image_left_npc", (230, 300), LEFT, visible=False),
-        image("Image_right_npc", (1104, 300), RIGHT, visible=False),
-        bubble("Panel_left_dialogue", (380, 400), (520, 160)),
-        bubble("Panel_right_dialogue", (434, 400), (520, 160)),
-        bubble("Panel_aside_dialogue", (267, 50), (800, 150)),
-        panel("Panel_touch", (0, 0), (1334, 750), [], touchEnabled=True),
-    ])
-    layout_file("dialogue.json", root)
-
-
 # ---- Pictures ---------------------------------------------------------------------------------
 
 def flat_render(w, h, shade):
@@ -363,7 +343,6 @@ def pictures():
         "ui/battle_prepare/boss_slot.png": silhouette(200),
         "ui/battle_prepare/icon_point.png": disc(40, (120, 190, 240, 255), (40, 90, 160, 255)),
         "ui/dialogue/bg.png": village(667, 375),
-        "ui/dialogue/npc_bg.png": plate(200, 80, (20, 16, 12, 200)),
         "ui/dialogue/npc_left.png": disc(220, (230, 190, 140, 255), (140, 100, 60, 255)),
         "ui/dialogue/npc_right.png": disc(220, (150, 190, 230, 255), (60, 100, 150, 255)),
         "item/50001.png": (48, 48, coin(48, (250, 200, 60), (190, 130, 20))),
@@ -394,7 +373,6 @@ def main():
     stories()
     world_map_layout()
     battle_prepare_layout()
-    dialogue_layout()
     for path, (w, h, pixels) in sorted(pictures().items()):
         full = os.path.join(RES, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)

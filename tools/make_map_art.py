@@ -577,6 +577,16 @@ def pictures():
                   44: grey, 45: fire, 46: ice, 47: grey, 49: ice, 51: bolt}
     for t, colour in element_of.items():
         events["tile/event_%d.png" % (2100 + t)] = (colour, (40, 40, 40, 255), "round")
+    # The mechanisms: a wooden and an iron door, the spring, the organ switch, the organ door
+    # shut and open, the transformation switch.
+    for t, (colour, mark, shape) in {6: ((160, 110, 60, 255), (90, 60, 30, 255), "chest"),
+                                     7: ((120, 125, 135, 255), (60, 60, 70, 255), "chest"),
+                                     10: ((120, 200, 120, 255), (250, 250, 250, 255), "round"),
+                                     19: ((200, 170, 60, 255), (90, 60, 20, 255), "round"),
+                                     20: ((110, 90, 80, 255), (200, 170, 60, 255), "chest"),
+                                     52: ((60, 50, 45, 120), (200, 170, 60, 255), "round"),
+                                     50: ((170, 90, 220, 255), (255, 240, 255, 255), "round")}.items():
+        events["tile/event_%d.png" % (2100 + t)] = (colour, mark, shape)
     for path, (c, m, shape) in events.items():
         out[path] = event_tile(c, m, shape)
     # The arrows of thrown mines: a head and a line for each mine kind.

@@ -21,6 +21,7 @@
 #include "platform/ui/ui.h"
 #include "run/battle_prepare_layer.h"
 #include "ui/common_dialogs.h"
+#include "ui/dialogue_pages.h"
 #include "ui/guide_model.h"
 #include "ui/screen_hooks.h"
 #include "ui/tutorial/guide_show_layer.h"
@@ -427,7 +428,7 @@ void RiskLayer::claimFeelingReward() {
 }
 
 void RiskLayer::createDialogue(const json& rows, std::function<void()> endAction) {
-  showDialoguePages(this, rows, kDialogueZ, std::move(endAction));
+  dialogue = showDialoguePages(this, rows, kDialogueZ, std::move(endAction));
 }
 
 void RiskLayer::showTask() {

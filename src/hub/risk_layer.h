@@ -21,6 +21,7 @@
 class PlayerModel;
 class MapManager;
 class BattlePrepareLayer;
+class DialoguePages;
 
 namespace tw {
 class SkeletonAnimation;
@@ -93,6 +94,8 @@ class RiskLayer : public tw::ui::Layout {
   /// The `email` object of the last accepted "email.SeeEmail" (null before).
   std::shared_ptr<json> email;
   bool mailWired = false;
+  /// The story pages last shown over the map (null before).
+  std::shared_ptr<DialoguePages> dialogue;
   std::function<void()> callback;
 
   tw::ui::ScrollView* scroll = nullptr;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "hub/hub_dialogue.h"
+#include "ui/dialogue_pages.h"
 #include "hub/main_scene.h"
 #include "platform/render/texture.h"
 #include "hub_support.h"
@@ -263,19 +264,20 @@ TEST_F(HubTest, GuidePictureThenTheMainSceneDialogueEndsTheGuide) {
   step(0.35f);
   step(1.f / 60);
   EXPECT_EQ(map->getChildByName(GuideShowLayer::kName), nullptr);
-  auto* pages = dynamic_cast<DialoguePagesLayer*>(map->getChildByName(DialoguePagesLayer::kName));
+  auto pages = map->dialogue;
   ASSERT_NE(pages, nullptr);
-  EXPECT_EQ(pages->pageCount(), 3u);  // LevelDialogue_1
+  EXPECT_EQ(pages->pageCount, 3);  // LevelDialogue_1
+  EXPECT_EQ(pages->layout->getParent(), map);
   EXPECT_TRUE(IS_GUIDE);
-  auto* touch = tw::ui::find<tw::ui::Widget>(pages->root(), "Panel_touch");
+  auto* touch = pages->Panel_touch;
   tapOn(touch);
   tapOn(touch);
   step(1.f / 60);
-  EXPECT_NE(map->getChildByName(DialoguePagesLayer::kName), nullptr);  // three rows, two taps
+  EXPECT_EQ(pages->layout->getParent(), map);  // three rows, two taps
   EXPECT_TRUE(IS_GUIDE);
   tapOn(touch);
   step(1.f / 60);
-  EXPECT_EQ(map->getChildByName(DialoguePagesLayer::kName), nullptr);
+  EXPECT_EQ(pages->layout->getParent(), nullptr);
   EXPECT_FALSE(IS_GUIDE);
   EXPECT_EQ(savedSteps, (std::vector<long long>{40, 41}));
 }
@@ -284,24 +286,22 @@ TEST_F(HubTest, FirstWinStoryPlaysOnceAndALevelWithoutAStoryTableIsSkipped) {
   IS_FIRST_SUCCESSFUL_COMPLETE_TASK = true;
   TASK_ID = "10101";
   RiskLayer* map = openMap();
-  auto* pages = dynamic_cast<DialoguePagesLayer*>(map->getChildByName(DialoguePagesLayer::kName));
+  auto pages = map->dialogue;
   ASSERT_NE(pages, nullptr);
   std::ifstream in(std::string(TW_SOURCE_DIR) + "/res/conf/LevelDialogue_2.json");
   const json rows = json::parse(in);
-  EXPECT_EQ(pages->pageCount(), rows.size());
-  EXPECT_EQ(tw::ui::find<tw::ui::Text>(tw::ui::find<tw::ui::Widget>(pages->root(), "Panel_left_dialogue"), "Label_text")
-                ->getString(),
-            rows["1"]["leftNPCAttributes"][0]["dialogue"].get<std::string>());
+  EXPECT_EQ(pages->pageCount, static_cast<int>(rows.size()));
+  EXPECT_EQ(pages->leftText->getString(), rows["1"]["leftNPCAttributes"][0]["dialogue"].get<std::string>());
   EXPECT_FALSE(IS_FIRST_SUCCESSFUL_COMPLETE_TASK);
   map->removeFromParent();
   map = openMap();
-  EXPECT_EQ(map->getChildByName(DialoguePagesLayer::kName), nullptr);
+  EXPECT_EQ(map->dialogue, nullptr);
   map->removeFromParent();
   // Level 10105 has no LevelDialogue_6 table: nothing shows and no error is reported.
   IS_FIRST_SUCCESSFUL_COMPLETE_TASK = true;
   TASK_ID = "10105";
   map = openMap();
-  EXPECT_EQ(map->getChildByName(DialoguePagesLayer::kName), nullptr);
+  EXPECT_EQ(map->dialogue, nullptr);
   EXPECT_FALSE(IS_FIRST_SUCCESSFUL_COMPLETE_TASK);
 }
 
@@ -318,29 +318,30 @@ TEST_F(HubTest, DialoguePagesShowEachSideAndCloseAfterTheLastRowThenRunTheEndAct
   RiskLayer* map = openMap();
   int ended = 0;
   map->createDialogue(rows, [&] { ++ended; });
-  auto* pages = dynamic_cast<DialoguePagesLayer*>(map->getChildByName(DialoguePagesLayer::kName));
+  auto pages = map->dialogue;
   ASSERT_NE(pages, nullptr);
-  EXPECT_EQ(pages->getLocalZOrder(), RiskLayer::kDialogueZ);
-  auto* r = pages->root();
-  auto visible = [&](const char* n) { return tw::ui::find<tw::ui::Widget>(r, n)->isVisible(); };
-  EXPECT_TRUE(visible("Image_left_npc"));
-  EXPECT_TRUE(visible("Panel_left_dialogue"));
-  EXPECT_FALSE(visible("Image_right_npc"));
-  EXPECT_FALSE(visible("Panel_right_dialogue"));
-  EXPECT_TRUE(visible("Panel_aside_dialogue"));
-  EXPECT_FLOAT_EQ(tw::ui::find<tw::ui::Widget>(r, "Panel_aside_dialogue")->getPositionX(), 300.f);
-  auto* touch = tw::ui::find<tw::ui::Widget>(r, "Panel_touch");
+  EXPECT_EQ(pages->layout->getParent(), map);
+  EXPECT_EQ(pages->layout->getLocalZOrder(), RiskLayer::kDialogueZ);
+  auto visible = [&](tw::Node* n) { return n->isVisible(); };
+  EXPECT_TRUE(visible(pages->Image_left_npc));
+  EXPECT_TRUE(visible(pages->Panel_left_dialogue));
+  EXPECT_FALSE(visible(pages->Image_right_npc));
+  EXPECT_FALSE(visible(pages->Panel_right_dialogue));
+  EXPECT_TRUE(visible(pages->Panel_aside_dialogue));
+  EXPECT_FLOAT_EQ(pages->Panel_aside_dialogue->getPositionX(), 300.f);
+  auto* touch = pages->Panel_touch;
   tapOn(touch);
-  EXPECT_FALSE(visible("Image_left_npc"));
-  EXPECT_TRUE(visible("Image_right_npc"));
-  EXPECT_FLOAT_EQ(tw::ui::find<tw::ui::Widget>(r, "Image_right_npc")->getPositionX(), 900.f);
-  EXPECT_TRUE(visible("Panel_right_dialogue"));
+  EXPECT_FALSE(visible(pages->Image_left_npc));
+  EXPECT_TRUE(visible(pages->Image_right_npc));
+  EXPECT_FLOAT_EQ(pages->Image_right_npc->getPositionX(), 900.f);
+  EXPECT_TRUE(visible(pages->Panel_right_dialogue));
   tapOn(touch);
   EXPECT_EQ(ended, 0);
-  EXPECT_FALSE(visible("Panel_aside_dialogue"));
+  EXPECT_FALSE(visible(pages->Panel_aside_dialogue));
   tapOn(touch);
   EXPECT_EQ(ended, 1);
-  EXPECT_EQ(map->getChildByName(DialoguePagesLayer::kName), nullptr);
+  EXPECT_EQ(pages->layout->getParent(), nullptr);
+  step(1.f / 60);
 }
 
 TEST_F(HubTest, ScreensNotYetInstalledShowANoticeAndInstalledOnesOpenOverTheMap) {
