@@ -1,0 +1,35 @@
+#include "hub/hub_rewards.h"
+
+#include <string>
+
+#include "data/constants.h"
+#include "data/conf/conf_catalogue.h"
+#include "data/depot/depot_models.h"
+#include "map/map_manager.h"
+
+namespace {
+
+std::string idText(const nlohmann::json& id) {
+  if (id.is_string()) return id.get<std::string>();
+  if (id.is_number_integer()) return std::to_string(id.get<long long>());
+  if (id.is_number()) return std::to_string(static_cast<long long>(id.get<double>()));
+  return id.dump();
+}
+
+bool isGift(const std::string& id) {
+  GiftConf table;
+  return table.load() && table.has(id);
+}
+
+}  // namespace
+
+bool addHubReward(const nlohmann::json& itemId, const nlohmann::json& count) {
+  MapManager& manager = MapManager::getInstance();
+  const std::string id = idText(itemId);
+  if (manager.getMapData() || id == COIN_ID || id == CASH_ID || id == ROLE_EXP_ID || id == LUCKY_COIN_ID ||
+      isGift(id)) {
+    manager.addSpoils(id, count);
+    return true;
+  }
+  return DepotManager::add(id, count).routed;  // an id without a depot is reported there
+}
