@@ -12,7 +12,12 @@
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "data/player_model.h"
+#include "hub/head_image.h"
 #include "hub/hub_dialogue.h"
+#include "hub/hub_rewards.h"
+#include "hub/mail_layers.h"
+#include "hub/setting_layer.h"
+#include "hub/sign_layer.h"
 #include "map/map_manager.h"
 #include "platform/scene/action.h"
 #include "platform/scene/director.h"
@@ -83,13 +88,33 @@ bool allDigits(const std::string& s) {
 }  // namespace
 
 RiskLayer::RewardCredit& RiskLayer::rewardCredit() {
-  static RewardCredit credit = [](const json& id, const json& count) { MapManager::getInstance().addSpoils(id, count); };
+  static RewardCredit credit = [](const json& id, const json& count) { addHubReward(id, count); };
   return credit;
 }
+
+namespace {
+
+// The hub's own pop-ups, unless something else was installed.
+void installHubPopups() {
+  auto& s = laterScreens();
+  if (!s.mailBox)
+    s.mailBox = [](std::shared_ptr<json> email, LaterScreens::Close close) -> std::shared_ptr<tw::Node> {
+      return MailBoxLayer::create(std::move(email), std::move(close));
+    };
+  if (!s.sign)
+    s.sign = [](LaterScreens::Close close) -> std::shared_ptr<tw::Node> { return SignLayer::create(std::move(close)); };
+  if (!s.setting)
+    s.setting = [](LaterScreens::Close close) -> std::shared_ptr<tw::Node> {
+      return SettingLayer::create(std::move(close));
+    };
+}
+
+}  // namespace
 
 std::shared_ptr<RiskLayer> RiskLayer::create(std::function<void()> callback) {
   // The walking heroes draw from the built-in generator, seeded from the clock turned about.
   seedStandardRandom(worldmap::reversedTimeSeed(seedClockSeconds()));
+  installHubPopups();
   auto layer = std::make_shared<RiskLayer>();
   layer->setName("RiskLayer");
   layer->callback = std::move(callback);
@@ -126,7 +151,11 @@ void RiskLayer::buildLayout() {
   }
   auto* ui = require<tw::ui::Widget>(r, "Panel_ui");
   portrait = require<tw::ui::Widget>(ui, "Panel_portrait");
-  require<tw::ui::ImageView>(portrait, "Image_portrait");
+  auto* head = require<tw::ui::ImageView>(portrait, "Image_portrait");
+  if (head->getParent()) {
+    // The channel login's head image, shown while the layout is built (or once fetched).
+    headimage::showForWorldMap(std::static_pointer_cast<tw::ui::ImageView>(head->shared_from_this()), HEADIMAGE);
+  }
   tokenLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_token"), "Label_value");
   luckyLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_lucky_coin"), "Label_value");
   cashLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_cash"), "Label_value");

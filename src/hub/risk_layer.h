@@ -39,8 +39,8 @@ class RiskLayer : public tw::ui::Layout {
   static constexpr const char* kLayout = "ui/main_scene_risk.json";
   static constexpr const char* kClickSound = "sound/ui/clickBotton1.wav";
   static constexpr int kDialogueZ = 999999;
-  /// How the items of an accepted favour claim are credited (item id, count); by default the
-  /// run state's addSpoils. The hub's reward function is installed here.
+  /// How the items of an accepted favour claim are credited (item id, count): the hub's reward
+  /// function (addHubReward) unless a test installs another.
   using RewardCredit = std::function<void(const json& itemId, const json& count)>;
   static RewardCredit& rewardCredit();
 

@@ -33,7 +33,11 @@ TEST_F(HubTest, WorldMapShowsTheHeroesCountersClockAndDots) {
   EXPECT_EQ(map->cashLabel->getString(), std::to_string(player().premium));
   EXPECT_EQ(map->clockLabel->getString(), "09:07");
   EXPECT_TRUE(map->signDot->isVisible());   // isSign 0
-  EXPECT_FALSE(map->mailDot->isVisible());  // the world's mail reply has no new mail
+  {
+    std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world/email.SeeEmail.json");
+    EXPECT_EQ(map->mailDot->isVisible(), RiskLayer::isHaveNewMails(json::parse(in)["email"]));
+  }
+  EXPECT_TRUE(map->mailWired);
   EXPECT_TRUE(map->isTicking());
   EXPECT_EQ(requestNames(), std::vector<std::string>{"email.SeeEmail"});
   // Point 8 shows the title of the highest cleared level.
