@@ -6,6 +6,7 @@
 
 #include "hub/hub_dialogue.h"
 #include "ui/dialogue_pages.h"
+#include "hub/mail_layers.h"
 #include "hub/main_scene.h"
 #include "platform/render/texture.h"
 #include "hub_support.h"
@@ -423,6 +424,33 @@ TEST_F(HubTest, ArrivalFreesTheRunsMapAndAnimationTexturesOnceTheSceneIsOnScreen
   cache.removeTextureForKey("/x/res/ui/kept.png");
   scene = hub;
   settle();
+}
+
+}  // namespace
+}  // namespace hubtest
+
+namespace hubtest {
+namespace {
+
+TEST_F(HubTest, ARefusedMailCheckLeavesTheMailButtonInertAndTheRealMailboxOpensOtherwise) {
+  server->refuse("email.SeeEmail", 4, "邮件服务维护中");
+  RiskLayer* map = openMap();
+  EXPECT_FALSE(map->mailWired);
+  EXPECT_FALSE(map->mailDot->isVisible());
+  auto* mailButton = tw::ui::find<tw::ui::Widget>(tw::ui::find<tw::ui::Widget>(map->root(), "Panel_mail"), "Button_icon");
+  while (auto* t = childOf<KindlyReminderLayer>(scene.get())) t->removeFromParent();
+  tapOn(mailButton);
+  settle();
+  EXPECT_EQ(requestNames(), std::vector<std::string>{"email.SeeEmail"});
+  map->removeFromParent();
+  // With the world's mail: the shipped mailbox opens over the map; its close refreshes the dot.
+  map = openMap();
+  ASSERT_TRUE(map->mailWired);
+  const std::size_t before = map->getChildren().size();
+  tapOn(mailButton = tw::ui::find<tw::ui::Widget>(tw::ui::find<tw::ui::Widget>(map->root(), "Panel_mail"), "Button_icon"));
+  settle();
+  EXPECT_EQ(map->getChildren().size(), before + 1);
+  EXPECT_NE(childOf<MailBoxLayer>(map), nullptr);
 }
 
 }  // namespace
