@@ -68,8 +68,10 @@ const json& rowAt(const json& table, const std::string& id) {
 }
 
 /// Calls `ended` on the release of a press on `w`; `began` (if any) when the press begins.
+/// A button's own press sound is off: the map plays its click sound itself, where it has one.
 void onTouch(tw::ui::Widget* w, std::function<void()> ended, std::function<void()> began = {}) {
   w->setTouchEnabled(true);
+  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
   w->addTouchEventListener([ended = std::move(ended), began = std::move(began)](tw::ui::Widget*, tw::ui::TouchEventType t) {
     if (t == tw::ui::TouchEventType::Began && began) began();
     if (t == tw::ui::TouchEventType::Ended && ended) ended();

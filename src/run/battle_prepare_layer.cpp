@@ -25,8 +25,10 @@ std::string fieldText(const json& row, const char* key) {
   return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
+/// The panel plays its own click sound: a button's press sound is off.
 void onRelease(tw::ui::Widget* w, std::function<void()> fn) {
   w->setTouchEnabled(true);
+  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
   w->addTouchEventListener([fn = std::move(fn)](tw::ui::Widget*, tw::ui::TouchEventType t) {
     if (t == tw::ui::TouchEventType::Ended) fn();
   });

@@ -92,8 +92,10 @@ TEST_F(HubTest, NewMailLightsTheDotAndTheButtonOpensTheMailbox) {
 
 TEST_F(HubTest, PointTwoOpensTheLevelPanelAndClosingItStartsTheTickAgain) {
   RiskLayer* map = openMap();
+  sounds.clear();
   tapOn(pointButton(*map, 2));
   step(1.f / 60);
+  EXPECT_TRUE(sounds.empty());  // level points play no sound
   auto* panel = childOf<BattlePrepareLayer>(map);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(TASK_ID, "10101");
@@ -113,6 +115,7 @@ TEST_F(HubTest, PointTwoOpensTheLevelPanelAndClosingItStartsTheTickAgain) {
   // Closed without a run: nothing is sent, TASK_ID stays, the clock goes on.
   tapOn(tw::ui::find<tw::ui::Widget>(panel->root(), "Button_close"));
   step(1.f / 60);
+  EXPECT_EQ(sounds, std::vector<std::string>{BattlePrepareLayer::kClickSound});
   EXPECT_EQ(childOf<BattlePrepareLayer>(map), nullptr);
   EXPECT_EQ(TASK_ID, "10101");
   EXPECT_TRUE(map->isTicking());
@@ -352,8 +355,10 @@ TEST_F(HubTest, DialoguePagesShowEachSideAndCloseAfterTheLastRowThenRunTheEndAct
 TEST_F(HubTest, ScreensNotYetInstalledShowANoticeAndInstalledOnesOpenOverTheMap) {
   RiskLayer* map = openMap();
   auto* ui = tw::ui::find<tw::ui::Widget>(map->root(), "Panel_ui");
+  sounds.clear();
   tapOn(tw::ui::find<tw::ui::Widget>(ui, "Button_technology_tree"));
   step(1.f / 60);
+  EXPECT_EQ(sounds, std::vector<std::string>{RiskLayer::kClickSound});
   EXPECT_EQ(toastText(), "敬请期待");
   EXPECT_EQ(map->getChildren().size(), 1u);  // nothing opened
   while (auto* t = childOf<KindlyReminderLayer>(scene.get())) t->removeFromParent();
