@@ -175,7 +175,8 @@ void RiskLayer::fill() {
   tw::ui::require<tw::ui::Widget>(scroll, "Panel_positions")->setVisible(false);
   // 2. The collected heroes on their waypoints.
   if (p && p->rolePokedex.is_object()) {
-    for (const auto& [id, entry] : p->rolePokedex.items()) {
+    for (auto it = p->rolePokedex.begin(); it != p->rolePokedex.end(); ++it) {
+      const std::string id = it.key();
       const json& row = rowAt(roleInitAttrs, id);
       if (!row.is_object()) continue;
       const std::string spine = textOf(row, "spineName");

@@ -51,8 +51,10 @@ TEST_F(BattlePrepareTest, ConfirmGivesUpTheOldRunStartsTheLevelAndEntersItsMapWi
   EXPECT_EQ(card->depot_cards.size(), reply["bagCards"].size());
   EXPECT_EQ(card->equip_cards.size(), reply["equipmentCards"].size());
   auto& team = *MapManager::getInstance().leftTeam;
-  for (const auto& [sid, c] : reply["bagCards"].items()) EXPECT_TRUE(team.depot_cards.count(sid)) << sid;
-  for (const auto& [sid, c] : reply["equipmentCards"].items()) EXPECT_TRUE(team.equip_cards.count(sid)) << sid;
+  for (auto it = reply["bagCards"].begin(); it != reply["bagCards"].end(); ++it)
+    EXPECT_TRUE(team.depot_cards.count(it.key())) << it.key();
+  for (auto it = reply["equipmentCards"].begin(); it != reply["equipmentCards"].end(); ++it)
+    EXPECT_TRUE(team.equip_cards.count(it.key())) << it.key();
 }
 
 TEST_F(BattlePrepareTest, ARefusedCancelStillStartsTheLevel) {
