@@ -6,6 +6,7 @@
 #include "core/global_vars.h"
 #include "hub/risk_layer.h"
 #include "platform/audio/audio.h"
+#include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/ui/ui.h"
 #include "ui/bottom_bar.h"
@@ -43,4 +44,32 @@ void MainScene::onEnterTransitionDidFinish() {
   cache.removeTexturesWithKeyword("res/anim/");
   std::printf("%s\n", cache.getCachedTextureInfo().c_str());
   tw::Audio::instance().playBackgroundMusic(kMusic, true);
+}
+
+void PlaceholderTabLayer::build() {
+  if (auto layout = tw::ui::loadLayout("ui/main_scene_risk.json")) addChild(layout);
+  auto sprite = tw::Sprite::create(kPicture);
+  if (!sprite) return;
+  sprite->setAnchorPoint(tw::Vec2{0, 0});
+  sprite->setPosition(tw::Vec2{0, 1334.f * (MAX_MAP - 1)});
+  picture = sprite.get();
+  addChild(sprite);
+}
+
+std::shared_ptr<OtherLayer> OtherLayer::create() {
+  auto l = std::make_shared<OtherLayer>();
+  l->build();
+  return l;
+}
+
+std::shared_ptr<RoundLayer> RoundLayer::create() {
+  auto l = std::make_shared<RoundLayer>();
+  l->build();
+  return l;
+}
+
+std::shared_ptr<MoreLayer> MoreLayer::create() {
+  auto l = std::make_shared<MoreLayer>();
+  l->build();
+  return l;
 }

@@ -5,10 +5,15 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/scene/node.h"
+#include "platform/ui/layout.h"
 
 class BottomWidget;
+namespace tw::ui {
+class Widget;
+}
 
 class MainScene : public tw::Scene {
  public:
@@ -21,4 +26,26 @@ class MainScene : public tw::Scene {
   void onEnterTransitionDidFinish() override;
 
   std::shared_ptr<BottomWidget> bottom;
+};
+
+/// The placeholder tab layers (no screen creates them): the world map's layout with the village
+/// picture anchored at its lower-left corner at (0, 1334 x (MAX_MAP - 1)), MAX_MAP 1.
+class PlaceholderTabLayer : public tw::ui::Layout {
+ public:
+  static constexpr int MAX_MAP = 1;
+  static constexpr const char* kPicture = "ui/worldmap/risk1.png";
+  void build();
+  tw::Node* picture = nullptr;
+};
+class OtherLayer : public PlaceholderTabLayer {
+ public:
+  static std::shared_ptr<OtherLayer> create();
+};
+class RoundLayer : public PlaceholderTabLayer {
+ public:
+  static std::shared_ptr<RoundLayer> create();
+};
+class MoreLayer : public PlaceholderTabLayer {
+ public:
+  static std::shared_ptr<MoreLayer> create();
 };

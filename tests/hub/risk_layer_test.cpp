@@ -460,3 +460,20 @@ TEST_F(HubTest, ARefusedMailCheckLeavesTheMailButtonInertAndTheRealMailboxOpensO
 
 }  // namespace
 }  // namespace hubtest
+
+namespace hubtest {
+namespace {
+
+TEST_F(HubTest, PlaceholderTabLayersShowTheVillagePictureAtTheOrigin) {
+  std::vector<std::shared_ptr<PlaceholderTabLayer>> layers{OtherLayer::create(), RoundLayer::create(),
+                                                             MoreLayer::create()};
+  for (const auto& l : layers) {
+    ASSERT_NE(l->picture, nullptr);
+    EXPECT_FLOAT_EQ(l->picture->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(l->picture->getPositionY(), 0.f);
+    EXPECT_FLOAT_EQ(l->picture->getAnchorPoint().x, 0.f);
+  }
+}
+
+}  // namespace
+}  // namespace hubtest
