@@ -6,6 +6,7 @@
 
 #include "hub/hub_dialogue.h"
 #include "ui/dialogue_pages.h"
+#include "core/utils.h"
 #include "hub/mail_layers.h"
 #include "hub/main_scene.h"
 #include "platform/render/texture.h"
@@ -473,6 +474,22 @@ TEST_F(HubTest, PlaceholderTabLayersShowTheVillagePictureAtTheOrigin) {
     EXPECT_FLOAT_EQ(l->picture->getPositionY(), 0.f);
     EXPECT_FLOAT_EQ(l->picture->getAnchorPoint().x, 0.f);
   }
+}
+
+}  // namespace
+}  // namespace hubtest
+
+namespace hubtest {
+namespace {
+
+TEST_F(HubTest, EveryWorldMapReseedsTheBuiltInGeneratorFromTheClockTurnedAbout) {
+  player().rolePokedex = json::object();  // no hero draws from it
+  setFixedClockSeed(1767780000);
+  RiskLayer::create();
+  const long long drawn = standardRandom(0, 1000000000);
+  seedStandardRandom(87u);
+  EXPECT_EQ(drawn, standardRandom(0, 1000000000));
+  setFixedClockSeed(std::nullopt);
 }
 
 }  // namespace
