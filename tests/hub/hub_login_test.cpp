@@ -35,6 +35,34 @@ class HubLoginTest : public LoginTest {
   static std::string hubWorld() { return std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub"; }
 };
 
+TEST_F(HubLoginTest, ARefusedCancelStillStartsTheLevelFromTheHub) {
+  startServer(true, hubWorld());
+  server->refuse("CancelTask", 7, "没有进行中的关卡");
+  startTitle();
+  play("waitfor @Button_confirm 20\n"
+       "tap @Button_confirm\n"
+       "waitfor @begin_scene_btn_begin 20\n"
+       "tap @begin_scene_btn_begin\n"
+       "waitfor @RiskLayer 20\n"
+       "wait 0.5\n"
+       "tap @Button_event_3\n"
+       "wait 0.5\n");
+  // Highest cleared 10101: point 3's level 10102 is the next one, so it opens.
+  play("waitfor @BattlePrepareLayer 5\ntap @Button_confirm\nwaitfor @MainRole 20\n");
+  EXPECT_EQ(runningName(), "MapScene");
+  std::vector<std::string> names;
+  json start;
+  for (const auto& r : server->requests()) {
+    if (r.name == "CancelTask" || r.name == "StartTask") names.push_back(r.name);
+    if (r.name == "StartTask") start = r.body;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"CancelTask", "StartTask"}));
+  EXPECT_EQ(start.value("taskId", json()), "10102");
+  ASSERT_EQ(ui->toasts.size(), 1u);
+  EXPECT_EQ(ui->toasts[0].text, "没有进行中的关卡");
+  MapManager::getInstance().purge();
+}
+
 TEST_F(HubLoginTest, LoginLandsInTheHubPointTwoPreviewsItsLevelAndConfirmRunsIt) {
   startServer(true, hubWorld());
   startTitle();
