@@ -487,6 +487,15 @@ FIGURES = {
     "monster_troll_king": ((120, 80, 150, 255), (160, 120, 190), (255, 220, 40, 255), 96, 110, 34, True),
     "chaofeng": ((200, 170, 110, 255), (230, 200, 140), (60, 30, 10, 255), 48, 64, 22, True),
     "zhadanren": ((60, 60, 70, 255), (90, 90, 100), (255, 80, 40, 255), 64, 64, 20, True),
+    # The heroes walking about the hub's world map (HunterAttribute spineName), one colour a class.
+    "hero_bigsword": ((190, 70, 60, 255), (250, 220, 180), (30, 30, 30, 255), 56, 66, 26, True),
+    "hero_bow": ((70, 160, 80, 255), (250, 220, 180), (30, 30, 30, 255), 52, 64, 25, True),
+    "hero_doubleknife": ((110, 70, 160, 255), (250, 220, 180), (30, 30, 30, 255), 50, 62, 25, True),
+    "hero_handsword": ((60, 110, 190, 255), (250, 220, 180), (30, 30, 30, 255), 54, 64, 26, True),
+    "hero_spear": ((200, 150, 50, 255), (250, 220, 180), (30, 30, 30, 255), 52, 68, 25, True),
+    "hero_cannon": ((90, 90, 100, 255), (250, 220, 180), (30, 30, 30, 255), 60, 62, 26, True),
+    "hero_hammer": ((150, 90, 50, 255), (250, 220, 180), (30, 30, 30, 255), 60, 66, 27, True),
+    "hero_katana": ((40, 40, 60, 255), (250, 220, 180), (200, 30, 30, 255), 52, 66, 25, True),
 }
 
 # Effects: name -> (part image, animations)
@@ -568,6 +577,16 @@ def pictures():
                   44: grey, 45: fire, 46: ice, 47: grey, 49: ice, 51: bolt}
     for t, colour in element_of.items():
         events["tile/event_%d.png" % (2100 + t)] = (colour, (40, 40, 40, 255), "round")
+    # The mechanisms: a wooden and an iron door, the spring, the organ switch, the organ door
+    # shut and open, the transformation switch.
+    for t, (colour, mark, shape) in {6: ((160, 110, 60, 255), (90, 60, 30, 255), "chest"),
+                                     7: ((120, 125, 135, 255), (60, 60, 70, 255), "chest"),
+                                     10: ((120, 200, 120, 255), (250, 250, 250, 255), "round"),
+                                     19: ((200, 170, 60, 255), (90, 60, 20, 255), "round"),
+                                     20: ((110, 90, 80, 255), (200, 170, 60, 255), "chest"),
+                                     52: ((60, 50, 45, 120), (200, 170, 60, 255), "round"),
+                                     50: ((170, 90, 220, 255), (255, 240, 255, 255), "round")}.items():
+        events["tile/event_%d.png" % (2100 + t)] = (colour, mark, shape)
     for path, (c, m, shape) in events.items():
         out[path] = event_tile(c, m, shape)
     # The arrows of thrown mines: a head and a line for each mine kind.

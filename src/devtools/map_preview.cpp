@@ -11,6 +11,7 @@
 #include "map/map_manager.h"
 #include "map/scene/map_scene.h"
 #include "platform/sys/files.h"
+#include "ui/guide_model.h"
 
 namespace mappreview {
 
@@ -22,6 +23,8 @@ bool startRun(const std::string& resRoot, const std::string& loginFile, std::str
     if (error) *error = "cannot read the login file " + loginFile;
     return false;
   }
+  // The preview shows the map alone, without the guide's pages.
+  setGuideSwitch(false);
   setFixedClockSeed(1767229200);
   TASK_ID = "10100";
   ROLEPOSITION = TilePos{0, 0};

@@ -1,27 +1,75 @@
 #include "hub/main_scene.h"
 
+#include <cstdio>
 #include <string>
 
-#include "data/game_data.h"
-#include "data/player_model.h"
+#include "core/global_vars.h"
+#include "hub/risk_layer.h"
+#include "platform/audio/audio.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/ui/ui.h"
+#include "ui/bottom_bar.h"
 
-std::shared_ptr<MainScene> MainScene::create() {
+std::shared_ptr<MainScene> MainScene::create(std::optional<bool>) {
   auto scene = std::make_shared<MainScene>();
   scene->setName("MainScene");
-  auto bg = tw::ui::Layout::create();
-  bg->setContentSize(tw::Size{1334, 750});
-  bg->setBackgroundColor(tw::Color3B{70, 52, 36});
-  bg->setBackgroundColorOpacity(255);
-  bg->setBackgroundColorEnabled(true);
-  scene->addChild(bg);
-  std::string who = "主城";
-  if (auto player = GameData::getInstance().getPlayer()) {
-    who += " · " + player->name + " · 等级 " + std::to_string(player->lv);
-  }
-  auto where = tw::ui::Text::create(who, "", 44);
-  where->setName("lbl_where");
-  where->setPosition(tw::Vec2{667, 400});
-  scene->addChild(where);
+  scene->addBottomLayer();
   return scene;
+}
+
+void MainScene::addBottomLayer() {
+  MainScene* self = this;
+  bottom = BottomWidget::create([self](const std::string& tab) { self->onTab(tab); });
+  addChild(bottom, UI_ZORDER);
+  onTab("risk");
+}
+
+void MainScene::onTab(const std::string&) {
+  if (!bottom || !bottom->pnl_up) return;
+  // Maps of earlier tabs go first, with their ticks.
+  bottom->pnl_up->removeAllChildren();
+  auto map = RiskLayer::create();
+  map->setName("RiskLayer");
+  // The map covers the whole screen; the bar's upper panel starts above the tabs.
+  map->setPosition(tw::Vec2{0, -bottom->pnl_up->getPositionY()});
+  bottom->pnl_up->addChild(map);
+}
+
+void MainScene::onEnterTransitionDidFinish() {
+  tw::Scene::onEnterTransitionDidFinish();
+  auto& cache = tw::TextureCache::getInstance();
+  cache.removeUnusedTextures();
+  cache.removeTexturesWithKeyword("res/map/");
+  cache.removeTexturesWithKeyword("res/anim/");
+  std::printf("%s\n", cache.getCachedTextureInfo().c_str());
+  tw::Audio::instance().playBackgroundMusic(kMusic, true);
+}
+
+void PlaceholderTabLayer::build() {
+  if (auto layout = tw::ui::loadLayout("ui/main_scene_risk.json")) addChild(layout);
+  auto sprite = tw::Sprite::create(kPicture);
+  if (!sprite) return;
+  sprite->setAnchorPoint(tw::Vec2{0, 0});
+  sprite->setPosition(tw::Vec2{0, 1334.f * (MAX_MAP - 1)});
+  picture = sprite.get();
+  addChild(sprite);
+}
+
+std::shared_ptr<OtherLayer> OtherLayer::create() {
+  auto l = std::make_shared<OtherLayer>();
+  l->build();
+  return l;
+}
+
+std::shared_ptr<RoundLayer> RoundLayer::create() {
+  auto l = std::make_shared<RoundLayer>();
+  l->build();
+  return l;
+}
+
+std::shared_ptr<MoreLayer> MoreLayer::create() {
+  auto l = std::make_shared<MoreLayer>();
+  l->build();
+  return l;
 }

@@ -1,12 +1,51 @@
-// The hub scene as the login road reaches it: the least form, a scene named "MainScene" whose
-// text "lbl_where" says the player is in the hub (with the player's name and level).
+// The village hub: the bottom tab bar and, in its upper panel, the world map. Every tab lays a
+// fresh world map into the panel (after emptying it). When the scene is fully on screen it
+// frees the map run's textures and starts the village music.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/scene/node.h"
+#include "platform/ui/layout.h"
+
+class BottomWidget;
+namespace tw::ui {
+class Widget;
+}
 
 class MainScene : public tw::Scene {
  public:
-  static std::shared_ptr<MainScene> create();
+  static constexpr const char* kMusic = "music/village_loop.mp3";
+  /// The flag some callers pass is not looked at.
+  static std::shared_ptr<MainScene> create(std::optional<bool> flag = std::nullopt);
+  void addBottomLayer();
+  /// The tab callback: an emptied upper panel and a fresh world map named "RiskLayer" in it.
+  void onTab(const std::string& tab);
+  void onEnterTransitionDidFinish() override;
+
+  std::shared_ptr<BottomWidget> bottom;
+};
+
+/// The placeholder tab layers (no screen creates them): the world map's layout with the village
+/// picture anchored at its lower-left corner at (0, 1334 x (MAX_MAP - 1)), MAX_MAP 1.
+class PlaceholderTabLayer : public tw::ui::Layout {
+ public:
+  static constexpr int MAX_MAP = 1;
+  static constexpr const char* kPicture = "ui/worldmap/risk1.png";
+  void build();
+  tw::Node* picture = nullptr;
+};
+class OtherLayer : public PlaceholderTabLayer {
+ public:
+  static std::shared_ptr<OtherLayer> create();
+};
+class RoundLayer : public PlaceholderTabLayer {
+ public:
+  static std::shared_ptr<RoundLayer> create();
+};
+class MoreLayer : public PlaceholderTabLayer {
+ public:
+  static std::shared_ptr<MoreLayer> create();
 };

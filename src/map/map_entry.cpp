@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/global_vars.h"
+#include "core/net_request.h"
 #include "core/net_wrappers.h"
 #include "data/game_data.h"
 #include "map/map_manager.h"
@@ -12,7 +13,12 @@
 void startTaskRun(const std::string& taskId, std::function<void(bool)> done) {
   using json = nlohmann::json;
   TASK_ID = taskId;
-  netRequest_CancelTask([taskId, done](const json&, bool) {
+  netRequest_CancelTask([taskId, done](const json& cancelReply, bool cancelled) {
+    // A refused cancel goes on to the start; one given up at the retry dialog ends here.
+    if (!cancelled && cancelReply.is_object() && cancelReply.value("status", 0) == NET_FAILED_STATUS) {
+      if (done) done(false);
+      return;
+    }
     netRequest_StartTask(taskId, [taskId, done](const json& reply, bool ok) {
       if (!ok) {
         if (done) done(false);

@@ -8,5 +8,6 @@
 
 /// Starts the run of `taskId` (TASK_ID becomes it) and opens its map. `done` hears true once the
 /// map scene is opened; false when "StartTask" was refused or the map could not be made (a
-/// toast tells why), and then nothing is opened.
+/// toast tells why), and then nothing is opened; also when the player gives up a request at the
+/// retry dialog (nothing more is sent).
 void startTaskRun(const std::string& taskId, std::function<void(bool)> done = {});

@@ -16,11 +16,11 @@ class GenerationTest : public maptest::MapFilesTest {
   static json marked(int n) {
     return quadrant({bossRow()}, 1, maptest::layer([n](int x, int y) { return x == 1 && y == 1 ? 5000 + n : 0; }));
   }
-  /// Map 10105 (chapter 5, no shipped files): files n = 1 of every quadrant, and n = 2 to
+  /// Map 10109 (chapter 9, no shipped files): files n = 1 of every quadrant, and n = 2 to
   /// `count1` of quadrant 1.
-  void writeChapter5(int count1 = 1) {
-    for (int q = 1; q <= 4; ++q) writeMap(q * 10000 + 501, marked(1));
-    for (int n = 2; n <= count1; ++n) writeMap(10500 + n, marked(n));
+  void writeChapter9(int count1 = 1) {
+    for (int q = 1; q <= 4; ++q) writeMap(q * 10000 + 901, marked(1));
+    for (int n = 2; n <= count1; ++n) writeMap(10900 + n, marked(n));
   }
   static std::vector<MapPointPtr> ofType(const MapData& d, int type) {
     std::vector<MapPointPtr> out;
@@ -31,11 +31,11 @@ class GenerationTest : public maptest::MapFilesTest {
 };
 
 TEST_F(GenerationTest, QuadrantThreeAlwaysReadsItsFirstFile) {
-  writeChapter5();
-  writeMap(30502, marked(2));
-  writeMap(30503, marked(3));
+  writeChapter9();
+  writeMap(30902, marked(2));
+  writeMap(30903, marked(3));
   for (std::uint32_t s = 1; s <= 30; ++s) {
-    generate("10105", s, "x");
+    generate("10109", s, "x");
     EXPECT_EQ(MAPRANDOM->at(26, 26).foreground.value, 5001) << s;
   }
 }
@@ -43,11 +43,11 @@ TEST_F(GenerationTest, QuadrantThreeAlwaysReadsItsFirstFile) {
 TEST_F(GenerationTest, FileDrawRangesOverTheFilesPresent) {
   for (int count : {4, 20}) {
     SCOPED_TRACE(count);
-    writeChapter5(count);
-    writeMap(10521, marked(21));  // n = 21 is never probed
+    writeChapter9(count);
+    writeMap(10921, marked(21));  // n = 21 is never probed
     std::set<int> seen;
     for (std::uint32_t s = 1; s <= 400; ++s) {
-      generate("10105", s, "x");
+      generate("10109", s, "x");
       seen.insert(MAPRANDOM->at(1, 1).foreground.value - 5000);
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(count));
@@ -55,10 +55,10 @@ TEST_F(GenerationTest, FileDrawRangesOverTheFilesPresent) {
     EXPECT_EQ(*seen.rbegin(), count);
   }
   // A gap ends the count: with n = 3 missing, n = 4 and up are never chosen.
-  removeMap(10503);
+  removeMap(10903);
   std::set<int> seen;
   for (std::uint32_t s = 1; s <= 100; ++s) {
-    generate("10105", s, "x");
+    generate("10109", s, "x");
     seen.insert(MAPRANDOM->at(1, 1).foreground.value - 5000);
   }
   EXPECT_EQ(seen, (std::set<int>{1, 2}));
@@ -273,23 +273,23 @@ TEST_F(GenerationTest, EachBadFileGivesItsErrorAndTheOldMapStays) {
 }
 
 TEST_F(GenerationTest, MissingFirstFileIsAnErrorAndOtherCasesDoNotCount) {
-  writeChapter5();
-  generate("10105", 1, "x");
+  writeChapter9();
+  generate("10109", 1, "x");
   const std::shared_ptr<MapGrid> before = MAPRANDOM;
-  removeMap(40501);
+  removeMap(40901);
   // Quadrant files are named with a capital M: a mission-style lower-case name never counts.
-  writeFile("conf/map_40501.json", marked(1).dump());
+  writeFile("conf/map_40901.json", marked(1).dump());
   try {
-    generate("10105", 1, "x");
+    generate("10109", 1, "x");
     ADD_FAILURE() << "generated";
   } catch (const MapFileError& e) {
-    EXPECT_NE(std::string(e.what()).find("conf/Map_40501.json: missing"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("conf/Map_40901.json: missing"), std::string::npos) << e.what();
   }
   EXPECT_EQ(MAPRANDOM, before);
   EXPECT_EQ(room->grid, before);
   // A later file without its first one does not count either.
-  writeMap(40502, marked(2));
-  EXPECT_THROW(generate("10105", 1, "x"), MapFileError);
+  writeMap(40902, marked(2));
+  EXPECT_THROW(generate("10109", 1, "x"), MapFileError);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(ShippedMapTest, TutorialMapIsPinnedAndHasItsStructure) {
 TEST_F(ShippedMapTest, EveryChapterGeneratesWithTheBossReachable) {
   const json tiles = maptest::readJson(maptest::resDir() + "/conf/MapTile.json");
   const json tasks = maptest::readJson(maptest::resDir() + "/conf/TaskMain_1.json");
-  ASSERT_EQ(tasks.size(), 4u);
+  ASSERT_EQ(tasks.size(), 9u);  // the levels 10100 to 10108 of the world map
   for (const auto& [taskId, task] : tasks.items()) {
     for (std::uint32_t s = 1; s <= 20; ++s) {
       SCOPED_TRACE(taskId + " seed " + std::to_string(s));
@@ -149,7 +149,7 @@ TEST_F(ShippedMapTest, EveryCodeTypeAndTeamTheFilesNameHasItsRow) {
     }
     EXPECT_EQ(bossRows, 1);
   }
-  EXPECT_EQ(files, 22);  // 18 of the chapters and the four of map 10199, the map skills' fixture
+  EXPECT_EQ(files, 42);  // 38 of the eight chapters and the four of map 10199, the map skills' fixture
   auto firstMonsterSize = [&](const std::string& team) {
     EXPECT_TRUE(teams.contains(team)) << team;
     const std::string m = std::to_string(teams[team]["monster1"].get<long long>());

@@ -23,6 +23,7 @@
 #include "platform/render/gl_context.h"
 #include "platform/scene/director.h"
 #include "platform/sys/files.h"
+#include "ui/guide_model.h"
 
 namespace scenetest {
 
@@ -43,6 +44,8 @@ class MapSceneTest : public datatest::GameDataTest {
     tw::setErrorHandler([this](const std::string& m, const std::string&) { errors.push_back(m); });
     setFixedClockSeed(1767229200);
     TASK_ID = "10100";
+    // The map tests play without the guide; the tutorial's own tests turn it on.
+    setGuideSwitch(false);
     ROLEPOSITION = TilePos{0, 0};
     run().purge();
     seedStandardRandom(7);

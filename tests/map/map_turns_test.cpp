@@ -23,6 +23,7 @@
 #include "platform/render/application.h"
 #include "run/run_end_screens.h"
 #include "ui/common_dialogs.h"
+#include "ui/guide_model.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class MapTurnsTest : public kittest::WithLoopbackServer<scenetest::MapSceneTest>
   void SetUp() override {
     kittest::WithLoopbackServer<scenetest::MapSceneTest>::SetUp();
     startServer();
+    setGuideSwitch(false);  // these turns play without the guide
   }
 
   /// Plays an input script frame by frame (1/60 s), pumping the client, until it has ended and

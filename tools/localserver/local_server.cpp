@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 #include <thread>
 #include <utility>
 
@@ -115,13 +117,41 @@ struct LocalServer::Impl {
     res.set_content(wire(value), opt.cipher ? "application/octet-stream" : "application/json");
   }
 
+  /// The world folder, then the folders it falls back to: a world's file "fallback" names
+  /// (relative to the world) the folder whose files answer the names it has none for.
+  std::vector<std::string> worldChain() const {
+    std::vector<std::string> chain{world};
+    for (int depth = 0; depth < 4; ++depth) {
+      auto text = Files::instance().tryRead(chain.back() + "/fallback");
+      if (!text) break;
+      std::string rel = *text;
+      while (!rel.empty() && (rel.back() == '\n' || rel.back() == '\r' || rel.back() == ' ')) rel.pop_back();
+      if (rel.empty()) break;
+      std::error_code ec;
+      const fs::path next = fs::weakly_canonical(fs::path(chain.back()) / rel, ec);
+      if (ec || !fs::is_directory(next, ec)) break;
+      bool seen = false;
+      for (const auto& c : chain) seen = seen || fs::equivalent(c, next, ec);
+      if (seen) break;
+      chain.push_back(next.string());
+    }
+    return chain;
+  }
+
   std::optional<json> fixture(const std::string& name) const {
     const std::string file = fileNameFor(name);
     if (!safeName(file)) return std::nullopt;
-    const std::string path = world + "/" + file + ".json";
-    if (!Files::isInside(file + ".json", world)) return std::nullopt;
+    std::string path;
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    for (const auto& dir : worldChain()) {
+      if (!Files::isInside(file + ".json", dir)) return std::nullopt;
+      const std::string candidate = dir + "/" + file + ".json";
+      if (fs::is_regular_file(candidate, ec)) {
+        path = candidate;
+        break;
+      }
+    }
+    if (path.empty()) return std::nullopt;
     auto text = Files::instance().tryRead(path);
     if (!text) return std::nullopt;
     std::string why;
@@ -215,7 +245,15 @@ struct LocalServer::Impl {
 
   void serveUpdate(const httplib::Request& req, httplib::Response& res) const {
     const std::string file = req.matches.size() > 1 ? std::string(req.matches[1]) : "";
-    const std::string folder = world + "/updates";
+    std::string folder = world + "/updates";
+    std::error_code fec;
+    for (const auto& dir : worldChain()) {
+      if (!file.empty() && Files::isInside(file, dir + "/updates") &&
+          fs::is_regular_file(dir + "/updates/" + file, fec)) {
+        folder = dir + "/updates";
+        break;
+      }
+    }
     if (file.empty() || !Files::isInside(file, folder)) {
       res.status = 404;
       return;

@@ -151,7 +151,7 @@ def chapter_90():
 
 def chapters_1_to_3():
     bosses = {1: (6, 6), 2: (18, 6), 3: (18, 18), 4: (6, 18)}
-    for chapter in (1, 2, 3):
+    for chapter in (1, 2, 3, 4, 5, 6, 7, 8):  # the levels 10101 to 10108 of the world map
         for q in (1, 2, 3, 4):
             count = 3 if (q == 2 and chapter == 1) else 1
             for n in range(1, count + 1):
@@ -267,6 +267,11 @@ def tables():
     for t in (22, 24, 26, 30, 33, 34, 35, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 49, 51):
         event_tiles[2100 + t] = ("tile/event_%d.png" % (2100 + t), "", "")
     event_tiles[2132] = ("tile/event_2132.png", "", 2147)
+    # the mechanisms: the doors with their notices, the spring, the organ switch and its door
+    # (shut, and the open form the switch turns it into) and the transformation switch
+    for t in (6, 7, 10, 19, 50, 52):
+        event_tiles[2100 + t] = ("tile/event_%d.png" % (2100 + t), "", "")
+    event_tiles[2120] = ("tile/event_2120.png", "", 2152)
     write("EventTile.json", {str(k): {"id": k, "image": v[0], "isSpine": 0, "spineName": "",
                                       "activeElement": v[1], "activeEffect": v[2]}
                              for k, v in event_tiles.items()})
@@ -275,12 +280,14 @@ def tables():
              # laid by monster skills: bombs count down by rounds, mines go off when stepped on
              44: "普通爆竹", 45: "火焰爆竹", 46: "冰霜地雷", 47: "普通地雷", 49: "冰霜爆竹", 51: "闪电地雷",
              18: "嘲讽爆竹", 22: "火焰喷射器", 24: "激光喷射器", 26: "闪电喷射器", 30: "鼓风机", 32: "易碎地板",
+             6: "木门", 7: "铁门", 10: "弹簧", 19: "机关开关", 20: "机关门", 50: "变身开关",
              33: "冰霜踏板", 34: "火焰踏板", 35: "闪电踏板", 37: "横向电流发射器", 38: "横向电流接收器",
              39: "纵向电流发射器", 40: "纵向电流接收器", 41: "冰球", 42: "电球", 43: "火球"}
     variety = {1: 1, 2: 1, 3: 2, 4: 3, 5: 2, 14: 1, 15: 3, 23: 4, 36: 4,
                44: 4, 45: 4, 46: 1, 47: 1, 49: 4, 51: 1,
                18: 2, 22: 4, 24: 4, 26: 4, 30: 4, 32: 1, 33: 1, 34: 1, 35: 1,
-               37: 4, 38: 4, 39: 4, 40: 4, 41: 4, 42: 4, 43: 4}
+               37: 4, 38: 4, 39: 4, 40: 4, 41: 4, 42: 4, 43: 4,
+               6: 2, 7: 2, 10: 1, 19: 1, 20: 2, 50: 1}
     write("EventPointTree.json", {str(t): {"id": t, "name": names[t], "pointVariety": variety[t]}
                                   for t in sorted(names)})
 

@@ -145,7 +145,8 @@ MapScene::MapScene() {
     if (std::isdigit(static_cast<unsigned char>(c))) seed = seed * 10 + static_cast<std::uint32_t>(c - '0');
   seedStandardRandom(seed);
   random_init();
-  // The tutorial's first step is shown by the tutorial's own issue (showTask).
+  // The step current on entering the map; a pointer step waits for the display.
+  if (IS_GUIDE) showTask();
 }
 
 MapScene::~MapScene() = default;
@@ -217,6 +218,10 @@ void MapScene::initUI() {
 
   MapSceneHooks_buildDisplay(*this);
   installEffectPresenter();
+  if (guidePointerWaiting) {
+    guidePointerWaiting = false;
+    showTask();
+  }
   initTechData();
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <map>
@@ -206,6 +207,49 @@ class MapScene : public tw::Scene, public MapWorld, public WorldTickHooks {
   static std::string eventCacheKey(const MapPoint& point);
   /// The loot card flying to the bag (tests read it until it is removed).
   std::weak_ptr<tw::Node> flyingCard;
+  // ---- Traps, mines and mechanisms (map_scene_mechanisms.cpp) ----
+  /// The branch of handleMapPointEvent for door notices, the firecracker, mines, the organ
+  /// switch and door, the fragile floor, pressure plates, the spring and the transformation
+  /// switch; false for any other point.
+  bool handleMechanismPoint(const MapPointPtr& point);
+  /// An accepted transformation switch: the squad takes the form for 10 rounds.
+  void applyTransformation(const MapPoint& point);
+  /// The trap countdown label "TrapCountdown" on a cell's event node; the cell (1-based) joins
+  /// trapCountdownPoint.
+  void addTrapCountdownLabel(tw::Node* node, GridPos cell, int count);
+
+  // ---- Tutorial, dialogue and story pages (map_scene_tutorial.cpp) ----
+  /// Shows the guide model's current step (picture, story, dialogue, entry tip or pointer).
+  void showTask();
+  /// The completion step of the step on screen: save, end of the guide, the next step.
+  void completeGuideStep();
+  /// A moment a waiting step names ("Meet_Monster", "kill_Monster", "pick_card",
+  /// "close_qualityBoxLayer"): shows the step when the current one waits for it.
+  void guideMoment(const std::string& condition);
+  /// The end of a squad step: "Meet_Monster" when a registered monster stands at Manhattan
+  /// distance exactly 2.
+  void guideStepEnded();
+  /// The dialogue pages of a table (page number text -> row); the callback runs after the last.
+  void createDialogue(const json& pages, std::function<void()> callback = {});
+  /// The story pictures in order; the callback runs after the last.
+  void createStory(const std::vector<std::string>& paths, std::function<void()> callback = {});
+  /// What the tutorial needs of the card bag; the bag's code fills it in. Each may be empty.
+  struct GuideCardBag {
+    /// The node a pointer step points at: "panel_attribute", "button_close", "dragging_card"
+    /// or "CardMainLayer" (the bag itself); null when absent.
+    std::function<tw::Node*(const std::string& target)> target;
+    /// Opens the bag when the scene has no "CardMainLayer".
+    std::function<void()> open;
+    /// "Click_ClickCard" done: the first backpack card picked up and shown in full.
+    std::function<void()> pickFirstCard;
+    /// "Close_CardArea" done: the dragged card back into backpack slot 1, full view closed.
+    std::function<void()> putBackCard;
+  };
+  GuideCardBag guideCardBag;
+  /// A pointer step that came before the display existed; shown once the display is built.
+  bool guidePointerWaiting = false;
+  /// The id of the guide step whose overlay is on screen (0: none).
+  long long guideStepOnScreen = 0;
 
   // ---- Fields shared by the map scene's parts ----
   MapManager* manager = nullptr;

@@ -242,7 +242,7 @@ void MapScene::runMoveAct(int index, std::pair<GridPos, GridPos> path, const std
   if (index <= 0) {
     if (squad) {
       isInAnimAct = false;
-      // The guide's "Meet_Monster" page comes with the tutorial's own code (showTask).
+      guideStepEnded();
     }
     return;
   }
@@ -571,6 +571,7 @@ void MapScene::handleMapPointEvent(const MapPointPtr& point) {
     return;
   }
   if (handleEventScreenPoint(point)) return;
+  if (handleMechanismPoint(point)) return;
   if (type != MAP_POINT_TYPE_MONSTER && type != MAP_POINT_TYPE_BOSS) return;
 
   // The bump fight.
@@ -659,7 +660,7 @@ void MapScene::handleMapPointEvent(const MapPointPtr& point) {
         const json card = lootCardOf(loot);
         if (card.is_object()) s->refreshToLootCardPoint(g, card);
         else s->refreshToUnsuedPoint(g);
-        // The guide's "kill_Monster" pages come with the tutorial's own code (showTask).
+        s->guideMoment("kill_Monster");
         s->mainRoleBeAttack = false;
         if (pointType == MAP_POINT_TYPE_BOSS && MAPRANDOM) {
           auto exit = leaveBossExit(*MAPRANDOM, g, [&](GridPos c) { return s->gridIsCanGo(c, "left", MOVE_TYPE_DIRECTED); });

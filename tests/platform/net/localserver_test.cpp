@@ -95,6 +95,30 @@ TEST(LocalServerWorld, FixtureNamesAreCheckedAgainstTheWorldFolder) {
   for (const auto& [name, found] : cases) EXPECT_EQ(server.fixtureReply(name).has_value(), found) << name;
 }
 
+TEST(LocalServerWorld, AWorldFallsBackToTheFolderItsFallbackFileNames) {
+  test::TempDir dir;
+  test::writeFile(dir / "base/Shared.json", R"({"from":"base"})");
+  test::writeFile(dir / "base/Own.json", R"({"from":"base"})");
+  test::writeFile(dir / "base/fallback", "../hub\n");  // a circle back: never followed round
+  test::writeFile(dir / "hub/Own.json", R"({"from":"hub"})");
+  test::writeFile(dir / "hub/fallback", "../base\n");
+  test::writeFile(dir / "Secret.json", R"({"leak":1})");
+  localserver::Options o;
+  o.worldDir = dir / "hub";
+  LocalServer server(o);
+  EXPECT_EQ(server.fixtureReply("Own").value_or(json())["from"], "hub");
+  EXPECT_EQ(server.fixtureReply("Shared").value_or(json())["from"], "base");
+  EXPECT_FALSE(server.fixtureReply("Missing"));
+  EXPECT_FALSE(server.fixtureReply("../Secret"));
+  // The shipped hub world: its own login, the default world's version reply.
+  localserver::Options h;
+  h.worldDir = std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub";
+  LocalServer hub(h);
+  ASSERT_TRUE(hub.fixtureReply("Login"));
+  EXPECT_GE((*hub.fixtureReply("Login"))["guideId"].get<int>(), 35);
+  EXPECT_TRUE(hub.fixtureReply("GetNextGameVersion"));
+}
+
 TEST(LocalServerWorld, CipherWithTheWrongKeyIsRecordedUndecoded) {
   localserver::Options o;
   o.cipher = true;

@@ -1,0 +1,501 @@
+#include "hub/risk_layer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "core/global_vars.h"
+#include "core/net_wrappers.h"
+#include "core/skeleton_helpers.h"
+#include "core/utils.h"
+#include "data/conf/conf_catalogue.h"
+#include "data/game_data.h"
+#include "data/json_fields.h"
+#include "data/player_model.h"
+#include "hub/head_image.h"
+#include "hub/hub_dialogue.h"
+#include "hub/hub_rewards.h"
+#include "hub/mail_layers.h"
+#include "hub/setting_layer.h"
+#include "hub/sign_layer.h"
+#include "map/map_manager.h"
+#include "platform/scene/action.h"
+#include "platform/scene/director.h"
+#include "platform/skeleton/skeleton_animation.h"
+#include "platform/sys/files.h"
+#include "platform/ui/ui.h"
+#include "run/battle_prepare_layer.h"
+#include "ui/common_dialogs.h"
+#include "ui/dialogue_pages.h"
+#include "ui/guide_model.h"
+#include "ui/screen_hooks.h"
+#include "ui/tutorial/guide_show_layer.h"
+#include "ui/ui_kit.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kPopupZ = 1000;
+constexpr const char* kGiftName = "feeling_reward";
+
+json tableRows(AbstractConf& table) {
+  json rows = json::object();
+  if (!table.load()) return rows;
+  if (auto d = table.dictionary(); d && d->is_object()) rows = *d;
+  table.unload();
+  return rows;
+}
+
+template <class T>
+json tableRows() {
+  T table;
+  return tableRows(table);
+}
+
+std::string textOf(const json& row, const char* key) {
+  if (!row.is_object()) return "";
+  auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return "";
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+const json& rowAt(const json& table, const std::string& id) {
+  static const json kNone;
+  if (!table.is_object()) return kNone;
+  auto it = table.find(id);
+  return it == table.end() ? kNone : *it;
+}
+
+/// Calls `ended` on the release of a press on `w`; `began` (if any) when the press begins.
+/// A button's own press sound is off: the map plays its click sound itself, where it has one.
+void onTouch(tw::ui::Widget* w, std::function<void()> ended, std::function<void()> began = {}) {
+  w->setTouchEnabled(true);
+  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
+  w->addTouchEventListener([ended = std::move(ended), began = std::move(began)](tw::ui::Widget*, tw::ui::TouchEventType t) {
+    if (t == tw::ui::TouchEventType::Began && began) began();
+    if (t == tw::ui::TouchEventType::Ended && ended) ended();
+  });
+}
+
+void clickSound() { uikit::playSound(RiskLayer::kClickSound); }
+
+bool allDigits(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+RiskLayer::RewardCredit& RiskLayer::rewardCredit() {
+  static RewardCredit credit = [](const json& id, const json& count) { addHubReward(id, count); };
+  return credit;
+}
+
+namespace {
+
+// The hub's own pop-ups, unless something else was installed.
+void installHubPopups() {
+  auto& s = laterScreens();
+  if (!s.mailBox)
+    s.mailBox = [](std::shared_ptr<json> email, LaterScreens::Close close) -> std::shared_ptr<tw::Node> {
+      return MailBoxLayer::create(std::move(email), std::move(close));
+    };
+  if (!s.sign)
+    s.sign = [](LaterScreens::Close close) -> std::shared_ptr<tw::Node> { return SignLayer::create(std::move(close)); };
+  if (!s.setting)
+    s.setting = [](LaterScreens::Close close) -> std::shared_ptr<tw::Node> {
+      return SettingLayer::create(std::move(close));
+    };
+}
+
+}  // namespace
+
+std::shared_ptr<RiskLayer> RiskLayer::create(std::function<void()> callback) {
+  // The walking heroes draw from the built-in generator, seeded from the clock turned about.
+  seedStandardRandom(worldmap::reversedTimeSeed(seedClockSeconds()));
+  installHubPopups();
+  auto layer = std::make_shared<RiskLayer>();
+  layer->setName("RiskLayer");
+  layer->callback = std::move(callback);
+  layer->roleInitAttrs = tableRows<RoleInitAttrsConf>();
+  layer->movePositions = tableRows<WorldMapMovePositionConf>();
+  layer->passMain = tableRows<PassMainConf>();
+  layer->relationEffect = tableRows<RelationEffectConf>();
+  layer->generalResource = tableRows<GeneralResourceConf>();
+  layer->relationAwardTime = tableRows<RelationAwardTimeConf>();
+  layer->buildLayout();
+  layer->fill();
+  layer->startGuideOrStory();
+  return layer;
+}
+
+RiskLayer::~RiskLayer() { unscheduleSystemTimeScheduler(); }
+
+std::shared_ptr<PlayerModel> RiskLayer::player() const { return GameData::getInstance().getPlayer(); }
+
+void RiskLayer::buildLayout() {
+  root_ = tw::ui::loadLayout(kLayout);
+  if (!root_) root_ = tw::ui::Layout::create();
+  setContentSize(root_->getContentSize());
+  addChild(root_);
+  using tw::ui::require;
+  tw::ui::Widget* r = root_.get();
+  scroll = require<tw::ui::ScrollView>(r, "ScrollView_main");
+  panelPoints = require<tw::ui::Widget>(scroll, "Panel_points");
+  auto* positions = require<tw::ui::Widget>(scroll, "Panel_positions");
+  for (int i = 1;; ++i) {
+    auto* w = tw::ui::find<tw::ui::Widget>(positions, "Image_position_" + std::to_string(i));
+    if (!w) break;
+    waypoints.push_back(w->getPosition());
+  }
+  auto* ui = require<tw::ui::Widget>(r, "Panel_ui");
+  portrait = require<tw::ui::Widget>(ui, "Panel_portrait");
+  auto* head = require<tw::ui::ImageView>(portrait, "Image_portrait");
+  if (head->getParent()) {
+    // The channel login's head image, shown while the layout is built (or once fetched).
+    headimage::showForWorldMap(std::static_pointer_cast<tw::ui::ImageView>(head->shared_from_this()), HEADIMAGE);
+  }
+  tokenLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_token"), "Label_value");
+  luckyLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_lucky_coin"), "Label_value");
+  cashLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_cash"), "Label_value");
+  mailDot = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_mail"), "Image_red_point");
+  signDot = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_sign"), "Image_red_point");
+  clockLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_system_time"), "Label_value");
+  clockLabel->enableOutline(tw::Color4B{0, 0, 0, 255}, 2);
+}
+
+void RiskLayer::fill() {
+  root_->setVisible(false);
+  auto p = player();
+  // 1. The scroll and the hidden waypoints.
+  scroll->scrollToPercentHorizontal(65, 0, false);
+  tw::ui::require<tw::ui::Widget>(scroll, "Panel_positions")->setVisible(false);
+  // 2. The collected heroes on their waypoints.
+  if (p && p->rolePokedex.is_object()) {
+    for (auto it = p->rolePokedex.begin(); it != p->rolePokedex.end(); ++it) {
+      const std::string id = it.key();
+      const json& row = rowAt(roleInitAttrs, id);
+      if (!row.is_object()) continue;
+      const std::string spine = textOf(row, "spineName");
+      auto node = SpineUtil_createSkeletonAnimation("anim/" + spine + ".json", "anim/" + spine + ".atlas", 1.0f);
+      if (!node) continue;
+      node->setScale(0.3f);
+      const long long at = jf::wholeAt(row, "initPositionInWorldMapIndex", 1);
+      if (at >= 1 && at <= static_cast<long long>(waypoints.size())) node->setPosition(waypoints[at - 1]);
+      node->setAnimation(0, "z_daiji", true);
+      node->setName("hero_" + id);
+      panelPoints->addChild(node);
+      heroes.push_back(WalkingHero{id, node, row});
+    }
+  }
+  for (auto& h : heroes) runMoveAction(h);
+  // 3. The level points and the level title.
+  wirePoints();
+  // 4 - 9. Portrait, counters, mail, sign-in, clock and tick, the other buttons.
+  wireButtons();
+  updateCurrency();
+  mailDot->setVisible(false);
+  checkMail();
+  refreshSignDot();
+  scheduleSystemTimeScheduler();
+  root_->setVisible(true);
+}
+
+void RiskLayer::wirePoints() {
+  auto p = player();
+  for (int i = 1; i <= worldmap::kPointCount; ++i) {
+    LevelPoint& lp = points[i - 1];
+    lp.button = tw::ui::require<tw::ui::Button>(panelPoints, "Button_event_" + std::to_string(i));
+    lp.id = worldmap::pointLevelId(i);
+    onTouch(lp.button, [this, i] { onPointReleased(i); });
+  }
+  LevelPoint& eight = points[7];
+  eight.title = tw::ui::require<tw::ui::ImageView>(eight.button, "Image_title");
+  eight.title->setVisible(false);
+  if (!IS_GUIDE && p) {
+    const json& row = rowAt(passMain, std::to_string(p->maxTaskId));
+    if (row.is_object()) {
+      eight.title->loadTexture(textOf(row, "displayimage"));
+      eight.title->setVisible(true);
+    }
+  }
+}
+
+void RiskLayer::wireButtons() {
+  tw::ui::Widget* ui = tw::ui::require<tw::ui::Widget>(root_.get(), "Panel_ui");
+  using tw::ui::require;
+  std::weak_ptr<tw::Node> weak = shared_from_this();
+  auto self = [weak]() -> RiskLayer* {
+    auto n = weak.lock();
+    return n ? static_cast<RiskLayer*>(n.get()) : nullptr;
+  };
+  onTouch(portrait, [this] { addPopup(makeSettingLayer([] {})); }, clickSound);
+  onTouch(require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_lucky_coin"), "Button_add"),
+          [this, self] {
+            addPopup(makeBuyLayer(1, [self] {
+              if (auto* l = self()) l->updateCurrency();
+            }));
+          },
+          clickSound);
+  onTouch(require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_cash"), "Button_add"), {}, clickSound);
+  onTouch(require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_mail"), "Button_icon"),
+          [this] { openMailBox(); }, clickSound);
+  onTouch(require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_sign"), "Button_icon"),
+          [this, self] {
+            addPopup(makeSignLayer([self] {
+              if (auto* l = self()) {
+                l->updateCurrency();
+                l->refreshSignDot();
+              }
+            }));
+          },
+          clickSound);
+  onTouch(require<tw::ui::Widget>(ui, "Button_technology_tree"), [this] { addPopup(makeTechnologyTreeLayer({})); },
+          clickSound);
+  onTouch(require<tw::ui::Widget>(ui, "Button_feeling"), [this] { addPopup(makeRoleCollectLayer([] {})); },
+          clickSound);
+  onTouch(require<tw::ui::Widget>(ui, "Button_collect"), [this, self] {
+    addPopup(makeExperienceLayer([self] {
+      if (auto* l = self()) l->updateCurrency();
+    }));
+  });
+}
+
+void RiskLayer::addPopup(const std::shared_ptr<tw::Node>& node) {
+  if (node) addChild(node, kPopupZ);
+}
+
+void RiskLayer::updateCurrency() {
+  auto p = player();
+  if (!p) return;
+  tokenLabel->setString(std::to_string(p->token));
+  luckyLabel->setString(std::to_string(p->luckCoin));
+  cashLabel->setString(std::to_string(p->premium));
+}
+
+bool RiskLayer::isHaveNewMails(const json& email) {
+  if (!email.is_object() && !email.is_array()) return false;
+  for (const auto& mail : email) {
+    if (mail.is_object() && jf::flagAt(mail, "isNew")) return true;
+  }
+  return false;
+}
+
+void RiskLayer::checkMail() {
+  std::weak_ptr<tw::Node> weak = shared_from_this();
+  netRequest_SeeEmail([weak](const json& reply, bool ok) {
+    auto node = weak.lock();
+    if (!node || !ok || IS_GUIDE) return;
+    auto* self = static_cast<RiskLayer*>(node.get());
+    self->email = std::make_shared<json>(reply.value("email", json::object()));
+    self->mailDot->setVisible(isHaveNewMails(*self->email));
+    self->mailWired = true;
+  });
+}
+
+void RiskLayer::openMailBox() {
+  if (!mailWired || IS_GUIDE) return;
+  std::weak_ptr<tw::Node> weak = shared_from_this();
+  netRequest_SeeEmail([weak](const json& reply, bool ok) {
+    auto node = weak.lock();
+    if (!node || !ok) return;
+    auto* self = static_cast<RiskLayer*>(node.get());
+    auto box = std::make_shared<json>(reply.value("email", json::object()));
+    self->email = box;
+    self->addPopup(makeMailBoxLayer(box, [weak, box] {
+      auto n = weak.lock();
+      if (!n) return;
+      auto* l = static_cast<RiskLayer*>(n.get());
+      l->updateCurrency();
+      l->mailDot->setVisible(isHaveNewMails(*box));
+    }));
+  });
+}
+
+void RiskLayer::refreshSignDot() {
+  auto p = player();
+  const json sign = p ? p->dailySignReward : json::object();
+  signDot->setVisible(!(sign.is_object() && jf::wholeAt(sign, "isSign", 0) == 1));
+}
+
+void RiskLayer::onPointReleased(int point) {
+  auto p = player();
+  const long long maxTaskId = p ? p->maxTaskId : 10100;
+  const worldmap::PointTap tap = worldmap::tapPoint(point, maxTaskId, passMain);
+  if (tap.kind == worldmap::PointTap::OpenPanel) {
+    unscheduleSystemTimeScheduler();
+    TASK_ID = tap.levelId;
+    openPanel(tap.levelId);
+    return;
+  }
+  auto dialog = CommonAlertDialogLayer::create(tap.title, tap.text, {}, "确  定", "取  消", true);
+  addPopup(dialog);
+  if (tap.pulse) {
+    auto* b = points[*tap.pulse - 1].button;
+    b->runAction(tw::Sequence::create(tw::ScaleTo::create(0.1f, 1.2f), tw::ScaleTo::create(0.1f, 1.0f)));
+  }
+}
+
+void RiskLayer::openPanel(const std::string& levelId) {
+  auto panel = BattlePrepareLayer::create(levelId);
+  std::weak_ptr<tw::Node> weak = shared_from_this();
+  // Closed without a run: the clock and the favour gifts go on.
+  panel->setCloseAction([weak] {
+    if (auto n = weak.lock()) static_cast<RiskLayer*>(n.get())->scheduleSystemTimeScheduler();
+  });
+  addPopup(panel);
+}
+
+void RiskLayer::runMoveAction(WalkingHero& h) {
+  if (!h.node) return;
+  const long long at = jf::wholeAt(h.row, "initPositionInWorldMapIndex", 1);
+  const auto steps = worldmap::nextSteps(movePositions, static_cast<int>(at));
+  if (steps.empty()) return;
+  const auto& [index, zorder] = steps[static_cast<std::size_t>(standardRandom(0, static_cast<long long>(steps.size()) - 1))];
+  if (index < 1 || index > static_cast<int>(waypoints.size())) return;
+  const tw::Vec2 from = h.node->getPosition(), to = waypoints[index - 1];
+  const float seconds = worldmap::legSeconds(from, to, jf::numAt(h.row, "WorldMapMoveSpeed"));
+  updateOrientation(h.node.get(), from, to);
+  h.node->setLocalZOrder(zorder);
+  const std::string id = h.id;
+  const int next = index;
+  h.node->runAction(tw::Sequence::create(tw::MoveTo::create(seconds, to), tw::CallFunc::create([this, id, next] {
+    if (auto* w = hero(id)) {
+      w->row["initPositionInWorldMapIndex"] = next;
+      runMoveAction(*w);
+    }
+  })));
+}
+
+void RiskLayer::updateOrientation(tw::Node* node, tw::Vec2 from, tw::Vec2 to) {
+  if (!node) return;
+  const worldmap::Facing f = worldmap::facingFor(from, to);
+  const float sx = std::fabs(node->getScaleX());
+  node->setScaleX(f.mirrored ? -sx : sx);
+  if (auto* skel = dynamic_cast<tw::SkeletonAnimation*>(node)) skel->setAnimation(0, f.animation, true);
+}
+
+RiskLayer::WalkingHero* RiskLayer::hero(const std::string& id) {
+  for (auto& h : heroes)
+    if (h.id == id) return &h;
+  return nullptr;
+}
+
+void RiskLayer::scheduleSystemTimeScheduler() {
+  if (tick_) return;
+  clockLabel->setString(worldmap::clockText(worldmap::now()));
+  tick_ = tw::Director::getInstance()->getScheduler().schedule([this](float) { tick(); }, this, 1.0f);
+}
+
+void RiskLayer::unscheduleSystemTimeScheduler() {
+  if (!tick_) return;
+  tw::Director::getInstance()->getScheduler().unschedule(tick_);
+  tick_ = 0;
+}
+
+void RiskLayer::onExit() {
+  unscheduleSystemTimeScheduler();
+  tw::ui::Layout::onExit();
+}
+
+std::optional<std::string> RiskLayer::getFeelingRewardTimeRegionIndex() const {
+  return worldmap::favourPeriodAt(relationAwardTime, worldmap::now());
+}
+
+void RiskLayer::tick() {
+  clockLabel->setString(worldmap::clockText(worldmap::now()));
+  auto p = player();
+  if (!p) return;
+  std::set<std::string> walking;
+  for (const auto& h : heroes) walking.insert(h.id);
+  const auto changes = gifts.tick(getFeelingRewardTimeRegionIndex(), p->roleGift, walking);
+  for (const auto& id : changes.put)
+    if (auto* h = hero(id)) createFeelingReward(*h);
+  for (const auto& id : changes.removed)
+    if (auto* h = hero(id)) removeFeelingReward(*h);
+}
+
+void RiskLayer::createFeelingReward(WalkingHero& h) {
+  if (!h.node || h.node->getChildByName(kGiftName)) return;
+  const std::string effect = textOf(h.row, "relationAward");
+  const std::string resource = textOf(rowAt(relationEffect, effect), "resourceVariety");
+  const std::string icon = textOf(rowAt(generalResource, resource), "icon");
+  auto button = tw::ui::Button::create(icon);
+  button->setName(kGiftName);
+  button->setScale(2.0f);
+  button->setGlobalZOrder(100);
+  const tw::Rect box = h.node->getBoundingBox();
+  button->setPosition(tw::Vec2{box.size.width / 2, box.size.height + 200});
+  button->addTouchEventListener([this](tw::ui::Widget*, tw::ui::TouchEventType t) {
+    if (t == tw::ui::TouchEventType::Ended) claimFeelingReward();
+  });
+  h.node->addChild(button);
+}
+
+void RiskLayer::removeFeelingReward(WalkingHero& h) {
+  if (!h.node) return;
+  if (auto* b = h.node->getChildByName(kGiftName)) b->removeFromParent();
+}
+
+void RiskLayer::claimFeelingReward() {
+  std::weak_ptr<tw::Node> weak = shared_from_this();
+  netRequest_RelationEffect([weak](const json& reply, bool ok) {
+    auto node = weak.lock();
+    if (!node || !ok) return;
+    auto* self = static_cast<RiskLayer*>(node.get());
+    // One claim is one grant: its items are credited once, however many heroes it marks.
+    if (reply.is_object()) {
+      for (const auto& [id, count] : reply.items())
+        if (allDigits(id) && rewardCredit()) rewardCredit()(json(id), count);
+    }
+    self->updateCurrency();
+    auto p = self->player();
+    if (!p) return;
+    for (const auto& id : self->gifts.claimAll(p->roleGift))
+      if (auto* h = self->hero(id)) self->removeFeelingReward(*h);
+  });
+}
+
+void RiskLayer::createDialogue(const json& rows, std::function<void()> endAction) {
+  dialogue = showDialoguePages(this, rows, kDialogueZ, std::move(endAction));
+}
+
+void RiskLayer::showTask() {
+  auto guide = GameData::getInstance().getGuide();
+  if (!guide) return;
+  const json* step = guide->getGuideInfo();
+  if (!step) return;
+  std::weak_ptr<tw::Node> weak = shared_from_this();
+  auto stepDone = [weak, guide] {
+    guide->finishStep([weak, guide] {
+      std::printf("新手引导下一步id=%lld\n", guide->guideId);
+      if (auto n = weak.lock()) static_cast<RiskLayer*>(n.get())->showTask();
+    });
+  };
+  const std::string image = textOf(*step, "imagePath");
+  if (!image.empty()) {
+    auto page = GuideShowLayer::create([stepDone](GuideShowLayer*) { stepDone(); }, 0, image);
+    if (page) addChild(page, GuideShowLayer::kZOrder, GuideShowLayer::kName);
+    return;
+  }
+  if (textOf(*step, "name") == "Guide_MainScene") createDialogue(tableRows<LevelDialogue_1Conf>(), stepDone);
+  // Other steps point at widgets the world map does not have: they wait for their screens.
+}
+
+void RiskLayer::startGuideOrStory() {
+  if (IS_GUIDE) {
+    showTask();
+    return;
+  }
+  if (!IS_FIRST_SUCCESSFUL_COMPLETE_TASK) return;
+  IS_FIRST_SUCCESSFUL_COMPLETE_TASK = false;
+  const std::string name = worldmap::levelDialogueName(TASK_ID);
+  const std::string path = "conf/" + name + ".json";
+  // A level without a story table of its own shows nothing.
+  if (name.empty() || !tw::Files::instance().exists(path)) return;
+  AbstractConf table(ConfEntry{name, path});
+  createDialogue(tableRows(table));
+}

@@ -1,0 +1,44 @@
+// Screens that other parts of the game open before their own code is in: the tech tree, the
+// hero collection, the monster and card collection book, the lucky-coin purchase, and the
+// hub's mailbox, sign-in and settings pop-ups. Their owners install factories here; until
+// then opening one prints a notice, shows a toast and gives null.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+namespace tw {
+class Node;
+}
+
+struct LaterScreens {
+  using Close = std::function<void()>;
+  /// `TechnologyTreeLayer` (close action or empty).
+  std::function<std::shared_ptr<tw::Node>(Close)> technologyTree;
+  /// `RoleCollectLayer` (close action).
+  std::function<std::shared_ptr<tw::Node>(Close)> roleCollect;
+  /// `ExperienceLayer` (close action).
+  std::function<std::shared_ptr<tw::Node>(Close)> experience;
+  /// `BuyLayer` (kind: 1 lucky coins; close action).
+  std::function<std::shared_ptr<tw::Node>(int kind, Close)> buy;
+  /// `MailBoxLayer` over the `email` object of an "email.SeeEmail" reply, which it changes
+  /// (mails read, deleted); the close action runs when it closes.
+  std::function<std::shared_ptr<tw::Node>(std::shared_ptr<nlohmann::json> email, Close)> mailBox;
+  /// `SignLayer` (close action).
+  std::function<std::shared_ptr<tw::Node>(Close)> sign;
+  /// `SettingLayer` (callback).
+  std::function<std::shared_ptr<tw::Node>(Close)> setting;
+};
+
+/// The installed factories (each may be empty).
+LaterScreens& laterScreens();
+
+std::shared_ptr<tw::Node> makeTechnologyTreeLayer(LaterScreens::Close close);
+std::shared_ptr<tw::Node> makeRoleCollectLayer(LaterScreens::Close close);
+std::shared_ptr<tw::Node> makeExperienceLayer(LaterScreens::Close close);
+std::shared_ptr<tw::Node> makeBuyLayer(int kind, LaterScreens::Close close);
+std::shared_ptr<tw::Node> makeMailBoxLayer(std::shared_ptr<nlohmann::json> email, LaterScreens::Close close);
+std::shared_ptr<tw::Node> makeSignLayer(LaterScreens::Close close);
+std::shared_ptr<tw::Node> makeSettingLayer(LaterScreens::Close close);
