@@ -385,6 +385,8 @@ void TaskCompleteRewardLayer::fillPage(int p) {
       exitState = true;
       return;
     }
+    // Taps wait for the row: the touch layer (on since page 1) comes back after the last flip.
+    touchLayer->setTouchEnabled(false);
     const float width = tw::Director::getInstance()->getVisibleSize().width;
     std::weak_ptr<tw::Node> weak = shared_from_this();
     for (std::size_t k = 0; k < entries.size(); ++k) {

@@ -6,6 +6,7 @@
 #include "data/player_model.h"
 #include "heroes/progress_models.h"
 #include "hub/main_scene.h"
+#include "map/scene/map_scene.h"
 #include "map/scene/map_ui_layer.h"
 #include "run/battle_end_scenes.h"
 #include "run/task_system_model.h"
@@ -187,6 +188,26 @@ TEST_F(ReviveOfferTest, AnAcceptedReviveRestoresTheSquadAndCharges) {
   EXPECT_EQ(player.premium, premium - 10);
   EXPECT_EQ(layer->getParent(), nullptr);
   EXPECT_EQ(bodies("pass.RevivePrice"), (std::vector<json>{json::object()}));
+}
+
+TEST_F(ReviveOfferTest, AReviveBoughtOverTheMapShowsTheSquadWholeOnItsDisplay) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(scene->newUILayer && run().leftTeam);
+  auto& squad = *run().leftTeam;
+  squad.hp = 0;
+  scene->newUILayer->refreshTeamData(squad);
+  const std::string dead = scene->newUILayer->lbl_hp->getString();
+  auto layer = BattleFailLayer::create();
+  scene->addChild(layer, 10000);
+  step(0.5f, 2);
+  layer->revive();
+  ASSERT_TRUE(frames([&] { return !IS_SHOWFAIL; }));
+  const std::string hp = scene->newUILayer->lbl_hp->getString();
+  EXPECT_NE(hp, dead);
+  const auto slash = hp.find('/');
+  ASSERT_NE(slash, std::string::npos);
+  EXPECT_EQ(hp.substr(0, slash), hp.substr(slash + 1)) << "hp at its maximum: " << hp;
 }
 
 TEST_F(ReviveOfferTest, ARefusalAMissingReplyAndAnOutsideTapChangeNothing) {

@@ -111,6 +111,75 @@ TEST_F(RewardPagesTest, PageOneShowsThePlayerAndTheSquadAndATapFillsPageTwo) {
   EXPECT_NE(director()->getRunningScene()->getChildByName("TaskChoose"), nullptr);
 }
 
+TEST_F(RewardPagesTest, ARowOfCellsTakesNoTapUntilItHasFlippedIn) {
+  auto p = pages(threeKinds());
+  tap({30, 700});
+  step(1.f / 60);
+  ASSERT_EQ(p->page, 2);
+  step(0.1f, 3);
+  tap({30, 700});  // while the cells flip in
+  step(1.f / 60, 2);
+  EXPECT_EQ(running(), "Holder");
+  EXPECT_TRUE(hall().finished.empty());
+  EXPECT_FALSE(p->cells[5]->isVisible());
+  step(0.1f, 10);
+  EXPECT_TRUE(p->skipHint) << "the skip hint once the row is laid out";
+  tap({30, 700});
+  step(1.f / 60, 2);
+  EXPECT_EQ(running(), "TaskMainScene");
+}
+
+TEST_F(RewardPagesTest, ABossTaskShowsItsCountTheSubTaskFlagIsShownAndPassedOnAndAHeldScreenIsReturnedTo) {
+  const json record = run().taskData;  // ending the run drops it: each page below gets it again
+  auto task = [&](int type) {
+    run().taskData = record;
+    run().taskData["type"] = type;
+  };
+  // Page 1 of a main task shows the unlock mark of a finished sub-task.
+  auto first = TaskCompleteRewardLayer::create(threeKinds(), true);
+  EXPECT_TRUE(tw::ui::find(first.get(), "img_unlock")->isVisible());
+  // A boss task: page 4 with the single count, the run ended, and the next tap leaves.
+  task(TASK_TYPE_BOSS);
+  auto p = TaskCompleteRewardLayer::create(123456, true);
+  holder->addChild(p);
+  step(1.f / 60);
+  EXPECT_EQ(p->page, 4);
+  EXPECT_EQ(textOf(p.get(), "lb_count_1"), "123456");
+  EXPECT_EQ(textOf(p.get(), "lb_count_2"), "");
+  EXPECT_TRUE(tw::ui::find(p.get(), "pnl_text")->isVisible());
+  EXPECT_FALSE(tw::ui::find(p.get(), "pnl_player")->isVisible());
+  EXPECT_FALSE(tw::ui::find(p.get(), "img_unlock")->isVisible());
+  EXPECT_TRUE(p->exitState);
+  EXPECT_EQ(run().getCurrentSceneData(), nullptr) << "the run is ended";
+  tap({30, 700});
+  step(1.f / 60, 2);
+  EXPECT_EQ(hall().finished, (std::vector<bool>{true}));
+  EXPECT_EQ(running(), "TaskMainScene");
+  // A screen held to return to is returned to instead of the task hall.
+  director()->replaceScene(holder);
+  step(1.f / 60);
+  json returnedWith;
+  data().getPlayer()->saveCurSceneData(json::array({1}), [&](const json& d) { returnedWith = d; });
+  task(TASK_TYPE_BOSS);
+  auto back = TaskCompleteRewardLayer::create(7);
+  holder->addChild(back);
+  step(1.f / 60);
+  tap({30, 700});
+  step(1.f / 60, 2);
+  EXPECT_EQ(returnedWith, json::array({1}));
+  EXPECT_EQ(running(), "Holder");
+  data().getPlayer()->delCurSceneData();
+  // An elite task opens the collector hall from index 2 of its rewards, not index 6.
+  task(TASK_TYPE_ELITE);
+  json rewards = threeKinds();
+  rewards[1] = 1767300000;
+  rewards[5] = 1767400000;
+  data().getPlayer()->collectorAppearTime = 0;
+  auto elite = pages(rewards);
+  elite->fillPage(2);
+  EXPECT_EQ(data().getPlayer()->collectorAppearTime, 1767300000);
+}
+
 TEST_F(RewardPagesTest, APageWithoutRewardsShowsNoRewardAndLeavesOnTheNextTap) {
   run().taskData["type"] = TASK_TYPE_LIMIT;
   auto p = pages(json::array({json::array({{{"id", 0}, {"count", 1}}})}));
