@@ -18,7 +18,7 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
-#include "ui/hero_screen_hooks.h"
+#include "ui/screen_hooks.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "ui/kit_net_ui.h"
 
+#include <vector>
+
 #include "core/global_vars.h"
 #include "data/notice.h"
 #include "platform/scene/action.h"
@@ -30,14 +32,37 @@ std::shared_ptr<tw::Node> KitNetUi::createNetworkMask() {
   return mask;
 }
 
+namespace {
+// The masks laid and not yet taken off. A scene replaced while its request was out keeps the
+// mask it was given; the reply must still find it, or the scene stays blocked if it is shown
+// again.
+std::vector<std::weak_ptr<tw::Node>>& laidMasks() {
+  static std::vector<std::weak_ptr<tw::Node>> masks;
+  return masks;
+}
+}  // namespace
+
 void KitNetUi::addNetworkMask() {
-  if (tw::Scene* scene = uikit::runningScene()) scene->addChild(createNetworkMask(), UI_ZORDER * 10);
+  if (tw::Scene* scene = uikit::runningScene()) {
+    auto mask = createNetworkMask();
+    scene->addChild(mask, UI_ZORDER * 10);
+    laidMasks().push_back(mask);
+  }
 }
 
 void KitNetUi::removeNetworkMask() {
+  auto& masks = laidMasks();
+  std::erase_if(masks, [](const std::weak_ptr<tw::Node>& m) {
+    auto node = m.lock();
+    return !node || !node->getParent();
+  });
+  // The running scene's own mask first, as before; else the oldest one left on another scene.
   tw::Scene* scene = uikit::runningScene();
-  if (!scene) return;
-  if (tw::Node* mask = scene->getChildByName(kMaskName)) scene->removeChild(mask);
+  tw::Node* mask = scene ? scene->getChildByName(kMaskName) : nullptr;
+  if (!mask && !masks.empty()) mask = masks.front().lock().get();
+  if (!mask) return;
+  std::erase_if(masks, [mask](const std::weak_ptr<tw::Node>& m) { return m.lock().get() == mask; });
+  mask->removeFromParent();
 }
 
 void KitNetUi::retryDialog(const std::string& text, std::function<void()> onRetry, std::function<void()> onCancel) {

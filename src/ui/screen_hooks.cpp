@@ -53,3 +53,8 @@ std::shared_ptr<tw::Node> makeSettingLayer(LaterScreens::Close close) {
   auto& f = laterScreens().setting;
   return f ? f(std::move(close)) : missing("SettingLayer");
 }
+
+std::shared_ptr<tw::Node> makeCartRoleLayer(const nlohmann::json& heroId) {
+  auto& f = laterScreens().cartRole;
+  return f ? f(heroId) : missing("CartRoleLayer");
+}

@@ -1,5 +1,6 @@
 // Screens that other parts of the game open before their own code is in: the tech tree, the
-// hero collection, the monster and card collection book, the lucky-coin purchase, and the
+// hero collection and a hero's detail page, the monster and card collection book, the
+// lucky-coin purchase, and the
 // hub's mailbox, sign-in and settings pop-ups. Their owners install factories here; until
 // then opening one prints a notice, shows a toast and gives null.
 #pragma once
@@ -30,6 +31,8 @@ struct LaterScreens {
   std::function<std::shared_ptr<tw::Node>(Close)> sign;
   /// `SettingLayer` (callback).
   std::function<std::shared_ptr<tw::Node>(Close)> setting;
+  /// `CartRoleLayer`, the detail page of an owned hero (given the hero id); the caller adds it.
+  std::function<std::shared_ptr<tw::Node>(const nlohmann::json& heroId)> cartRole;
 };
 
 /// The installed factories (each may be empty).
@@ -42,3 +45,4 @@ std::shared_ptr<tw::Node> makeBuyLayer(int kind, LaterScreens::Close close);
 std::shared_ptr<tw::Node> makeMailBoxLayer(std::shared_ptr<nlohmann::json> email, LaterScreens::Close close);
 std::shared_ptr<tw::Node> makeSignLayer(LaterScreens::Close close);
 std::shared_ptr<tw::Node> makeSettingLayer(LaterScreens::Close close);
+std::shared_ptr<tw::Node> makeCartRoleLayer(const nlohmann::json& heroId);

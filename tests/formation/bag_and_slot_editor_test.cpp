@@ -6,6 +6,7 @@
 // its copy written to the task slots only once the server accepts.
 #include <gtest/gtest.h>
 
+#include "core/global_vars.h"
 #include "data/depot/depot_models.h"
 #include "formation/bag_layer.h"
 #include "formation_test_support.h"
@@ -169,7 +170,7 @@ class SlotEditorTest : public FormationTest {
  protected:
   EditTeamLayer* openEditor() {
     host = std::make_shared<HostLayer>();
-    director()->getRunningScene()->addChild(host);
+    director()->getRunningScene()->addChild(host, UI_ZORDER);  // over the hub's bottom bar, as pop-ups are
     auto e = EditTeamLayer::create();
     host->addChild(e);
     step(1.f / 60);

@@ -10,7 +10,7 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/scroll_view.h"
 #include "social_test_support.h"
-#include "ui/hero_screen_hooks.h"
+#include "ui/screen_hooks.h"
 
 namespace socialtest {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 class LeaderTest : public SocialTest {
  protected:
   void TearDown() override {
-    heroScreens().cartRole = nullptr;
+    laterScreens().cartRole = nullptr;
     SocialTest::TearDown();
   }
   std::shared_ptr<LeaderLayer> openLeader() {
@@ -149,7 +149,7 @@ TEST_F(LeaderTest, DepotCapacityCountsAndEquipment) {
 
 TEST_F(LeaderTest, HeroIconOpensTheDetailPageOnTheContainersParent) {
   json opened;
-  heroScreens().cartRole = [&](const json& id) {
+  laterScreens().cartRole = [&](const json& id) {
     opened = id;
     auto page = tw::Node::create();
     page->setName("CartRoleLayer");

@@ -12,6 +12,7 @@
 
 #include "../ui/kit_loopback.h"
 #include "../ui/kit_test_support.h"
+#include "core/global_vars.h"
 #include "data/game_data.h"
 #include "data/player_model.h"
 #include "hub/emails_layer.h"
@@ -89,7 +90,7 @@ class SocialTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     scene = MainScene::create();
     director()->runWithScene(scene);
     opener = HubOpener::create();
-    scene->addChild(opener);
+    scene->addChild(opener, UI_ZORDER);  // over the hub's bottom bar, as pop-ups are
   }
   std::shared_ptr<PlayerModel> player() const { return GameData::getInstance().getPlayer(); }
   bool settle() {

@@ -20,7 +20,7 @@ class TaskDayTest : public SocialTest {
     tw::ui::LookupCollector lookups;
     auto layer = TaskDayLayer::create();
     EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
-    scene->addChild(layer);
+    scene->addChild(layer, UI_ZORDER);  // over the hub's bottom bar, as pop-ups are
     step(0.6f, 3);
     return layer;
   }

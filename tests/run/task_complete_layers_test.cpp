@@ -68,6 +68,8 @@ TEST_F(RewardPagesTest, TheBannerTakesNoTapBeforeItsDelayThenFailureEndsTheRunFo
   step(1.f / 60, 2);
   EXPECT_EQ(running(), "MainScene");
   EXPECT_EQ(run().getCurrentSceneData(), nullptr) << "the run is ended";
+  // The hub's own requests (sent while it was built, over the scene then running) end first.
+  ASSERT_TRUE(frames([&] { return client->pending() == 0; }));
   // On success the tap opens the reward pages over the running scene.
   director()->replaceScene(holder);
   step(1.f / 60);
