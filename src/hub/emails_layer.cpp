@@ -354,9 +354,7 @@ void EmailDetailLayer::claim() {
       if (reply.is_array())
         for (const auto& r : reply)
           if (r.is_object() && social::fieldText(r, "id") == a.field) count = social::fieldNumber(r, "count");
-      json key = a.field;
-      if (!a.field.empty() && a.field.find_first_not_of("0123456789") == std::string::npos) key = std::stoll(a.field);
-      DepotManager::add(key, count);
+      DepotManager::add(social::itemKey(a.field), count);
     }
     if (auto* list = dynamic_cast<EmailsLayer*>(l->getParent())) list->refreshRow(l->index);
     l->close();

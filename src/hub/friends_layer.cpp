@@ -35,6 +35,14 @@ long long playerId() {
   return p ? p->id : 0;
 }
 
+// The record handed to the friend cards: a head name that is not a plain resource name is
+// dropped, so the card keeps its default head as the cells do.
+json cardRecord(const json& brief) {
+  json r = brief;
+  if (r.is_object() && r.contains("icon") && !social::isSafeResourceName(social::fieldText(r, "icon"))) r["icon"] = "";
+  return r;
+}
+
 }  // namespace
 
 std::function<std::shared_ptr<FriendsLayer>()> FriendsLayer::self() const {
@@ -76,6 +84,8 @@ void FriendsLayer::build() {
   friends_img_messagesBg = ref.require("friends_img_messagesBg");
   friends_lsv_mesFriends = ref.require<tw::ui::ListView>("friends_lsv_mesFriends");
   friends_img_noMes = ref.require("friends_img_noMes");
+  if (auto* head = tw::ui::find<tw::ui::ImageView>(friends_btn_serchFriend, "friends_img_head"))
+    searchHead_ = head->getTextureFile();
   friendModel_ = ref.require("friends_btn_friendMode")->clone();
   recModel_ = ref.require("friends_btn_recFriendMode")->clone();
   mesModel_ = ref.require("friends_btn_mesFriendMode")->clone();
@@ -128,7 +138,7 @@ void FriendsLayer::build() {
   social::onRelease(tw::ui::find(friends_btn_serchFriend, "friends_pnl_serchFriendMode"), uikit::kButtonSound, [me] {
     auto l = me();
     if (!l || !l->searchResult.is_object()) return;
-    l->addChild(FriendPopLayer::create(l->searchResult));
+    l->addChild(FriendPopLayer::create(cardRecord(l->searchResult)));
   });
 
   upDataMyFriends();
@@ -174,7 +184,7 @@ void FriendsLayer::rebuildFriends() {
       if (auto l = me()) l->give(weakCell, brief);
     });
     social::onRelease(tw::ui::find(c, "friends_pnl_myFriendMode"), uikit::kButtonSound, [me, brief] {
-      if (auto l = me()) l->addChild(DelFriendPopLayer::create(brief));
+      if (auto l = me()) l->addChild(DelFriendPopLayer::create(cardRecord(brief)));
     });
     friends_lsv_myFriends->pushBackCustomItem(cell);
   }
@@ -193,7 +203,7 @@ void FriendsLayer::rebuildRecommended() {
       if (auto l = me()) l->addRecommended(brief);
     });
     social::onRelease(tw::ui::find(cell.get(), "friends_pnl_recFriendMode"), uikit::kButtonSound, [me, brief] {
-      if (auto l = me()) l->addChild(FriendPopLayer::create(brief));
+      if (auto l = me()) l->addChild(FriendPopLayer::create(cardRecord(brief)));
     });
     friends_lsv_recFriends->pushBackCustomItem(cell);
   }
@@ -214,7 +224,7 @@ void FriendsLayer::rebuildRequests() {
       if (auto l = me()) l->answerRequest(weakCell, brief, false);
     });
     social::onRelease(tw::ui::find(c, "friends_pnl_mesFriendMode"), uikit::kButtonSound, [me, brief] {
-      if (auto l = me()) l->addChild(FriendPopLayer::create(brief));
+      if (auto l = me()) l->addChild(FriendPopLayer::create(cardRecord(brief)));
     });
     friends_lsv_mesFriends->pushBackCustomItem(cell);
   }
@@ -428,6 +438,9 @@ void FriendsLayer::search() {
     auto l = me();
     if (!l || !ok || !reply.is_object()) return;
     l->searchResult = reply;
+    // The fixed cell shows this player's head or the default one, never the last result's.
+    if (auto* head = tw::ui::find<tw::ui::ImageView>(l->friends_btn_serchFriend, "friends_img_head"))
+      head->loadTexture(l->searchHead_);
     show(l->friends_img_lbl_recommend, false);
     show(l->friends_lsv_recFriends, false);
     l->fillCell(l->friends_btn_serchFriend, reply, true);

@@ -108,4 +108,5 @@ class FriendsLayer : public tw::Node, public FriendsListHost {
   int curTab_ = kMyFriends;
   std::shared_ptr<PopLayoutEffect> popup_;
   std::shared_ptr<tw::ui::Widget> friendModel_, recModel_, mesModel_;
+  std::string searchHead_;  ///< the search cell's default head
 };

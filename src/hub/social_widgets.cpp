@@ -1,5 +1,6 @@
 #include "hub/social_widgets.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/ui/button.h"
@@ -43,6 +44,14 @@ long long fieldNumber(const nlohmann::json& rec, const char* key) {
     }
   }
   return 0;
+}
+
+nlohmann::json itemKey(const std::string& id) {
+  if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) return id;
+  long long n = 0;
+  const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), n);
+  if (ec != std::errc() || end != id.data() + id.size()) return id;
+  return n;
 }
 
 }  // namespace social

@@ -19,5 +19,8 @@ void onRelease(tw::ui::Widget* w, const std::string& sound, std::function<void()
 std::string fieldText(const nlohmann::json& rec, const char* key);
 /// A record's field as a whole number (0 when absent or not a number).
 long long fieldNumber(const nlohmann::json& rec, const char* key);
+/// An item id given as text, as the depots take it: a number when it is all digits and fits,
+/// else the text itself.
+nlohmann::json itemKey(const std::string& id);
 
 }  // namespace social

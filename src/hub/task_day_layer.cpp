@@ -154,9 +154,7 @@ void TaskDayLayer::claim() {
     auto player = GameData::getInstance().getPlayer();
     if (player && credit.premium > 0) player->addPremium(credit.premium);
     for (const auto& [id, n] : credit.items) {
-      json key = id;
-      if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos) key = std::stoll(id);
-      DepotManager::add(key, n);
+      DepotManager::add(social::itemKey(id), n);
     }
     l->markTaken(*day, true);
     l->pnl_reward->setVisible(true);

@@ -184,6 +184,21 @@ TEST_F(EmailsTest, RefusedClaimCreditsNothingAndStaysOpen) {
   EXPECT_FALSE((*mails)[0]["getAccessories"].get<bool>());
 }
 
+TEST_F(EmailsTest, ClaimWithAnItemIdTooLongForANumberStillCompletes) {
+  const std::string huge = "123456789012345678901234567890";
+  auto layer = openList(json::array({mail("odd", false, localMs(2026, 12, 30), {{"items", {{huge, 1}, {"47001", 1}}}})}));
+  const long long have = DepotManager::getCountById(47001);
+  auto detail = EmailDetailLayer::create(mails, 0);
+  layer->addChild(detail);
+  step(0.5f, 2);
+  server->queueReply("GetEmailAccessories", json::array());
+  tapOn(detail->emails_btn_get);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE((*mails)[0]["getAccessories"].get<bool>());
+  EXPECT_EQ(DepotManager::getCountById(47001), have + 1);
+  EXPECT_EQ(detail->getParent(), nullptr);
+}
+
 TEST_F(EmailsTest, LongBodyGrowsTheLabelAndTheScroll) {
   std::string body;
   for (int i = 0; i < 40; ++i) body += "长长的正文";  // 600 bytes and 7 blanks: 7 lines of 90 bytes

@@ -314,6 +314,52 @@ TEST_F(FriendsTest, SearchSendsOnlyTypedTextAndKeepsUnsafeHeadsDefault) {
   EXPECT_TRUE(layer->friends_btn_serchFriend->isVisible()) << "the result stays";
 }
 
+TEST_F(FriendsTest, CardsAndTheSearchCellKeepTheDefaultHeadForUnsafeNames) {
+  server->setReply("GetFriendList", friendReply(json::array({brief("阿狸", now, "/etc/passwd")})));
+  server->setReply("RecommendFriends", json::array({brief("大黄", now, "../../secret.png")}));
+  auto layer = openFriends();
+  auto card = [&]() -> tw::ui::ImageView* {
+    for (const auto& c : layer->getChildren())
+      if (auto* f = dynamic_cast<FriendPopLayer*>(c.get())) return f->friends_img_head;
+    return nullptr;
+  };
+  const std::string cardDefault = FriendPopLayer::create(brief("x", now))->friends_img_head->getTextureFile();
+  tapOn(in(layer->friends_lsv_myFriends, 0, "friends_pnl_myFriendMode"));
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->getTextureFile(), cardDefault) << "the delete card loads no absolute path";
+  auto closeCards = [&] {
+    std::vector<tw::Node*> cards;
+    for (const auto& n : layer->getChildren())
+      if (dynamic_cast<FriendPopLayer*>(n.get())) cards.push_back(n.get());
+    for (auto* n : cards) n->removeFromParent();
+  };
+  closeCards();
+  layer->selectTab(FriendsLayer::kAddFriend);
+  ASSERT_TRUE(settle());
+  tapOn(in(layer->friends_lsv_recFriends, 0, "friends_pnl_recFriendMode"));
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->getTextureFile(), cardDefault) << "the info card loads no parent path";
+  closeCards();
+
+  auto head = [&] {
+    return tw::ui::find<tw::ui::ImageView>(layer->friends_btn_serchFriend, "friends_img_head")->getTextureFile();
+  };
+  const std::string searchDefault = head();
+  server->setReply("SearchFriend", brief("饭团", now, "role/icon_4.png"));
+  layer->friend_lbl_inputName->setString("饭团");
+  tapOn(layer->friends_btn_addFriend);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(head(), "role/icon_4.png");
+  server->setReply("SearchFriend", brief("米粒", now, "/tmp/x.png"));
+  layer->friend_lbl_inputName->setString("米粒");
+  tapOn(layer->friends_btn_addFriend);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(label(layer->friends_btn_serchFriend, "friends_lbl_name"), "米粒");
+  EXPECT_EQ(head(), searchDefault) << "not the last result's head";
+  tapOn(layer->friend_lbl_inputName);
+  EXPECT_EQ(layer->friend_lbl_inputName->getString(), "") << "a touch on the field empties it";
+}
+
 TEST_F(FriendsTest, RefusalsChangeNothingOnScreen) {
   const json today = dateOf(now);
   const json map = {{"阿狸", {{"receiveGiftDate", today}, {"receiveDate", json::object()}, {"giftDate", json::object()}}}};
