@@ -13,6 +13,7 @@
 #include "data/conf/conf_catalogue.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/map_ui_layer.h"
+#include "run/card_main_layer.h"
 #include "map_scene_support.h"
 #include "platform/render/application.h"
 #include "platform/render/label.h"
@@ -125,8 +126,29 @@ TEST_F(TutorialRoadTest, TheFirstRunPlaysTheMapsGuideStepsWithTheirOverlaysAndSa
   EXPECT_EQ(guideId(), 6);
   play("tap @btn_bag\nwait 0.2");
   EXPECT_EQ(guideId(), 7);
+  // The bag opens for its steps: the attribute panel, the first card picked up and shown in
+  // full, the card being dragged, then the first drag step, which the bag moves on.
+  CardMainLayer* bag = scene->newUILayer->card_main_layer.get();
+  ASSERT_NE(bag, nullptr);
+  EXPECT_TRUE(bag->isVisible());
+  auto* attributeTip = dynamic_cast<TipsLayer*>(scene->getChildByName("tutorialLayer"));
+  ASSERT_NE(attributeTip, nullptr);
+  EXPECT_EQ(attributeTip->node, bag->panel_attribute.all);
+  play("tap 667 375\nwait 0.2");
+  EXPECT_EQ(guideId(), 8);
+  EXPECT_EQ(overlaysOf(*scene), (std::map<std::string, int>{{"guidShowLayer", GuideShowLayer::kZOrder}}));
+  play("tap 667 375\nwait 0.5");
+  EXPECT_EQ(guideId(), 9);
+  ASSERT_TRUE(bag->dragging_card.active()) << "the first backpack card is picked up";
+  EXPECT_TRUE(bag->is_in_full_scene);
+  play("tap 667 375\nwait 0.2");
+  EXPECT_EQ(guideId(), 10);
+  play("tap 667 375\nwait 0.5");
+  EXPECT_EQ(guideId(), 10) << "the drag step waits for the drag";
+  EXPECT_TRUE(overlaysOf(*scene).empty());
+  bag->exit(false);
 
-  // The card bag's steps are the bag's: the guide is set past its drag steps.
+  // The card bag's drags are the bag's: the guide is set past its drag steps.
   GameData::getInstance().getGuide()->guideId = 25;  // "Notice_FireSkill", waits for a monster
   ASSERT_TRUE(meetAMonster(*scene));
   play("tap 667 375\nwait 0.2");

@@ -188,7 +188,7 @@ TEST_F(MapUITest, ChargesOfTheEquippedSkillCards) {
   equip("a", "3", 100);
   equip("b", "3", 40);   // fire: one charged, full bar
   equip("c", "21", 60);
-  equip("d", "21", 40);  // water: none charged, the bar at the highest charge
+  equip("d", "21", 40);  // water: the card at 60 is charged (its cost is 60), the bar at 60
   equip("e", "24", 250); // taunt: above 100 counts and fills the bar
   equip("f", "25", 0);   // transfer: a card at 0 shows its count 0
   auto d = addDisplay();
@@ -210,11 +210,11 @@ TEST_F(MapUITest, ChargesOfTheEquippedSkillCards) {
       }
     }
   };
-  check({{"water", 60, true, "0"}, {"fire", 100, true, "1"}, {"electric", 0, false, ""},
+  check({{"water", 60, true, "1"}, {"fire", 100, true, "1"}, {"electric", 0, false, ""},
          {"transfer", 0, true, "0"}, {"taunt", 100, true, "1"}, {"heal", 0, false, ""}});
   EXPECT_EQ(d->activeSkill[2], (std::vector<double>{100, 40}));
-  // The count uses a fixed 100; the cast uses the card's own cost (60 for Frozen): the water
-  // card at 60 can be cast though its count shows 0.
+  // The count compares each card's power with its own cost, as the cast does (60 for Frozen):
+  // the water card at 60 counts and can be cast.
   ASSERT_TRUE(d->getAvaliableActiveSkillCard(SKILL_ICE));
   EXPECT_EQ(d->getAvaliableActiveSkillCard(SKILL_ICE), team->equip_cards.at("c"));
   EXPECT_EQ(d->getAvaliableActiveSkillCard(SKILL_FIRE), team->equip_cards.at("a"));
@@ -225,7 +225,7 @@ TEST_F(MapUITest, ChargesOfTheEquippedSkillCards) {
   team->equip_cards.erase("b");
   equip("g", "23", 100);
   d->refreshTeamSkillUI();
-  check({{"fire", 0, false, ""}, {"heal", 100, true, "1"}, {"water", 60, true, "0"}});
+  check({{"fire", 0, false, ""}, {"heal", 100, true, "1"}, {"water", 60, true, "1"}});
   EXPECT_EQ(d->activeSkill.count(2), 0u);
 }
 

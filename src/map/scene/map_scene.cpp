@@ -146,6 +146,7 @@ MapScene::MapScene() {
   seedStandardRandom(seed);
   random_init();
   // The step current on entering the map; a pointer step waits for the display.
+  installTutorialHooks();
   if (IS_GUIDE) showTask();
 }
 
@@ -217,6 +218,7 @@ void MapScene::initUI() {
   addChild(uiLayer, 0);
 
   MapSceneHooks_buildDisplay(*this);
+  installEffectPresenter();
   if (guidePointerWaiting) {
     guidePointerWaiting = false;
     showTask();

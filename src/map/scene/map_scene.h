@@ -205,6 +205,9 @@ class MapScene : public tw::Scene, public MapWorld {
   void addTrapCountdownLabel(tw::Node* node, GridPos cell, int count);
 
   // ---- Tutorial, dialogue and story pages (map_scene_tutorial.cpp) ----
+  /// Hands the display and the card bag their ways to the tutorial (taskShower, storyOpener)
+  /// and the tutorial its ways to the card bag (guideCardBag).
+  void installTutorialHooks();
   /// Shows the guide model's current step (picture, story, dialogue, entry tip or pointer).
   void showTask();
   /// The completion step of the step on screen: save, end of the guide, the next step.
@@ -236,6 +239,17 @@ class MapScene : public tw::Scene, public MapWorld {
   bool guidePointerWaiting = false;
   /// The id of the guide step whose overlay is on screen (0: none).
   long long guideStepOnScreen = 0;
+  // ---- Event screens, shops and chests (map_scene_events.cpp) ----
+  /// The branches of the points whose outcome the server decides (chest, loot card, river god,
+  /// door god, shop, card flip, exchange, blessing, pandora box, riddle); false for any other
+  /// point type.
+  bool handleEventScreenPoint(const MapPointPtr& point);
+  /// Hands the outcome model its presenter: DropItemsLayer pop-ups and the toast.
+  void installEffectPresenter();
+  /// The cache key of a point: the number of its sameEventPointID ("" without one).
+  static std::string eventCacheKey(const MapPoint& point);
+  /// The loot card flying to the bag (tests read it until it is removed).
+  std::weak_ptr<tw::Node> flyingCard;
 
   // ---- Fields shared by the map scene's parts ----
   MapManager* manager = nullptr;

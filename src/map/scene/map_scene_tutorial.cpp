@@ -9,6 +9,7 @@
 #include "data/conf/conf_catalogue.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/map_ui_layer.h"
+#include "run/card_main_layer.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/director.h"
 #include "platform/ui/ui.h"
@@ -85,6 +86,45 @@ bool isDragStep(const std::string& name) {
 
 }  // namespace
 
+void MapScene::installTutorialHooks() {
+  MapUILayer::taskShower = [](MapScene* scene) {
+    if (scene) scene->showTask();
+  };
+  MapUILayer::storyOpener = [](MapScene* scene, const std::vector<std::string>& pages) {
+    if (scene) scene->createStory(pages);
+  };
+  auto bag = [this]() -> CardMainLayer* { return newUILayer ? newUILayer->card_main_layer.get() : nullptr; };
+  guideCardBag.target = [bag](const std::string& name) -> tw::Node* {
+    CardMainLayer* b = bag();
+    if (!b || !b->isVisible()) return nullptr;
+    if (name == "panel_attribute") return b->panel_attribute.all;
+    if (name == "button_close") return b->button_close;
+    if (name == "dragging_card") return b->dragging_card.card.node;
+    if (name == "CardMainLayer") return b;
+    return nullptr;
+  };
+  guideCardBag.open = [this, bag] {
+    CardMainLayer* b = bag();
+    if (newUILayer && (!b || !b->isVisible())) newUILayer->createCardMainLayer();
+  };
+  guideCardBag.pickFirstCard = [bag] {
+    CardMainLayer* b = bag();
+    if (!b) return;
+    auto it = b->panel_depot.nodes.card.find(1);
+    if (it == b->panel_depot.nodes.card.end() || !it->second.node) return;
+    b->pickUp(CardMainLayer::kDepotPanel, 1, it->second.node, tw::Vec2{0, 0});
+    if (b->dragging_card.card.card) b->fullScene(b->dragging_card.card.card);
+  };
+  guideCardBag.putBackCard = [bag] {
+    CardMainLayer* b = bag();
+    if (!b) return;
+    if (b->dragging_card.active()) b->putDown(CardMainLayer::kDepotPanel, 1, b->dragging_card.card.card);
+    b->dragging_card = CardBagDrag{};
+    if (b->panel_full_scene.all) b->panel_full_scene.all->setVisible(false);
+    b->is_in_full_scene = false;
+  };
+}
+
 void MapScene::showTask() {
   if (!guideModel) return;
   const json* current = guideModel->getGuideInfo();
@@ -159,7 +199,7 @@ void MapScene::showTask() {
   if (targetName == "btn_bag" || targetName == "img_skill_fire") {
     target = tw::ui::Widget::find(newUILayer.get(), targetName);
   } else {
-    if (pointer->openBag && !getChildByName("CardMainLayer") && guideCardBag.open) guideCardBag.open();
+    if (pointer->openBag && guideCardBag.open) guideCardBag.open();
     if (guideCardBag.target) target = guideCardBag.target(targetName);
   }
   // Nothing to point at yet: the step waits for its screen.

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/global_vars.h"
 #include "platform/base/types.h"
 #include "platform/scene/node.h"
 
@@ -21,6 +24,11 @@ class CardModel;
 class PlayerModel;
 class GuideModel;
 class CardData;
+class CardMainLayer;
+namespace tw {
+class Sprite;
+class EventListenerTouchOneByOne;
+}  // namespace tw
 namespace tw::ui {
 class Widget;
 class Layout;
@@ -63,6 +71,46 @@ class MapUILayer : public tw::Layer {
   /// Has no effect.
   void useSkill(int /*skillType*/) {}
 
+  // ---- Give-up, help, bag ----
+  static constexpr const char* kGiveUpTitle = "结束";
+  static constexpr const char* kGiveUpText = "是否要退出关卡，退出后将不会获得任何奖励";
+  static constexpr const char* kHelpPages[3] = {"ui/tutorial/help_1.png", "ui/tutorial/help_2.png",
+                                                "ui/tutorial/help_3.png"};
+  static constexpr const char* kTileMark = "ui/common/tile_mark.png";
+  /// The release of the give-up button: nothing during the tutorial, else the dialog (kept in
+  /// giveUpDialog) added to the map scene.
+  void giveUp();
+  /// The dialog's confirm: "pass.PassFail"; an accepted reply takes the three pokedex fields
+  /// into the player model and opens the hub; a refused one leaves the run going.
+  void confirmGiveUp();
+  /// The release of the help button: the three help pages as story pages of the map scene.
+  void showHelp();
+  /// The release of the bag button: nothing during the tutorial's steps below 5, while a step
+  /// animates or while a game request is in flight; else the bag opens.
+  void bagReleased();
+  /// Shows the card bag, making it the first time.
+  void createCardMainLayer();
+
+  // ---- The skill drag (p in screen points) ----
+  /// True when the drag is taken: an icon hit (w x h around its centre) with a charged card.
+  bool skillTouchBegan(tw::Vec2 p);
+  void skillTouchMoved(tw::Vec2 p);
+  void skillTouchEnded(tw::Vec2 p);
+  /// The tile (counted from 0) under the screen point: PositionToTile of p minus the maze
+  /// layer's position.
+  TilePos tileUnder(tw::Vec2 p) const;
+  /// The tile the marker shows for p, or none: over pnl_bottom, off the map, on a void cell or
+  /// on a wall or furniture.
+  std::optional<TilePos> markerTile(tw::Vec2 p) const;
+  /// Whether p lies over pnl_bottom.
+  bool overBottom(tw::Vec2 p) const;
+  /// The sound of the drop of each skill type ("" for none).
+  static const char* dropSound(int skillType);
+
+  /// Reach the map scene's story pages and tutorial pages; the tutorial code sets them.
+  static inline std::function<void(MapScene*, const std::vector<std::string>&)> storyOpener;
+  static inline std::function<void(MapScene*)> taskShower;
+
   // Fields other code reads.
   MapScene* mapScene = nullptr;
   tw::Size visibleSize;
@@ -98,6 +146,18 @@ class MapUILayer : public tw::Layer {
   tw::ui::ImageView* markWeather = nullptr;
   /// Per skill kind (1..6), the charges of the equipped cards of that kind.
   std::map<int, std::vector<double>> activeSkill;
+  /// The energy costs of the same cards, in the same order.
+  std::map<int, std::vector<double>> activeSkillCost;
+  /// The run's card bag, made once.
+  std::shared_ptr<CardMainLayer> card_main_layer;
+  /// During a drag: the icon's place (1..6), the card, the tile marker in the maze layer.
+  int skillType = 0;
+  std::shared_ptr<CardData> active_skill_card;
+  std::shared_ptr<tw::Sprite> armature;
+  /// The layer that carries the skill drag listener.
+  std::shared_ptr<tw::Layer> touchLayer;
+  /// The give-up dialog while it is open.
+  std::weak_ptr<tw::Node> giveUpDialog;
 
  private:
   std::shared_ptr<tw::ui::ImageView> markWeatherNode_;
