@@ -11,6 +11,7 @@
 #include "../core/login_test_support.h"
 #include "../ui/kit_loopback.h"
 #include "data/conf/conf_catalogue.h"
+#include "map/model/card_model.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/map_ui_layer.h"
 #include "run/card_main_layer.h"
@@ -246,6 +247,44 @@ TEST_F(TutorialMapTest, TheFirstStepsShowTheStoryTheOpeningDialogueAndTheEntryTi
   EXPECT_EQ(guide().guideId, 5);
   // The map takes taps again.
   EXPECT_TRUE(scene->tapBegan());
+}
+
+TEST_F(TutorialMapTest, TheBagsLastStepsPutTheCardBackAndTheCloseButtonEndsTheStepWithTheSameTap) {
+  guide().guideId = 36;  // nothing on the map while the bag is set up
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  scene->cardModel->addCard(run().leftTeam->depot_cards, "n1", json{{"id", 2}, {"position", 1}});
+  scene->newUILayer->createCardMainLayer();
+  CardMainLayer* bag = scene->newUILayer->card_main_layer.get();
+  ASSERT_NE(bag, nullptr);
+  ASSERT_TRUE(bag->panel_depot.nodes.card.count(1));
+  const CardPtr first = bag->panel_depot.nodes.card.at(1).card;
+  scene->guideCardBag.pickFirstCard();
+  ASSERT_TRUE(bag->dragging_card.active());
+  EXPECT_TRUE(bag->is_in_full_scene);
+
+  guide().guideId = 11;  // "Close_CardArea": a tap anywhere on the bag
+  scene->showTask();
+  auto* tips = dynamic_cast<TipsLayer*>(scene->getChildByName("tutorialLayer"));
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(tips->node, bag);
+  play("tap 667 375\nwait 0.2");
+  EXPECT_FALSE(bag->dragging_card.active());
+  EXPECT_FALSE(bag->is_in_full_scene);
+  ASSERT_TRUE(bag->panel_depot.nodes.card.count(1));
+  EXPECT_EQ(bag->panel_depot.nodes.card.at(1).card, first);
+  // "Notice_Close": a tap elsewhere is swallowed; the tap on the button closes the bag and ends it.
+  EXPECT_EQ(guide().guideId, 12);
+  tips = dynamic_cast<TipsLayer*>(scene->getChildByName("tutorialLayer"));
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(tips->node, bag->button_close);
+  play("tap 100 100\nwait 0.2");
+  EXPECT_EQ(guide().guideId, 12);
+  EXPECT_TRUE(bag->isVisible());
+  play("tap @button_close\nwait 0.5");
+  EXPECT_EQ(guide().guideId, 13);
+  EXPECT_FALSE(bag->isVisible());
+  EXPECT_EQ(scene->getChildByName("tutorialLayer"), nullptr);
 }
 
 TEST_F(TutorialMapTest, APointerStepCurrentOnEntryWaitsForTheDisplay) {
