@@ -287,6 +287,22 @@ TEST_F(TutorialMapTest, TheBagsLastStepsPutTheCardBackAndTheCloseButtonEndsTheSt
   EXPECT_EQ(scene->getChildByName("tutorialLayer"), nullptr);
 }
 
+TEST_F(TutorialMapTest, APictureLeftFromAStepTheBagMovedOnCompletesNothing) {
+  guide().guideId = 36;
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  guide().guideId = 10;  // "Move_DragCard1", shown as a picture
+  scene->showTask();
+  ASSERT_NE(scene->getChildByName("guidShowLayer"), nullptr);
+  // The guide moves on under the picture (here to the hub's last step, which lays nothing).
+  guide().guideId = 36;
+  play("tap 667 375\nwait 0.5");
+  EXPECT_EQ(scene->getChildByName("guidShowLayer"), nullptr);
+  EXPECT_EQ(guide().guideId, 36);
+  EXPECT_TRUE(IS_GUIDE) << "the old picture did not complete the guide's last step";
+  EXPECT_TRUE(savedSteps(*server).empty());
+}
+
 TEST_F(TutorialMapTest, APointerStepCurrentOnEntryWaitsForTheDisplay) {
   guide().guideId = 4;  // "Image_Move_Go" at the bag button
   MapScene* scene = open();

@@ -210,8 +210,10 @@ class MapScene : public tw::Scene, public MapWorld {
   void installTutorialHooks();
   /// Shows the guide model's current step (picture, story, dialogue, entry tip or pointer).
   void showTask();
-  /// The completion step of the step on screen: save, end of the guide, the next step.
-  void completeGuideStep();
+  /// The completion step of the step on screen: save, end of the guide, the next step. An
+  /// overlay passes the id of the step it was shown for; it completes nothing once the guide
+  /// has moved on from that step.
+  void completeGuideStep(long long shownId = 0);
   /// A moment a waiting step names ("Meet_Monster", "kill_Monster", "pick_card",
   /// "close_qualityBoxLayer"): shows the step when the current one waits for it.
   void guideMoment(const std::string& condition);

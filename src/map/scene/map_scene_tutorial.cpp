@@ -138,7 +138,7 @@ void MapScene::showTask() {
 
   if (!picture.empty()) {
     guideStepOnScreen = id;
-    auto layer = GuideShowLayer::create([this](GuideShowLayer*) { completeGuideStep(); }, 0, picture);
+    auto layer = GuideShowLayer::create([this, id](GuideShowLayer*) { completeGuideStep(id); }, 0, picture);
     addChild(layer, GuideShowLayer::kZOrder, GuideShowLayer::kName);
     return;
   }
@@ -146,7 +146,7 @@ void MapScene::showTask() {
     guideStepOnScreen = id;
     createStory({"ui/tutorial/story_1.png", "ui/tutorial/story_2.png", "ui/tutorial/story_3.png",
                  "ui/tutorial/story_4.png"},
-                [this] { completeGuideStep(); });
+                [this, id] { completeGuideStep(id); });
     return;
   }
   if (name == "Opening_Dialogue") {
@@ -155,7 +155,7 @@ void MapScene::showTask() {
     const json pages = table.dictionary() ? *table.dictionary() : json::object();
     table.unload();
     guideStepOnScreen = id;
-    createDialogue(pages, [this] { completeGuideStep(); });
+    createDialogue(pages, [this, id] { completeGuideStep(id); });
     return;
   }
   if (name == "Enter_Tips") {
@@ -171,12 +171,12 @@ void MapScene::showTask() {
     button->setName("btn_guidehint");
     button->setPosition(visibleSize.width / 2, visibleSize.height / 2 - 200);
     tw::ui::Layout* raw = layout.get();
-    button->addTouchEventListener([this, raw](tw::ui::Widget*, tw::ui::TouchEventType t) {
+    button->addTouchEventListener([this, raw, id](tw::ui::Widget*, tw::ui::TouchEventType t) {
       if (t == tw::ui::TouchEventType::Began) {
         uikit::playSound("sound/ui/clickBotton1.wav");
       } else if (t == tw::ui::TouchEventType::Ended) {
         auto keep = raw->shared_from_this();
-        completeGuideStep();
+        completeGuideStep(id);
         raw->removeFromParent();
         tw::Director::getInstance()->post([keep] {});
       }
@@ -215,18 +215,21 @@ void MapScene::showTask() {
   args.target = target;
   args.clickSign = false;
   args.commonClick = pointer->tapAnywhere;
-  args.continuation = [this](tw::Node*) { completeGuideStep(); };
+  args.continuation = [this, id](tw::Node*) { completeGuideStep(id); };
   guideStepOnScreen = id;
   auto tips = TipsLayer::create(args);
   addChild(tips, kTipsZOrder, kTipsName);
 }
 
-void MapScene::completeGuideStep() {
-  guideStepOnScreen = 0;
+void MapScene::completeGuideStep(long long shownId) {
   if (!guideModel) return;
   const json* current = guideModel->getGuideInfo();
   if (!current) return;
   const json step = *current;
+  // An overlay left from a step the guide has moved past (the bag moved a drag step on under
+  // its picture) completes nothing: only the step it was shown for.
+  if (shownId != 0 && step.value("id", 0LL) != shownId) return;
+  guideStepOnScreen = 0;
   const std::string name = textOf(step, "name");
   if (step.value("savePoint", false)) guideModel->saveGuide(step.value("id", 0LL));
   const auto next = behindOf(step);
