@@ -121,8 +121,9 @@ class FakeMapWorld : public MapWorld {
     log(s.str());
     return true;
   }
-  void damageOnPoint(int kind, TilePos cell, const nlohmann::json& skill, bool noRound) override {
+  bool damageOnPoint(int kind, TilePos cell, const nlohmann::json& skill, bool noRound) override {
     log("damage " + std::to_string(kind) + " " + cellText(cell) + " " + skill.dump() + (noRound ? " noRound" : ""));
+    return true;
   }
 
   /// The calls, without the gridIsCanGo questions.

@@ -170,11 +170,17 @@ TEST_F(MechanismSceneTest, APlateArmedOnceIgnoresASecondTriggerUntilItsLabelIsGo
   scene->handleMapPointEvent(plate);
   EXPECT_EQ(scene->trapCountdownPoint.size(), 1u);
   EXPECT_EQ(scene->traps.size(), 8u);
-  // Once the label is gone the plate arms again.
-  scene->trapCountdownPoint.clear();
-  scene->traps.clear();
+  // Three rounds on the label is gone, the traps have struck and gone, and the plate arms again.
+  scene->addOneRound(1);
+  scene->addOneRound(1);
+  EXPECT_EQ(scene->trapCountdownPoint.size(), 1u);
+  EXPECT_EQ(scene->traps.size(), 8u);
+  scene->addOneRound(1);
+  EXPECT_TRUE(scene->trapCountdownPoint.empty());
+  EXPECT_TRUE(scene->traps.empty());
   scene->handleMapPointEvent(plate);
   EXPECT_EQ(scene->traps.size(), 8u);
+  EXPECT_EQ(scene->trapCountdownPoint.size(), 1u);
 }
 
 TEST_F(MechanismSceneTest, TheTransformationSwitchAsksTheServerThenTransformsForTenRounds) {

@@ -706,7 +706,7 @@ TEST_F(MapSceneTest, RemovingAMonsterAndItsBombs) {
   scene->createTileToMazeLayer(MapLayerName::event, toTile(mineCell), false);
   scene->taunt_info.push_back(MapMonsterInfo{mine, Team::create("normalMine"), monster});
   scene->taunt_info.push_back(MapMonsterInfo{std::make_shared<MapPoint>(), Team::create("bomb"), nullptr});
-  scene->drawThrowingTrajectory(MapMonsterInfo{monster, team, nullptr}, mineCell, json::object());
+  scene->drawThrowingTrajectory(MapMonsterInfo{monster, team, nullptr}, mineCell, json{{"eventType", MAP_POINT_TYPE_NORMALMINE}});
   ASSERT_EQ(scene->autoDispearNodes.size(), 1u);
   scene->moveMonstersTable.insert(scene->cellNode(toTile(g), MapLayerName::event));
 

@@ -1038,20 +1038,6 @@ void MapScene::showMonsterHp(GridPos g, double hp) {
     v->setString(std::to_string(static_cast<long long>(std::llround(hp))));
 }
 
-void MapScene::drawThrowingTrajectory(const MapMonsterInfo& thrower, GridPos target, const json&) {
-  if (!MapGrid::inBounds(target) || !mazeLayer) return;
-  const TilePos t = toTile(target);
-  auto mark = tw::Sprite::create("ui/common/throwing_target.png");
-  mark->setAnchorPoint(tw::Vec2{0, 0});
-  tw::Vec2 at = tileToPosition(t);
-  at.y += TILE_FLOOR_THICKNESS;
-  mark->setPosition(at);
-  mark->setUserData(thrower.team);
-  mazeLayer->addChild(mark);
-  setOrder(mazeLayer.get(), mark.get(), t.x, t.y, TILE_EVENT_START);
-  autoDispearNodes.push_back(mark);
-}
-
 void MapScene::playFloorBurn(TilePos t) {
   if (!MapGrid::inBounds(t) || !mazeLayer) return;
   const int key = static_cast<int>(cellIndex(t));
@@ -1060,11 +1046,11 @@ void MapScene::playFloorBurn(TilePos t) {
   auto anim = skeletonOrEmpty(*this, "huoyan", "animation", true);
   tw::Vec2 at = tileToPosition(t);
   at.x += TILE_WIDTH / 2.f;
-  at.y += TILE_HEIGHT / 2.f;
+  // The middle of the floor's top face, above its thickness.
+  at.y += TILE_FLOOR_THICKNESS + TILE_HEIGHT / 2.f;
   anim->setPosition(at);
   mazeLayer->addChild(anim);
   setOrder(mazeLayer.get(), anim.get(), t.x, t.y, TILE_EVENT_START);
   slot = anim;
 }
 
-void MapScene::damageOnPoint(int, TilePos, const json&, bool) {}

@@ -24,6 +24,7 @@
 #include "map/map_manager.h"
 #include "map/model/map_cell.h"
 #include "map/model/map_point.h"
+#include "map/model/map_skill_rules.h"
 #include "map/model/map_world.h"
 #include "map/model/team.h"
 #include "map/model/world_tick_rules.h"
@@ -40,6 +41,7 @@ class SmallMapLayerNew;
 class MapUILayer;
 class GuideModel;
 class BattleNEW;
+class BattleDirectorNEW;
 class PlayerModel;
 
 /// A trap fired by the world tick: the model's record, kept by the scene while it runs.
@@ -56,7 +58,7 @@ struct MapCellNodes {
 
 /// The scene is the rules' MapWorld: it registers itself on entry and unregisters on exit, and
 /// its registries monster_info, taunt_info and fireArray are the world's lists.
-class MapScene : public tw::Scene, public MapWorld {
+class MapScene : public tw::Scene, public MapWorld, public WorldTickHooks {
  public:
   using json = MapWorld::json;
 
@@ -151,8 +153,9 @@ class MapScene : public tw::Scene, public MapWorld {
   void monstersMove(std::optional<GridPos> cell = std::nullopt) override;
   /// The rules' way in: the mover on the 1-based cell (the squad for side "left"), no player step.
   bool CommonMove(const std::string& side, GridPos mover, int moveType, const MapMoveParams& params) override;
-  /// Map skills come with their own code: here a hit does nothing.
-  void damageOnPoint(int kind, TilePos cell, const json& skill, bool noRound) override;
+  /// Where a skill lands (the model's landSkill) and its hit through useSkill; false when the
+  /// skill cannot act on the cell (a beam stops there). A const record is cast as a copy.
+  bool damageOnPoint(int kind, TilePos cell, const json& skill, bool noRound) override;
 
   // ---- Steps, rounds, map points and the run's end (map_scene_turns.cpp) ----
   /// Attaches the squad's tap listener to the maze layer.
@@ -181,7 +184,7 @@ class MapScene : public tw::Scene, public MapWorld {
   void handleMapPointEvent(const MapPointPtr& point);
   void judgeAndShowTaskSuccess();
   void showTaskFailed();
-  void taskFailed();
+  void taskFailed() override;
   /// A step whose round left the squad dead ends when the failure has been handled (a revive or
   /// a refused report): the fight's flags go, the fog opens and input is taken again.
   void endStepAfterFailure();
@@ -200,9 +203,6 @@ class MapScene : public tw::Scene, public MapWorld {
   bool handleMechanismPoint(const MapPointPtr& point);
   /// An accepted transformation switch: the squad takes the form for 10 rounds.
   void applyTransformation(const MapPoint& point);
-  /// The trap countdown label "TrapCountdown" on a cell's event node; the cell (1-based) joins
-  /// trapCountdownPoint.
-  void addTrapCountdownLabel(tw::Node* node, GridPos cell, int count);
 
   // ---- Tutorial, dialogue and story pages (map_scene_tutorial.cpp) ----
   /// Hands the display and the card bag their ways to the tutorial (taskShower, storyOpener)
@@ -296,6 +296,63 @@ class MapScene : public tw::Scene, public MapWorld {
   bool isInBattle = false, isInAnimAct = false, isCalc = false, isPlaySkillAnimation = false,
        isInDialogue = false, isInStory = false, isPlayerDead = false, curRoundisTrigger = false,
        lockCart = false;
+
+  // ---- Map skills (map_scene_skills.cpp) ----
+  /// The same on the caster's own record (a card's skill: its charge is spent on it).
+  bool damageOnPoint(int kind, TilePos cell, json& skill, bool noRound);
+  /// Applies a skill of `kind` (SKILL_TARGET_*) on the cell (counted from 0). A unit hit runs in
+  /// three stages (the amount at once, the amount text's end, the kill report's reply), each
+  /// hit holding a ticket of hitsInFlight from its start to its last stage.
+  void useSkill(int skillType, json& skill, TilePos cell, int kind, bool noRound, bool noAnimation);
+  /// The electric spread from the cell with the record (the model's electricSpread), its hits
+  /// and event tiles played in the walk's order.
+  void DFS_electricAll(TilePos cell, const json& skill, int count);
+  /// Pushes the figure of `side` on `cell` (counted from 0) along `direction`, at most `limit`.
+  void blowRole(tw::Node* node, const std::string& side, TilePos cell, int direction, int limit);
+  bool isNeedPlaySkillAnimation(TilePos cell) const;
+  /// A hit starts and ends: isInBattle follows the tickets out.
+  HitsInFlight::Ticket beginHit();
+  void endHit(HitsInFlight::Ticket ticket);
+  /// The cell's floor turned into `code`: its node drawn anew ("anim/" skeletons at `scale`).
+  void drawChangedFloor(TilePos cell, int code, float scale);
+  /// An opened door's new event tile `code` drawn on the cell (counted from 0) in place of its
+  /// node: the same files as the cell drawing, a skeleton at scale 0.5, raised by the floor.
+  void drawOpenedDoor(TilePos cell, int code);
+  /// The whole number a hit's roll draws (1..100), from the seeded generator.
+  static int skillRoll(int low, int high);
+  HitsInFlight hitsInFlight;
+  bool isInTriggerMapBuff = false;
+  std::vector<MapMonsterInfo> temp_taunt_info;
+  /// The cells marked by the latest electric spread.
+  std::vector<TilePos> electricResult;
+  /// The amount texts and kill reports under way (each dropped when it ends).
+  std::vector<std::shared_ptr<BattleDirectorNEW>> skillPresenters;
+  std::vector<std::shared_ptr<BattleNEW>> skillFights;
+
+  // ---- The world tick (map_scene_tick.cpp) ----
+  /// The hooks of the tick: the scene plays each decision.
+  void useSkill(int skillType, const json& skill, TilePos cell, int kind, bool noAnimation) override;
+  bool damageOnPoint(int skillType, TilePos cell, const json& skill) override;
+  void markBeUseSkill(TilePos cell) override;
+  void burnEnds(TilePos cell, std::optional<int> newFloor) override;
+  void bombCount(const MapMonsterInfo& bomb, int count) override;
+  void bombExplodes(const MapMonsterInfo& bomb, const std::string& element) override;
+  void emptyCell(GridPos cell) override;
+  void addSkillPowerByType(int skillType, double amount) override;
+  void trapLabel(const TrapLabel& label, bool removed) override;
+  void trapSound(const std::string& sound) override;
+  void trapMoves(const TrapRecord& trap, const TrapPathStep& step, bool fromFogged) override;
+  void removeArrow(const ThrowingArrow& arrow) override;
+  void monsterDies(const MapMonsterInfo& monster) override;
+  /// The "TrapCountdown" label with `count` on the node; the point's cell joins trapCountdownPoint.
+  void createtrapCountdown(tw::Node* node, const MapPoint& point, int count);
+  void removeThrowingTrajectory(tw::Node* arrow);
+  /// The count shown by each trap label (cell index x * 50 + y, counted from 0) and the rounds
+  /// left of each arrow node.
+  std::map<int, int> trapLabelCounts;
+  std::map<const tw::Node*, int> arrowCounts;
+  /// The arrow nodes of the tick under way (removeArrow finds them by index).
+  std::vector<std::shared_ptr<tw::Node>>* arrowTickNodes_ = nullptr;
 
   /// Names of images and skeletons refused by the path check (tests read it).
   std::vector<std::string> refusedPaths;

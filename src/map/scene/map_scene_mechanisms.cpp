@@ -42,16 +42,6 @@ void showNotice(MapScene& scene, const std::string& text) {
 
 }  // namespace
 
-void MapScene::addTrapCountdownLabel(tw::Node* node, GridPos cell, int count) {
-  trapCountdownPoint.push_back(cell);
-  if (!node) return;
-  auto label = tw::BitmapLabel::create(std::to_string(count), "ui/fonts/countdown.fnt");
-  if (!label) return;
-  const tw::Size s = node->getContentSize();
-  label->setPosition(s.width / 2, s.height / 2);
-  node->addChild(label, 2, "TrapCountdown");
-}
-
 bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
   if (!point || !MAPRANDOM) return false;
   const int type = point->partType.value_or(0);
@@ -139,7 +129,7 @@ bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
       if (!onMap) return true;
       // An armed plate waits for its traps: a second trigger would stack labels and traps.
       if (mechanisms::plateArmed(*point, trapCountdownPoint)) return true;
-      addTrapCountdownLabel(cellNode(toTile(g), MapLayerName::event), g, mechanisms::kPlateCount);
+      createtrapCountdown(cellNode(toTile(g), MapLayerName::event), *point, mechanisms::kPlateCount);
       for (TrapRecord& trap : pressurePlateTraps(*point)) traps.push_back(std::move(trap));
       return true;
     }

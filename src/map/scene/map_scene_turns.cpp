@@ -524,21 +524,6 @@ void MapScene::restoreMainRoleSwitch() {
   squad.isSwitch = false;
 }
 
-void MapScene::triggerMapBuff() {
-  // Fire, bombs, traps and arrows come with the world tick's own code.
-  std::vector<MapMonsterInfo> dead;
-  for (const auto& m : monster_info)
-    if (m.team && m.point && m.team->hp <= 0) dead.push_back(m);
-  for (const auto& m : dead) {
-    processTriggers(m, nullptr, Stage.death);
-    const GridPos g{m.point->x, m.point->y};
-    removeMonsterPoint(g);
-    refreshToUnsuedPoint(g);
-  }
-  if (manager && manager->leftTeam && manager->leftTeam->hp <= 0 && !IS_SHOWFAIL) taskFailed();
-  curRoundisTrigger = false;
-}
-
 // ---- Map points ----
 
 void MapScene::handleMapPointEvent(const MapPointPtr& point) {
