@@ -153,6 +153,24 @@ TEST_F(MechanismSceneTest, AMineOfValueZeroStaysAndOneWithAValueGoesWithItsPendi
   EXPECT_TRUE(frames([&] { return !scene->isPlaySkillAnimation; }));
 }
 
+TEST_F(MechanismSceneTest, AnIceMineUnderTheSquadHurtsItWithoutFreezing) {
+  auto& squad = *run().leftTeam;
+  const double hp = squad.hp;
+  const GridPos g = toGrid(ROLEPOSITION);
+  auto mine = std::make_shared<MapPoint>();
+  mine->partType = MAP_POINT_TYPE_ICEMINE;
+  mine->x = g.x;
+  mine->y = g.y;
+  mine->itemValue = 1000;
+  mine->EventTile = 2146;
+  grid().at(g).point = mine;
+  grid().at(g).event.value = 2146;
+  scene->handleMapPointEvent(mine);
+  EXPECT_LT(squad.hp, hp);
+  EXPECT_EQ(squad.freezeRemainRound, 0);
+  EXPECT_FALSE(grid().at(g).hasPoint());
+}
+
 TEST_F(MechanismSceneTest, APlateArmedOnceIgnoresASecondTriggerUntilItsLabelIsGone) {
   const GridPos g = freeCell(2);
   auto plate = place(g, MAP_POINT_TYPE_STEPON_ICE_FLOOR, 2133, 6);

@@ -73,10 +73,11 @@ bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
     case MAP_POINT_TYPE_ELECTRICMINE: {
       if (!onMap || !mechanisms::mineGoesOff(*point)) return true;
       const TilePos t = toTile(g);
+      bool blasting = false;
       if (mazeLayer) {
         auto blast = tw::SkeletonAnimation::createWithFiles("anim/baozha.json", "anim/baozha.atlas", 1.f);
         if (blast && blast->hasAnimation("animation")) {
-          isPlaySkillAnimation = true;
+          blasting = true;
           tw::Vec2 at = tileToPosition(t);
           at.x += TILE_WIDTH / 2.f;
           at.y += TILE_FLOOR_THICKNESS;
@@ -96,8 +97,12 @@ bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
           mazeLayer->addChild(blast, 100000);
         }
       }
-      // The blast strikes whoever stands on the mine's cell; the hit counts a round.
-      damageOnPoint(SKILL_BOMB, t, mechanisms::mineSkill(*point), false);
+      // The blast strikes whoever stands on the mine's cell (target kind 1, a unit); the hit
+      // counts a round.
+      json skill = mechanisms::mineSkill(*point);
+      useSkill(SKILL_BOMB, skill, t, SKILL_TARGET_UNIT, false, false);
+      // The map waits for the blast's end.
+      if (blasting) isPlaySkillAnimation = true;
       mechanisms::dropPendingBombAt(taunt_info, g);
       isInBattle = false;
       refreshToUnsuedPoint(g);
