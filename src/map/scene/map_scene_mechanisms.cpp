@@ -14,6 +14,7 @@
 #include "map/scene/map_scene.h"
 #include "map/scene/map_scene_hooks.h"
 #include "map/scene/map_ui_layer.h"
+#include "run/card_main_layer.h"
 #include "platform/render/label.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/action.h"
@@ -197,7 +198,8 @@ void MapScene::applyTransformation(const MapPoint& point) {
   factors.unload();
   cards.unload();
 
-  // The card bag recomputes its grid bonuses when it is opened.
+  // The card bag recomputes its grid bonuses; the display shows the new figures.
+  if (newUILayer && newUILayer->card_main_layer) newUILayer->card_main_layer->updateAllCardsAdditiveAttribute();
   if (newUILayer) newUILayer->refreshTeamData(squad);
   const GridPos g{point.x, point.y};
   if (MapGrid::inBounds(g)) refreshToUnsuedPoint(g);
