@@ -153,6 +153,24 @@ TEST_F(MechanismSceneTest, AMineOfValueZeroStaysAndOneWithAValueGoesWithItsPendi
   EXPECT_TRUE(frames([&] { return !scene->isPlaySkillAnimation; }));
 }
 
+TEST_F(MechanismSceneTest, AnIceMineUnderTheSquadHurtsItWithoutFreezing) {
+  auto& squad = *run().leftTeam;
+  const double hp = squad.hp;
+  const GridPos g = toGrid(ROLEPOSITION);
+  auto mine = std::make_shared<MapPoint>();
+  mine->partType = MAP_POINT_TYPE_ICEMINE;
+  mine->x = g.x;
+  mine->y = g.y;
+  mine->itemValue = 1000;
+  mine->EventTile = 2146;
+  grid().at(g).point = mine;
+  grid().at(g).event.value = 2146;
+  scene->handleMapPointEvent(mine);
+  EXPECT_LT(squad.hp, hp);
+  EXPECT_EQ(squad.freezeRemainRound, 0);
+  EXPECT_FALSE(grid().at(g).hasPoint());
+}
+
 TEST_F(MechanismSceneTest, APlateArmedOnceIgnoresASecondTriggerUntilItsLabelIsGone) {
   const GridPos g = freeCell(2);
   auto plate = place(g, MAP_POINT_TYPE_STEPON_ICE_FLOOR, 2133, 6);
@@ -170,11 +188,17 @@ TEST_F(MechanismSceneTest, APlateArmedOnceIgnoresASecondTriggerUntilItsLabelIsGo
   scene->handleMapPointEvent(plate);
   EXPECT_EQ(scene->trapCountdownPoint.size(), 1u);
   EXPECT_EQ(scene->traps.size(), 8u);
-  // Once the label is gone the plate arms again.
-  scene->trapCountdownPoint.clear();
-  scene->traps.clear();
+  // Three rounds on the label is gone, the traps have struck and gone, and the plate arms again.
+  scene->addOneRound(1);
+  scene->addOneRound(1);
+  EXPECT_EQ(scene->trapCountdownPoint.size(), 1u);
+  EXPECT_EQ(scene->traps.size(), 8u);
+  scene->addOneRound(1);
+  EXPECT_TRUE(scene->trapCountdownPoint.empty());
+  EXPECT_TRUE(scene->traps.empty());
   scene->handleMapPointEvent(plate);
   EXPECT_EQ(scene->traps.size(), 8u);
+  EXPECT_EQ(scene->trapCountdownPoint.size(), 1u);
 }
 
 TEST_F(MechanismSceneTest, TheTransformationSwitchAsksTheServerThenTransformsForTenRounds) {

@@ -101,6 +101,28 @@ TEST(OrganSwitchRule, OpensTheDoorFoggedOrNotAndIsUsedEitherWay) {
   }
 }
 
+TEST(DoorNoticeRule, WoodenIronAndShutOrganDoorsSpeakOpenOnesDoNot) {
+  struct Case {
+    int type;
+    std::optional<bool> enabled, open;
+    std::optional<std::string> text;
+  } cases[] = {
+      {MAP_POINT_TYPE_BEFIRE_WALL, true, std::nullopt, std::string(kWoodenDoorText)},
+      {MAP_POINT_TYPE_BEELECTRIC_WALL, true, std::nullopt, std::string(kIronDoorText)},
+      {MAP_POINT_TYPE_ORGANDOOR, true, std::nullopt, std::string(kOrganDoorText)},
+      {MAP_POINT_TYPE_ORGANDOOR, true, true, std::nullopt},
+      {MAP_POINT_TYPE_ORGANDOOR, false, std::nullopt, std::nullopt},
+      {MAP_POINT_TYPE_SPRING, true, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    MapPoint p;
+    p.partType = c.type;
+    p.isEnable = c.enabled;
+    p.isOpenDoor = c.open;
+    EXPECT_EQ(doorNotice(p), c.text) << c.type;
+  }
+}
+
 TEST(MineRule, AValueOfZeroDoesNothing) {
   struct Case {
     json value;

@@ -11,8 +11,10 @@
 #include "../core/login_test_support.h"
 #include "../ui/kit_loopback.h"
 #include "data/conf/conf_catalogue.h"
+#include "map/model/card_model.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/map_ui_layer.h"
+#include "run/card_main_layer.h"
 #include "map_scene_support.h"
 #include "platform/render/application.h"
 #include "platform/render/label.h"
@@ -125,8 +127,29 @@ TEST_F(TutorialRoadTest, TheFirstRunPlaysTheMapsGuideStepsWithTheirOverlaysAndSa
   EXPECT_EQ(guideId(), 6);
   play("tap @btn_bag\nwait 0.2");
   EXPECT_EQ(guideId(), 7);
+  // The bag opens for its steps: the attribute panel, the first card picked up and shown in
+  // full, the card being dragged, then the first drag step, which the bag moves on.
+  CardMainLayer* bag = scene->newUILayer->card_main_layer.get();
+  ASSERT_NE(bag, nullptr);
+  EXPECT_TRUE(bag->isVisible());
+  auto* attributeTip = dynamic_cast<TipsLayer*>(scene->getChildByName("tutorialLayer"));
+  ASSERT_NE(attributeTip, nullptr);
+  EXPECT_EQ(attributeTip->node, bag->panel_attribute.all);
+  play("tap 667 375\nwait 0.2");
+  EXPECT_EQ(guideId(), 8);
+  EXPECT_EQ(overlaysOf(*scene), (std::map<std::string, int>{{"guidShowLayer", GuideShowLayer::kZOrder}}));
+  play("tap 667 375\nwait 0.5");
+  EXPECT_EQ(guideId(), 9);
+  ASSERT_TRUE(bag->dragging_card.active()) << "the first backpack card is picked up";
+  EXPECT_TRUE(bag->is_in_full_scene);
+  play("tap 667 375\nwait 0.2");
+  EXPECT_EQ(guideId(), 10);
+  play("tap 667 375\nwait 0.5");
+  EXPECT_EQ(guideId(), 10) << "the drag step waits for the drag";
+  EXPECT_TRUE(overlaysOf(*scene).empty());
+  bag->exit(false);
 
-  // The card bag's steps are the bag's: the guide is set past its drag steps.
+  // The card bag's drags are the bag's: the guide is set past its drag steps.
   GameData::getInstance().getGuide()->guideId = 25;  // "Notice_FireSkill", waits for a monster
   ASSERT_TRUE(meetAMonster(*scene));
   play("tap 667 375\nwait 0.2");
@@ -224,6 +247,60 @@ TEST_F(TutorialMapTest, TheFirstStepsShowTheStoryTheOpeningDialogueAndTheEntryTi
   EXPECT_EQ(guide().guideId, 5);
   // The map takes taps again.
   EXPECT_TRUE(scene->tapBegan());
+}
+
+TEST_F(TutorialMapTest, TheBagsLastStepsPutTheCardBackAndTheCloseButtonEndsTheStepWithTheSameTap) {
+  guide().guideId = 36;  // nothing on the map while the bag is set up
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  scene->cardModel->addCard(run().leftTeam->depot_cards, "n1", json{{"id", 2}, {"position", 1}});
+  scene->newUILayer->createCardMainLayer();
+  CardMainLayer* bag = scene->newUILayer->card_main_layer.get();
+  ASSERT_NE(bag, nullptr);
+  ASSERT_TRUE(bag->panel_depot.nodes.card.count(1));
+  const CardPtr first = bag->panel_depot.nodes.card.at(1).card;
+  scene->guideCardBag.pickFirstCard();
+  ASSERT_TRUE(bag->dragging_card.active());
+  EXPECT_TRUE(bag->is_in_full_scene);
+
+  guide().guideId = 11;  // "Close_CardArea": a tap anywhere on the bag
+  scene->showTask();
+  auto* tips = dynamic_cast<TipsLayer*>(scene->getChildByName("tutorialLayer"));
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(tips->node, bag);
+  play("tap 667 375\nwait 0.2");
+  EXPECT_FALSE(bag->dragging_card.active());
+  EXPECT_FALSE(bag->is_in_full_scene);
+  ASSERT_TRUE(bag->panel_depot.nodes.card.count(1));
+  EXPECT_EQ(bag->panel_depot.nodes.card.at(1).card, first);
+  // "Notice_Close": a tap elsewhere is swallowed; the tap on the button closes the bag and ends it.
+  EXPECT_EQ(guide().guideId, 12);
+  tips = dynamic_cast<TipsLayer*>(scene->getChildByName("tutorialLayer"));
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(tips->node, bag->button_close);
+  play("tap 100 100\nwait 0.2");
+  EXPECT_EQ(guide().guideId, 12);
+  EXPECT_TRUE(bag->isVisible());
+  play("tap @button_close\nwait 0.5");
+  EXPECT_EQ(guide().guideId, 13);
+  EXPECT_FALSE(bag->isVisible());
+  EXPECT_EQ(scene->getChildByName("tutorialLayer"), nullptr);
+}
+
+TEST_F(TutorialMapTest, APictureLeftFromAStepTheBagMovedOnCompletesNothing) {
+  guide().guideId = 36;
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  guide().guideId = 10;  // "Move_DragCard1", shown as a picture
+  scene->showTask();
+  ASSERT_NE(scene->getChildByName("guidShowLayer"), nullptr);
+  // The guide moves on under the picture (here to the hub's last step, which lays nothing).
+  guide().guideId = 36;
+  play("tap 667 375\nwait 0.5");
+  EXPECT_EQ(scene->getChildByName("guidShowLayer"), nullptr);
+  EXPECT_EQ(guide().guideId, 36);
+  EXPECT_TRUE(IS_GUIDE) << "the old picture did not complete the guide's last step";
+  EXPECT_TRUE(savedSteps(*server).empty());
 }
 
 TEST_F(TutorialMapTest, APointerStepCurrentOnEntryWaitsForTheDisplay) {

@@ -1,6 +1,7 @@
 #include "map/model/map_mechanisms.h"
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,7 +19,7 @@ std::optional<long long> wholeOf(const json& v) {
   if (v.is_number_integer()) return v.get<long long>();
   if (v.is_number()) {
     const double d = v.get<double>();
-    if (d != static_cast<double>(static_cast<long long>(d))) return std::nullopt;
+    if (!std::isfinite(d) || std::fabs(d) > 9e15 || d != std::floor(d)) return std::nullopt;
     return static_cast<long long>(d);
   }
   if (!v.is_string()) return std::nullopt;

@@ -146,6 +146,7 @@ MapScene::MapScene() {
   seedStandardRandom(seed);
   random_init();
   // The step current on entering the map; a pointer step waits for the display.
+  installTutorialHooks();
   if (IS_GUIDE) showTask();
 }
 

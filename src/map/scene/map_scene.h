@@ -196,17 +196,6 @@ class MapScene : public tw::Scene, public MapWorld, public WorldTickHooks {
   /// The bump fight under way.
   std::shared_ptr<BattleNEW> fight;
 
-  // ---- Event screens, shops and chests (map_scene_events.cpp) ----
-  /// The branches of the points whose outcome the server decides (chest, loot card, river god,
-  /// door god, shop, card flip, exchange, blessing, pandora box, riddle); false for any other
-  /// point type.
-  bool handleEventScreenPoint(const MapPointPtr& point);
-  /// Hands the outcome model its presenter: DropItemsLayer pop-ups and the toast.
-  void installEffectPresenter();
-  /// The cache key of a point: the number of its sameEventPointID ("" without one).
-  static std::string eventCacheKey(const MapPoint& point);
-  /// The loot card flying to the bag (tests read it until it is removed).
-  std::weak_ptr<tw::Node> flyingCard;
   // ---- Traps, mines and mechanisms (map_scene_mechanisms.cpp) ----
   /// The branch of handleMapPointEvent for door notices, the firecracker, mines, the organ
   /// switch and door, the fragile floor, pressure plates, the spring and the transformation
@@ -214,15 +203,17 @@ class MapScene : public tw::Scene, public MapWorld, public WorldTickHooks {
   bool handleMechanismPoint(const MapPointPtr& point);
   /// An accepted transformation switch: the squad takes the form for 10 rounds.
   void applyTransformation(const MapPoint& point);
-  /// The trap countdown label "TrapCountdown" on a cell's event node; the cell (1-based) joins
-  /// trapCountdownPoint.
-  void addTrapCountdownLabel(tw::Node* node, GridPos cell, int count);
 
   // ---- Tutorial, dialogue and story pages (map_scene_tutorial.cpp) ----
+  /// Hands the display and the card bag their ways to the tutorial (taskShower, storyOpener)
+  /// and the tutorial its ways to the card bag (guideCardBag).
+  void installTutorialHooks();
   /// Shows the guide model's current step (picture, story, dialogue, entry tip or pointer).
   void showTask();
-  /// The completion step of the step on screen: save, end of the guide, the next step.
-  void completeGuideStep();
+  /// The completion step of the step on screen: save, end of the guide, the next step. An
+  /// overlay passes the id of the step it was shown for; it completes nothing once the guide
+  /// has moved on from that step.
+  void completeGuideStep(long long shownId = 0);
   /// A moment a waiting step names ("Meet_Monster", "kill_Monster", "pick_card",
   /// "close_qualityBoxLayer"): shows the step when the current one waits for it.
   void guideMoment(const std::string& condition);
@@ -250,6 +241,17 @@ class MapScene : public tw::Scene, public MapWorld, public WorldTickHooks {
   bool guidePointerWaiting = false;
   /// The id of the guide step whose overlay is on screen (0: none).
   long long guideStepOnScreen = 0;
+  // ---- Event screens, shops and chests (map_scene_events.cpp) ----
+  /// The branches of the points whose outcome the server decides (chest, loot card, river god,
+  /// door god, shop, card flip, exchange, blessing, pandora box, riddle); false for any other
+  /// point type.
+  bool handleEventScreenPoint(const MapPointPtr& point);
+  /// Hands the outcome model its presenter: DropItemsLayer pop-ups and the toast.
+  void installEffectPresenter();
+  /// The cache key of a point: the number of its sameEventPointID ("" without one).
+  static std::string eventCacheKey(const MapPoint& point);
+  /// The loot card flying to the bag (tests read it until it is removed).
+  std::weak_ptr<tw::Node> flyingCard;
 
   // ---- Fields shared by the map scene's parts ----
   MapManager* manager = nullptr;

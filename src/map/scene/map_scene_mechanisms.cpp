@@ -14,6 +14,7 @@
 #include "map/scene/map_scene.h"
 #include "map/scene/map_scene_hooks.h"
 #include "map/scene/map_ui_layer.h"
+#include "run/card_main_layer.h"
 #include "platform/render/label.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/action.h"
@@ -41,16 +42,6 @@ void showNotice(MapScene& scene, const std::string& text) {
 }
 
 }  // namespace
-
-void MapScene::addTrapCountdownLabel(tw::Node* node, GridPos cell, int count) {
-  trapCountdownPoint.push_back(cell);
-  if (!node) return;
-  auto label = tw::BitmapLabel::create(std::to_string(count), "ui/fonts/countdown.fnt");
-  if (!label) return;
-  const tw::Size s = node->getContentSize();
-  label->setPosition(s.width / 2, s.height / 2);
-  node->addChild(label, 2, "TrapCountdown");
-}
 
 bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
   if (!point || !MAPRANDOM) return false;
@@ -83,10 +74,11 @@ bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
     case MAP_POINT_TYPE_ELECTRICMINE: {
       if (!onMap || !mechanisms::mineGoesOff(*point)) return true;
       const TilePos t = toTile(g);
+      bool blasting = false;
       if (mazeLayer) {
         auto blast = tw::SkeletonAnimation::createWithFiles("anim/baozha.json", "anim/baozha.atlas", 1.f);
         if (blast && blast->hasAnimation("animation")) {
-          isPlaySkillAnimation = true;
+          blasting = true;
           tw::Vec2 at = tileToPosition(t);
           at.x += TILE_WIDTH / 2.f;
           at.y += TILE_FLOOR_THICKNESS;
@@ -106,8 +98,12 @@ bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
           mazeLayer->addChild(blast, 100000);
         }
       }
-      // The blast strikes whoever stands on the mine's cell; the hit counts a round.
-      damageOnPoint(SKILL_BOMB, t, mechanisms::mineSkill(*point), false);
+      // The blast strikes whoever stands on the mine's cell (target kind 1, a unit); the hit
+      // counts a round.
+      json skill = mechanisms::mineSkill(*point);
+      useSkill(SKILL_BOMB, skill, t, SKILL_TARGET_UNIT, false, false);
+      // The map waits for the blast's end.
+      if (blasting) isPlaySkillAnimation = true;
       mechanisms::dropPendingBombAt(taunt_info, g);
       isInBattle = false;
       refreshToUnsuedPoint(g);
@@ -139,7 +135,7 @@ bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
       if (!onMap) return true;
       // An armed plate waits for its traps: a second trigger would stack labels and traps.
       if (mechanisms::plateArmed(*point, trapCountdownPoint)) return true;
-      addTrapCountdownLabel(cellNode(toTile(g), MapLayerName::event), g, mechanisms::kPlateCount);
+      createtrapCountdown(cellNode(toTile(g), MapLayerName::event), *point, mechanisms::kPlateCount);
       for (TrapRecord& trap : pressurePlateTraps(*point)) traps.push_back(std::move(trap));
       return true;
     }
@@ -202,7 +198,8 @@ void MapScene::applyTransformation(const MapPoint& point) {
   factors.unload();
   cards.unload();
 
-  // The card bag recomputes its grid bonuses when it is opened.
+  // The card bag recomputes its grid bonuses; the display shows the new figures.
+  if (newUILayer && newUILayer->card_main_layer) newUILayer->card_main_layer->updateAllCardsAdditiveAttribute();
   if (newUILayer) newUILayer->refreshTeamData(squad);
   const GridPos g{point.x, point.y};
   if (MapGrid::inBounds(g)) refreshToUnsuedPoint(g);

@@ -570,8 +570,8 @@ void MapScene::handleMapPointEvent(const MapPointPtr& point) {
     }
     return;
   }
-  if (handleEventScreenPoint(point)) return;
   if (handleMechanismPoint(point)) return;
+  if (handleEventScreenPoint(point)) return;
   if (type != MAP_POINT_TYPE_MONSTER && type != MAP_POINT_TYPE_BOSS) return;
 
   // The bump fight.

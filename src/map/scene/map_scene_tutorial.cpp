@@ -9,6 +9,7 @@
 #include "data/conf/conf_catalogue.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/map_ui_layer.h"
+#include "run/card_main_layer.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/director.h"
 #include "platform/ui/ui.h"
@@ -85,6 +86,45 @@ bool isDragStep(const std::string& name) {
 
 }  // namespace
 
+void MapScene::installTutorialHooks() {
+  MapUILayer::taskShower = [](MapScene* scene) {
+    if (scene) scene->showTask();
+  };
+  MapUILayer::storyOpener = [](MapScene* scene, const std::vector<std::string>& pages) {
+    if (scene) scene->createStory(pages);
+  };
+  auto bag = [this]() -> CardMainLayer* { return newUILayer ? newUILayer->card_main_layer.get() : nullptr; };
+  guideCardBag.target = [bag](const std::string& name) -> tw::Node* {
+    CardMainLayer* b = bag();
+    if (!b || !b->isVisible()) return nullptr;
+    if (name == "panel_attribute") return b->panel_attribute.all;
+    if (name == "button_close") return b->button_close;
+    if (name == "dragging_card") return b->dragging_card.card.node;
+    if (name == "CardMainLayer") return b;
+    return nullptr;
+  };
+  guideCardBag.open = [this, bag] {
+    CardMainLayer* b = bag();
+    if (newUILayer && (!b || !b->isVisible())) newUILayer->createCardMainLayer();
+  };
+  guideCardBag.pickFirstCard = [bag] {
+    CardMainLayer* b = bag();
+    if (!b) return;
+    auto it = b->panel_depot.nodes.card.find(1);
+    if (it == b->panel_depot.nodes.card.end() || !it->second.node) return;
+    b->pickUp(CardMainLayer::kDepotPanel, 1, it->second.node, tw::Vec2{0, 0});
+    if (b->dragging_card.card.card) b->fullScene(b->dragging_card.card.card);
+  };
+  guideCardBag.putBackCard = [bag] {
+    CardMainLayer* b = bag();
+    if (!b) return;
+    if (b->dragging_card.active()) b->putDown(CardMainLayer::kDepotPanel, 1, b->dragging_card.card.card);
+    b->dragging_card = CardBagDrag{};
+    if (b->panel_full_scene.all) b->panel_full_scene.all->setVisible(false);
+    b->is_in_full_scene = false;
+  };
+}
+
 void MapScene::showTask() {
   if (!guideModel) return;
   const json* current = guideModel->getGuideInfo();
@@ -98,7 +138,7 @@ void MapScene::showTask() {
 
   if (!picture.empty()) {
     guideStepOnScreen = id;
-    auto layer = GuideShowLayer::create([this](GuideShowLayer*) { completeGuideStep(); }, 0, picture);
+    auto layer = GuideShowLayer::create([this, id](GuideShowLayer*) { completeGuideStep(id); }, 0, picture);
     addChild(layer, GuideShowLayer::kZOrder, GuideShowLayer::kName);
     return;
   }
@@ -106,7 +146,7 @@ void MapScene::showTask() {
     guideStepOnScreen = id;
     createStory({"ui/tutorial/story_1.png", "ui/tutorial/story_2.png", "ui/tutorial/story_3.png",
                  "ui/tutorial/story_4.png"},
-                [this] { completeGuideStep(); });
+                [this, id] { completeGuideStep(id); });
     return;
   }
   if (name == "Opening_Dialogue") {
@@ -115,7 +155,7 @@ void MapScene::showTask() {
     const json pages = table.dictionary() ? *table.dictionary() : json::object();
     table.unload();
     guideStepOnScreen = id;
-    createDialogue(pages, [this] { completeGuideStep(); });
+    createDialogue(pages, [this, id] { completeGuideStep(id); });
     return;
   }
   if (name == "Enter_Tips") {
@@ -131,12 +171,12 @@ void MapScene::showTask() {
     button->setName("btn_guidehint");
     button->setPosition(visibleSize.width / 2, visibleSize.height / 2 - 200);
     tw::ui::Layout* raw = layout.get();
-    button->addTouchEventListener([this, raw](tw::ui::Widget*, tw::ui::TouchEventType t) {
+    button->addTouchEventListener([this, raw, id](tw::ui::Widget*, tw::ui::TouchEventType t) {
       if (t == tw::ui::TouchEventType::Began) {
         uikit::playSound("sound/ui/clickBotton1.wav");
       } else if (t == tw::ui::TouchEventType::Ended) {
         auto keep = raw->shared_from_this();
-        completeGuideStep();
+        completeGuideStep(id);
         raw->removeFromParent();
         tw::Director::getInstance()->post([keep] {});
       }
@@ -159,7 +199,7 @@ void MapScene::showTask() {
   if (targetName == "btn_bag" || targetName == "img_skill_fire") {
     target = tw::ui::Widget::find(newUILayer.get(), targetName);
   } else {
-    if (pointer->openBag && !getChildByName("CardMainLayer") && guideCardBag.open) guideCardBag.open();
+    if (pointer->openBag && guideCardBag.open) guideCardBag.open();
     if (guideCardBag.target) target = guideCardBag.target(targetName);
   }
   // Nothing to point at yet: the step waits for its screen.
@@ -175,18 +215,21 @@ void MapScene::showTask() {
   args.target = target;
   args.clickSign = false;
   args.commonClick = pointer->tapAnywhere;
-  args.continuation = [this](tw::Node*) { completeGuideStep(); };
+  args.continuation = [this, id](tw::Node*) { completeGuideStep(id); };
   guideStepOnScreen = id;
   auto tips = TipsLayer::create(args);
   addChild(tips, kTipsZOrder, kTipsName);
 }
 
-void MapScene::completeGuideStep() {
-  guideStepOnScreen = 0;
+void MapScene::completeGuideStep(long long shownId) {
   if (!guideModel) return;
   const json* current = guideModel->getGuideInfo();
   if (!current) return;
   const json step = *current;
+  // An overlay left from a step the guide has moved past (the bag moved a drag step on under
+  // its picture) completes nothing: only the step it was shown for.
+  if (shownId != 0 && step.value("id", 0LL) != shownId) return;
+  guideStepOnScreen = 0;
   const std::string name = textOf(step, "name");
   if (step.value("savePoint", false)) guideModel->saveGuide(step.value("id", 0LL));
   const auto next = behindOf(step);
