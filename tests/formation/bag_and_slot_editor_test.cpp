@@ -206,7 +206,7 @@ TEST_F(SlotEditorTest, ConfirmSendsFourEntriesAndWritesTheSlotsOnlyOnceAccepted)
   server->refuse("ChangeTaskPosition", 3, "不行");
   auto* e = openEditor();
   play("tap @Button_confirm");
-  ASSERT_TRUE(framesUntil([&] { return server->requests("ChangeTaskPosition").size() == 1; }));
+  ASSERT_TRUE(framesUntil([&] { return server->requests("ChangeTaskPosition").size() == 1 && client->pending() == 0; }));
   play("frames 5");
   EXPECT_EQ(server->requests("ChangeTaskPosition")[0].body["teamInfo"], (json{1, 0, 3, 0}));
   EXPECT_EQ(host->updates, 0);
