@@ -84,7 +84,8 @@ struct TrapStrikeSpec {
 TrapStrikeSpec trapStrikeSpec(int skillType);
 /// The skill record of one cell of a strike: {energyCost 0, max_power 100, power 100, side
 /// "trap", defaultValue damage, name}; a blow adds direction and max_shift; plain damage is
-/// named "Lightning" on a rotating blade's cell and "" elsewhere.
+/// named "Lightning" on a rotating blade's cell (also the path cell the blade stands on) and ""
+/// elsewhere.
 nlohmann::json trapStrikeSkill(const TrapRecord& trap, const MapGrid& grid, TilePos cell);
 /// The cells of a strike, d = 1..range from the trap's cell along its direction (its own cell
 /// every time without one), counted from 0, off the map included (damageOnPoint refuses them).
