@@ -534,3 +534,23 @@ TEST_F(WorldTickTest, AFirecrackerLitByATrapIsCarriedIntoTheNextTick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldTickTest, AMonsterWhoseKillReportIsUnderWayIsLeftToTheReport) {
+  // A skill's kill is being reported (its point is marked) when another hit's round runs the
+  // tick: the reply's own steps run its death triggers and remove it, so the tick passes it
+  // over; once the report was refused (the mark gone) the tick removes it like any other.
+  const MapPointPtr a = put({5, 5}, MAP_POINT_TYPE_MONSTER);
+  auto dead = Team::create("right");
+  dead->hp = 0;
+  a->isTellServerBattleFinish = true;
+  monsters = {{a, dead, nullptr}};
+  runWorldTick(env, lists(), *hooks);
+  EXPECT_EQ(hooks->take(), Lines{});
+  a->isTellServerBattleFinish.reset();
+  runWorldTick(env, lists(), *hooks);
+  EXPECT_EQ(hooks->take(), Lines{"dies g(5,5)"});
+}
+
+}  // namespace

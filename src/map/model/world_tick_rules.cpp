@@ -377,8 +377,11 @@ void tickArrows(std::vector<ThrowingArrow>& arrows, WorldTickHooks& hooks) {
 void clearDeadAndCheckDefeat(const WorldTickEnv& env, const std::vector<MapMonsterInfo>& monsters,
                              WorldTickHooks& hooks) {
   const std::vector<MapMonsterInfo> copy = monsters;
-  for (const MapMonsterInfo& m : copy)
+  for (const MapMonsterInfo& m : copy) {
+    // A kill whose report is under way is finished by its reply (death triggers, removal, loot).
+    if (m.point && m.point->isTellServerBattleFinish.value_or(false)) continue;
     if (m.team && m.team->hp <= 0) hooks.monsterDies(m);
+  }
   if (env.squadHp <= 0 && !env.showFail) hooks.taskFailed();
 }
 

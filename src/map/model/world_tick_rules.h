@@ -213,7 +213,8 @@ void tickTrapLabels(std::vector<TrapLabel>& labels, WorldTickHooks& hooks);
 void tickTraps(const WorldTickEnv& env, std::vector<TrapRecord>& traps, WorldTickHooks& hooks);
 /// Step 6.
 void tickArrows(std::vector<ThrowingArrow>& arrows, WorldTickHooks& hooks);
-/// Steps 7 and 8: the dead monsters, then the defeat.
+/// Steps 7 and 8: the dead monsters (but a monster whose kill report is under way, its point
+/// marked isTellServerBattleFinish, whose reply finishes it), then the defeat.
 void clearDeadAndCheckDefeat(const WorldTickEnv& env, const std::vector<MapMonsterInfo>& monsters,
                              WorldTickHooks& hooks);
 
