@@ -643,3 +643,36 @@ TEST_F(MapSkillsSceneTest, PicturesOfABurningFloorABombBlastAndAJetsBeamWhenAske
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapSkillsSceneTest, ABladeOutOnAPathCellAsGenerationLaysItHurtsTheSquad) {
+  MapScene* scene = openOnPatch();
+  ASSERT_NE(scene, nullptr);
+  auto& squad = *run().leftTeam;
+  squad.hp = squad.hpMax = 100;
+  const TilePos at{19, 20};
+  auto blade = std::make_shared<MapPoint>();
+  blade->x = at.x + 1;
+  blade->y = at.y + 1;
+  blade->partType = MAP_POINT_TYPE_ROTATE_CUT;
+  blade->isEnable = true;
+  blade->itemValue = 6;
+  blade->path = {MapStep{1, 0}, MapStep{-1, 0}};
+  grid().atTile(at).point = blade;
+  grid().atTile(at).event.value = 2001;
+  // The path cell under the squad holds the blade's copy under the path type, event tile 0.
+  auto road = std::make_shared<MapPoint>(*blade);
+  road->partType = MAP_POINT_TYPE_MOVEROAD;
+  road->EventTile = 0;
+  road->x = ROLEPOSITION.x + 1;
+  road->y = ROLEPOSITION.y + 1;
+  grid().atTile(ROLEPOSITION).point = road;
+  scene->createTileToMazeLayer(MapLayerName::event, at, false);
+  ASSERT_EQ(scene->traps.size(), 1u);
+  scene->triggerMapBuff();
+  EXPECT_EQ(squad.hp, 94);
+  ASSERT_TRUE(frames([&] { return !scene->isInBattle; }));
+}
+
+}  // namespace
