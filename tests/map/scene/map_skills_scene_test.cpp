@@ -676,3 +676,19 @@ TEST_F(MapSkillsSceneTest, ABladeOutOnAPathCellAsGenerationLaysItHurtsTheSquad) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapSkillsSceneTest, MissesAndTileHitsKeepNoPresenterBehind) {
+  MapScene* scene = openOnPatch();
+  ASSERT_NE(scene, nullptr);
+  // A trap's ice on plain floor beside the squad, round after round: only the animation plays.
+  json skill = json{{"name", "Frozen"}, {"defaultValue", 5}, {"side", "trap"}};
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(scene->damageOnPoint(SKILL_ICE, TilePos{21, 20}, skill, true));
+  EXPECT_TRUE(scene->isPlaySkillAnimation);
+  EXPECT_TRUE(scene->skillPresenters.empty());
+  ASSERT_TRUE(frames([&] { return !scene->isPlaySkillAnimation; }));
+  EXPECT_FALSE(scene->isInBattle);
+}
+
+}  // namespace
