@@ -282,8 +282,11 @@ TEST_F(WorldTickTest, ABladeStepsEveryRoundAndStrikesOnTheSquadsCell) {
   EXPECT_EQ(hooks->take(), Lines{"trap g(10,10) -> g(11,11) fading"});
   EXPECT_EQ(grid->at(11, 11).point->curPathIndex, 2);
   tickTraps(env, traps, *hooks);
-  // On the squad's cell: plain damage, named "" on a path cell (no blade record there).
-  EXPECT_EQ(hooks->take(), (Lines{"trap g(11,11) -> g(10,12)", "damageOnPoint 12 (9,11)  -> k1"}));
+  // On the squad's cell, a path cell holding the blade's copy: the blade's "Lightning", which
+  // hurts (an empty name runs no damage at all).
+  EXPECT_EQ(hooks->take(), (Lines{"trap g(11,11) -> g(10,12)", "damageOnPoint 12 (9,11) Lightning -> k1"}));
+  // A path cell the blade does not stand on is no blade's.
+  EXPECT_EQ(trapStrikeSkill(traps[0], *grid, {10, 10})["name"], "");
   tickTraps(env, traps, *hooks);
   tickTraps(env, traps, *hooks);
   EXPECT_EQ(hooks->take(), (Lines{"trap g(10,12) -> g(9,11)", "trap g(9,11) -> g(10,10)"}));
@@ -505,6 +508,49 @@ TEST(ThrowingTrajectoryTest, PicturesByMineKindAndTheLineFromThrowerToTarget) {
   EXPECT_NEAR(plain->rotation, std::atan2(210.0, 330.0) * 180 / 3.14159265358979, 1e-9);
   EXPECT_NEAR(plain->scaleX, std::hypot(330.0, 210.0) / 100, 1e-9);
   EXPECT_EQ(plain->orderCell, (TilePos{7, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldTickTest, AFirecrackerLitByATrapIsCarriedIntoTheNextTick) {
+  // A flame jet at (10,10) firing (0,+1) over a firecracker two cells on: the strike comes after
+  // the bombs' step, and the lit firecracker still counts from the next tick on.
+  const MapPointPtr jet = put({10, 10}, MAP_POINT_TYPE_FLAME_JET, 2022);
+  jet->activeItem = DIRECTION.LEFT_DOWN;
+  jet->itemValue = 5;
+  traps.push_back(*makeTrapFor(jet));
+  const MapPointPtr cracker = put({10, 12}, MAP_POINT_TYPE_TAUNT_FIRECRACKER, 2015);
+  runWorldTick(env, lists(), *hooks);
+  EXPECT_EQ(cracker->EventTile, 2018);
+  ASSERT_EQ(taunt.size(), 1u);
+  EXPECT_EQ(taunt[0].point, cracker);
+  EXPECT_EQ(taunt[0].team->countToDisapear, 3);
+  hooks->take();
+  runWorldTick(env, lists(), *hooks);
+  ASSERT_EQ(taunt.size(), 1u);
+  EXPECT_EQ(taunt[0].team->countToDisapear, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldTickTest, AMonsterWhoseKillReportIsUnderWayIsLeftToTheReport) {
+  // A skill's kill is being reported (its point is marked) when another hit's round runs the
+  // tick: the reply's own steps run its death triggers and remove it, so the tick passes it
+  // over; once the report was refused (the mark gone) the tick removes it like any other.
+  const MapPointPtr a = put({5, 5}, MAP_POINT_TYPE_MONSTER);
+  auto dead = Team::create("right");
+  dead->hp = 0;
+  a->isTellServerBattleFinish = true;
+  monsters = {{a, dead, nullptr}};
+  runWorldTick(env, lists(), *hooks);
+  EXPECT_EQ(hooks->take(), Lines{});
+  a->isTellServerBattleFinish.reset();
+  runWorldTick(env, lists(), *hooks);
+  EXPECT_EQ(hooks->take(), Lines{"dies g(5,5)"});
 }
 
 }  // namespace

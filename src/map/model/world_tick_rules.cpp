@@ -175,8 +175,12 @@ TrapStrikeSpec trapStrikeSpec(int skillType) {
 json trapStrikeSkill(const TrapRecord& trap, const MapGrid& grid, TilePos cell) {
   std::string name = trapStrikeSpec(trap.skill_type).name;
   if (trap.skill_type == SKILL_NORMAL_DMG) {
-    const bool blade = MapGrid::inBounds(cell) && grid.atTile(cell).hasPoint() &&
-                       grid.atTile(cell).point->partType == MAP_POINT_TYPE_ROTATE_CUT;
+    // A blade out on its path stands on a path cell, whose record is a copy of the blade's
+    // under the path type: that cell counts as the blade's too, or the blade would never hurt.
+    const MapPointPtr p = MapGrid::inBounds(cell) && grid.atTile(cell).hasPoint() ? grid.atTile(cell).point : nullptr;
+    const bool bladeTrap = trap.point && trap.point->partType == MAP_POINT_TYPE_ROTATE_CUT;
+    const bool blade = p && (p->partType == MAP_POINT_TYPE_ROTATE_CUT ||
+                             (bladeTrap && p->partType == MAP_POINT_TYPE_MOVEROAD && toTile(trap.cell) == cell));
     name = blade ? "Lightning" : "";
   }
   json s = {{"energyCost", 0}, {"max_power", 100}, {"power", 100},
@@ -373,8 +377,11 @@ void tickArrows(std::vector<ThrowingArrow>& arrows, WorldTickHooks& hooks) {
 void clearDeadAndCheckDefeat(const WorldTickEnv& env, const std::vector<MapMonsterInfo>& monsters,
                              WorldTickHooks& hooks) {
   const std::vector<MapMonsterInfo> copy = monsters;
-  for (const MapMonsterInfo& m : copy)
+  for (const MapMonsterInfo& m : copy) {
+    // A kill whose report is under way is finished by its reply (death triggers, removal, loot).
+    if (m.point && m.point->isTellServerBattleFinish.value_or(false)) continue;
     if (m.team && m.team->hp <= 0) hooks.monsterDies(m);
+  }
   if (env.squadHp <= 0 && !env.showFail) hooks.taskFailed();
 }
 
@@ -384,9 +391,13 @@ void runWorldTick(const WorldTickEnv& env, const WorldTickLists& lists, WorldTic
   temp.clear();
   if (lists.fireArray) burnCells(env, *lists.fireArray, hooks);
   if (lists.taunt_info) tickBombs(env, *lists.taunt_info, temp, hooks);
+  // Firecrackers lit after the bombs' step (by a trap's fire) land in the carried list too.
+  const std::size_t carried = temp.size();
   if (lists.trapCountdownPoint) tickTrapLabels(*lists.trapCountdownPoint, hooks);
   if (lists.traps) tickTraps(env, *lists.traps, hooks);
   if (lists.autoDispearNodes) tickArrows(*lists.autoDispearNodes, hooks);
   if (lists.monster_info) clearDeadAndCheckDefeat(env, *lists.monster_info, hooks);
   else clearDeadAndCheckDefeat(env, {}, hooks);
+  if (lists.taunt_info && temp.size() > carried)
+    lists.taunt_info->insert(lists.taunt_info->end(), temp.begin() + static_cast<std::ptrdiff_t>(carried), temp.end());
 }

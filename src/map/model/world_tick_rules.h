@@ -84,7 +84,8 @@ struct TrapStrikeSpec {
 TrapStrikeSpec trapStrikeSpec(int skillType);
 /// The skill record of one cell of a strike: {energyCost 0, max_power 100, power 100, side
 /// "trap", defaultValue damage, name}; a blow adds direction and max_shift; plain damage is
-/// named "Lightning" on a rotating blade's cell and "" elsewhere.
+/// named "Lightning" on a rotating blade's cell (also the path cell the blade stands on) and ""
+/// elsewhere.
 nlohmann::json trapStrikeSkill(const TrapRecord& trap, const MapGrid& grid, TilePos cell);
 /// The cells of a strike, d = 1..range from the trap's cell along its direction (its own cell
 /// every time without one), counted from 0, off the map included (damageOnPoint refuses them).
@@ -212,7 +213,8 @@ void tickTrapLabels(std::vector<TrapLabel>& labels, WorldTickHooks& hooks);
 void tickTraps(const WorldTickEnv& env, std::vector<TrapRecord>& traps, WorldTickHooks& hooks);
 /// Step 6.
 void tickArrows(std::vector<ThrowingArrow>& arrows, WorldTickHooks& hooks);
-/// Steps 7 and 8: the dead monsters, then the defeat.
+/// Steps 7 and 8: the dead monsters (but a monster whose kill report is under way, its point
+/// marked isTellServerBattleFinish, whose reply finishes it), then the defeat.
 void clearDeadAndCheckDefeat(const WorldTickEnv& env, const std::vector<MapMonsterInfo>& monsters,
                              WorldTickHooks& hooks);
 

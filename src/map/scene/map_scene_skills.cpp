@@ -147,6 +147,8 @@ void MapScene::useSkill(int t, json& s, TilePos c, int kind, bool noRound, bool 
     skillPresenters.push_back(p);
     return p;
   };
+  // A skill animation alone needs no presenter kept after the call (kinds 2 and 4).
+  auto animationOnly = [this]() { return BattleDirectorNEW::create({}, mapSceneView()); };
   auto dropPresenter = [](MapScene& scene, const BattleDirectorNEW* p) {
     auto& list = scene.skillPresenters;
     list.erase(std::remove_if(list.begin(), list.end(), [p](const auto& q) { return q.get() == p; }), list.end());
@@ -174,7 +176,7 @@ void MapScene::useSkill(int t, json& s, TilePos c, int kind, bool noRound, bool 
   // ---- Kind 4: a miss ----
   if (kind == SKILL_TARGET_MISS) {
     const auto ticket = beginHit();
-    if (due) presenter()->playSkillAnim(s, cellNode(c, MapLayerName::background), c, t, false);
+    if (due) animationOnly()->playSkillAnim(s, cellNode(c, MapLayerName::background), c, t, false);
     else isPlaySkillAnimation = false;
     endHit(ticket);
     return;
@@ -199,7 +201,7 @@ void MapScene::useSkill(int t, json& s, TilePos c, int kind, bool noRound, bool 
 
   // ---- Kind 2: the event tile ----
   if (kind == SKILL_TARGET_EVENT_TILE) {
-    if (due) presenter()->playSkillAnim(s, cellNode(c, MapLayerName::background), c, t, false);
+    if (due) animationOnly()->playSkillAnim(s, cellNode(c, MapLayerName::background), c, t, false);
     else isPlaySkillAnimation = false;
     auto& node = nodesAt(c).event;
     if (!node) {

@@ -643,3 +643,52 @@ TEST_F(MapSkillsSceneTest, PicturesOfABurningFloorABombBlastAndAJetsBeamWhenAske
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapSkillsSceneTest, ABladeOutOnAPathCellAsGenerationLaysItHurtsTheSquad) {
+  MapScene* scene = openOnPatch();
+  ASSERT_NE(scene, nullptr);
+  auto& squad = *run().leftTeam;
+  squad.hp = squad.hpMax = 100;
+  const TilePos at{19, 20};
+  auto blade = std::make_shared<MapPoint>();
+  blade->x = at.x + 1;
+  blade->y = at.y + 1;
+  blade->partType = MAP_POINT_TYPE_ROTATE_CUT;
+  blade->isEnable = true;
+  blade->itemValue = 6;
+  blade->path = {MapStep{1, 0}, MapStep{-1, 0}};
+  grid().atTile(at).point = blade;
+  grid().atTile(at).event.value = 2001;
+  // The path cell under the squad holds the blade's copy under the path type, event tile 0.
+  auto road = std::make_shared<MapPoint>(*blade);
+  road->partType = MAP_POINT_TYPE_MOVEROAD;
+  road->EventTile = 0;
+  road->x = ROLEPOSITION.x + 1;
+  road->y = ROLEPOSITION.y + 1;
+  grid().atTile(ROLEPOSITION).point = road;
+  scene->createTileToMazeLayer(MapLayerName::event, at, false);
+  ASSERT_EQ(scene->traps.size(), 1u);
+  scene->triggerMapBuff();
+  EXPECT_EQ(squad.hp, 94);
+  ASSERT_TRUE(frames([&] { return !scene->isInBattle; }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapSkillsSceneTest, MissesAndTileHitsKeepNoPresenterBehind) {
+  MapScene* scene = openOnPatch();
+  ASSERT_NE(scene, nullptr);
+  // A trap's ice on plain floor beside the squad, round after round: only the animation plays.
+  json skill = json{{"name", "Frozen"}, {"defaultValue", 5}, {"side", "trap"}};
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(scene->damageOnPoint(SKILL_ICE, TilePos{21, 20}, skill, true));
+  EXPECT_TRUE(scene->isPlaySkillAnimation);
+  EXPECT_TRUE(scene->skillPresenters.empty());
+  ASSERT_TRUE(frames([&] { return !scene->isPlaySkillAnimation; }));
+  EXPECT_FALSE(scene->isInBattle);
+}
+
+}  // namespace
