@@ -25,6 +25,7 @@
 #include "platform/ui/ui.h"
 #include "run/card_main_layer.h"
 #include "run/small_card_layer.h"
+#include "ui/buy_layer_hook.h"
 #include "ui/guide_model.h"
 
 namespace {
@@ -614,6 +615,59 @@ TEST_F(CardBagTest, TutorialRulesAndReopeningPacksTheBackpack) {
   for (size_t k = 1; k <= n; ++k) EXPECT_TRUE(at(D, static_cast<int>(k))) << k;
   EXPECT_TRUE(bag->depotCards.count("n1"));
   EXPECT_FALSE(bag->depotCards.count("b2"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CardBagTest, ClosingDuringADragLaysTheHandInItsSlotAndTimersDieWithTheBag) {
+  Team& team = *run().leftTeam;
+  bag->reDisplay();
+  // A second finger on the close button while a card is held.
+  director()->dispatch(tw::InputEvent::touch(tw::InputEvent::Type::TouchBegan, 0, slot(D, 1)));
+  ASSERT_TRUE(bag->dragging_card.active());
+  bag->closeTapped();
+  ASSERT_TRUE(frames([&] { return !bag->isVisible(); }));
+  director()->dispatch(tw::InputEvent::touch(tw::InputEvent::Type::TouchEnded, 0, slot(E, 4)));
+  EXPECT_FALSE(bag->dragging_card.active());
+  EXPECT_EQ(sidAt(D, 1), "b1");
+  EXPECT_EQ(team.depot_cards.at("b1")->index, 1);
+  EXPECT_EQ(bodies("pass.EquipmentCard").at(0)["bagCards"]["b1"], 1);
+  bag->reDisplay();
+  int seen = 0;
+  for (const auto& [k, item] : bag->panel_depot.nodes.card) seen += item.card->sid == "b1";
+  EXPECT_EQ(seen, 1) << "neither lost nor shown twice";
+
+  // A paging timer pending when the bag leaves the scene never acts.
+  auto other = CardMainLayer::create(&team, nullptr);
+  scene->addChild(other, 5);
+  auto* view = other->panel_depot.scroll;
+  const float top = view->getInnerContainerPosition().y;
+  other->pickUp(D, 2, nullptr, slot(D, 2));
+  other->touchMoved(view->convertToWorldSpace(tw::Vec2{view->getContentSize().width / 2, -30}));
+  auto keep = other;
+  other->removeFromParent();
+  step(0.1f, 20);
+  EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, top);
+}
+
+TEST_F(CardBagTest, TheLuckyCoinPlusOpensThePurchaseAndItsCloseRedraws) {
+  int kind = 0;
+  std::function<void()> close;
+  buyLayerFactory() = [&](int k, std::function<void()> c) {
+    kind = k;
+    close = std::move(c);
+    return tw::Node::create();
+  };
+  bag->reDisplay();
+  play("tap " + pos(centre(bag->btn_lucky_add)) + "\nwait 0.1");
+  EXPECT_EQ(kind, 1);
+  ASSERT_TRUE(close);
+  data().getPlayer()->luckCoin = 77;
+  close();
+  EXPECT_EQ(bag->lbl_lucky_coin->getString(), "77");
+  buyLayerFactory() = nullptr;
 }
 
 }  // namespace
