@@ -671,3 +671,48 @@ TEST_F(CardBagTest, TheLuckyCoinPlusOpensThePurchaseAndItsCloseRedraws) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CardBagTest, TheTutorialsDragSteps) {
+  auto guide = data().getGuide();
+  ASSERT_TRUE(guide);
+  int shown = 0;
+  MapUILayer::taskShower = [&](MapScene*) { ++shown; };
+  bag->reDisplay();
+  IS_GUIDE = true;
+  // Step 1 with the attack above 3: a drop into another slot moves the tutorial on, no full view.
+  guide->guideId = 10;
+  ASSERT_EQ(jf::textAt(*guide->getGuideInfo(), "name"), "Move_DragCard1");
+  play("drag " + pos(slot(D, 1)) + " " + pos(slot(E, 4)) + " 0.3\nwait 0.1");
+  EXPECT_EQ(sidAt(E, 4), "b1");
+  EXPECT_EQ(guide->guideId, 11);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(bag->is_in_full_scene);
+  // Step 2 holding, a release at the origin: the card stays in hand, the tutorial moves on.
+  guide->guideId = 17;
+  play("tap " + pos(slot(E, 4)) + "\nwait 0.1");
+  EXPECT_TRUE(bag->dragging_card.active());
+  EXPECT_FALSE(bag->is_in_full_scene);
+  EXPECT_EQ(guide->guideId, 18);
+  EXPECT_EQ(shown, 2);
+  // Step 3 not holding (the fire card spent): the card held before goes back, then this one too.
+  guide->guideId = 22;
+  for (auto& [sid, card] : run().leftTeam->equip_cards)
+    if (card->activeName() == "Flame") card->active_skill["power"] = 0;
+  play("tap " + pos(slot(E, 2)) + "\nwait 0.1");
+  EXPECT_FALSE(bag->dragging_card.active());
+  EXPECT_EQ(sidAt(E, 4), "b1");
+  EXPECT_EQ(sidAt(E, 2), "e2");
+  EXPECT_EQ(guide->guideId, 22);
+  EXPECT_EQ(shown, 3);
+  IS_GUIDE = false;
+  // The page buttons stop at the list's ends.
+  auto* view = bag->panel_depot.scroll;
+  view->jumpToTop();
+  const float top = view->getInnerContainerPosition().y;
+  play("tap @Button_page_up\nwait 0.7");
+  EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, top);
+}
+
+}  // namespace
