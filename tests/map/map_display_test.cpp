@@ -308,8 +308,11 @@ TEST_F(MapDisplayTest, HelpPagesAndTheBagButtonsGates) {
   EXPECT_EQ(ui->card_main_layer, bag);
   EXPECT_TRUE(bag->isVisible());
   EXPECT_TRUE(bag->depotCards.count("n1"));
-  ASSERT_TRUE(bag->panel_depot.nodes.card.count(3));
-  EXPECT_EQ(bag->panel_depot.nodes.card.at(3).card->sid, "n1");
+  // Reopening packs the backpack into slots 1 to n.
+  const size_t carried = run().leftTeam->depot_cards.size();
+  ASSERT_EQ(bag->panel_depot.nodes.card.size(), carried);
+  ASSERT_TRUE(bag->panel_depot.nodes.card.count(static_cast<int>(carried)));
+  EXPECT_EQ(bag->panel_depot.nodes.card.at(static_cast<int>(carried)).card->sid, "n1");
   // The tutorial's next page when the bag opens on the step "Click_PropertyArea".
   int pagesShown = 0;
   MapUILayer::taskShower = [&](MapScene* s) {

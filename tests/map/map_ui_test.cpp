@@ -162,11 +162,18 @@ TEST_F(MapUITest, TheMarkFollowsTheRoundsOfADay) {
 TEST_F(MapUITest, TheFiguresAreTheSquadsTotals) {
   team->hp = 180;
   team->hpMax = 200;
-  team->hpMaxCardAdd = 20;
+  team->hpMaxTechAdd = 20;
   team->pAtk = 30;
-  team->pAtkCardAdd = 7;
   team->def = 12;
-  team->defCardAdd = 3;
+  // The card parts come from the equipped cards: the bag sums them when the display makes it.
+  for (const auto& [sid, id, value, slot] : {std::tuple{"a", "1", 7.0, 1}, std::tuple{"d", "2", 3.0, 2}}) {
+    auto card = CardData::fromRow(*cardRow(id));
+    ASSERT_TRUE(card);
+    card->value = value;
+    card->additive_attribute.clear();
+    card->index = slot;
+    team->equip_cards[sid] = card;
+  }
   auto d = addDisplay();
   EXPECT_EQ(d->lbl_hp->getString(), "180/220") << "shown from the start";
   EXPECT_EQ(d->lbl_atk->getString(), "37");
