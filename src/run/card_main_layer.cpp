@@ -23,7 +23,7 @@
 #include "platform/ui/layout_loader.h"
 #include "platform/ui/ui.h"
 #include "run/small_card_layer.h"
-#include "ui/buy_layer_hook.h"
+#include "ui/screen_hooks.h"
 #include "ui/guide_model.h"
 
 using json = nlohmann::json;

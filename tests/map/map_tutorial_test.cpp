@@ -281,7 +281,7 @@ TEST_F(TutorialMapTest, TheBagsLastStepsPutTheCardBackAndTheCloseButtonEndsTheSt
   play("tap 100 100\nwait 0.2");
   EXPECT_EQ(guide().guideId, 12);
   EXPECT_TRUE(bag->isVisible());
-  play("tap @button_close\nwait 0.5");
+  play("tap @Button_close\nwait 0.5");
   EXPECT_EQ(guide().guideId, 13);
   EXPECT_FALSE(bag->isVisible());
   EXPECT_EQ(scene->getChildByName("tutorialLayer"), nullptr);

@@ -25,7 +25,7 @@
 #include "platform/ui/ui.h"
 #include "run/card_main_layer.h"
 #include "run/small_card_layer.h"
-#include "ui/buy_layer_hook.h"
+#include "ui/screen_hooks.h"
 #include "ui/guide_model.h"
 
 namespace {
@@ -655,7 +655,7 @@ TEST_F(CardBagTest, ClosingDuringADragLaysTheHandInItsSlotAndTimersDieWithTheBag
 TEST_F(CardBagTest, TheLuckyCoinPlusOpensThePurchaseAndItsCloseRedraws) {
   int kind = 0;
   std::function<void()> close;
-  buyLayerFactory() = [&](int k, std::function<void()> c) {
+  laterScreens().buy = [&](int k, std::function<void()> c) {
     kind = k;
     close = std::move(c);
     return tw::Node::create();
@@ -667,7 +667,7 @@ TEST_F(CardBagTest, TheLuckyCoinPlusOpensThePurchaseAndItsCloseRedraws) {
   data().getPlayer()->luckCoin = 77;
   close();
   EXPECT_EQ(bag->lbl_lucky_coin->getString(), "77");
-  buyLayerFactory() = nullptr;
+  laterScreens().buy = nullptr;
 }
 
 }  // namespace
