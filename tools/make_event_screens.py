@@ -362,7 +362,7 @@ def tables():
     }
     t["ExchangeEffect"] = {str(i): {"id": i, "remark": "用你的卡牌换我的宝贝吧。", "notice": "交出的卡牌不会退还",
                                     "reward": [{"item": "2", "value": 1}, {"item": "1", "value": 5}],
-                                    "needCard": [1, 2] if i % 2 else [1]} for i in range(1, 10)}
+                                    "needCard": [1, 2] if i % 2 else ([1, 1] if i == 2 else [1])} for i in range(1, 10)}
     questions = [("什么东西越洗越脏？", ["衣服", "水", "手帕", "肥皂"], 2),
                  ("什么路最窄？", ["小路", "冤家路窄", "山路", "水路"], 2),
                  ("什么书在书店买不到？", ["天书", "秘籍", "旧书", "课本"], 1)]
