@@ -16,6 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_ui_images import coin, framed_box, render, write_png  # noqa: E402
 from make_hub_popups import BOX, BROWN, GOLD, GREY, WHITE, box, button, image, panel, root, text, write_json  # noqa
 
 # Rows "7" and "8" of the hero table are the heroes of weapon classes 7 and 8, so the river god
@@ -159,7 +160,7 @@ def turn_card():
                     image("Image_icon", [CARD_W / 2, CARD_H / 2], "ui/common/icon_check.png", size=[60, 60])]),
             ], visible=False),
             panel("Panel_cardback", [0, 0], [CARD_W, CARD_H], [
-                image("Image_icon", [CARD_W / 2, CARD_H / 2], "ui/card/card_back.png", size=[CARD_W, CARD_H])],
+                image("Image_icon", [CARD_W / 2, CARD_H / 2], "ui/common/bg_card_back_turn_card.png", size=[CARD_W, CARD_H])],
                   backgroundColor=[80, 60, 120], backgroundOpacity=255, touchEnabled=True),
         ]))
     return root([
@@ -401,6 +402,57 @@ def roles(path):
     return rows
 
 
+def arrow(w, h, fill, edge, left):
+    def shade(x, y):
+        u = (w - x) if left else x  # distance from the blunt side
+        half = h / 2 * (1 - u / w)
+        if abs(y - h / 2) > half:
+            return None
+        return edge if abs(y - h / 2) > half - 3 else fill
+    return render(w, h, shade)
+
+
+def images():
+    """The pictures the event screens name that the client draws itself (ui/common/ and
+    ui/drop/); masks are translucent so the card shows through."""
+    dim = (20, 20, 20, 150)
+    common = {
+        "bg_mask_card_combatpack_def.png": (140, 190, framed_box(140, 190, 10, 4, dim, (90, 160, 230, 255))),
+        "bg_mask_card_combatpack_passive.png": (140, 190, framed_box(140, 190, 10, 4, dim, (170, 110, 230, 255))),
+        "bg_mask_card_combatpack_skill.png": (140, 190, framed_box(140, 190, 10, 4, dim, (90, 210, 120, 255))),
+        "bg_mask_card_combatpack_active.png": (140, 190, framed_box(140, 190, 10, 4, dim, (230, 170, 60, 255))),
+        "bg_change_pop_fighting_common.png": (96, 96, framed_box(96, 96, 16, 5, (62, 46, 36, 240), (200, 150, 80, 255))),
+        "bg_change_door_pop_fighting_common.png": (96, 96, framed_box(96, 96, 16, 5, (40, 44, 70, 240),
+                                                                     (150, 160, 220, 255))),
+        "btn_pageleft_pop_fighting_common_n.png": (50, 80, arrow(50, 80, (230, 190, 90, 255), (120, 80, 30, 255), True)),
+        "btn_pageright_pop_fighting_common_n.png": (50, 80, arrow(50, 80, (230, 190, 90, 255), (120, 80, 30, 255), False)),
+        "btn_pageleft_door_pop_fighting_common_n.png": (50, 80, arrow(50, 80, (160, 170, 230, 255), (60, 60, 120, 255),
+                                                                      True)),
+        "btn_pageright_door_pop_fighting_common_n.png": (50, 80, arrow(50, 80, (160, 170, 230, 255), (60, 60, 120, 255),
+                                                                       False)),
+        "pic_pb_pop_fighting_common_s.png": (20, 20, coin(20, (250, 210, 90), (250, 210, 90))),
+        "pic_pb_pop_fighting_common_n.png": (20, 20, coin(20, (110, 100, 90), (110, 100, 90))),
+        "pic_pb_door_pop_fighting_common_s.png": (20, 20, coin(20, (170, 190, 250), (170, 190, 250))),
+        "pic_pb_door_pop_fighting_common_n.png": (20, 20, coin(20, (80, 80, 110), (80, 80, 110))),
+        "icon_hp_reward_pop_fighting_common.png": (96, 96, coin(96, (230, 70, 70), (140, 30, 30))),
+        "icon_losehp_reward_pop_fighting_common.png": (96, 96, coin(96, (90, 90, 90), (40, 40, 40))),
+        "icon_knowledge_common_n.png": (96, 96, coin(96, (90, 170, 240), (30, 80, 150))),
+        "pic_losecard_pop_fighting.png": (300, 70, framed_box(300, 70, 20, 4, (150, 40, 40, 255), (250, 200, 120, 255))),
+        "font_losecard_pop_fighting.png": (220, 60, framed_box(220, 60, 14, 3, (60, 20, 20, 200), (230, 80, 60, 255))),
+        "bg_drop_pop_fighting.png": (520, 360, framed_box(520, 360, 24, 6, (50, 38, 30, 235), (220, 170, 90, 255))),
+        "icon_check.png": (36, 36, coin(36, (90, 210, 90), (30, 110, 30))),
+        "bg_card_back_turn_card.png": (140, 190, framed_box(140, 190, 12, 6, (80, 60, 130, 255), (230, 200, 120, 255))),
+    }
+    drop = {
+        "pic_special effects_false_question_pop_fighting.png": (300, 70, framed_box(300, 70, 20, 4, (110, 110, 120, 255),
+                                                                                   (60, 60, 70, 255))),
+        "pic_special effects_true_question_pop_fighting.png": (300, 70, framed_box(300, 70, 20, 4, (230, 190, 70, 255),
+                                                                                  (150, 100, 20, 255))),
+        "pic_special effects_axchoose_pop_fighting.png": (240, 240, coin(240, (70, 60, 30), (250, 220, 120))),
+    }
+    return {"common": common, "drop": drop}
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -410,6 +462,11 @@ def main():
         write_json(os.path.join(args.res, "ui", name + ".json"), make())
     for name, rows in sorted(tables().items()):
         write_json(os.path.join(args.res, "conf", name + ".json"), rows)
+    for folder, pictures in sorted(images().items()):
+        os.makedirs(os.path.join(args.res, "ui", folder), exist_ok=True)
+        for name, (w, h, pixels) in sorted(pictures.items()):
+            write_png(os.path.join(args.res, "ui", folder, name), w, h, pixels)
+            print(os.path.join(args.res, "ui", folder, name))
     hunters = os.path.join(args.res, "conf", "HunterAttribute.json")
     write_json(hunters, roles(hunters))
 

@@ -1086,6 +1086,7 @@ void TurnCardLayer::showFace(int n, const std::string& sid, const json& data, bo
   if (icon && icon->getParent() == fore) big = putCard(icon, card.get());
   const std::string mask = card ? eventrules::cardMask(card->typeId()) : "";
   if (!mask.empty()) widget<tw::ui::ImageView>("Image_background", received)->loadTexture(mask);
+  received->setLocalZOrder(1);  // over the card drawn in the icon's place
   if (!animate) {
     fore->setVisible(true);
     back->setVisible(false);
