@@ -87,7 +87,9 @@ void fillRewards(tw::Node* panel, const json& taskRewards) {
     }
     tw::ui::require<tw::ui::ImageView>(cell, "Image_background")
         ->loadTexture("ui/common/r" + std::to_string(icon.quality) + "f.png");
-    tw::ui::require<tw::ui::Text>(cell, "Label_num")->setString("x" + std::to_string(count));
+    auto* num = tw::ui::require<tw::ui::Text>(cell, "Label_num");
+    num->setString("x" + std::to_string(count));
+    num->setLocalZOrder(2);  // over the icon drawn in the placeholder's place
     cell->setVisible(true);
   }
 }
