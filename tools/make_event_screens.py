@@ -398,7 +398,7 @@ def roles(path):
            WILD_SHOP_ROLE: ("流浪商人", "在野外贩卖卡牌的商人。", "", "role/npc_shop.png")}
     for key, (name, desc, spine, icon) in npc.items():
         rows[key] = {"id": int(key), "clazz": 0, "name": name, "nickName": name, "desc": desc, "spineName": spine,
-                     "icon": icon, "fightImage": icon, "clazzIcon": icon}
+                     "icon": icon, "fightImage": icon, "clazzIcon": icon, "characterIcon": icon}
     return rows
 
 
@@ -450,7 +450,12 @@ def images():
                                                                                   (150, 100, 20, 255))),
         "pic_special effects_axchoose_pop_fighting.png": (240, 240, coin(240, (70, 60, 30), (250, 220, 120))),
     }
-    return {"common": common, "drop": drop}
+    role = {}
+    for name, fill in (("npc_exchange.png", (200, 150, 60)), ("npc_doorgod.png", (90, 110, 200)),
+                       ("npc_riddle.png", (150, 90, 180)), ("npc_rivergod.png", (60, 160, 200)),
+                       ("npc_shop.png", (180, 120, 80))):
+        role[name] = (128, 128, coin(128, fill, (60, 40, 30)))
+    return {"ui/common": common, "ui/drop": drop, "role": role}
 
 
 def main():
@@ -463,10 +468,10 @@ def main():
     for name, rows in sorted(tables().items()):
         write_json(os.path.join(args.res, "conf", name + ".json"), rows)
     for folder, pictures in sorted(images().items()):
-        os.makedirs(os.path.join(args.res, "ui", folder), exist_ok=True)
+        os.makedirs(os.path.join(args.res, folder), exist_ok=True)
         for name, (w, h, pixels) in sorted(pictures.items()):
-            write_png(os.path.join(args.res, "ui", folder, name), w, h, pixels)
-            print(os.path.join(args.res, "ui", folder, name))
+            write_png(os.path.join(args.res, folder, name), w, h, pixels)
+            print(os.path.join(args.res, folder, name))
     hunters = os.path.join(args.res, "conf", "HunterAttribute.json")
     write_json(hunters, roles(hunters))
 
