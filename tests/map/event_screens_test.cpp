@@ -157,6 +157,46 @@ TEST_F(EventScreensTest, ARefusalKeepsTheScreenTheCardsAndThePoint) {
   EXPECT_TRUE(stays(*door));
 }
 
+TEST_F(EventScreensTest, RefusalsOfTheRiverGodTheShopAndTheCardFlipChangeNothing) {
+  player().token = 500;
+  player().luckCoin = 100;
+  auto god = place(MAP_POINT_TYPE_RIVERGOD, 1, 30);
+  auto shopPoint = place(MAP_POINT_TYPE_SHOP, 1, 31);
+  auto flipPoint = place(MAP_POINT_TYPE_TURNCARD, 1, 32);
+  visit(god);
+  ASSERT_TRUE(screen<RiverGodLayer>());
+  screen<RiverGodLayer>()->select(1);
+  server->refuse("pass.EventPoint", 1, "no");
+  screen<RiverGodLayer>()->confirm();
+  settle();
+  ASSERT_TRUE(screen<RiverGodLayer>()) << "the screen stays open with its selection";
+  EXPECT_EQ(screen<RiverGodLayer>()->selected, 1);
+  EXPECT_TRUE(stays(*god));
+  screen<RiverGodLayer>()->exit();
+  visit(shopPoint);
+  ASSERT_TRUE(screen<ShopLayer>());
+  server->refuse("pass.WildShopPay", 1, "no");
+  screen<ShopLayer>()->buy(1);
+  settle();
+  EXPECT_EQ(player().token, 500);
+  EXPECT_FALSE(jf::flagAt((*screen<ShopLayer>()->goods)["goods1"], "is_sold_out"));
+  EXPECT_TRUE(screen<ShopLayer>()->slots[0].available);
+  screen<ShopLayer>()->exit();
+  visit(flipPoint);
+  auto* flip = screen<TurnCardLayer>();
+  ASSERT_TRUE(flip);
+  server->queueReply("pass.EventPoint", json{{"status", 0}, {"cards", {{"t1", {{"id", 4}, {"value", 1}}}}}});
+  flip->flip(1);  // free
+  settle();
+  server->refuse("pass.EventPoint", 1, "no");
+  flip->flip(2);  // 10 lucky coins
+  settle();
+  EXPECT_EQ(player().luckCoin, 100) << "nothing paid";
+  EXPECT_EQ((*flip->offer)["remain_times"], 3);
+  EXPECT_TRUE((*flip->offer)["2"].empty());
+  EXPECT_EQ(squad().depot_cards.size(), 1u);
+}
+
 TEST_F(EventScreensTest, TheWildShopByPurse) {
   // Goods 1..4: 50, 80 and 120 coins, 5 premium.
   struct Case {
