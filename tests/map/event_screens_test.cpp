@@ -12,6 +12,8 @@
 #include "data/json_fields.h"
 #include "data/player_model.h"
 #include "map/model/card_model.h"
+#include "map/model/map_step_rules.h"
+#include "platform/render/application.h"
 #include "map/model/team.h"
 #include "map/scene/map_scene.h"
 #include "map_scene_support.h"
@@ -93,8 +95,75 @@ class EventScreensTest : public kittest::WithLoopbackServer<scenetest::MapSceneT
     }
     return out;
   }
+  // Puts the squad two cells from the point, so that one step toward it stands next to it
+  // and triggers it; returns the direction of that step (0: none).
+  int standTwoFrom(GridPos target) {
+    scene->refreshFieldMask(target.x, target.y);
+    for (int d = 1; d <= 4; ++d) {
+      const auto off = directionOffset(d);
+      const GridPos next{target.x - off.first, target.y - off.second};
+      const GridPos from{target.x - 2 * off.first, target.y - 2 * off.second};
+      if (!MapGrid::inBounds(from) || grid().at(from).hasPoint()) continue;
+      if (!MapGrid::inBounds(next) || grid().at(next).hasPoint()) continue;
+      if (!scene->gridIsCanGo(from, "left", 1) || !scene->gridIsCanGo(next, "left", 1)) continue;
+      ROLEPOSITION = toTile(from);
+      tw::Vec2 at = tileToPosition(ROLEPOSITION);
+      at.y += TILE_FLOOR_THICKNESS;
+      scene->MainRole->setPosition(at);
+      return d;
+    }
+    return 0;
+  }
+  static std::string tapToward(int direction) {
+    switch (direction) {
+      case 1: return "tap 300 600";
+      case 2: return "tap 1000 600";
+      case 3: return "tap 1000 150";
+      default: return "tap 300 150";
+    }
+  }
+  void play(const std::string& text, const std::function<bool()>& until = {}) {
+    std::vector<tw::ScriptCommand> cmds;
+    std::string err;
+    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
+    tw::ScriptPlayer player(std::move(cmds));
+    std::vector<std::string> shots;
+    for (int frame = 0; frame < 1800; ++frame) {
+      client->wait(player.finished() ? 2 : 0);
+      if (!player.finished()) {
+        ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
+      }
+      step(1.f / 60);
+      if (player.finished() && (!until || until())) return;
+    }
+    FAIL() << "the script's end condition never held";
+  }
   MapScene* scene = nullptr;
 };
+
+TEST_F(EventScreensTest, AnInputScriptPaysTheDoorGodOnTheSquadsPath) {
+  card("d1", 2);
+  auto door = place(MAP_POINT_TYPE_DOORGOD, 1, 6);
+  ASSERT_TRUE(door);
+  door->pointVariety = MAP_POINT_VARIETY_ADJACENT;
+  const GridPos g{door->x, door->y};
+  const int dir = standTwoFrom(g);
+  ASSERT_NE(dir, 0);
+  server->clearRequests();
+  play(tapToward(dir) + "\nwait 0.5", [&] { return screen<DoorGodLayer>() != nullptr; });
+  ASSERT_TRUE(screen<DoorGodLayer>());
+  // The wanted card's slot opens the picker; its one card is picked; confirm pays.
+  play("tap @Panel_unselected\nwait 0.2", [&] { return screen<DoorGodLayer>()->picker() != nullptr; });
+  play("tap @Panel_touch\nwait 0.2", [&] { return screen<DoorGodLayer>()->chosen.size() == 1; });
+  play("tap @Button_confirm\nwait 0.3", [&] { return screen<DoorGodLayer>() == nullptr; });
+  const auto sent = bodies("pass.EventPoint");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], json::parse(R"({"eventType":8,"code":"1","aCards":{"d1":0},"version":"6"})"));
+  EXPECT_FALSE(sent[0].contains("type"));
+  EXPECT_FALSE(squad().depot_cards.count("d1"));
+  EXPECT_EQ(grid().at(g).background.value, 1) << "matchItem[1].value";
+  EXPECT_FALSE(grid().at(g).point);
+}
 
 TEST_F(EventScreensTest, AnExchangeOfTwoWantedCardsIsInertUntilBothSlotsHoldCardsOfTheirOwn) {
   card("a1", 1);
