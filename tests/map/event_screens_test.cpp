@@ -165,6 +165,36 @@ TEST_F(EventScreensTest, AnInputScriptPaysTheDoorGodOnTheSquadsPath) {
   EXPECT_FALSE(grid().at(g).point);
 }
 
+TEST_F(EventScreensTest, InputScriptsAnswerTheRiddleWronglyAndChooseTheRiverGodsSecondAxe) {
+  auto riddle = place(MAP_POINT_TYPE_RIDDLE, 1, 7);
+  riddle->pointVariety = MAP_POINT_VARIETY_ADJACENT;
+  const GridPos rg{riddle->x, riddle->y};
+  int dir = standTwoFrom(rg);
+  ASSERT_NE(dir, 0);
+  server->clearRequests();
+  play(tapToward(dir) + "\nwait 0.3", [&] { return screen<RiddleLayer>() != nullptr; });
+  const int right = scene->riddleInfo["7"]["effect_info"]["rightAnswer"].get<int>();
+  const int wrong = right == 1 ? 2 : 1;
+  play("tap @Panel_select_" + std::to_string(wrong) + "\ntap @Button_confirm\nwait 0.3",
+       [&] { return screen<DropItemsLayer>() != nullptr; });
+  EXPECT_TRUE(bodies("pass.EventPoint").empty()) << "a wrong answer sends nothing";
+  EXPECT_TRUE(stays(*riddle)) << "the point goes only when its pop-up is tapped";
+  play("tap @lbl_bottom\nwait 0.3", [&] { return screen<DropItemsLayer>() == nullptr; });
+  EXPECT_FALSE(stays(*riddle));
+
+  auto god = place(MAP_POINT_TYPE_RIVERGOD, 1, 8);
+  god->pointVariety = MAP_POINT_VARIETY_ADJACENT;
+  dir = standTwoFrom(GridPos{god->x, god->y});
+  ASSERT_NE(dir, 0);
+  play(tapToward(dir) + "\nwait 0.3", [&] { return screen<RiverGodLayer>() != nullptr; });
+  play("tap @Panel_select_2\ntap @Button_confirm\nwait 0.3", [&] { return screen<RiverGodLayer>() == nullptr; });
+  const auto sent = bodies("pass.EventPoint");
+  ASSERT_EQ(sent.size(), 1u);
+  // Axe table 1 lists axes 1, 2, 3; axe 2's dropValue is 12.
+  EXPECT_EQ(sent[0], json::parse(R"({"eventType":12,"code":"1","type":12,"version":"8"})"));
+  EXPECT_FALSE(stays(*god));
+}
+
 TEST_F(EventScreensTest, AnExchangeOfTwoWantedCardsIsInertUntilBothSlotsHoldCardsOfTheirOwn) {
   card("a1", 1);
   card("a2", 4);
