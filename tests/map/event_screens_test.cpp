@@ -19,6 +19,8 @@
 #include "map_scene_support.h"
 #include "platform/ui/ui.h"
 #include "run/map_event_screens.h"
+#include "run/mission_panels.h"
+#include "run/task_system_model.h"
 #include "ui/buy_prompt_hooks.h"
 
 namespace {
@@ -193,6 +195,40 @@ TEST_F(EventScreensTest, InputScriptsAnswerTheRiddleWronglyAndChooseTheRiverGods
   // Axe table 1 lists axes 1, 2, 3; axe 2's dropValue is 12.
   EXPECT_EQ(sent[0], json::parse(R"({"eventType":12,"code":"1","type":12,"version":"8"})"));
   EXPECT_FALSE(stays(*god));
+}
+
+TEST_F(EventScreensTest, AMissionCharacterOnTheMapOffersDialogueAcceptAndRedrawsItsMark) {
+  TASK_ID = "10100";
+  GameData::getInstance().getTask()->list["feederMission"].erase("20101");  // the login's other mission of 102
+  auto npc = place(MAP_POINT_TYPE_FEEDER_NPCEVENT, 20102, 9);
+  ASSERT_TRUE(npc);
+  npc->activeItem = 102;  // the deliverer of 20102
+  run().getCurrentSceneData()->mapPart.push_back(npc);
+  const GridPos g{npc->x, npc->y};
+  grid().at(g).event.value = TILE_FEEDER_NPCPUBLISHTASK;
+  server->clearRequests();
+  scene->handleMapPointEvent(npc);
+  auto* dialogue = screen<TaskDialogueLayer>();
+  ASSERT_TRUE(dialogue);
+  EXPECT_EQ(dialogue->lines.size(), 2u);
+  dialogue->displayNextDialogue();
+  dialogue->displayNextDialogue();
+  EXPECT_FALSE(screen<TaskDialogueLayer>());
+  auto* accept = screen<MissionAcceptLayer>();
+  ASSERT_TRUE(accept);
+  accept->accept();
+  settle();
+  EXPECT_EQ(bodies("pass.FeederMissionAccept").size(), 1u);
+  EXPECT_FALSE(screen<MissionAcceptLayer>());
+  EXPECT_EQ(grid().at(g).event.value, TILE_FEEDER_NPCNOTFINISHTASK) << "the marks redrawn from the model";
+  // The deliver panel from the in-progress mark: inert below the target.
+  scene->handleMapPointEvent(npc);
+  auto* deliver = screen<MissionCompleteLayer>();
+  ASSERT_TRUE(deliver);
+  EXPECT_FALSE(deliver->confirm->isEnabled());
+  deliver->deliver();
+  settle();
+  EXPECT_TRUE(bodies("pass.FeederMissionComplete").empty());
 }
 
 TEST_F(EventScreensTest, AnExchangeOfTwoWantedCardsIsInertUntilBothSlotsHoldCardsOfTheirOwn) {
