@@ -430,6 +430,18 @@ TEST_F(EventScreensTest, TheCardFlipPricesAndTheLuckyCoinPrompt) {
   EXPECT_EQ(bodies("pass.EventPoint").size(), 2u) << "no request when the purse is short";
   // The flip animation ends with the faces shown.
   step(1.f / 60, 80);
+  // A reply of two cards: the card shown on the slot and the card added are the same member.
+  player().luckCoin = 100;
+  server->queueReply("pass.EventPoint", json{{"status", 0}, {"cards", {{"m1", {{"id", 4}, {"value", 1}}},
+                                                                       {"m2", {{"id", 2}, {"value", 2}}}}}});
+  flip->flip(3);
+  settle();
+  EXPECT_EQ((*flip->offer)["3"].begin().key(), "m1");
+  EXPECT_TRUE(squad().depot_cards.count("m1"));
+  EXPECT_FALSE(squad().depot_cards.count("m2"));
+  player().luckCoin = 15;
+  (*flip->offer)["3"] = json::object();  // back to the state the re-entry below checks
+  (*flip->offer)["remain_times"] = 2;
   flip->exit();
   // Re-entry: no request, the flipped cards face up, the count continues.
   server->clearRequests();
