@@ -58,3 +58,8 @@ std::shared_ptr<tw::Node> makeCartRoleLayer(const nlohmann::json& heroId) {
   auto& f = laterScreens().cartRole;
   return f ? f(heroId) : missing("CartRoleLayer");
 }
+
+std::shared_ptr<tw::Node> makeBuyPromptLayer(int buyType, long long shortBy, LaterScreens::Close onClose) {
+  auto& f = laterScreens().buyPrompt;
+  return f ? f(buyType, shortBy, std::move(onClose)) : missing("BuyPromptLayer");
+}

@@ -1,6 +1,6 @@
 // Screens that other parts of the game open before their own code is in: the tech tree, the
 // hero collection and a hero's detail page, the monster and card collection book, the
-// lucky-coin purchase, and the
+// lucky-coin purchase and its recharge prompt, and the
 // hub's mailbox, sign-in and settings pop-ups. Their owners install factories here; until
 // then opening one prints a notice, shows a toast and gives null.
 #pragma once
@@ -33,6 +33,8 @@ struct LaterScreens {
   std::function<std::shared_ptr<tw::Node>(Close)> setting;
   /// `CartRoleLayer`, the detail page of an owned hero (given the hero id); the caller adds it.
   std::function<std::shared_ptr<tw::Node>(const nlohmann::json& heroId)> cartRole;
+  /// `BuyPromptLayer` (buy type: 1 lucky coins; the amount missing; close action).
+  std::function<std::shared_ptr<tw::Node>(int buyType, long long missing, Close)> buyPrompt;
 };
 
 /// The installed factories (each may be empty).
@@ -46,3 +48,4 @@ std::shared_ptr<tw::Node> makeMailBoxLayer(std::shared_ptr<nlohmann::json> email
 std::shared_ptr<tw::Node> makeSignLayer(LaterScreens::Close close);
 std::shared_ptr<tw::Node> makeSettingLayer(LaterScreens::Close close);
 std::shared_ptr<tw::Node> makeCartRoleLayer(const nlohmann::json& heroId);
+std::shared_ptr<tw::Node> makeBuyPromptLayer(int buyType, long long shortBy, LaterScreens::Close onClose);

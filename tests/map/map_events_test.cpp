@@ -79,6 +79,14 @@ class MapEventsTest : public kittest::WithLoopbackServer<scenetest::MapSceneTest
     return out;
   }
   /// Triggers the point and pumps until the replies have come back and the frames ran.
+  void settle() {
+    for (int i = 0; i < 60; ++i) {
+      client->wait(5);
+      step(1.f / 60);
+      if (!IS_COMMUNICATION_SERVER && i > 3) break;
+    }
+    step(1.f / 60, 3);
+  }
   void visit(const MapPointPtr& p) {
     const std::size_t before = server->requests().size();
     scene->handleMapPointEvent(p);
@@ -185,37 +193,66 @@ TEST_F(MapEventsTest, EachPointSendsItsRequestAndSettlesItsCell) {
 }
 
 TEST_F(MapEventsTest, TheScreensCallBackIntoTheMap) {
-  // River god and exchange: confirm empties the cell; back keeps it.
+  // River god: back keeps the point; the second axe sends the dropValue of dropItem[2] and
+  // the outcome spends the point.
   auto god = place(MAP_POINT_TYPE_RIVERGOD, 7, 1);
   visit(god);
   ASSERT_TRUE(screen<RiverGodLayer>());
-  EXPECT_EQ(screen<RiverGodLayer>()->axeDropId, 7);
+  EXPECT_EQ(screen<RiverGodLayer>()->axeDropId, "7");
   screen<RiverGodLayer>()->back();
   EXPECT_TRUE(stays(*god));
   visit(god);
+  server->clearRequests();
+  screen<RiverGodLayer>()->confirm();  // nothing selected: nothing sent
+  screen<RiverGodLayer>()->select(2);
   screen<RiverGodLayer>()->confirm();
+  settle();
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(sent().front(), R"(pass.EventPoint {"code":"7","eventType":12,"type":12,"version":"1"})");
   EXPECT_FALSE(stays(*god));
-  // The door god's cell turns into floor of the given tile.
+  ASSERT_TRUE(screen<DropItemsLayer>());
+  screen<DropItemsLayer>()->removeFromParent();
+  // Door god: the card paid leaves the backpack, the cell takes matchItem[1].value.
+  scene->cardModel->addCard(squad().depot_cards, "d1", json{{"id", 2}, {"value", 3}});
   auto door = place(MAP_POINT_TYPE_DOORGOD, 1, 1);
   const GridPos d{door->x, door->y};
   visit(door);
   ASSERT_TRUE(screen<DoorGodLayer>());
-  screen<DoorGodLayer>()->tile = 7;
+  server->clearRequests();
+  screen<DoorGodLayer>()->confirm();  // no card chosen: inert
+  screen<DoorGodLayer>()->openPicker(1);
+  ASSERT_TRUE(screen<DoorGodLayer>()->picker());
+  ASSERT_EQ(screen<DoorGodLayer>()->picker()->listed.size(), 1u);
+  screen<DoorGodLayer>()->picker()->pick(0);
+  EXPECT_FALSE(screen<DoorGodLayer>()->picker());
   screen<DoorGodLayer>()->confirm();
-  EXPECT_EQ(grid().at(d).background.value, 7);
+  settle();
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(sent().front(), R"(pass.EventPoint {"aCards":{"d1":0},"code":"1","eventType":8,"version":"1"})");
+  EXPECT_FALSE(squad().depot_cards.count("d1"));
+  EXPECT_EQ(grid().at(d).background.value, 1);
   EXPECT_EQ(grid().at(d).event.value, TILE_UNUSED);
   EXPECT_FALSE(grid().at(d).point);
-  // The riddle keeps its record between visits; a confirm empties the cell.
+  // Riddle: the question is drawn once per record; a revisit shows the same one.
   auto riddle = place(MAP_POINT_TYPE_RIDDLE, 6, 4);
   visit(riddle);
   ASSERT_TRUE(screen<RiddleLayer>());
   ASSERT_TRUE(screen<RiddleLayer>()->riddle);
-  (*screen<RiddleLayer>()->riddle)["effect_info"] = {{"question", "q1"}};
+  const json first = scene->riddleInfo["4"]["effect_info"];
+  ASSERT_TRUE(first.contains("riddle"));
   screen<RiddleLayer>()->back();
   visit(riddle);
-  EXPECT_EQ(scene->riddleInfo["4"]["effect_info"]["question"], "q1");
+  EXPECT_EQ(scene->riddleInfo["4"]["effect_info"], first);
   EXPECT_EQ(screen<RiddleLayer>()->riddle, &scene->riddleInfo["4"]);
+  EXPECT_EQ(screen<RiddleLayer>()->selected, 0);
+  // The right answer sends {17, code, version} and its outcome's card reaches the backpack.
+  server->clearRequests();
+  screen<RiddleLayer>()->select(first["rightAnswer"].get<int>());
   screen<RiddleLayer>()->confirm();
+  settle();
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(sent().front(), R"(pass.EventPoint {"code":"6","eventType":17,"version":"4"})");
+  EXPECT_TRUE(squad().depot_cards.count("riddle1"));
   EXPECT_FALSE(stays(*riddle));
 }
 
@@ -224,7 +261,7 @@ TEST_F(MapEventsTest, SecondVisitsOfShopAndCardFlipSendNothingAndAnExchangeSends
   visit(shop);
   ASSERT_TRUE(screen<ShopLayer>());
   ASSERT_TRUE(scene->shopGoodsInfo.contains("1"));
-  EXPECT_EQ(scene->shopGoodsInfo["1"].size(), 2u);
+  EXPECT_EQ(scene->shopGoodsInfo["1"].size(), 4u);
   EXPECT_EQ(scene->shopGoodsInfo["1"]["goods1"]["is_sold_out"], false);
   (*screen<ShopLayer>()->goods)["goods1"]["is_sold_out"] = true;  // a purchase on the screen
   screen<ShopLayer>()->back();
@@ -379,7 +416,7 @@ TEST_F(MapEventsTest, PandoraOutcomesShowPlainTextCreditKnowledgeOnceAndADeadSqu
   popup = screen<DropItemsLayer>();
   ASSERT_TRUE(popup);
   EXPECT_EQ(popup->tipText, text);
-  auto* tip = dynamic_cast<tw::ui::Text*>(tw::ui::Widget::find(popup, "lbl_tip"));
+  auto* tip = dynamic_cast<tw::ui::Text*>(tw::ui::Widget::find(popup, "lbl_tips"));
   ASSERT_TRUE(tip);
   EXPECT_EQ(tip->getString(), text);
   popup->tapped();
@@ -449,13 +486,16 @@ TEST_F(MapEventsTest, AWrongRiddleAnswerShowsItsPopUpWhoseCloseEmptiesTheCell) {
   auto riddle = place(MAP_POINT_TYPE_RIDDLE, 6, 1);
   visit(riddle);
   ASSERT_TRUE(screen<RiddleLayer>());
-  screen<RiddleLayer>()->answerWrong();
+  const int right = scene->riddleInfo["1"]["effect_info"]["rightAnswer"].get<int>();
+  screen<RiddleLayer>()->select(right == 1 ? 2 : 1);
+  screen<RiddleLayer>()->select(right == 4 ? 3 : 4);  // the last tapped answer is the one judged
+  screen<RiddleLayer>()->confirm();
   EXPECT_EQ(screen<RiddleLayer>(), nullptr);
   auto* popup = screen<DropItemsLayer>();
   ASSERT_TRUE(popup);
   EXPECT_EQ(popup->code, "0");
   EXPECT_EQ(popup->tipText, RiddleLayer::kWrongText);
-  EXPECT_EQ(popup->title, "回答错误");
+  EXPECT_EQ(popup->title, "ui/drop/pic_special effects_false_question_pop_fighting.png");
   EXPECT_TRUE(stays(*riddle));
   popup->tapped();
   EXPECT_FALSE(stays(*riddle));

@@ -138,7 +138,27 @@ struct LocalServer::Impl {
     return chain;
   }
 
-  std::optional<json> fixture(const std::string& name) const {
+  // A world file of the form {"byBody": [{"when": {field: value...}, "reply": R}...],
+  // "default": R} answers by the request's own fields: the first case whose every field equals
+  // the body's (compared as text, so 8 and "8" match) gives the reply, else "default", else
+  // {"status":0}. A field named in "when" with the value null matches a body without it.
+  static json pickByBody(const json& file, const json& body) {
+    auto text = [](const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); };
+    if (file["byBody"].is_array())
+      for (const json& c : file["byBody"]) {
+        if (!c.is_object() || !c.contains("when") || !c["when"].is_object()) continue;
+        bool all = true;
+        for (auto it = c["when"].begin(); it != c["when"].end() && all; ++it) {
+          const bool has = body.is_object() && body.contains(it.key());
+          if (it.value().is_null()) all = !has;
+          else all = has && text(body[it.key()]) == text(it.value());
+        }
+        if (all) return c.value("reply", json{{"status", 0}});
+      }
+    return file.value("default", json{{"status", 0}});
+  }
+
+  std::optional<json> fixture(const std::string& name, const json* body = nullptr) const {
     const std::string file = fileNameFor(name);
     if (!safeName(file)) return std::nullopt;
     std::string path;
@@ -160,6 +180,7 @@ struct LocalServer::Impl {
       std::fprintf(stderr, "[localserver] bad fixture %s: %s\n", path.c_str(), why.c_str());
       return std::nullopt;
     }
+    if (v->is_object() && v->contains("byBody")) *v = pickByBody(*v, body ? *body : json());
     substitute(*v, "{updateBase}", base(ports[0]) + "updates/");
     if (file == "GetServerConnectionInfo" && v->is_object()) {
       (*v)["ip"] = "127.0.0.1";
@@ -183,6 +204,7 @@ struct LocalServer::Impl {
       }
     }
     const std::string name = rec.name;
+    const json body = rec.body;
 
     std::optional<Step> step;
     std::optional<json> fixedReply;
@@ -236,7 +258,7 @@ struct LocalServer::Impl {
       reply(res, *fixedReply);
       return;
     }
-    if (auto v = fixture(name)) {
+    if (auto v = fixture(name, &body)) {
       reply(res, *v);
       return;
     }

@@ -565,7 +565,7 @@ void MapScene::handleMapPointEvent(const MapPointPtr& point) {
       auto tasks = GameData::getInstance().getTask();
       const json* held = tasks ? tasks->getFeederTaskInfoByPoint(*point) : nullptr;
       const json mission = held ? jf::get(*held, "id", point->itemValue) : point->itemValue;
-      if (auto panel = MissionCompleteLayer::create(mission, mark == TILE_FEEDER_NPCFINISHTASK))
+      if (auto panel = MissionCompleteLayer::create(mission))
         addChild(panel, 10000);
     }
     return;
