@@ -41,7 +41,10 @@ void startFirstRun() { startTaskRun("10100"); }
 
 }  // namespace
 
-void enterGame(const json& loginReply, const json& type, const json& reset) {
+void enterGame(const json& loginReplyIn, const json& type, const json& reset) {
+  // A caller may hand in PLAYER_DATA itself (the failed run's way back into the guide), which
+  // the data root's rebuild replaces: work on a copy of our own.
+  const json loginReply = loginReplyIn;
   PLAYER_DATA = loginReply;
   auto& data = GameData::getInstance();
   if (!data.init(loginReply)) {

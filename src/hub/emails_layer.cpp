@@ -148,7 +148,7 @@ void EmailsLayer::showTask_16() {
   dialogue->addDialogueText("left", "村长阿斑图", "", "系统消息、福利和奖励发放可是都在这儿呢，记得阅一下哟~");
   scene->addChild(dialogue->layout, UI_ZORDER);
   std::weak_ptr<tw::Node> weak = weak_from_this();
-  dialogue->setEndCallBack([weak, dialogue](std::any) {
+  dialogue->setEndCallBack([weak](std::any) {  // the dialogue keeps itself while shown
     auto l = std::static_pointer_cast<EmailsLayer>(weak.lock());
     tw::Scene* s = uikit::runningScene();
     if (!l || !s || l->emails_ltv->getItemCount() == 0) return;

@@ -30,8 +30,15 @@ class FormationCommitTest : public FormationTest {
   }
   /// Presses start and waits until the request (if any) has been answered.
   void start(FormationScene* s, std::size_t expectedRequests) {
+    // The in-map commit reloads the run's scene, which lets go of this one: look through a weak
+    // reference.
+    const std::weak_ptr<tw::Node> scene = s->shared_from_this();
     play("tap @btn_start\nframes 2");
-    ASSERT_TRUE(framesUntil([&] { return server->requests().size() >= expectedRequests && !s->committing; }));
+    ASSERT_TRUE(framesUntil([&] {
+      auto live = scene.lock();
+      return server->requests().size() >= expectedRequests &&
+             (!live || !static_cast<FormationScene*>(live.get())->committing);
+    }));
     step(1.f / 60, 2);
   }
   std::vector<Call> calls;

@@ -2,6 +2,7 @@
 // the kept picture is used while a frame's leading commands stay the same.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ namespace {
 
 class FrameCacheTest : public GLTest {
  public:
+  static constexpr int kRounding = 2;
   static TexturePtr tex(Color4B c, int w, int h) { return solid(c, w, h); }
 
  protected:
@@ -42,11 +44,22 @@ class FrameCacheTest : public GLTest {
     auto got = draw(gl(), root, clear);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     if (want == got) return ::testing::AssertionSuccess();
-    size_t at = 0;
-    while (at < want.size() && want[at] == got[at]) ++at;
+    // llvmpipe draws the same pixels to the bit. Other rasterisers (softpipe) may round a
+    // blended pixel one or two steps apart when its draw is batched with other commands, which
+    // a frame drawn from the kept picture on is; a wrong or stale picture is far off.
+    size_t at = want.size();
+    int worst = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+      const int d = std::abs(static_cast<int>(want[i]) - static_cast<int>(got[i]));
+      if (d > worst) {
+        worst = d;
+        at = i;
+      }
+    }
+    if (worst <= kRounding) return ::testing::AssertionSuccess();
     const size_t px = at / 4;
-    return ::testing::AssertionFailure() << "first differing pixel at x " << px % 1334 << ", row " << px / 1334
-                                         << " from the top";
+    return ::testing::AssertionFailure() << "pixel at x " << px % 1334 << ", row " << px / 1334
+                                         << " from the top is " << worst << " steps off";
   }
 
   std::unique_ptr<GLBackend> reference;
