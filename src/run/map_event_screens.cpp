@@ -41,7 +41,6 @@ constexpr int kPopupZ = 99999;
 const tw::Color4B kGrey{169, 171, 165, 255};
 const tw::Color4B kRed{230, 60, 50, 255};
 const tw::Color4B kGreen{80, 210, 90, 255};
-const tw::Color4B kWhite{255, 255, 255, 255};
 
 std::string textOf(const json& v) {
   if (v.is_string()) return v.get<std::string>();

@@ -101,11 +101,11 @@ std::shared_ptr<SmallCardLayer> SmallCardLayer::create(const CardData* card) {
   w->image_icon = tw::ui::require<tw::ui::ImageView>(r, "Image_icon");
   w->image_rotate = tw::ui::require<tw::ui::ImageView>(r, "Image_rotate");
   w->image_additive_attributes = tw::ui::require<tw::ui::ImageView>(r, "Image_additive_attributes");
-  w->draw();
+  w->drawCard();
   return w;
 }
 
-void SmallCardLayer::draw() {
+void SmallCardLayer::drawCard() {
   if (!card) return;
   const int type = card->type.id;
   if (type < kAttack || type > kUse) return;  // a type of no kind keeps the layout as laid out
@@ -214,11 +214,11 @@ std::shared_ptr<BigCardLayer> BigCardLayer::create(const CardData* card) {
   w->label_active = require<Text>(r, "Label_active_skill_description");
   w->panel_progress_bar = direct("Panel_progress_bar");
   w->progress = require<tw::ui::LoadingBar>(w->panel_progress_bar, "ProgressBar_value");
-  w->draw();
+  w->drawCard();
   return w;
 }
 
-void BigCardLayer::draw() {
+void BigCardLayer::drawCard() {
   if (!card) return;
   const int type = card->type.id;
   if (type < kAttack || type > kUse) return;

@@ -69,7 +69,7 @@ class SmallCardLayer : public CardWidgetBase {
   tw::ui::ImageView* image_additive_attributes = nullptr;
 
  private:
-  void draw();
+  void drawCard();
 };
 
 class BigCardLayer : public CardWidgetBase {
@@ -115,5 +115,5 @@ class BigCardLayer : public CardWidgetBase {
   void showPower();
 
  private:
-  void draw();
+  void drawCard();
 };

@@ -148,7 +148,7 @@ void MapScene::useSkill(int t, json& s, TilePos c, int kind, bool noRound, bool 
     return p;
   };
   // A skill animation alone needs no presenter kept after the call (kinds 2 and 4).
-  auto animationOnly = [this]() { return BattleDirectorNEW::create({}, mapSceneView()); };
+  auto animationOnly = []() { return BattleDirectorNEW::create({}, mapSceneView()); };
   auto dropPresenter = [](MapScene& scene, const BattleDirectorNEW* p) {
     auto& list = scene.skillPresenters;
     list.erase(std::remove_if(list.begin(), list.end(), [p](const auto& q) { return q.get() == p; }), list.end());
