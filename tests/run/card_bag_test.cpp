@@ -94,20 +94,6 @@ class CardBagTest : public runtest::RunServerTest {
     auto c = at(area, k);
     return c ? c->sid : "";
   }
-  bool shot(const std::string& name) {
-    tw::RenderQueue q;
-    director()->setClearColor(tw::Color4F{0, 0, 0, 1});
-    director()->render(q, gl());
-    const std::vector<uint8_t> px = gl().readPixels();
-    if (const char* dir = std::getenv("TW_SHOTS")) {
-      std::string err;
-      tw::Files::instance().makeDirs(dir);
-      EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name + ".png", &err)) << err;
-    }
-    for (std::size_t i = 4; i < px.size(); i += 4)
-      if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) return true;
-    return false;
-  }
   static GameData& data() { return GameData::getInstance(); }
 
   MapScene* scene = nullptr;
