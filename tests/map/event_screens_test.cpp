@@ -49,27 +49,6 @@ class EventScreensTest : public kittest::WithLoopbackServer<scenetest::MapSceneT
   void card(const std::string& sid, int id) {
     scene->cardModel->addCard(squad().depot_cards, sid, json{{"id", id}, {"value", 3}});
   }
-  MapPointPtr place(int type, json itemValue, int ordinal) {
-    for (int x = 2; x < 50; ++x)
-      for (int y = 2; y < 50; ++y) {
-        const GridPos g{x, y};
-        MapCell& c = grid().at(g);
-        if (c.background.value == TILE_UNUSED || c.foreground.value != 0 || c.hasPoint()) continue;
-        if (toTile(g) == ROLEPOSITION) continue;
-        auto p = std::make_shared<MapPoint>();
-        p->partType = type;
-        p->itemValue = std::move(itemValue);
-        p->sameEventPointID = ordinal;
-        p->isEnable = true;
-        p->x = x;
-        p->y = y;
-        c.point = p;
-        c.event.value = TILE_EVENT_START;
-        return p;
-      }
-    return nullptr;
-  }
-  static bool stays(const MapPoint& p) { return grid().at(GridPos{p.x, p.y}).point != nullptr; }
   void settle() {
     for (int i = 0; i < 60; ++i) {
       client->wait(5);
