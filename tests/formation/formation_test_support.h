@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../data/data_test_util.h"
+#include "../support/input_script.h"
 #include "../ui/kit_loopback.h"
 #include "../ui/kit_test_support.h"
 #include "core/begin_scene.h"
@@ -93,17 +94,7 @@ class FormationTest : public kittest::WithLoopbackServer<kittest::KitTest> {
   }
   /// Plays an input script frame by frame (1/60 s), pumping the client.
   void play(const std::string& text) {
-    std::vector<tw::ScriptCommand> cmds;
-    std::string err;
-    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
-    tw::ScriptPlayer player(std::move(cmds));
-    std::vector<std::string> shots;
-    for (int frame = 0; frame < 1200 && !player.finished(); ++frame) {
-      client->wait(0);
-      ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
-      step(1.f / 60);
-    }
-    ASSERT_TRUE(player.finished());
+    ASSERT_NO_FATAL_FAILURE(testsupport::playInputScript(text, 1200, [this] { client->wait(0); }));
   }
   /// Frames of 1/60 s until `done` holds, pumping the client.
   bool framesUntil(const std::function<bool()>& done, int limit = 600) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../ui/kit_loopback.h"
+#include "../support/input_script.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "data/player_model.h"
@@ -105,20 +106,7 @@ class EventScreensTest : public kittest::WithLoopbackServer<scenetest::MapSceneT
     }
   }
   void play(const std::string& text, const std::function<bool()>& until = {}) {
-    std::vector<tw::ScriptCommand> cmds;
-    std::string err;
-    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
-    tw::ScriptPlayer player(std::move(cmds));
-    std::vector<std::string> shots;
-    for (int frame = 0; frame < 1800; ++frame) {
-      client->wait(player.finished() ? 2 : 0);
-      if (!player.finished()) {
-        ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
-      }
-      step(1.f / 60);
-      if (player.finished() && (!until || until())) return;
-    }
-    FAIL() << "the script's end condition never held";
+    testsupport::playInputScriptUntil(text, [this](int ms) { client->wait(ms); }, until);
   }
   MapScene* scene = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "../core/net_fixture.h"
+#include "../support/input_script.h"
 #include "run_test_support.h"
 #include "core/net_ui.h"
 #include "data/game_data.h"
@@ -70,16 +71,7 @@ class CardBagTest : public runtest::RunServerTest {
     runtest::RunServerTest::TearDown();
   }
   void play(const std::string& text) {
-    std::vector<tw::ScriptCommand> cmds;
-    std::string err;
-    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
-    tw::ScriptPlayer player(std::move(cmds));
-    std::vector<std::string> shots;
-    for (int frame = 0; frame < 1200 && !player.finished(); ++frame) {
-      ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
-      step(1.f / 60);
-    }
-    ASSERT_TRUE(player.finished());
+    ASSERT_NO_FATAL_FAILURE(testsupport::playInputScript(text, 1200, nullptr));
   }
   tw::Vec2 slot(const char* area, int k) {
     auto& p = std::string(area) == CardMainLayer::kEquipPanel ? bag->panel_equip : bag->panel_depot;
