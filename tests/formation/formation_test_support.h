@@ -20,6 +20,8 @@
 #include "core/begin_scene.h"
 #include "core/enter_game.h"
 #include "core/global_vars.h"
+#include "core/random.h"
+#include "core/utils.h"
 #include "data/cart_models.h"
 #include "data/game_data.h"
 #include "data/notice.h"
@@ -87,6 +89,17 @@ class FormationTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     director()->pushScene(s);
     step(1.f / 60, 2);
     return s.get();
+  }
+  /// The tutorial map loaded into the run on fixed clock and seeds, the squad at the origin.
+  void loadTutorialMap() {
+    setFixedClockSeed(1767229200);
+    TASK_ID = "10100";
+    ROLEPOSITION = TilePos{0, 0};
+    seedStandardRandom(7);
+    random_init("20261231");
+    auto& run = MapManager::getInstance();
+    run.purge();
+    ASSERT_TRUE(run.loadMap("10100", "10100", json::object())) << run.lastError();
   }
   std::string running() const {
     auto* s = director()->getRunningScene();
