@@ -6,52 +6,14 @@ same on every run.
     tools/make_card_layouts.py [--out DIR]     (default: res/ui of this checkout)
 """
 import argparse
-import json
 import os
 
-BTN = {"normal": "ui/sample/button_n.png", "pressed": "ui/sample/button_p.png",
-       "disabled": "ui/sample/button_d.png"}
-
-
-def panel(name, pos, size, children=(), colour=None, opacity=None, **kw):
-    w = {"kind": "Panel", "name": name, "position": list(pos), "size": list(size)}
-    if colour is not None:
-        w["backgroundColor"] = list(colour)
-        w["backgroundOpacity"] = 255 if opacity is None else opacity
-    w.update(kw)
-    if children:
-        w["children"] = list(children)
-    return w
-
-
-def text(name, pos, s="", font=26, colour=(255, 255, 255), **kw):
-    w = {"kind": "Text", "name": name, "position": list(pos), "text": s, "fontSize": font,
-         "textColor": list(colour)}
-    w.update(kw)
-    return w
+import layout_widgets as lw
+from layout_widgets import button, layout, panel, text
 
 
 def image(name, pos, img, size=None, children=(), **kw):
-    w = {"kind": "ImageView", "name": name, "position": list(pos), "image": img}
-    if size:
-        w["size"] = list(size)
-        w["scale9"] = True
-    w.update(kw)
-    if children:
-        w["children"] = list(children)
-    return w
-
-
-def button(name, pos, title, size=(220, 80), **kw):
-    w = {"kind": "Button", "name": name, "position": list(pos), "title": title, "fontSize": 28,
-         "scale9": True, "size": list(size)}
-    w.update(BTN)
-    w.update(kw)
-    return w
-
-
-def layout(root):
-    return {"format": "tw-layout", "version": 1, "root": root}
+    return lw.image(name, pos, img, size, children, scale9=True, **kw)
 
 
 def bonus_row(n, y):
@@ -167,10 +129,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=os.path.join(here, "..", "res", "ui"))
     args = ap.parse_args()
-    for name, make in (("big_card.json", big_card), ("small_card.json", small_card), ("card.json", card_bag)):
-        with open(os.path.join(args.out, name), "w", encoding="utf-8") as f:
-            json.dump(make(), f, ensure_ascii=False, indent=1)
-            f.write("\n")
+    lw.write_layouts(args.out, ((name, make()) for name, make in (
+        ("big_card.json", big_card), ("small_card.json", small_card), ("card.json", card_bag))))
 
 
 if __name__ == "__main__":

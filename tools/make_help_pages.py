@@ -7,26 +7,12 @@ tile, the card bag. Standard library only; the output is the same on every run.
 """
 import argparse
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_ui_images import write_png_rows  # noqa: E402
 
 W, H = 1334, 750
-
-
-def write_png(path, width, height, rows):
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)
-        raw += row
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 class Canvas:
@@ -129,7 +115,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for i, make in enumerate((page1, page2, page3), 1):
         path = os.path.join(args.out, "help_%d.png" % i)
-        write_png(path, W, H, make().rows)
+        write_png_rows(path, W, H, make().rows)
         print(path)
 
 

@@ -7,53 +7,14 @@ task_complete_role_item.json). Standard library only; the output is the same on 
     tools/make_run_end_layouts.py [--out DIR]     (default: res/ui of this checkout)
 """
 import argparse
-import json
 import os
 
-BTN = {"normal": "ui/sample/button_n.png", "pressed": "ui/sample/button_p.png",
-       "disabled": "ui/sample/button_d.png"}
-
-
-def panel(name, pos, size, children=(), colour=None, opacity=None, **kw):
-    w = {"kind": "Panel", "name": name, "position": list(pos), "size": list(size)}
-    if colour is not None:
-        w["backgroundColor"] = list(colour)
-        w["backgroundOpacity"] = 255 if opacity is None else opacity
-    w.update(kw)
-    if children:
-        w["children"] = list(children)
-    return w
-
-
-def text(name, pos, s="", size=26, colour=(255, 255, 255), **kw):
-    w = {"kind": "Text", "name": name, "position": list(pos), "text": s, "fontSize": size,
-         "textColor": list(colour)}
-    w.update(kw)
-    return w
-
-
-def image(name, pos, img, size=None, children=(), **kw):
-    w = {"kind": "ImageView", "name": name, "position": list(pos), "image": img}
-    if size:
-        w["size"] = list(size)
-    w.update(kw)
-    if children:
-        w["children"] = list(children)
-    return w
+import layout_widgets as lw
+from layout_widgets import image, layout, panel, text
 
 
 def button(name, pos, title, size=(220, 80), children=(), **kw):
-    w = {"kind": "Button", "name": name, "position": list(pos), "title": title, "fontSize": 30,
-         "scale9": True, "size": list(size)}
-    w.update(BTN)
-    w.update(kw)
-    if children:
-        w["children"] = list(children)
-    return w
-
-
-def layout(root):
-    return {"format": "tw-layout", "version": 1, "root": root}
+    return lw.button(name, pos, title, size, children, font=30, **kw)
 
 
 def battle_win():
@@ -195,10 +156,7 @@ def main():
              "battle_revive.json": battle_revive(), "task_complete.json": task_complete(),
              "task_complete_rewards.json": task_complete_rewards(),
              "task_complete_role_item.json": task_complete_role_item()}
-    for name, data in files.items():
-        with open(os.path.join(out, name), "w", encoding="utf-8") as f:
-            json.dump(data, f, ensure_ascii=False, indent=1)
-            f.write("\n")
+    lw.write_layouts(out, files.items())
 
 
 if __name__ == "__main__":

@@ -16,11 +16,15 @@ SUB = 4  # subsamples per axis for smooth edges
 
 def write_png(path, width, height, pixels):
     """pixels: list of rows, each a list of (r, g, b, a) tuples, 0..255."""
+    write_png_rows(path, width, height, (b"".join(bytes(p) for p in row) for row in pixels))
+
+
+def write_png_rows(path, width, height, rows):
+    """rows: one bytes-like object a row, width x 4 bytes of RGBA."""
     raw = bytearray()
-    for row in pixels:
+    for row in rows:
         raw.append(0)
-        for r, g, b, a in row:
-            raw += bytes((r, g, b, a))
+        raw += row
 
     def chunk(kind, data):
         body = kind + data

@@ -98,6 +98,28 @@ void addChildToScene(const std::shared_ptr<tw::Node>& popup) {
   if (auto* s = MapScene::running()) s->addChild(popup, kPopupZ);
 }
 
+// The first element of an array, or an empty object.
+json firstOf(const json& list) { return list.is_array() && !list.empty() ? list[0] : json::object(); }
+
+// Takes the chosen cards out of the squad's depot and forgets them.
+void spendChosen(std::map<int, CardPtr>& chosen) {
+  auto model = cardModel();
+  if (Team* t = squad())
+    for (const auto& [slot, card] : chosen)
+      if (card && t->depot_cards.count(card->sid)) {
+        if (model) model->removeCard(t->depot_cards, *card);
+        else t->depot_cards.erase(card->sid);
+      }
+  chosen.clear();
+}
+
+// Plays the first outcome of an event point's reply through the interactive effects.
+void triggerOutcome(int pointType, const json& reply) {
+  const json outcome = firstOf(jf::get(reply, "result", json::array()));
+  if (auto effects = GameData::getInstance().getInteractiveEffect())
+    effects->triggerEffect(pointType, outcome, [](std::shared_ptr<tw::Node> popup) { addChildToScene(popup); });
+}
+
 }  // namespace
 
 // ---- rules ----
@@ -627,8 +649,7 @@ std::shared_ptr<DoorGodLayer> DoorGodLayer::create(const json& effectId, const j
   l->callback_ = std::move(callback);
   l->buildFrame("ui/door_god.json", kDoorGodRoleKey);
   l->row = rowOf<DoorGodEffectConf>(l->effectId);
-  const json match = jf::get(l->row, "matchItem", json::array());
-  const json first = match.is_array() && !match.empty() ? match[0] : json::object();
+  const json first = firstOf(jf::get(l->row, "matchItem", json::array()));
   auto* line = l->widget<tw::ui::Text>("Label_text_1", l->widget<tw::ui::Widget>("Panel_dialogue"));
   line->setString(textOf(jf::get(first, "dialogue", json(""))));
   line->setTextColor(kGrey);
@@ -651,16 +672,8 @@ void DoorGodLayer::confirm() {
                             toastRefusal(reply);
                             return;
                           }
-                          auto model = cardModel();
-                          if (Team* t = squad())
-                            for (const auto& [slot, card] : s->chosen)
-                              if (card && t->depot_cards.count(card->sid)) {
-                                if (model) model->removeCard(t->depot_cards, *card);
-                                else t->depot_cards.erase(card->sid);
-                              }
-                          s->chosen.clear();
-                          const json match = jf::get(s->row, "matchItem", json::array());
-                          const json first = match.is_array() && !match.empty() ? match[0] : json::object();
+                          spendChosen(s->chosen);
+                          const json first = firstOf(jf::get(s->row, "matchItem", json::array()));
                           auto keep = s;
                           auto cb = std::move(s->callback_);
                           s->callback_ = nullptr;
@@ -735,19 +748,8 @@ void ExchangePointLayer::confirm() {
                             toastRefusal(reply);
                             return;
                           }
-                          auto model = cardModel();
-                          if (Team* t = squad())
-                            for (const auto& [slot, card] : s->chosen)
-                              if (card && t->depot_cards.count(card->sid)) {
-                                if (model) model->removeCard(t->depot_cards, *card);
-                                else t->depot_cards.erase(card->sid);
-                              }
-                          s->chosen.clear();
-                          const json result = jf::get(reply, "result", json::array());
-                          const json outcome = result.is_array() && !result.empty() ? result[0] : json::object();
-                          if (auto effects = GameData::getInstance().getInteractiveEffect())
-                            effects->triggerEffect(MAP_POINT_TYPE_EXCHANGE, outcome,
-                                                   [](std::shared_ptr<tw::Node> popup) { addChildToScene(popup); });
+                          spendChosen(s->chosen);
+                          triggerOutcome(MAP_POINT_TYPE_EXCHANGE, reply);
                           refreshSquad();
                           auto keep = s;
                           auto cb = std::move(s->callback_);
@@ -846,10 +848,7 @@ void RiddleLayer::confirm() {
       toastRefusal(reply);
       return;
     }
-    const json result = jf::get(reply, "result", json::array());
-    const json outcome = result.is_array() && !result.empty() ? result[0] : json::object();
-    if (auto effects = GameData::getInstance().getInteractiveEffect())
-      effects->triggerEffect(MAP_POINT_TYPE_RIDDLE, outcome, [](std::shared_ptr<tw::Node> popup) { addChildToScene(popup); });
+    triggerOutcome(MAP_POINT_TYPE_RIDDLE, reply);
     refreshSquad();
     if (auto* scene = MapScene::running())
       if (scene->newUILayer && scene->newUILayer->card_main_layer)
@@ -903,11 +902,7 @@ void RiverGodLayer::confirm() {
                             toastRefusal(reply);
                             return;
                           }
-                          const json result = jf::get(reply, "result", json::array());
-                          const json outcome = result.is_array() && !result.empty() ? result[0] : json::object();
-                          if (auto effects = GameData::getInstance().getInteractiveEffect())
-                            effects->triggerEffect(MAP_POINT_TYPE_RIVERGOD, outcome,
-                                                   [](std::shared_ptr<tw::Node> popup) { addChildToScene(popup); });
+                          triggerOutcome(MAP_POINT_TYPE_RIVERGOD, reply);
                           refreshSquad();
                           auto keep = s;
                           auto cb = std::move(s->callback_);
@@ -1193,8 +1188,7 @@ std::shared_ptr<GambleLayer> GambleLayer::create(const json& level, std::functio
   auto p = GameData::getInstance().getPlayer();
   l->widget<tw::ui::Text>("Label_value", l->widget<tw::ui::Widget>("Panel_coin"))->setString(std::to_string(p ? p->coin : 0));
   l->widget<tw::ui::Text>("Label_value", l->widget<tw::ui::Widget>("Panel_cash"))->setString(std::to_string(p ? p->premium : 0));
-  const json prices = jf::get(l->row, "gamblePrice", json::array());
-  const json first = prices.is_array() && !prices.empty() ? prices[0] : json::object();
+  const json first = firstOf(jf::get(l->row, "gamblePrice", json::array()));
   auto* items = l->widget<tw::ui::Widget>("Panel_items");
   for (const char* kind : kKinds) {
     auto* slot = l->widget<tw::ui::Widget>(std::string("Panel_item_") + kind, items);
@@ -1218,8 +1212,7 @@ void GambleLayer::gamble(const std::string& kind) {
       toastRefusal(reply);
       return;
     }
-    const json prices = jf::get(s->row, "gamblePrice", json::array());
-    const json first = prices.is_array() && !prices.empty() ? prices[0] : json::object();
+    const json first = firstOf(jf::get(s->row, "gamblePrice", json::array()));
     auto p = GameData::getInstance().getPlayer();
     if (p) {
       p->premium -= static_cast<long long>(jf::num(jf::get(first, kind + "Once", json(0))));

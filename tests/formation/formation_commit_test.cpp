@@ -166,14 +166,8 @@ TEST_F(FormationCommitTest, ARefusalWritesNothingKeepsTheSceneAndCallsNothingBac
 }
 
 TEST_F(FormationCommitTest, TheInMapCommitWritesTheRunsFormationAndClearsItsFlagOnlyOnAChange) {
-  setFixedClockSeed(1767229200);
-  TASK_ID = "10100";
-  ROLEPOSITION = TilePos{0, 0};
-  seedStandardRandom(7);
-  random_init("20261231");
+  ASSERT_NO_FATAL_FAILURE(loadTutorialMap());
   auto& run = MapManager::getInstance();
-  run.purge();
-  ASSERT_TRUE(run.loadMap("10100", "10100", json::object())) << run.lastError();
   drivers()["5"] = 5;
   run.teamFormation = {{"1", 1}, {"2", 2}, {"3", 3}};
   ASSERT_TRUE(run.specialTaskFlag_103);

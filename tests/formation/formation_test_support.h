@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "../data/data_test_util.h"
+#include "../support/input_script.h"
 #include "../ui/kit_loopback.h"
 #include "../ui/kit_test_support.h"
 #include "core/begin_scene.h"
 #include "core/enter_game.h"
 #include "core/global_vars.h"
+#include "core/random.h"
+#include "core/utils.h"
 #include "data/cart_models.h"
 #include "data/game_data.h"
 #include "data/notice.h"
@@ -87,23 +90,24 @@ class FormationTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     step(1.f / 60, 2);
     return s.get();
   }
+  /// The tutorial map loaded into the run on fixed clock and seeds, the squad at the origin.
+  void loadTutorialMap() {
+    setFixedClockSeed(1767229200);
+    TASK_ID = "10100";
+    ROLEPOSITION = TilePos{0, 0};
+    seedStandardRandom(7);
+    random_init("20261231");
+    auto& run = MapManager::getInstance();
+    run.purge();
+    ASSERT_TRUE(run.loadMap("10100", "10100", json::object())) << run.lastError();
+  }
   std::string running() const {
     auto* s = director()->getRunningScene();
     return s ? s->getName() : "";
   }
   /// Plays an input script frame by frame (1/60 s), pumping the client.
   void play(const std::string& text) {
-    std::vector<tw::ScriptCommand> cmds;
-    std::string err;
-    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
-    tw::ScriptPlayer player(std::move(cmds));
-    std::vector<std::string> shots;
-    for (int frame = 0; frame < 1200 && !player.finished(); ++frame) {
-      client->wait(0);
-      ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
-      step(1.f / 60);
-    }
-    ASSERT_TRUE(player.finished());
+    ASSERT_NO_FATAL_FAILURE(testsupport::playInputScript(text, 1200, [this] { client->wait(0); }));
   }
   /// Frames of 1/60 s until `done` holds, pumping the client.
   bool framesUntil(const std::function<bool()>& done, int limit = 600) {

@@ -263,14 +263,8 @@ TEST_F(SkillEditorTest, ARefusedCommitWritesNothingAndStillCloses) {
 }
 
 TEST_F(SkillEditorTest, InTheMapTheRunsCopyOfTheHeroTakesTheSequenceToo) {
-  setFixedClockSeed(1767229200);
-  TASK_ID = "10100";
-  ROLEPOSITION = TilePos{0, 0};
-  seedStandardRandom(7);
-  random_init("20261231");
+  ASSERT_NO_FATAL_FAILURE(loadTutorialMap());
   auto& run = MapManager::getInstance();
-  run.purge();
-  ASSERT_TRUE(run.loadMap("10100", "10100", json::object())) << run.lastError();
   ASSERT_TRUE(run.teamData.contains("1"));
   run.teamFormation = {{"1", 1}};
   auto scene = FormationScene::createPVEInMap();

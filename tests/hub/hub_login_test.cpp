@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "../core/login_test_support.h"
+#include "../support/input_script.h"
 #include "hub/risk_layer.h"
 #include "map/map_manager.h"
 #include "map/model/team.h"
@@ -16,17 +17,7 @@ namespace {
 class HubLoginTest : public LoginTest {
  protected:
   void play(const std::string& text) {
-    std::vector<tw::ScriptCommand> cmds;
-    std::string err;
-    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
-    tw::ScriptPlayer player(std::move(cmds));
-    std::vector<std::string> shots;
-    for (int frame = 0; frame < 6000 && !player.finished(); ++frame) {
-      client->wait(2);
-      ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
-      director()->step(1.f / 60);
-    }
-    ASSERT_TRUE(player.finished());
+    ASSERT_NO_FATAL_FAILURE(testsupport::playInputScript(text, 6000, [this] { client->wait(2); }));
   }
   std::string text(tw::Node* root, const char* name) const {
     auto* t = tw::ui::find<tw::ui::Text>(root, name);

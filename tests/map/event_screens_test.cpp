@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../ui/kit_loopback.h"
+#include "../support/input_script.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "data/player_model.h"
@@ -49,27 +50,6 @@ class EventScreensTest : public kittest::WithLoopbackServer<scenetest::MapSceneT
   void card(const std::string& sid, int id) {
     scene->cardModel->addCard(squad().depot_cards, sid, json{{"id", id}, {"value", 3}});
   }
-  MapPointPtr place(int type, json itemValue, int ordinal) {
-    for (int x = 2; x < 50; ++x)
-      for (int y = 2; y < 50; ++y) {
-        const GridPos g{x, y};
-        MapCell& c = grid().at(g);
-        if (c.background.value == TILE_UNUSED || c.foreground.value != 0 || c.hasPoint()) continue;
-        if (toTile(g) == ROLEPOSITION) continue;
-        auto p = std::make_shared<MapPoint>();
-        p->partType = type;
-        p->itemValue = std::move(itemValue);
-        p->sameEventPointID = ordinal;
-        p->isEnable = true;
-        p->x = x;
-        p->y = y;
-        c.point = p;
-        c.event.value = TILE_EVENT_START;
-        return p;
-      }
-    return nullptr;
-  }
-  static bool stays(const MapPoint& p) { return grid().at(GridPos{p.x, p.y}).point != nullptr; }
   void settle() {
     for (int i = 0; i < 60; ++i) {
       client->wait(5);
@@ -126,20 +106,7 @@ class EventScreensTest : public kittest::WithLoopbackServer<scenetest::MapSceneT
     }
   }
   void play(const std::string& text, const std::function<bool()>& until = {}) {
-    std::vector<tw::ScriptCommand> cmds;
-    std::string err;
-    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
-    tw::ScriptPlayer player(std::move(cmds));
-    std::vector<std::string> shots;
-    for (int frame = 0; frame < 1800; ++frame) {
-      client->wait(player.finished() ? 2 : 0);
-      if (!player.finished()) {
-        ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
-      }
-      step(1.f / 60);
-      if (player.finished() && (!until || until())) return;
-    }
-    FAIL() << "the script's end condition never held";
+    testsupport::playInputScriptUntil(text, [this](int ms) { client->wait(ms); }, until);
   }
   MapScene* scene = nullptr;
 };

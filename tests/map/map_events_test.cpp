@@ -44,28 +44,6 @@ class MapEventsTest : public kittest::WithLoopbackServer<scenetest::MapSceneTest
   }
   Team& squad() { return *run().leftTeam; }
 
-  /// A free floor cell away from the squad, with a new point of the type on it.
-  MapPointPtr place(int type, json itemValue, std::optional<int> ordinal) {
-    for (int x = 2; x < 50; ++x)
-      for (int y = 2; y < 50; ++y) {
-        const GridPos g{x, y};
-        MapCell& c = grid().at(g);
-        if (c.background.value == TILE_UNUSED || c.foreground.value != 0 || c.hasPoint()) continue;
-        if (toTile(g) == ROLEPOSITION) continue;
-        auto p = std::make_shared<MapPoint>();
-        p->partType = type;
-        p->itemValue = std::move(itemValue);
-        p->sameEventPointID = ordinal;
-        p->isEnable = true;
-        p->x = x;
-        p->y = y;
-        c.point = p;
-        c.event.value = TILE_EVENT_START;
-        return p;
-      }
-    return nullptr;
-  }
-  static bool stays(const MapPoint& p) { return grid().at(GridPos{p.x, p.y}).point != nullptr; }
   /// The event requests' bodies without the channel's own fields.
   std::vector<std::string> sent() const {
     std::vector<std::string> out;

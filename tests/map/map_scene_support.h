@@ -86,6 +86,29 @@ class MapSceneTest : public datatest::GameDataTest {
     return nullptr;
   }
   static int manhattan(GridPos a, GridPos b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+  /// A free floor cell away from the squad, with a new point of the type on it.
+  static MapPointPtr place(int type, json itemValue, std::optional<int> ordinal) {
+    for (int x = 2; x < 50; ++x)
+      for (int y = 2; y < 50; ++y) {
+        const GridPos g{x, y};
+        MapCell& c = grid().at(g);
+        if (c.background.value == TILE_UNUSED || c.foreground.value != 0 || c.hasPoint()) continue;
+        if (toTile(g) == ROLEPOSITION) continue;
+        auto p = std::make_shared<MapPoint>();
+        p->partType = type;
+        p->itemValue = std::move(itemValue);
+        p->sameEventPointID = ordinal;
+        p->isEnable = true;
+        p->x = x;
+        p->y = y;
+        c.point = p;
+        c.event.value = TILE_EVENT_START;
+        return p;
+      }
+    return nullptr;
+  }
+  /// Whether the point still stands on its cell.
+  static bool stays(const MapPoint& p) { return grid().at(GridPos{p.x, p.y}).point != nullptr; }
 
   std::vector<std::string> errors;
 };

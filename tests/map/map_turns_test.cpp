@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../ui/kit_loopback.h"
+#include "../support/input_script.h"
 #include "heroes/progress_models.h"
 #include "hub/main_scene.h"
 #include "run/task_system_model.h"
@@ -40,22 +41,7 @@ class MapTurnsTest : public kittest::WithLoopbackServer<scenetest::MapSceneTest>
   /// Plays an input script frame by frame (1/60 s), pumping the client, until it has ended and
   /// `until` holds (at most 30 s of frames).
   void play(const std::string& text, const std::function<bool()>& until = {}) {
-    std::vector<tw::ScriptCommand> cmds;
-    std::string err;
-    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
-    tw::ScriptPlayer player(std::move(cmds));
-    std::vector<std::string> shots;
-    for (int frame = 0; frame < 1800; ++frame) {
-      // Once the script has played, a frame waits a little for replies in flight, so a slow
-      // loopback reply does not run the frames out first.
-      client->wait(player.finished() ? 2 : 0);
-      if (!player.finished()) {
-        ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
-      }
-      step(1.f / 60);
-      if (player.finished() && (!until || until())) return;
-    }
-    FAIL() << "the script's end condition never held";
+    testsupport::playInputScriptUntil(text, [this](int ms) { client->wait(ms); }, until);
   }
   /// Frames until `done` holds, pumping the client.
   bool frames(const std::function<bool()>& done, int limit = 1800) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../core/login_test_support.h"
+#include "../support/input_script.h"
 #include "../ui/kit_loopback.h"
 #include "data/conf/conf_catalogue.h"
 #include "map/model/card_model.h"
@@ -75,17 +76,7 @@ bool meetAMonster(MapScene& scene) {
 class TutorialRoadTest : public logintest::LoginTest {
  protected:
   void play(const std::string& text) {
-    std::vector<tw::ScriptCommand> cmds;
-    std::string err;
-    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
-    tw::ScriptPlayer player(std::move(cmds));
-    std::vector<std::string> shots;
-    for (int frame = 0; frame < 1200 && !player.finished(); ++frame) {
-      client->wait(0);
-      ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
-      director()->step(1.f / 60);
-    }
-    ASSERT_TRUE(player.finished());
+    ASSERT_NO_FATAL_FAILURE(testsupport::playInputScript(text, 1200, [this] { client->wait(0); }));
     settle(2);
   }
   MapScene* map() const { return dynamic_cast<MapScene*>(director()->getRunningScene()); }
@@ -196,17 +187,7 @@ class TutorialMapTest : public kittest::WithLoopbackServer<scenetest::MapSceneTe
     setGuideSwitch(true);
   }
   void play(const std::string& text) {
-    std::vector<tw::ScriptCommand> cmds;
-    std::string err;
-    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
-    tw::ScriptPlayer player(std::move(cmds));
-    std::vector<std::string> shots;
-    for (int frame = 0; frame < 1200 && !player.finished(); ++frame) {
-      client->wait(0);
-      ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
-      step(1.f / 60);
-    }
-    ASSERT_TRUE(player.finished());
+    ASSERT_NO_FATAL_FAILURE(testsupport::playInputScript(text, 1200, [this] { client->wait(0); }));
     pumpUntil([&] { return client->pending() == 0; });
     step(1.f / 60);
   }

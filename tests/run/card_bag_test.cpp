@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "../core/net_fixture.h"
+#include "../support/input_script.h"
 #include "run_test_support.h"
 #include "core/net_ui.h"
 #include "data/game_data.h"
@@ -70,16 +71,7 @@ class CardBagTest : public runtest::RunServerTest {
     runtest::RunServerTest::TearDown();
   }
   void play(const std::string& text) {
-    std::vector<tw::ScriptCommand> cmds;
-    std::string err;
-    ASSERT_TRUE(tw::parseInputScript(text, cmds, err)) << err;
-    tw::ScriptPlayer player(std::move(cmds));
-    std::vector<std::string> shots;
-    for (int frame = 0; frame < 1200 && !player.finished(); ++frame) {
-      ASSERT_TRUE(player.advance(1.f / 60, *director(), shots, &err)) << err;
-      step(1.f / 60);
-    }
-    ASSERT_TRUE(player.finished());
+    ASSERT_NO_FATAL_FAILURE(testsupport::playInputScript(text, 1200, nullptr));
   }
   tw::Vec2 slot(const char* area, int k) {
     auto& p = std::string(area) == CardMainLayer::kEquipPanel ? bag->panel_equip : bag->panel_depot;
@@ -93,20 +85,6 @@ class CardBagTest : public runtest::RunServerTest {
   std::string sidAt(const char* area, int k) {
     auto c = at(area, k);
     return c ? c->sid : "";
-  }
-  bool shot(const std::string& name) {
-    tw::RenderQueue q;
-    director()->setClearColor(tw::Color4F{0, 0, 0, 1});
-    director()->render(q, gl());
-    const std::vector<uint8_t> px = gl().readPixels();
-    if (const char* dir = std::getenv("TW_SHOTS")) {
-      std::string err;
-      tw::Files::instance().makeDirs(dir);
-      EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name + ".png", &err)) << err;
-    }
-    for (std::size_t i = 4; i < px.size(); i += 4)
-      if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) return true;
-    return false;
   }
   static GameData& data() { return GameData::getInstance(); }
 

@@ -23,20 +23,6 @@ using runtest::json;
 
 class EventScreensShotsTest : public runtest::RunServerTest {
  protected:
-  bool shot(const std::string& name) {
-    tw::RenderQueue q;
-    director()->setClearColor(tw::Color4F{0, 0, 0, 1});
-    director()->render(q, gl());
-    const std::vector<uint8_t> px = gl().readPixels();
-    if (const char* dir = std::getenv("TW_SHOTS")) {
-      std::string err;
-      tw::Files::instance().makeDirs(dir);
-      EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name + ".png", &err)) << err;
-    }
-    for (std::size_t i = 4; i < px.size(); i += 4)
-      if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) return true;
-    return false;
-  }
   void over(MapScene* map, const std::shared_ptr<tw::Node>& screen, const std::string& name, int frames = 30) {
     map->addChild(screen, 99999);
     step(1.f / 60, frames);

@@ -20,22 +20,6 @@ using runtest::worldReply;
 
 class RunEndShotsTest : public runtest::RunServerTest {
  protected:
-  // Renders the running scene; writes it as TW_SHOTS/name.png when asked; true when it drew
-  // more than one colour.
-  bool shot(const std::string& name) {
-    tw::RenderQueue q;
-    director()->setClearColor(tw::Color4F{0, 0, 0, 1});
-    director()->render(q, gl());
-    const std::vector<uint8_t> px = gl().readPixels();
-    if (const char* dir = std::getenv("TW_SHOTS")) {
-      std::string err;
-      tw::Files::instance().makeDirs(dir);
-      EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name + ".png", &err)) << err;
-    }
-    for (std::size_t i = 4; i < px.size(); i += 4)
-      if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) return true;
-    return false;
-  }
   void show(std::shared_ptr<tw::Scene> s) {
     director()->replaceScene(s);
     step(1.f / 60, 3);

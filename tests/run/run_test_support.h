@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -12,7 +13,9 @@
 
 #include "../map/map_scene_support.h"
 #include "../ui/kit_loopback.h"
+#include "platform/render/gl_backend.h"
 #include "platform/render/resources.h"
+#include "platform/scene/render_queue.h"
 #include "platform/ui/ui.h"
 
 namespace runtest {
@@ -68,6 +71,22 @@ class RunServerTest : public kittest::WithLoopbackServer<scenetest::MapSceneTest
   std::string running() {
     auto* s = director()->getRunningScene();
     return s ? s->getName() : "";
+  }
+  /// Renders the running scene on a black clear colour; writes it as TW_SHOTS/name.png when
+  /// TW_SHOTS names a folder; true when it drew more than one colour.
+  bool shot(const std::string& name) {
+    tw::RenderQueue q;
+    director()->setClearColor(tw::Color4F{0, 0, 0, 1});
+    director()->render(q, gl());
+    const std::vector<uint8_t> px = gl().readPixels();
+    if (const char* dir = std::getenv("TW_SHOTS")) {
+      std::string err;
+      tw::Files::instance().makeDirs(dir);
+      EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name + ".png", &err)) << err;
+    }
+    for (std::size_t i = 4; i < px.size(); i += 4)
+      if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) return true;
+    return false;
   }
   static std::string textOf(tw::Node* root, const std::string& name) {
     auto* t = tw::ui::find<tw::ui::Text>(root, name);

@@ -2,10 +2,13 @@
 // context with its backend (1334 x 750 pixels, one design point a pixel), made on first use
 // and kept for the whole program, so fixtures of one program never hold two contexts.
 #pragma once
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/render/gl_backend.h"
 #include "platform/render/gl_context.h"
@@ -27,6 +30,17 @@ inline tw::GLBackend& headlessGl() {
     backend = std::make_unique<tw::GLBackend>(1334, 750);
   }
   return *backend;
+}
+
+/// Writes a 1334 x 750 RGBA frame as TW_SHOTS/name.ppm (binary PPM, alpha dropped) when TW_SHOTS
+/// names a folder.
+inline void maybeShot(const std::vector<uint8_t>& px, const std::string& name) {
+  const char* dir = std::getenv("TW_SHOTS");
+  if (!dir) return;
+  std::ofstream f(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
+  f << "P6\n1334 750\n255\n";
+  for (int y = 0; y < 750; ++y)
+    for (int x = 0; x < 1334; ++x) f.write(reinterpret_cast<const char*>(&px[(y * 1334 + x) * 4]), 3);
 }
 
 }  // namespace testsupport

@@ -16,14 +16,7 @@ namespace {
 
 using json = nlohmann::json;
 
-void maybeShot(const std::vector<uint8_t>& px, const std::string& name) {
-  const char* dir = std::getenv("TW_SHOTS");
-  if (!dir) return;
-  std::ofstream f(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
-  f << "P6\n1334 750\n255\n";
-  for (int y = 0; y < 750; ++y)
-    for (int x = 0; x < 1334; ++x) f.write(reinterpret_cast<const char*>(&px[(y * 1334 + x) * 4]), 3);
-}
+using testsupport::maybeShot;
 
 class PagesTest : public KitTest {
  protected:

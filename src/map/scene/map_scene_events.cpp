@@ -13,6 +13,7 @@
 #include "map/model/interactive_effect_model.h"
 #include "map/model/team.h"
 #include "map/scene/map_scene.h"
+#include "map/scene/map_scene_refs.h"
 #include "map/scene/map_ui_layer.h"
 #include "platform/scene/action.h"
 #include "platform/scene/director.h"
@@ -27,16 +28,8 @@ namespace {
 
 constexpr int kPopupZ = 99999;
 
-std::weak_ptr<MapScene> weakScene(MapScene& scene) {
-  return std::static_pointer_cast<MapScene>(scene.shared_from_this());
-}
-
-// The scene when it still runs (a reply that comes after the scene left does nothing).
-std::shared_ptr<MapScene> alive(const std::weak_ptr<MapScene>& weak) {
-  auto s = weak.lock();
-  if (!s || MapScene::running() != s.get()) return nullptr;
-  return s;
-}
+using mapscene::stillRunning;
+using mapscene::weakOf;
 
 // The entries of a reply that are records: id -> record (the channel's own fields aside).
 json recordsOf(const json& reply) {
@@ -97,7 +90,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
   const GridPos g{point->x, point->y};
   const json version = versionOf(*point);
   const std::string key = eventCacheKey(*point);
-  std::weak_ptr<MapScene> weak = weakScene(*this);
+  std::weak_ptr<MapScene> weak = weakOf(*this);
   auto refreshSquad = [](MapScene& s) {
     if (s.newUILayer && s.manager && s.manager->leftTeam) s.newUILayer->refreshTeamData(*s.manager->leftTeam);
   };
@@ -107,7 +100,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
       if (IS_COMMUNICATION_SERVER) return true;  // another request waits for its reply
       netRequest_EventPoint(MAP_POINT_TYPE_QUALITYBOX1, point->itemValue, json(), json(), version,
                             [weak, g](const json& reply, bool ok) {
-                              auto s = alive(weak);
+                              auto s = stillRunning(weak);
                               if (!s) return;
                               if (!ok) {
                                 KindlyReminderLayer::show(plain(jf::get(reply, "message", json(""))));
@@ -120,7 +113,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
                               s->refreshToUnsuedPoint(g);
                               auto popup = DropItemsLayer::create(MAP_POINT_TYPE_QUALITYBOX1, "1", "恭喜你获得了一张卡", card,
                                                                   json(), [weak] {
-                                                                    auto sc = alive(weak);
+                                                                    auto sc = stillRunning(weak);
                                                                     if (sc && guideWaitsFor("close_qualityBoxLayer"))
                                                                       showNextGuideStep(sc.get());
                                                                   });
@@ -133,7 +126,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
       const std::string sid = jf::textAt(card, "sid");
       if (sid.empty()) return true;
       netRequest_PickUpCard(sid, [weak, g, card, sid](const json& reply, bool ok) {
-        auto s = alive(weak);
+        auto s = stillRunning(weak);
         if (!s || !ok || !s->manager || !s->manager->leftTeam || !s->cardModel) return;
         // The slot the server gives lies in the backpack, or the card stays on the map.
         const json position = jf::get(reply, "position");
@@ -165,14 +158,14 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
     }
     case MAP_POINT_TYPE_RIVERGOD: {
       auto screen = RiverGodLayer::create(point->itemValue, version, [weak, g] {
-        if (auto s = alive(weak)) s->refreshToUnsuedPoint(g);
+        if (auto s = stillRunning(weak)) s->refreshToUnsuedPoint(g);
       });
       addChild(screen, kPopupZ);
       return true;
     }
     case MAP_POINT_TYPE_DOORGOD: {
       auto screen = DoorGodLayer::create(point->itemValue, version, [weak, g](int tile) {
-        auto s = alive(weak);
+        auto s = stillRunning(weak);
         if (!s || !MAPRANDOM || !MapGrid::inBounds(g)) return;
         MapCell& cell = MAPRANDOM->at(g);
         cell.background.value = tile;
@@ -191,7 +184,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
       }
       const json shopId = point->itemValue;
       netRequest_GetWildShop(shopId, version, [weak, key, shopId, version](const json& reply, bool ok) {
-        auto s = alive(weak);
+        auto s = stillRunning(weak);
         if (!s || !ok) return;
         json goods = cardRecordsOf(reply);
         if (goods.empty()) return;  // a reply without goods keeps the point for a later visit
@@ -209,7 +202,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
       const json effectId = point->itemValue;
       netRequest_EventPoint(MAP_POINT_TYPE_TURNCARD, effectId, 1, json(), version,
                             [weak, key, effectId, version](const json& reply, bool ok) {
-                              auto s = alive(weak);
+                              auto s = stillRunning(weak);
                               if (!s || !ok) return;
                               json shown = cardRecordsOf(reply);
                               if (shown.empty()) return;
@@ -224,13 +217,13 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
       const json exchangeId = point->itemValue;
       netRequest_EventPoint(MAP_POINT_TYPE_EXCHANGE, exchangeId, 1, json(), version,
                             [weak, g, exchangeId, version](const json& reply, bool ok) {
-                              auto s = alive(weak);
+                              auto s = stillRunning(weak);
                               if (!s || !ok) return;
                               const json cards = jf::get(reply, "cards");
                               if (!cards.is_object()) return;
                               s->addChild(ExchangePointLayer::create(exchangeId, version, cards,
                                                                      [weak, g] {
-                                                                       if (auto sc = alive(weak)) sc->refreshToUnsuedPoint(g);
+                                                                       if (auto sc = stillRunning(weak)) sc->refreshToUnsuedPoint(g);
                                                                      }),
                                           kPopupZ);
                             });
@@ -239,7 +232,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
     case MAP_POINT_TYPE_BLESS: {
       netRequest_EventPoint(MAP_POINT_TYPE_BLESS, point->itemValue, 1, json(), version,
                             [weak, g, refreshSquad](const json& reply, bool ok) {
-                              auto s = alive(weak);
+                              auto s = stillRunning(weak);
                               if (!s || !ok || !s->manager || !s->manager->leftTeam || !s->cardModel) return;
                               const json cardId = jf::get(reply, "cardId");
                               const json value = jf::get(reply, "value");
@@ -261,7 +254,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
                                   {"cards", {{sid, {{"id", changed->id}, {"value", changed->value}}}}}};
                               GameData::getInstance().getInteractiveEffect()->triggerEffect(
                                   MAP_POINT_TYPE_BLESS, outcome, [weak, g](std::shared_ptr<tw::Node> popup) {
-                                    auto sc = alive(weak);
+                                    auto sc = stillRunning(weak);
                                     if (!sc) return;
                                     if (popup) sc->addChild(popup, kPopupZ);
                                     sc->refreshToUnsuedPoint(g);
@@ -273,7 +266,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
       if (IS_COMMUNICATION_SERVER) return true;
       netRequest_EventPoint(MAP_POINT_TYPE_PANDORABOX, point->itemValue, 1, json(), version,
                             [weak, g, refreshSquad](const json& reply, bool ok) {
-                              auto s = alive(weak);
+                              auto s = stillRunning(weak);
                               if (!s || !ok) return;
                               const json result = jf::get(reply, "result");
                               if (!result.is_array() || result.empty() || !result[0].is_object()) return;
@@ -286,7 +279,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
                               s->installEffectPresenter();
                               GameData::getInstance().getInteractiveEffect()->triggerEffect(
                                   MAP_POINT_TYPE_PANDORABOX, outcome, [weak, g, refreshSquad](std::shared_ptr<tw::Node> popup) {
-                                    auto sc = alive(weak);
+                                    auto sc = stillRunning(weak);
                                     if (!sc) return;
                                     if (popup) sc->addChild(popup, kPopupZ);
                                     refreshSquad(*sc);
@@ -300,7 +293,7 @@ bool MapScene::handleEventScreenPoint(const MapPointPtr& point) {
       if (!entry.is_object()) entry = json::object();
       addChild(RiddleLayer::create(point->itemValue, &entry, version,
                                    [weak, g] {
-                                     if (auto s = alive(weak)) s->refreshToUnsuedPoint(g);
+                                     if (auto s = stillRunning(weak)) s->refreshToUnsuedPoint(g);
                                    }),
                kPopupZ);
       return true;

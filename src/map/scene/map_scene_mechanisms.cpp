@@ -13,6 +13,7 @@
 #include "map/model/world_tick_rules.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/map_scene_hooks.h"
+#include "map/scene/map_scene_refs.h"
 #include "map/scene/map_ui_layer.h"
 #include "run/card_main_layer.h"
 #include "platform/render/label.h"
@@ -27,15 +28,8 @@ using json = nlohmann::json;
 
 namespace {
 
-std::weak_ptr<MapScene> weakOfScene(MapScene& scene) {
-  return std::static_pointer_cast<MapScene>(scene.shared_from_this());
-}
-
-std::shared_ptr<MapScene> runningScene(const std::weak_ptr<MapScene>& weak) {
-  auto s = weak.lock();
-  if (!s || MapScene::running() != s.get()) return nullptr;
-  return s;
-}
+using mapscene::stillRunning;
+using mapscene::weakOf;
 
 void showNotice(MapScene& scene, const std::string& text) {
   if (auto dialog = CommonAlertDialogLayer::create("提示", text, [] {}, "确 定", "取 消")) scene.addChild(dialog, 10000);
@@ -84,7 +78,7 @@ bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
           at.y += TILE_FLOOR_THICKNESS;
           blast->setPosition(at);
           blast->setAnimation(0, "animation", false);
-          std::weak_ptr<MapScene> weak = weakOfScene(*this);
+          std::weak_ptr<MapScene> weak = weakOf(*this);
           tw::SkeletonAnimation* raw = blast.get();
           auto over = [weak, raw]() {
             raw->setVisible(false);
@@ -166,13 +160,13 @@ bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
     }
 
     case MAP_POINT_TYPE_SWITCH: {
-      std::weak_ptr<MapScene> weak = weakOfScene(*this);
+      std::weak_ptr<MapScene> weak = weakOf(*this);
       const MapPointPtr p = point;
       netRequest_EventPoint(json(MAP_POINT_TYPE_SWITCH), p->itemValue, json(), json(),
                             p->sameEventPointID ? json(*p->sameEventPointID) : json(),
                             [weak, p](const json&, bool ok) {
                               if (!ok) return;
-                              if (auto s = runningScene(weak)) s->applyTransformation(*p);
+                              if (auto s = stillRunning(weak)) s->applyTransformation(*p);
                             });
       return true;
     }

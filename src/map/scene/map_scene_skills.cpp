@@ -27,6 +27,7 @@
 #include "map/scene/map_resource_names.h"
 #include "map/scene/map_scene_hooks.h"
 #include "map/scene/map_scene.h"
+#include "map/scene/map_scene_refs.h"
 #include "map/scene/map_ui_layer.h"
 #include "platform/audio/audio.h"
 #include "platform/render/sprite.h"
@@ -37,15 +38,8 @@ using json = nlohmann::json;
 
 namespace {
 
-std::weak_ptr<MapScene> weakOf(MapScene& scene) {
-  return std::static_pointer_cast<MapScene>(scene.shared_from_this());
-}
-
-std::shared_ptr<MapScene> stillRunning(const std::weak_ptr<MapScene>& weak) {
-  auto s = weak.lock();
-  if (!s || MapScene::running() != s.get()) return nullptr;
-  return s;
-}
+using mapscene::stillRunning;
+using mapscene::weakOf;
 
 /// The one card record of a kill's loot as {sid, data}, or null.
 json lootCardOf(const json& loot) {

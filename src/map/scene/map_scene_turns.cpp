@@ -27,6 +27,7 @@
 #include "map/scene/battle_director_new.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/map_scene_hooks.h"
+#include "map/scene/map_scene_refs.h"
 #include "map/scene/map_ui_layer.h"
 #include "map/scene/small_map_layer_new.h"
 #include "platform/render/label.h"
@@ -44,16 +45,8 @@ using json = nlohmann::json;
 
 namespace {
 
-std::weak_ptr<MapScene> weakOf(MapScene& scene) {
-  return std::static_pointer_cast<MapScene>(scene.shared_from_this());
-}
-
-/// The scene when it is still the running one.
-std::shared_ptr<MapScene> stillRunning(const std::weak_ptr<MapScene>& weak) {
-  auto s = weak.lock();
-  if (!s || MapScene::running() != s.get()) return nullptr;
-  return s;
-}
+using mapscene::stillRunning;
+using mapscene::weakOf;
 
 tw::SkeletonAnimation* renOf(tw::Node* node) {
   return node ? dynamic_cast<tw::SkeletonAnimation*>(node->getChildByName("ren")) : nullptr;
