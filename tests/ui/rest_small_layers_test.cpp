@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +25,8 @@ class SmallLayersTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    dir = fs::temp_directory_path() / ("tw_rest_rules_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    // One folder per process: ctest runs the cases of this fixture side by side.
+    dir = fs::temp_directory_path() / ("tw_rest_rules_" + std::to_string(::getpid()));
     fs::create_directories(dir / "conf");
     std::string longRule;
     for (int i = 0; i < 40; ++i) longRule += "每天可挑战十次，胜利后获得积分与奖励。\n";
@@ -35,7 +39,8 @@ class SmallLayersTest : public KitTest {
   }
   void TearDown() override {
     KitTest::TearDown();
-    fs::remove_all(dir);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
   }
   fs::path dir;
 };
