@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/global_vars.h"
+#include "headless_gl_support.h"
 #include "devtools/map_preview.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/small_map_layer_new.h"
@@ -38,21 +39,9 @@ struct NullBackend : GraphicsBackend {
   bool cachesFrames() const override { return true; }
 };
 
-struct World {
-  std::unique_ptr<GLContext> ctx;
-  std::unique_ptr<GLBackend> gl;
+struct World : benchsupport::HeadlessGl {
   World() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The images are found from any working directory (else every one is a placeholder).
-    setenv("TW_RES_DIR", TW_SOURCE_DIR "/res", 0);
     std::string err;
-    ctx = GLContext::create(ContextOptions{}, &err);
-    if (!ctx) {
-      std::fprintf(stderr, "no GL context: %s\n", err.c_str());
-      std::exit(1);
-    }
-    gl = std::make_unique<GLBackend>(1334, 750);
     if (!mappreview::startRun(TW_SOURCE_DIR "/res", TW_SOURCE_DIR "/tools/localserver/world/Login.json", &err)) {
       std::fprintf(stderr, "%s\n", err.c_str());
       std::exit(1);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/global_vars.h"
+#include "headless_gl_support.h"
 #include "core/random.h"
 #include "devtools/map_preview.h"
 #include "map/model/world_tick_rules.h"
@@ -24,22 +25,7 @@ namespace {
 using namespace tw;
 using nlohmann::json;
 
-struct World {
-  std::unique_ptr<GLContext> ctx;
-  std::unique_ptr<GLBackend> gl;
-  World() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("TW_RES_DIR", TW_SOURCE_DIR "/res", 0);
-    std::string err;
-    ctx = GLContext::create(ContextOptions{}, &err);
-    if (!ctx) {
-      std::fprintf(stderr, "no GL context: %s\n", err.c_str());
-      std::exit(1);
-    }
-    gl = std::make_unique<GLBackend>(1334, 750);
-  }
-};
+using World = benchsupport::HeadlessGl;
 
 World& world() {
   static World w;

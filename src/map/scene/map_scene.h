@@ -203,6 +203,9 @@ class MapScene : public tw::Scene, public MapWorld, public WorldTickHooks {
   bool handleMechanismPoint(const MapPointPtr& point);
   /// An accepted transformation switch: the squad takes the form for 10 rounds.
   void applyTransformation(const MapPoint& point);
+  /// The squad's figure becomes the skeleton "anim/<name>", idling the way it faces, in the
+  /// old figure's place.
+  void replaceMainRoleFigure(const std::string& name);
 
   // ---- Tutorial, dialogue and story pages (map_scene_tutorial.cpp) ----
   /// Hands the display and the card bag their ways to the tutorial (taskShower, storyOpener)

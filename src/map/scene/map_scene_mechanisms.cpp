@@ -204,6 +204,11 @@ void MapScene::applyTransformation(const MapPoint& point) {
     refusedPaths.push_back(name);
     return;
   }
+  replaceMainRoleFigure(name);
+}
+
+void MapScene::replaceMainRoleFigure(const std::string& name) {
+  if (!MainRole) return;
   auto fresh = tw::SkeletonAnimation::createWithFiles("anim/" + name + ".json", "anim/" + name + ".atlas", 1.f);
   if (!fresh) return;
   const auto pose = idlePoseOf(getCurrentMainRoleDirection().value_or(DIRECTION.LEFT_DOWN));

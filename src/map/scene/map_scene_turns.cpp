@@ -496,24 +496,7 @@ void MapScene::restoreMainRoleSwitch() {
   // The card bag's grid bonuses are recomputed by the bag screen when it comes.
   if (squad.hp > squad.getHpMax()) squad.setHp(squad.getHpMax());
   if (newUILayer) newUILayer->refreshTeamData(squad);
-  if (MainRole) {
-    auto fresh = tw::SkeletonAnimation::createWithFiles("anim/xiaoming.json", "anim/xiaoming.atlas", 1.f);
-    if (fresh) {
-      const int direction = getCurrentMainRoleDirection().value_or(DIRECTION.LEFT_DOWN);
-      const auto pose = idlePoseOf(direction);
-      fresh->setScaleX(static_cast<float>(pose.first));
-      fresh->setAnimation(0, pose.second, true);
-      tw::Vec2 at{TILE_WIDTH / 2.f, 256 / 2.f - 60};
-      int z = 0;
-      if (auto* old = MainRole->getChildByName("ren")) {
-        at = old->getPosition();
-        z = old->getLocalZOrder();
-        MainRole->removeChild(old);
-      }
-      fresh->setPosition(at);
-      MainRole->addChild(fresh, z, "ren");
-    }
-  }
+  replaceMainRoleFigure("xiaoming");
   squad.switch_info["reamin_rounds"] = 0;
   squad.isSwitch = false;
 }

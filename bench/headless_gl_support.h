@@ -1,0 +1,33 @@
+// The headless GL context and backend (1334 x 750 pixels) the drawing benchmarks run on, with
+// the offscreen video driver, no sound and the source tree's res/ for the images.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/render/gl_backend.h"
+#include "platform/render/gl_context.h"
+
+namespace benchsupport {
+
+struct HeadlessGl {
+  std::unique_ptr<tw::GLContext> ctx;
+  std::unique_ptr<tw::GLBackend> gl;
+  HeadlessGl() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The images are found from any working directory (else every one is a placeholder).
+    setenv("TW_RES_DIR", TW_SOURCE_DIR "/res", 0);
+    std::string err;
+    ctx = tw::GLContext::create(tw::ContextOptions{}, &err);
+    if (!ctx) {
+      std::fprintf(stderr, "no GL context: %s\n", err.c_str());
+      std::exit(1);
+    }
+    gl = std::make_unique<tw::GLBackend>(1334, 750);
+  }
+};
+
+}  // namespace benchsupport
