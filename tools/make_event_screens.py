@@ -25,7 +25,12 @@ from make_hub_popups import BOX, BROWN, GOLD, GREY, WHITE, box, button, image, p
 RIVER_GOD_ROLE = "14"
 WILD_SHOP_ROLE = "15"
 RED = [230, 60, 50]
-CARD_W, CARD_H = 140, 190
+# The screens draw cards with the big card widget (220 x 300, tools/make_card_layouts.py),
+# scaled to fit their card panels: 0.8 of it on most screens, 0.7 on the exchange point,
+# whose two rows of cards share the screen with the dialogue, and whole on the outcome pop-up.
+BIG_W, BIG_H = 220, 300
+CARD_W, CARD_H = 176, 240
+EX_W, EX_H = 154, 210
 
 
 def role_panel():
@@ -51,15 +56,15 @@ def frame(children):
     return root([box("Panel_frame", [667, 375], [1300, 730], []), role_panel(), back_button()] + children)
 
 
-def request_slot(n, x):
-    return panel("Panel_request_%d" % n, [x, 0], [CARD_W + 20, CARD_H + 60], [
-        panel("Panel_unselected", [10, 50], [CARD_W, CARD_H], [
-            image("Image_background", [CARD_W / 2, CARD_H / 2], "ui/common/none.png", size=[CARD_W, CARD_H])],
+def request_slot(n, x, w=CARD_W, h=CARD_H):
+    return panel("Panel_request_%d" % n, [x, 0], [w + 20, h + 60], [
+        panel("Panel_unselected", [10, 50], [w, h], [
+            image("Image_background", [w / 2, h / 2], "ui/common/none.png", size=[w, h])],
               backgroundColor=[90, 90, 90], backgroundOpacity=200, touchEnabled=True),
-        panel("Panel_card", [10, 50], [CARD_W, CARD_H], [image("Image_icon", [0, 0], "ui/common/none.png",
-                                                                anchor=[0, 0])]),
-        panel("Panel_selected", [10, 50], [CARD_W, CARD_H], touchEnabled=True),
-        text("Label_name", [CARD_W / 2 + 10, 20], "", 22, RED),
+        panel("Panel_card", [10, 50], [w, h], [image("Image_icon", [0, 0], "ui/common/none.png",
+                                                      anchor=[0, 0])]),
+        panel("Panel_selected", [10, 50], [w, h], touchEnabled=True),
+        text("Label_name", [w / 2 + 10, 20], "", 22, RED),
     ])
 
 
@@ -75,20 +80,21 @@ def door_god():
 def exchange_point():
     rewards = []
     for n in (1, 2, 3):
-        rewards.append(panel("Panel_reward_%d" % n, [(n - 1) * 180, 0], [CARD_W + 20, CARD_H], [
-            panel("Panel_card", [10, 0], [CARD_W, CARD_H], [image("Image_icon", [0, 0], "ui/common/none.png",
-                                                                   anchor=[0, 0])]),
-            panel("Panel_effect", [10, 0], [CARD_W, CARD_H], [
-                image("Image_icon", [CARD_W / 2, 110], "ui/common/none.png", size=[96, 96]),
-                text("Label_value", [CARD_W / 2, 30], "", 24, GOLD)], backgroundColor=[50, 40, 30],
+        rewards.append(panel("Panel_reward_%d" % n, [(n - 1) * 180, 0], [EX_W + 20, EX_H], [
+            panel("Panel_card", [10, 0], [EX_W, EX_H], [image("Image_icon", [0, 0], "ui/common/none.png",
+                                                               anchor=[0, 0])]),
+            panel("Panel_effect", [10, 0], [EX_W, EX_H], [
+                image("Image_icon", [EX_W / 2, 120], "ui/common/none.png", size=[96, 96]),
+                text("Label_value", [EX_W / 2, 30], "", 24, GOLD)], backgroundColor=[50, 40, 30],
                   backgroundOpacity=200),
         ]))
     return frame([
         panel("Panel_dialogue", [440, 580], [820, 100], [
             text("Label_text_1", [0, 90], "", 24, GREY, anchor=[0, 1], size=[820, 50], hAlign="left", vAlign="top"),
             text("Label_text_2", [0, 40], "", 22, RED, anchor=[0, 1], size=[820, 40], hAlign="left", vAlign="top")]),
-        panel("Panel_requests", [440, 310], [3 * 180, CARD_H + 60], [request_slot(n, (n - 1) * 180) for n in (1, 2, 3)]),
-        panel("Panel_rewards", [440, 100], [3 * 180, CARD_H], rewards),
+        panel("Panel_requests", [440, 290], [3 * 180, EX_H + 60],
+              [request_slot(n, (n - 1) * 180, EX_W, EX_H) for n in (1, 2, 3)]),
+        panel("Panel_rewards", [440, 40], [3 * 180, EX_H], rewards),
         text("Label_arrow", [1010, 400], "⇩ 交换", 26, GOLD),
         confirm_button((1120, 80)),
     ])
@@ -132,20 +138,20 @@ def rivergod():
 def shop():
     slots = []
     for n in (1, 2, 3, 4):
-        slots.append(panel("Panel_goods_%d" % n, [(n - 1) * 205, 0], [180, 300], [
-            panel("Panel_card", [20, 100], [CARD_W, CARD_H], [image("Image_icon", [0, 0], "ui/common/none.png",
-                                                                   anchor=[0, 0])]),
-            panel("Panel_sold_out", [20, 100], [CARD_W, CARD_H], [
+        slots.append(panel("Panel_goods_%d" % n, [(n - 1) * 205, 0], [200, 340], [
+            panel("Panel_card", [12, 90], [CARD_W, CARD_H], [image("Image_icon", [0, 0], "ui/common/none.png",
+                                                                  anchor=[0, 0])]),
+            panel("Panel_sold_out", [12, 90], [CARD_W, CARD_H], [
                 image("Image_background", [CARD_W / 2, CARD_H / 2], "ui/common/bg_mask_card_combatpack_active.png",
                       size=[CARD_W, CARD_H]),
                 text("Label_text", [CARD_W / 2, CARD_H / 2], "已售罄", 28, WHITE, outlineColor=BROWN, outlineSize=2)]),
-            panel("Panel_buy_button", [10, 10], [160, 70], [
+            panel("Panel_buy_button", [20, 10], [160, 70], [
                 button("Button_buy", [80, 35], [160, 64], None),
                 image("Image_icon", [40, 35], "ui/common/none.png", size=[40, 40]),
                 text("Label_price", [100, 35], "", 24, WHITE),
             ]),
         ]))
-    return frame([panel("Panel_goods", [440, 200], [820, 300], slots)])
+    return frame([panel("Panel_goods", [440, 180], [820, 340], slots)])
 
 
 def turn_card():
@@ -174,8 +180,8 @@ def turn_card():
                 image("Image_icon", [160, 30], "ui/common/none.png", size=[40, 40]),
                 text("Label_value", [190, 30], "", 24, WHITE, anchor=[0, 0.5])]),
         ]),
-        panel("Panel_cards", [80, 280], [4 * 210, CARD_H], cards),
-        panel("Panel_confirm_card", [1000, 280], [CARD_W, CARD_H + 60], [
+        panel("Panel_cards", [80, 250], [4 * 210, CARD_H], cards),
+        panel("Panel_confirm_card", [1000, 250], [CARD_W, CARD_H + 60], [
             text("Label_title", [CARD_W / 2, CARD_H + 30], "展示卡", 24, GOLD),
             panel("Panel_card", [0, 0], [CARD_W, CARD_H], [image("Image_icon", [0, 0], "ui/common/none.png",
                                                                 anchor=[0, 0])])]),
@@ -184,9 +190,9 @@ def turn_card():
 
 
 def select_card():
-    page_item = panel("Panel_page_item_clone", [0, 0], [720, 240], [
-        panel("Panel_item_origin", [10, 20], [CARD_W, CARD_H]),
-        panel("Panel_item_right", [190, 20], [CARD_W, CARD_H]),
+    page_item = panel("Panel_page_item_clone", [0, 0], [720, 260], [
+        panel("Panel_item_origin", [4, 10], [CARD_W, CARD_H]),
+        panel("Panel_item_right", [184, 10], [CARD_W, CARD_H]),
     ], visible=False)
     card_item = panel("Panel_card_item_clone", [0, 0], [CARD_W, CARD_H], [
         panel("Panel_card", [0, 0], [CARD_W, CARD_H], [image("Image_icon", [0, 0], "ui/common/none.png",
@@ -202,14 +208,14 @@ def select_card():
             "root": panel("Panel_root", [0, 0], [1334, 750], [
                 panel("Panel_all", [0, 0], [1334, 750], [
                     image("Image_background", [667, 375], "ui/common/bg_change_pop_fighting_common.png",
-                          size=[860, 440], scale9=True, capInsets=[20, 20, 10, 10]),
+                          size=[860, 480], scale9=True, capInsets=[20, 20, 10, 10]),
                     text("Label_title", [667, 560], "", 28, GOLD, outlineColor=BROWN, outlineSize=2),
                     button("Button_left_arrow", [270, 375], [50, 80], None,
                            normal="ui/common/btn_pageleft_pop_fighting_common_n.png"),
                     button("Button_right_arrow", [1064, 375], [50, 80], None,
                            normal="ui/common/btn_pageright_pop_fighting_common_n.png"),
                     text("Label_no_available_card_tips", [667, 375], "背包里没有合适的卡牌", 26, WHITE),
-                    {"kind": "PageView", "name": "PageView_cards", "position": [307, 250], "size": [720, 240],
+                    {"kind": "PageView", "name": "PageView_cards", "position": [307, 240], "size": [720, 260],
                      "direction": "horizontal", "children": []},
                     panel("Panel_page_point", [0, 0], [1334, 60], [
                         image("Image_item", [667, 210], "ui/common/pic_pb_pop_fighting_common_s.png", size=[20, 20])]),
@@ -223,7 +229,7 @@ def drop_items():
             "root": panel("pnl_alert", [0, 0], [1334, 750], [
                 image("img_background", [667, 420], "ui/common/bg_drop_pop_fighting.png", size=[520, 360]),
                 image("img_title", [667, 650], "ui/common/none.png"),
-                panel("pnl_card", [597, 320], [CARD_W, CARD_H]),
+                panel("pnl_card", [667 - BIG_W / 2, 270], [BIG_W, BIG_H]),
                 text("lbl_tips", [667, 200], "", 28, WHITE, outlineColor=BROWN, outlineSize=2),
                 text("lbl_bottom", [667, 80], "", 22, GREY),
             ], touchEnabled=True)}
@@ -382,6 +388,7 @@ def tables():
                      for i in range(1, 10)}
     t["TurnCardEffect"] = {str(i): {"id": i, "turnPrice": [0, 10, 20, 40] if i % 2 else [0, 5],
                                     "cost": "50004" if i % 2 else "50001"} for i in range(1, 10)}
+    t["TurnCardEffect"]["10"] = {"id": 10, "turnPrice": [0, 5], "cost": "50002"}  # premium currency
     t["GambleDrop"] = {str(i): {"id": i, "gamblePrice": [{"MHandOnce": 10 * i, "OffHandOnce": 8 * i,
                                                           "ToyOnce": 6 * i, "UBodyOnce": 9 * i}]}
                        for i in range(1, 6)}

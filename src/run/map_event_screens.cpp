@@ -1,5 +1,6 @@
 #include "run/map_event_screens.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/global_vars.h"
@@ -28,7 +29,6 @@
 #include "ui/screen_hooks.h"
 #include "ui/buy_tip_layers.h"
 #include "ui/item_icon_lookup.h"
-#include "ui/kindly_reminder_layer.h"
 #include "ui/pop_layout_effect.h"
 #include "ui/ui_kit.h"
 
@@ -66,16 +66,21 @@ void refreshSquad() {
   if (s && s->newUILayer && squad()) s->newUILayer->refreshTeamData(*squad());
 }
 
-void toastRefusal(const json& reply) { KindlyReminderLayer::show(textOf(jf::get(reply, "message", json("")))); }
-
-// Draws the card in place of a placeholder image: at its z-order, at the origin of its parent.
-tw::Node* putCard(tw::Node* placeholder, const CardData* card) {
+// Draws the card as a big card in place of a placeholder image: at its z-order, scaled to fit
+// the placeholder's parent (the card panel of the layout) and centred in it.
+BigCardLayer* putCard(tw::Node* placeholder, const CardPtr& card) {
   if (!placeholder || !placeholder->getParent()) return nullptr;
-  auto node = SmallCardLayer::create(card);
+  auto node = BigCardLayer::create(card);
   node->setName("card");
   tw::Node* parent = placeholder->getParent();
   if (auto* old = parent->getChildByName("card")) old->removeFromParent();
-  node->setPosition(0, 0);
+  const tw::Size box = parent->getContentSize();
+  const tw::Size cs = node->getContentSize();
+  float scale = 1;
+  if (box.width > 0 && box.height > 0 && cs.width > 0 && cs.height > 0)
+    scale = std::min(box.width / cs.width, box.height / cs.height);
+  node->setScale(scale);
+  node->setPosition((box.width - cs.width * scale) / 2, (box.height - cs.height * scale) / 2);
   parent->addChild(node, placeholder->getLocalZOrder());
   placeholder->setVisible(false);
   return node.get();
@@ -253,7 +258,7 @@ std::shared_ptr<DropItemsLayer> DropItemsLayer::create(int pointType, const std:
   if (card.is_object() && card.contains("sid")) {
     auto record = CardData::fromServer(jf::textAt(card, "sid"), jf::get(card, "data", json::object()));
     auto* slot = l->widget<tw::ui::Widget>("pnl_card", alert);
-    auto node = SmallCardLayer::create(record.get());
+    auto node = BigCardLayer::create(record);
     node->setName("card");
     const tw::Size cs = node->getContentSize();
     const tw::Size ss = slot->getContentSize();
@@ -427,7 +432,7 @@ std::shared_ptr<SelectCardLayer> SelectCardLayer::create(int owner, const json& 
       cell->setVisible(true);
       cell->setPosition(origin.x + static_cast<float>(slot) * step, origin.y);
       auto* icon = tw::ui::require<tw::ui::ImageView>(cell.get(), "Image_icon");
-      putCard(icon, card.get());
+      putCard(icon, card);
       auto* sel = tw::ui::require<tw::ui::Widget>(cell.get(), "Panel_selected");
       sel->setVisible(group == 0);
       const std::string mask = eventrules::cardMask(card->typeId());
@@ -552,8 +557,12 @@ void MapEventScreen::buildFrame(const std::string& layout, const std::string& ro
   backButton = widget<tw::ui::Button>("Button_back");
   std::weak_ptr<tw::Node> weak = shared_from_this();
   onRelease(backButton, [weak] {
-    if (auto s = weak.lock()) static_cast<MapEventScreen*>(s.get())->exit();
+    if (auto s = weak.lock()) static_cast<MapEventScreen*>(s.get())->back();
   }, backSound ? kClick : nullptr);
+}
+
+void MapEventScreen::back() {
+  if (!requestOut) exit();
 }
 
 void MapEventScreen::exit() {
@@ -601,6 +610,7 @@ void CardRequestScreen::buildSlots(const std::string& panelName, const json& nee
 }
 
 void CardRequestScreen::openPicker(int slot) {
+  if (requestOut) return;  // the cards sent stay the ones chosen
   if (slot < 1 || static_cast<std::size_t>(slot) > requests_.size()) return;
   std::weak_ptr<tw::Node> weak = shared_from_this();
   auto picker = SelectCardLayer::create(doorGod_ ? SelectCardLayer::DOOR_GOD_LAYER : SelectCardLayer::EXCHANGE_POINT_LAYER,
@@ -612,7 +622,7 @@ void CardRequestScreen::openPicker(int slot) {
 }
 
 void CardRequestScreen::choose(int slot, const CardPtr& card) {
-  if (!card) return;
+  if (!card || requestOut) return;
   // A card gives itself to one request only: picked for this slot, it leaves any other slot
   // it filled, so each request is paid with a card of its own.
   for (auto it = chosen.begin(); it != chosen.end();) {
@@ -632,7 +642,7 @@ void CardRequestScreen::choose(int slot, const CardPtr& card) {
   auto* s = tw::ui::find<tw::ui::Widget>(layoutRoot(), "Panel_request_" + std::to_string(slot));
   if (!s) return;
   auto* cardPanel = widget<tw::ui::Widget>("Panel_card", s);
-  if (auto* icon = tw::ui::find<tw::ui::ImageView>(cardPanel, "Image_icon")) putCard(icon, card.get());
+  if (auto* icon = tw::ui::find<tw::ui::ImageView>(cardPanel, "Image_icon")) putCard(icon, card);
   cardPanel->setVisible(true);
   widget<tw::ui::Widget>("Panel_selected", s)->setVisible(true);
   widget<tw::ui::Text>("Label_name", s)->setTextColor(kGreen);
@@ -662,16 +672,16 @@ std::shared_ptr<DoorGodLayer> DoorGodLayer::create(const json& effectId, const j
 }
 
 void DoorGodLayer::confirm() {
-  if (needed == 0 || !eventrules::allChosen(chosen, needed)) return;
+  if (requestOut || needed == 0 || !eventrules::allChosen(chosen, needed)) return;
   std::weak_ptr<DoorGodLayer> weak = std::static_pointer_cast<DoorGodLayer>(shared_from_this());
+  requestOut = true;
+  // A refusal is toasted by the request layer; the screen stays as it was.
   netRequest_EventPoint(MAP_POINT_TYPE_DOORGOD, effectId, json(), eventrules::aCardsOf(chosen), ordinal,
-                        [weak](const json& reply, bool ok) {
+                        [weak](const json&, bool ok) {
                           auto s = weak.lock();
                           if (!s) return;
-                          if (!ok) {
-                            toastRefusal(reply);
-                            return;
-                          }
+                          s->requestOut = false;
+                          if (!ok) return;
                           spendChosen(s->chosen);
                           const json first = firstOf(jf::get(s->row, "matchItem", json::array()));
                           auto keep = s;
@@ -724,7 +734,7 @@ std::shared_ptr<ExchangePointLayer> ExchangePointLayer::create(const json& excha
         effectPanel->setVisible(false);
         if (auto first = memberOf(cards, false)) {
           auto card = CardData::fromServer(first->first, first->second);
-          putCard(l->widget<tw::ui::ImageView>("Image_icon", cardPanel), card.get());
+          putCard(l->widget<tw::ui::ImageView>("Image_icon", cardPanel), card);
         }
       }
     }
@@ -738,16 +748,15 @@ std::shared_ptr<ExchangePointLayer> ExchangePointLayer::create(const json& excha
 }
 
 void ExchangePointLayer::confirm() {
-  if (needed == 0 || !eventrules::allChosen(chosen, needed)) return;
+  if (requestOut || needed == 0 || !eventrules::allChosen(chosen, needed)) return;
   std::weak_ptr<ExchangePointLayer> weak = std::static_pointer_cast<ExchangePointLayer>(shared_from_this());
+  requestOut = true;
   netRequest_EventPoint(MAP_POINT_TYPE_EXCHANGE, exchangeId, 2, eventrules::aCardsOf(chosen), ordinal,
                         [weak](const json& reply, bool ok) {
                           auto s = weak.lock();
                           if (!s) return;
-                          if (!ok) {
-                            toastRefusal(reply);
-                            return;
-                          }
+                          s->requestOut = false;
+                          if (!ok) return;
                           spendChosen(s->chosen);
                           triggerOutcome(MAP_POINT_TYPE_EXCHANGE, reply);
                           refreshSquad();
@@ -776,7 +785,7 @@ void AnswerScreen::buildAnswers(const std::vector<std::string>& texts) {
 }
 
 void AnswerScreen::select(int n) {
-  if (n < 1 || n > count_) return;
+  if (requestOut || n < 1 || n > count_) return;
   auto* panel = widget<tw::ui::Widget>("Panel_answer");
   auto check = [&](int k) {
     return widget<tw::ui::ImageView>(
@@ -828,7 +837,7 @@ std::shared_ptr<RiddleLayer> RiddleLayer::create(const json& libraryId, json* ri
 }
 
 void RiddleLayer::confirm() {
-  if (!selected) return;
+  if (requestOut || !selected) return;
   const json q = riddle ? jf::get(*riddle, "effect_info", json::object()) : json::object();
   const bool right = textOf(jf::get(q, "rightAnswer")) == std::to_string(selected);
   auto keep = shared_from_this();
@@ -841,13 +850,12 @@ void RiddleLayer::confirm() {
     return;
   }
   std::weak_ptr<RiddleLayer> weak = std::static_pointer_cast<RiddleLayer>(shared_from_this());
+  requestOut = true;
   netRequest_EventPoint(MAP_POINT_TYPE_RIDDLE, libraryId, json(), json(), ordinal, [weak](const json& reply, bool ok) {
     auto s = weak.lock();
     if (!s) return;
-    if (!ok) {
-      toastRefusal(reply);
-      return;
-    }
+    s->requestOut = false;
+    if (!ok) return;
     triggerOutcome(MAP_POINT_TYPE_RIDDLE, reply);
     refreshSquad();
     if (auto* scene = MapScene::running())
@@ -892,16 +900,15 @@ std::shared_ptr<RiverGodLayer> RiverGodLayer::create(const json& axeDropId, cons
 }
 
 void RiverGodLayer::confirm() {
-  if (!selected) return;
+  if (requestOut || !selected) return;
   std::weak_ptr<RiverGodLayer> weak = std::static_pointer_cast<RiverGodLayer>(shared_from_this());
+  requestOut = true;
   netRequest_EventPoint(MAP_POINT_TYPE_RIVERGOD, axeDropId, dropValues[static_cast<std::size_t>(selected - 1)], json(),
                         ordinal, [weak](const json& reply, bool ok) {
                           auto s = weak.lock();
                           if (!s) return;
-                          if (!ok) {
-                            toastRefusal(reply);
-                            return;
-                          }
+                          s->requestOut = false;
+                          if (!ok) return;
                           triggerOutcome(MAP_POINT_TYPE_RIVERGOD, reply);
                           refreshSquad();
                           auto keep = s;
@@ -939,19 +946,30 @@ std::shared_ptr<ShopLayer> ShopLayer::create(const json& shopId, json* goods, co
       json data = it.value();
       data.erase("is_sold_out");
       auto card = CardData::fromServer(slot.sid, data);
-      putCard(l->widget<tw::ui::ImageView>("Image_icon", l->widget<tw::ui::Widget>("Panel_card", slotPanel)), card.get());
-      slot.soldItem = eventrules::soldItemFor(row, card->id);
+      putCard(l->widget<tw::ui::ImageView>("Image_icon", l->widget<tw::ui::Widget>("Panel_card", slotPanel)), card);
+      // A card id the tables do not know draws the card layout as laid out (no record).
+      slot.soldItem = eventrules::soldItemFor(row, card ? card->id : textOf(jf::get(data, "id")));
       slot.soldOut = l->widget<tw::ui::Widget>("Panel_sold_out", slotPanel);
-      const std::string mask = eventrules::cardMask(card->typeId());
+      const std::string mask = card ? eventrules::cardMask(card->typeId()) : "";
       if (!mask.empty()) l->widget<tw::ui::ImageView>("Image_background", slot.soldOut)->loadTexture(mask);
       auto* buyPanel = l->widget<tw::ui::Widget>("Panel_buy_button", slotPanel);
       slot.button = l->widget<tw::ui::Button>("Button_buy", buyPanel);
       slot.currency = l->widget<tw::ui::ImageView>("Image_icon", buyPanel);
       slot.price = l->widget<tw::ui::Text>("Label_price", buyPanel);
-      const std::string variety = textOf(jf::get(slot.soldItem, "priceVariety"));
-      if (currencies.has(variety)) slot.currency->loadTexture(textOf(jf::get(*currencies.get(variety), "icon", json(""))));
-      slot.price->setString(textOf(jf::get(slot.soldItem, "price", json(0))));
-      slot.available = true;
+      slot.forSale = slot.soldItem.is_object();
+      if (slot.forSale) {
+        const std::string variety = textOf(jf::get(slot.soldItem, "priceVariety"));
+        if (currencies.has(variety))
+          slot.currency->loadTexture(textOf(jf::get(*currencies.get(variety), "icon", json(""))));
+        slot.price->setString(textOf(jf::get(slot.soldItem, "price", json(0))));
+      } else {
+        // The shop row does not sell this card: no price, a dimmed button that takes no taps.
+        slot.currency->setVisible(false);
+        slot.price->setString("");
+        slot.button->setTouchEnabled(false);
+        slot.button->setBright(false);
+      }
+      slot.available = slot.forSale;
       std::weak_ptr<ShopLayer> weak = l;
       const int n = static_cast<int>(i) + 1;
       onRelease(slot.button, [weak, n] { if (auto s = weak.lock()) s->buy(n); });
@@ -985,18 +1003,17 @@ void ShopLayer::refreshSlots() {
 }
 
 void ShopLayer::buy(int n) {
-  if (n < 1 || n > 4) return;
+  if (requestOut || n < 1 || n > 4) return;
   Slot& slot = slots[static_cast<std::size_t>(n - 1)];
-  if (!slot.available || !goods) return;
+  if (!slot.available || !slot.forSale || !goods) return;
   std::weak_ptr<ShopLayer> weak = std::static_pointer_cast<ShopLayer>(shared_from_this());
   const std::string sid = slot.sid;
+  requestOut = true;
   netRequest_WildShopPay(shopId, sid, ordinal, [weak, n](const json& reply, bool ok) {
     auto s = weak.lock();
     if (!s) return;
-    if (!ok) {
-      toastRefusal(reply);
-      return;
-    }
+    s->requestOut = false;
+    if (!ok) return;
     Slot& slot = s->slots[static_cast<std::size_t>(n - 1)];
     json cards = json::object();
     for (auto it = reply.begin(); it != reply.end(); ++it)
@@ -1047,11 +1064,11 @@ std::shared_ptr<TurnCardLayer> TurnCardLayer::create(const json& effectId, json*
       auto card = CardData::fromServer(m->first, m->second);
       putCard(l->widget<tw::ui::ImageView>("Image_icon", l->widget<tw::ui::Widget>("Panel_card",
                                                                                    l->widget<tw::ui::Widget>("Panel_confirm_card"))),
-              card.get());
+              card);
     }
   l->backButton = l->widget<tw::ui::Button>("Button_back");
   std::weak_ptr<TurnCardLayer> weak = l;
-  onRelease(l->backButton, [weak] { if (auto s = weak.lock()) s->exit(); }, kClick);
+  onRelease(l->backButton, [weak] { if (auto s = weak.lock()) s->back(); }, kClick);
   l->show();
   return l;
 }
@@ -1077,7 +1094,7 @@ void TurnCardLayer::showFace(int n, const std::string& sid, const json& data, bo
   for (const auto& c : fore->getChildren())
     if (c->getName() == "card") big = c.get();
   auto* icon = tw::ui::find<tw::ui::ImageView>(fore, "Image_icon");
-  if (icon && icon->getParent() == fore) big = putCard(icon, card.get());
+  if (icon && icon->getParent() == fore) big = putCard(icon, card);
   const std::string mask = card ? eventrules::cardMask(card->typeId()) : "";
   if (!mask.empty()) widget<tw::ui::ImageView>("Image_background", received)->loadTexture(mask);
   received->setLocalZOrder(1);  // over the card drawn in the icon's place
@@ -1119,10 +1136,10 @@ void TurnCardLayer::showFace(int n, const std::string& sid, const json& data, bo
       })));
   // The copy that flies to the bag's corner.
   if (big && card) {
-    auto copy = SmallCardLayer::create(card.get());
+    auto copy = BigCardLayer::create(card);
     copy->setName("flying_card");
-    copy->setScale(fore->getScaleY());
-    copy->setPosition(p);
+    copy->setScale(big->getScale() * fore->getScaleY());
+    copy->setPosition(p + big->getPosition());
     panel->addChild(copy, fore->getLocalZOrder() + 1);
     copy->runAction(tw::Sequence::create(
         tw::DelayTime::create(0.3f),
@@ -1133,7 +1150,9 @@ void TurnCardLayer::showFace(int n, const std::string& sid, const json& data, bo
 }
 
 void TurnCardLayer::flip(int n) {
-  if (!offer || n < 1 || n > 4) return;
+  // While a flip is out the next price is not known yet: a second flip would be charged the
+  // first one's.
+  if (requestOut || !offer || n < 1 || n > 4) return;
   const long long remain = static_cast<long long>(jf::num(jf::get(*offer, "remain_times", json(0))));
   if (remain <= 0) return;
   if (memberOf(jf::get(*offer, std::to_string(n), json::object()), false)) return;  // already face up
@@ -1154,14 +1173,13 @@ void TurnCardLayer::flip(int n) {
   }
   std::weak_ptr<TurnCardLayer> weak = std::static_pointer_cast<TurnCardLayer>(shared_from_this());
   const long long paid = *price;
+  requestOut = true;
   netRequest_EventPoint(MAP_POINT_TYPE_TURNCARD, effectId, 2, json(), ordinal,
                         [weak, n, paid, cost](const json& reply, bool ok) {
                           auto s = weak.lock();
                           if (!s) return;
-                          if (!ok) {
-                            toastRefusal(reply);
-                            return;
-                          }
+                          s->requestOut = false;
+                          if (!ok) return;
                           auto first = memberOf(jf::get(reply, "cards", json::object()), false);
                           if (!first || !s->offer) return;
                           // The card shown and the card added are the same member of the reply.
@@ -1204,14 +1222,14 @@ std::shared_ptr<GambleLayer> GambleLayer::create(const json& level, std::functio
 }
 
 void GambleLayer::gamble(const std::string& kind) {
+  if (requestOut) return;
   std::weak_ptr<GambleLayer> weak = std::static_pointer_cast<GambleLayer>(shared_from_this());
+  requestOut = true;
   netRequest_GamblingPay(level, kind, "Once", [weak, kind](const json& reply, bool ok) {
     auto s = weak.lock();
     if (!s) return;
-    if (!ok) {
-      toastRefusal(reply);
-      return;
-    }
+    s->requestOut = false;
+    if (!ok) return;
     const json first = firstOf(jf::get(s->row, "gamblePrice", json::array()));
     auto p = GameData::getInstance().getPlayer();
     if (p) {
@@ -1237,6 +1255,7 @@ void GambleLayer::gamble(const std::string& kind) {
 }
 
 void GambleLayer::close() {
+  if (requestOut) return;
   auto keep = shared_from_this();
   if (callback_) callback_(this);
   removeFromParent();

@@ -139,12 +139,18 @@ class SelectCardLayer : public HubPopup {
 };
 
 /// What the event screens share: the layout, the character panel from a RoleInitAttrsConf row
-/// and Button_back.
+/// and Button_back. The screens lie over the request layer's mask, so each holds its own
+/// in-flight mark: while its request is out every control of the screen (back included, so
+/// that the reply still finds the screen) ignores taps.
 class MapEventScreen : public HubPopup {
  public:
   /// Closes without calling back.
   void exit();
-  void back() { exit(); }
+  /// Button_back's release: closes unless a request is out.
+  void back();
+  /// Whether the screen's request is out (set when it sends, cleared when its reply, a
+  /// refusal or the give-up of the retry dialog comes back).
+  bool requestOut = false;
   tw::ui::Button* confirmButton = nullptr;
   tw::ui::Button* backButton = nullptr;
   /// The portrait drawn: "skeleton:<name>", the icon's path, or "".
@@ -252,6 +258,9 @@ class ShopLayer : public MapEventScreen {
     tw::ui::Text* price = nullptr;
     tw::ui::Widget* soldOut = nullptr;
     tw::ui::ImageView* currency = nullptr;
+    /// Whether the shop row sells the goods (it has a `soldItem` entry): goods without one
+    /// show no price and are never for sale.
+    bool forSale = false;
     bool available = false;
   };
   std::vector<Slot> slots;
@@ -282,11 +291,15 @@ class GambleLayer : public HubPopup {
   static constexpr const char* kKinds[4] = {"MHand", "OffHand", "Toy", "UBody"};
   static std::shared_ptr<GambleLayer> create(const nlohmann::json& level,
                                              std::function<void(tw::Node*)> callback);
+  /// A release on a kind's Button_buy (ignored while a gamble is out).
   void gamble(const std::string& kind);
+  /// Button_close's release: the callback, then the screen closes (ignored while a gamble is
+  /// out, so that its reply still credits the items).
   void close();
   void exit();
   std::string level;
   nlohmann::json row;
+  bool requestOut = false;
 
  private:
   std::function<void(tw::Node*)> callback_;

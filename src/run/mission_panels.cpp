@@ -60,6 +60,13 @@ std::set<std::string>& acceptedByRequest() {
   return ids;
 }
 
+// Follow-ups that a delivery stored as held without a request: their accept panel still
+// sends the accept (main missions too, which are otherwise never accepted twice).
+std::set<std::string>& storedUnsent() {
+  static std::set<std::string> ids;
+  return ids;
+}
+
 void redrawMarks() {
   if (auto* s = MapScene::running()) s->updateTasksStatus();
 }
@@ -200,14 +207,18 @@ void MissionAcceptLayer::accept() {
   auto tasks = GameData::getInstance().getTask();
   if (!tasks || IS_COMMUNICATION_SERVER) return;  // a request under way: its mask covers the scene
   // A mission already held is not accepted again (that would reset its progress and send the
-  // accept twice). The one held mission that is accepted is a follow-up the model stored
-  // without a request when its predecessor was handed in: fresh (progress 0) and never sent.
+  // accept twice). The held missions that are accepted are the follow-ups the model stored
+  // without a request when their predecessor was handed in (main or side: the server has not
+  // heard of them), and a side mission still fresh (progress 0) that no panel has sent.
   const std::string key = textOf(missionId);
-  if (const json* held = tasks->getTaskInfo(missionId))
-    if (acceptedByRequest().count(key) || jf::wholeAt(*held, "progress", 0) > 0 || isMain) return;
+  if (const json* held = tasks->getTaskInfo(missionId)) {
+    const bool unsent = storedUnsent().count(key) > 0;
+    if (!unsent && (acceptedByRequest().count(key) || jf::wholeAt(*held, "progress", 0) > 0 || isMain)) return;
+  }
   std::weak_ptr<MissionAcceptLayer> weak = std::static_pointer_cast<MissionAcceptLayer>(shared_from_this());
   const bool main = isMain;
   tasks->acceptTask(missionId, true, [weak, main, key] {
+    storedUnsent().erase(key);
     acceptedByRequest().insert(key);
     redrawMarks();
     auto s = weak.lock();
@@ -261,6 +272,7 @@ void MissionCompleteLayer::deliver() {
   std::weak_ptr<MissionCompleteLayer> weak = std::static_pointer_cast<MissionCompleteLayer>(shared_from_this());
   const json follow = jf::get(record, "followTask");
   tasks->finishTask(missionId, [weak, follow] {
+    if (!follow.is_null() && !textOf(follow).empty() && textOf(follow) != "0") storedUnsent().insert(textOf(follow));
     // The follow-up's dialogue and accept panel go over the running scene (the map scene).
     tw::Node* scene = tw::Director::getInstance()->getRunningScene();
     if (scene && !follow.is_null() && textOf(follow) != "0" && !textOf(follow).empty()) {

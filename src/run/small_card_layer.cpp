@@ -1,7 +1,9 @@
 #include "run/small_card_layer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "data/json_fields.h"
 #include "platform/ui/layout_loader.h"
@@ -59,6 +61,29 @@ bool carriesActiveSkill(const CardData& card) {
   const auto it = card.active_skill.find("id");
   return it != card.active_skill.end() && !it->is_null() && !(it->is_string() && it->get<std::string>().empty()) &&
          !(it->is_number() && it->get<double>() == 0);
+}
+
+std::string skillDescription(const json& skill) {
+  std::string text = jf::textAt(skill, "desc");
+  static const std::string kValue = "Value";
+  if (text.find(kValue) == std::string::npos) return text;
+  const double figure = jf::numAt(skill, "defaultValue");
+  auto written = [](double v) {
+    if (!std::isfinite(v)) return std::string("0");
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.14g", v);
+    return std::string(buf);
+  };
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(kValue); at != std::string::npos; at = text.find(kValue, from)) {
+    out.append(text, from, at - from);
+    const bool percent = at + kValue.size() < text.size() && text[at + kValue.size()] == '%';
+    out += written(percent ? figure * 100 : figure);
+    from = at + kValue.size();
+  }
+  out.append(text, from, std::string::npos);
+  return out;
 }
 
 bool CardWidgetBase::onRotateMark(tw::Vec2 world) const {
@@ -241,7 +266,7 @@ void BigCardLayer::drawCard() {
                         static_cast<tw::Node*>(label_passive), static_cast<tw::Node*>(label_use_effect),
                         static_cast<tw::Node*>(panel_progress_bar)})
       show(n, false);
-    if (label_active) label_active->setString(jf::textAt(card->active_skill, "desc"));
+    if (label_active) label_active->setString(skillDescription(card->active_skill));
     show(label_active, true);
     panel_item->setVisible(true);
     return;
@@ -285,8 +310,8 @@ void BigCardLayer::drawCard() {
     show(image_rotate, false);
     show(panel_additive_attributes, false);
     const bool passive = type == kPassive;
-    if (label_passive) label_passive->setString(jf::textAt(card->passive_skill, "desc"));
-    if (label_use_effect) label_use_effect->setString(jf::textAt(card->use_effect, "desc"));
+    if (label_passive) label_passive->setString(skillDescription(card->passive_skill));
+    if (label_use_effect) label_use_effect->setString(skillDescription(card->use_effect));
     show(label_passive, passive);
     show(label_use_effect, !passive);
   }

@@ -38,6 +38,11 @@ bool cardPicturePath(const std::string& path);
 /// Whether the card carries an active skill of its own kind (an `id` in `active_skill`).
 bool carriesActiveSkill(const CardData& card);
 
+/// A card skill's or use effect's description as the big widget shows it: every "Value" of its
+/// `desc` becomes the skill's figure (`defaultValue`, 0 without one; times 100 where "Value%"
+/// is written), in its shortest form (5, 1.5, at most 14 significant digits).
+std::string skillDescription(const nlohmann::json& skill);
+
 class CardWidgetBase : public tw::ui::Widget {
  public:
   /// The record drawn (kept, not copied; `keep` holds it alive when given by pointer).

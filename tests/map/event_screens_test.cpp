@@ -379,7 +379,9 @@ TEST_F(EventScreensTest, TheCardFlipPricesAndTheLuckyCoinPrompt) {
     flip->flip(n);
     settle();
     EXPECT_TRUE(squad().depot_cards.count("t" + std::to_string(n)));
-    EXPECT_EQ((*flip->offer)[std::to_string(n)].begin().key(), "t" + std::to_string(n));
+    const json& slot = (*flip->offer)[std::to_string(n)];
+    ASSERT_TRUE(slot.is_object() && slot.size() == 1u) << "slot " << n << " holds no card: " << slot.dump();
+    EXPECT_EQ(slot.begin().key(), "t" + std::to_string(n));
     if (n == 1) {
       EXPECT_EQ(flip->priceLabel->getString(), "10");
       EXPECT_EQ(player().luckCoin, 25);
@@ -404,6 +406,7 @@ TEST_F(EventScreensTest, TheCardFlipPricesAndTheLuckyCoinPrompt) {
                                                                        {"m2", {{"id", 2}, {"value", 2}}}}}});
   flip->flip(3);
   settle();
+  ASSERT_TRUE((*flip->offer)["3"].is_object() && (*flip->offer)["3"].size() == 1u) << (*flip->offer)["3"].dump();
   EXPECT_EQ((*flip->offer)["3"].begin().key(), "m1");
   EXPECT_TRUE(squad().depot_cards.count("m1"));
   EXPECT_FALSE(squad().depot_cards.count("m2"));
@@ -498,11 +501,15 @@ TEST_F(EventScreensTest, TheOutcomePopUpOverTheCodes) {
   EXPECT_EQ(lost->cardNode->getPosition(), at);
   EXPECT_TRUE(failedFirst);
   EXPECT_EQ(lost->getParent(), nullptr);
-  // An outside tap (on the wrapper's dim layer) does not close it: its panel is the one path.
-  auto kept = DropItemsLayer::create(MAP_POINT_TYPE_PANDORABOX, "2", "t", json(), json());
+  // A tap away from the picture and the texts closes it through its panel (the wrapper's own
+  // outside tap is off): the callback runs once.
+  int closes = 0;
+  auto kept = DropItemsLayer::create(MAP_POINT_TYPE_PANDORABOX, "2", "t", json(), json(), [&] { ++closes; });
   scene->addChild(kept, 99999);
   step(1.f / 60, 30);
-  EXPECT_TRUE(kept->getParent());
+  play("tap 20 20\nframes 2");
+  EXPECT_EQ(kept->getParent(), nullptr);
+  EXPECT_EQ(closes, 1);
 }
 
 TEST_F(EventScreensTest, TheRewardListGrid) {
@@ -529,6 +536,8 @@ TEST_F(EventScreensTest, TheRewardListGrid) {
 
 TEST_F(EventScreensTest, TheGambleShopCreditsTheItemsAndCallsBackPerPopUpAndOnClose) {
   player().premium = 100;
+  player().token = 7;
+  run().getSpoils() = json::object();
   int calls = 0;
   tw::Node* closedWith = nullptr;
   auto shop = GambleLayer::create(3, [&](tw::Node* n) {
@@ -541,6 +550,9 @@ TEST_F(EventScreensTest, TheGambleShopCreditsTheItemsAndCallsBackPerPopUpAndOnCl
   ASSERT_EQ(bodies("pass.GamblingPay").size(), 1u);
   EXPECT_EQ(bodies("pass.GamblingPay")[0], json::parse(R"({"level":"3","location":"Toy","times":"Once"})"));
   EXPECT_EQ(player().premium, 82);
+  // The reply's items credited once each: 20 coins, weapon 30001 into the run's spoils.
+  EXPECT_EQ(player().token, 27);
+  EXPECT_EQ(jf::numAt(run().getSpoilCountById("30001"), "count"), 1);
   auto* list = screen<DropMutipleItemLayer>();
   ASSERT_TRUE(list);
   EXPECT_EQ(list->cells.size(), 2u);
