@@ -450,8 +450,8 @@ TEST_F(EventScreensTest, ThePickerListsFittingCardsChosenFirstFourToAPage) {
   EXPECT_EQ(picker->points[0]->getTextureFile(), "ui/common/pic_pb_pop_fighting_common_s.png");
   picker->turn(-1);
   EXPECT_EQ(picker->pages->getCurrentPageIndex(), 0u);
-  // A tap inside the background does nothing; one outside closes without a choice.
-  tap({667, 375});
+  // A tap inside the background but off the cards does nothing; one outside closes without a choice.
+  tap({667, 590});
   step(1.f / 60);
   EXPECT_TRUE(picker->getParent());
   tap({20, 20});

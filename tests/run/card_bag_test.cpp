@@ -128,9 +128,9 @@ TEST_F(CardBagTest, WidgetsShowTheirPartsByCardType) {
       {"attack, two bonuses", attack, true, true, false, false, false, true, red, "3", only + "+2", first + "变为0", "", 0},
       {"defend, a bonus below 0", minus, true, true, false, false, false, true, blue, "4", minus->additive_attribute[0].condition + "-1", "", "", 0},
       {"two-faced", twoFaced, true, true, true, false, false, false, red, "4", "", "", "", 0},
-      {"passive with a back side", passive, false, true, false, false, false, false, yellow, "", "", "", jf::textAt(passive->passive_skill, "desc"), 0},
-      {"use effect", use, false, true, false, false, false, false, purple, "", "", "", jf::textAt(use->use_effect, "desc"), 0},
-      {"active skill card", skill, false, false, false, false, true, false, {}, "", "", "", jf::textAt(skill->active_skill, "desc"), 0},
+      {"passive with a back side", passive, false, true, false, false, false, false, yellow, "", "", "", skillDescription(passive->passive_skill), 0},
+      {"use effect", use, false, true, false, false, false, false, purple, "", "", "", skillDescription(use->use_effect), 0},
+      {"active skill card", skill, false, false, false, false, true, false, {}, "", "", "", skillDescription(skill->active_skill), 0},
       {"carries a skill at 50 of 100", carrying, true, true, false, true, true, false, red, "5", "", "", "", 50},
   };
   for (const Case& c : cases) {
@@ -168,6 +168,7 @@ TEST_F(CardBagTest, WidgetsShowTheirPartsByCardType) {
                        (big->label_use_effect->isVisible() && big->label_use_effect->getString() == c.desc) ||
                        (big->label_active->isVisible() && big->label_active->getString() == c.desc);
       EXPECT_TRUE(any);
+      EXPECT_EQ(c.desc.find("Value"), std::string::npos) << "the figure is written in: " << c.desc;
     }
     if (c.bar) { EXPECT_FLOAT_EQ(big->progress->getPercent(), c.percent); }
     EXPECT_EQ(small->image_active_skill->isVisible(), c.skillPanel);
