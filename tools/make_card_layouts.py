@@ -41,7 +41,8 @@ def big_card():
         panel("Panel_additive_attributes", (10, 58), (200, 56), children=[bonus_row(1, 28), bonus_row(2, 0)]),
         text("Label_passive_skill_description", (110, 78), "", 17, hAlign="center", size=[196, 70]),
         text("Label_use_effect_description", (110, 78), "", 17, hAlign="center", size=[196, 70]),
-        text("Label_active_skill_description", (110, 60), "", 17, hAlign="center", size=[196, 70]),
+        # Above the skill panel, which an active skill card shows as its picture.
+        text("Label_active_skill_description", (110, 200), "", 17, hAlign="center", size=[196, 70]),
         panel("Panel_active_skill", (132, 22), (80, 110), z=5, children=[
             image("Image_background", (40, 55), "ui/card/big_bg_4.png", (80, 110)),
             image("Image_icon", (40, 55), "ui/card/big_bg_4.png", (76, 104)),

@@ -103,6 +103,14 @@ void addChildToScene(const std::shared_ptr<tw::Node>& popup) {
   if (auto* s = MapScene::running()) s->addChild(popup, kPopupZ);
 }
 
+// A request slot's own name label (the big card drawn in the slot has a Label_name of its own).
+tw::ui::Text* slotName(tw::Node* slot) {
+  for (const auto& c : slot->getChildren())
+    if (c->getName() == "Label_name")
+      if (auto* t = dynamic_cast<tw::ui::Text*>(c.get())) return t;
+  return tw::ui::require<tw::ui::Text>(slot, "Label_name");
+}
+
 // The first element of an array, or an empty object.
 json firstOf(const json& list) { return list.is_array() && !list.empty() ? list[0] : json::object(); }
 
@@ -593,7 +601,7 @@ void CardRequestScreen::buildSlots(const std::string& panelName, const json& nee
     const json req = doorGod ? rowOf<AllCardsConf>(textOf(id)) : rowOf<CardVarietyConf>(textOf(id));
     requests_.push_back(req);
     ++needed;
-    auto* name = widget<tw::ui::Text>("Label_name", slot);
+    auto* name = slotName(slot);
     name->setString(textOf(jf::get(req, "name", json(""))));
     name->setTextColor(kRed);
     auto* unselected = widget<tw::ui::Widget>("Panel_unselected", slot);
@@ -631,7 +639,7 @@ void CardRequestScreen::choose(int slot, const CardPtr& card) {
       if (other) {
         widget<tw::ui::Widget>("Panel_card", other)->setVisible(false);
         widget<tw::ui::Widget>("Panel_selected", other)->setVisible(false);
-        widget<tw::ui::Text>("Label_name", other)->setTextColor(kRed);
+        slotName(other)->setTextColor(kRed);
       }
       it = chosen.erase(it);
     } else {
@@ -645,7 +653,7 @@ void CardRequestScreen::choose(int slot, const CardPtr& card) {
   if (auto* icon = tw::ui::find<tw::ui::ImageView>(cardPanel, "Image_icon")) putCard(icon, card);
   cardPanel->setVisible(true);
   widget<tw::ui::Widget>("Panel_selected", s)->setVisible(true);
-  widget<tw::ui::Text>("Label_name", s)->setTextColor(kGreen);
+  slotName(s)->setTextColor(kGreen);
 }
 
 // ---- DoorGodLayer ----

@@ -320,6 +320,12 @@ TEST_F(EventPlayTest, ThePickerTheScreensAndTheOutcomePopUpDrawBigCardsWithTheir
   auto* chosen = bigCardIn(tw::ui::find<tw::ui::Widget>(slot, "Panel_card"));
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->card, squad().depot_cards.at("c2").get());
+  tw::ui::Text* slotLabel = nullptr;
+  for (const auto& c : slot->getChildren())
+    if (c->getName() == "Label_name") slotLabel = dynamic_cast<tw::ui::Text*>(c.get());
+  ASSERT_TRUE(slotLabel);
+  EXPECT_EQ(slotLabel->getTextColor().g, 210) << "the slot's own name turns green";
+  EXPECT_EQ(chosen->label_name->getTextColor().r, 65) << "the card's name keeps the defend card's dark blue";
   screen<DoorGodLayer>()->exit();
 
   // The shop: goods 3 is the fire ball, its description with its figure.

@@ -33,6 +33,7 @@ class EventScreensShotsTest : public runtest::RunServerTest {
 
 TEST_F(EventScreensShotsTest, EveryEventScreenDraws) {
   tw::ui::LookupCollector lookups;
+  setGuideSwitch(false);  // the login turns the guide on; its first page would cover the screens
   MapScene* map = open();
   ASSERT_NE(map, nullptr);
   Team& squad = *run().leftTeam;
