@@ -278,10 +278,11 @@ TEST_F(EventPlayTest, ARefusalShowsTheRequestLayersOneToastAndAGivenUpRetryNone)
 
 TEST_F(EventPlayTest, AGoodsCardTheShopRowDoesNotSellIsNotForSale) {
   player().token = 500;
-  // Card 5 is not in the shop row's soldItem list (cards 1 to 4).
+  // Card 5 is not in the shop row's soldItem list (cards 1 to 4); card 999 is in no table.
   server->queueReply("pass.GetWildShop", json{{"status", 0},
                                               {"goods1", {{"id", 1}, {"value", 5}}},
-                                              {"goods5", {{"id", 5}, {"value", 5}}}});
+                                              {"goods5", {{"id", 5}, {"value", 5}}},
+                                              {"goods9", {{"id", 999}, {"value", 5}}}});
   auto p = place(MAP_POINT_TYPE_SHOP, 1, 42);
   visit(p);
   auto* shop = screen<ShopLayer>();
@@ -294,6 +295,8 @@ TEST_F(EventPlayTest, AGoodsCardTheShopRowDoesNotSellIsNotForSale) {
   EXPECT_EQ(odd.price->getString(), "");
   EXPECT_FALSE(odd.currency->isVisible());
   EXPECT_TRUE(shop->slots[0].available);
+  EXPECT_EQ(shop->slots[2].sid, "goods9");
+  EXPECT_FALSE(shop->slots[2].available) << "an unknown card is drawn as laid out and not sold";
   server->clearRequests();
   play(tapOn(odd.button));
   EXPECT_EQ(sent("pass.WildShopPay"), 0u);
