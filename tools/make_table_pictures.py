@@ -38,6 +38,19 @@ PICTURE_COLUMNS = {
     "shadowImage": "", "displayimage": "", "weaponIcon": "icon/weapon/",
 }
 
+# Tables whose "icon" the run's reward page also shows under a folder of its own (the weapon,
+# armour and amulet icons).
+WEAPON_TABLES = ("MHandEquipment.json", "OffHandEquipment.json", "UBodyEquipment.json",
+                 "ToyEquipment.json", "LengendEquipment.json", "SuitEquipment.json")
+EXTRA_ICON_FOLDERS = dict([(t, "icon/weapon/") for t in WEAPON_TABLES] + [("Armor.json", "icon/armor/")])
+
+
+def extra_icon_folder(table):
+    if table.startswith("Amulet") and table != "AmuletEffect.json":
+        return "icon/amulet/"
+    return EXTRA_ICON_FOLDERS.get(table)
+
+
 # Pictures the screens name in their code: name -> (width, height, kind, words).
 CODE_PICTURES = {
     "ui/role/btn_main_leader_head_n.png": (150, 110, "tab", "英雄"),
@@ -327,14 +340,19 @@ def draw_figure(size, cls, key, backdrop, monster=False, npc=False):
     return img
 
 
-def draw_background(size, key):
+def draw_background(size, key, bands=False):
     w, h = size
     img = Image.new("RGBA", size, (0, 0, 0, 255))
-    d = ImageDraw.Draw(img)
+    d = ImageDraw.Draw(img, "RGBA")
     top, bottom = hue(key, 0.35, 0.55), hue(key + "b", 0.4, 0.3)
     for y in range(h):
         t = y / h
         d.line([(0, y), (w, y)], fill=tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,))
+    if bands:  # the map's backgrounds: soft diagonal bands, as the other levels' have
+        for k in range(-h // 48, w // 48 + 1, 2):
+            x = k * 48
+            d.polygon([(x, 0), (x + 48, 0), (x + 48 - h, h), (x - h, h)], fill=(0, 0, 0, 16))
+        return img
     for k in range(5):
         x = w * (0.1 + 0.2 * k)
         d.ellipse([x - 160, h * 0.72 - 60, x + 160, h * 0.72 + 60], fill=darker(bottom, 0.8) + (255,))
@@ -402,6 +420,8 @@ def table_names(res):
             for k, v in value.items():
                 if k in PICTURE_COLUMNS and isinstance(v, str) and v:
                     out.append((PICTURE_COLUMNS[k] + v, row, table, k))
+                    if k == "icon" and extra_icon_folder(table):
+                        out.append((extra_icon_folder(table) + v, row, table, k))
                 else:
                     walk(v, row, table)
         elif isinstance(value, list):
@@ -416,6 +436,15 @@ def table_names(res):
             continue
         walk(data, {}, os.path.basename(path))
     return out
+
+
+def level_backgrounds(res):
+    """The map scene's background of every main level: "map/battlebg/map_<id>.png" (the
+    tutorial level "10100" shows the one of "10105")."""
+    with open(os.path.join(res, "conf", "TaskMain_1.json"), encoding="utf-8") as f:
+        levels = json.load(f)
+    return [("map/battlebg/map_%s.png" % ("10105" if lid == "10100" else lid), row, "TaskMain_1.json", "")
+            for lid, row in sorted(levels.items())]
 
 
 def layout_names(res):
@@ -438,6 +467,11 @@ def resolve(res, name):
 def target(res, name):
     """Where a missing picture goes: under res/ui/ when its first folder lives there."""
     first = name.split("/")[0]
+    folder = os.path.dirname(name)
+    if folder and os.path.isdir(os.path.join(res, folder)):
+        return os.path.join(res, name)
+    if folder and os.path.isdir(os.path.join(res, "ui", folder)):
+        return os.path.join(res, "ui", name)
     if not name.startswith("ui/") and os.path.isdir(os.path.join(res, "ui", first)):
         return os.path.join(res, "ui", name)
     return os.path.join(res, name)
@@ -481,14 +515,19 @@ def picture_for(name, row, table, column):
         small = draw_figure((96, 110), None, name, False, monster=True)
         img.alpha_composite(small.crop((0, 14, 96, 110)))
         return img
-    if folder == "icon" and name.startswith("icon/weapon/"):
-        return draw_item((96, 96), rname, "weapon", row.get("quality"), name)
+    if folder == "icon" and name.split("/")[1] in ("weapon", "armor", "amulet"):
+        kind = {"weapon": "weapon", "armor": "armor", "amulet": "amulet"}[name.split("/")[1]]
+        if name.split("/")[2] == "equip" and kind == "weapon":
+            kind = "equip"
+        return draw_item((96, 96), rname, kind, None, name)
     if folder in ("skill", "buff"):
         return draw_round_icon((80, 80), rname[:1], name)
     if folder == "flag":
         return draw_flag((80, 80), name)
     if name.startswith("ui/tech/"):
         return draw_hex_icon((80, 80), rname[:1], name)
+    if name.startswith("map/battlebg/map_"):
+        return draw_background((667, 375), name, bands=True)
     if folder == "map" or column in ("bgImage",):
         return draw_background((1334, 750), name)
     if folder == "common" and base.startswith("btn_"):
@@ -533,7 +572,7 @@ def plan(res, redraw):
         path = resolve(res, name)
         return path is None or (redraw and drawn_by_us(path))
 
-    for name, row, table, column in table_names(res):
+    for name, row, table, column in table_names(res) + level_backgrounds(res):
         if name not in todo and wanted(name):
             todo[name] = (lambda n=name, r=row, t=table, c=column: picture_for(n, r, t, c))
     for name, (w, h, kind, text) in sorted(CODE_PICTURES.items()):

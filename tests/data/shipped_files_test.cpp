@@ -40,6 +40,19 @@ const std::map<std::string, std::string> kPictureColumns{
     {"fightImage", ""},    {"characterIcon", ""}, {"clazzIcon", ""},    {"photo", ""},
     {"imagePath", ""},     {"dialogPathImage", ""}, {"shadowImage", ""}, {"displayimage", ""},
     {"weaponIcon", "icon/weapon/"}};
+// Tables whose "icon" the run's reward page shows under a folder of its own.
+std::string extraIconFolder(const std::string& table) {
+  static const std::set<std::string> weapons{"MHandEquipment.json", "OffHandEquipment.json",
+                                             "UBodyEquipment.json", "ToyEquipment.json",
+                                             "LengendEquipment.json", "SuitEquipment.json"};
+  if (weapons.count(table)) return "icon/weapon/";
+  if (table == "Armor.json") return "icon/armor/";
+  if (table.rfind("Amulet", 0) == 0 && table != "AmuletEffect.json") return "icon/amulet/";
+  return "";
+}
+// Columns whose value an item cell turns into its frame: "common/r" + the last character of
+// the value's text + "f.png".
+const std::set<std::string> kFrameColumns{"rareRank", "quality"};
 // Table columns that name a skeleton: "anim/NAME.json" and its atlas "anim/NAME.atlas".
 const std::set<std::string> kSkeletonColumns{"spineName", "spineAnim"};
 
@@ -92,6 +105,7 @@ class ShippedFilesTest : public ::testing::Test {
           const std::string who = table + " " + id + " " + key;
           if (auto it = kPictureColumns.find(key); it != kPictureColumns.end() && !text.empty()) {
             want(it->second + text, who);
+            if (key == "icon" && !extraIconFolder(table).empty()) want(extraIconFolder(table) + text, who);
             continue;
           }
           if (kSkeletonColumns.count(key) && !text.empty()) {
@@ -100,6 +114,11 @@ class ShippedFilesTest : public ::testing::Test {
             want(base + ".atlas", who);
             continue;
           }
+        }
+        if (kFrameColumns.count(key) && (value.is_string() || value.is_number_integer())) {
+          const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+          if (!text.empty()) want("common/r" + text.substr(text.size() - 1) + "f.png", table + " " + id + " " + key);
+          continue;
         }
         walkTable(value, table, id);
       }
@@ -124,6 +143,11 @@ TEST_F(ShippedFilesTest, EveryNamedPictureSkeletonAndSoundShips) {
     ++tables;
   }
   EXPECT_GT(tables, 100);
+
+  // The map scene's background of every main level (the tutorial level shows the one of 10105).
+  const json levels = json::parse(readText(res_ + "/conf/TaskMain_1.json"));
+  for (const auto& [id, row] : levels.items())
+    want("map/battlebg/map_" + (id == "10100" ? std::string("10105") : id) + ".png", "TaskMain_1.json " + id + " (map background)");
 
   // Every picture a layout file names.
   const std::regex picture("\"([^\"]+\\.(png|jpg))\"");
@@ -160,6 +184,9 @@ TEST_F(ShippedFilesTest, EveryNamedPictureSkeletonAndSoundShips) {
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
       ++number;
+      if (line.find(".png\"") == std::string::npos && line.find(".wav\"") == std::string::npos &&
+          line.find(".mp3\"") == std::string::npos && line.find(".jpg\"") == std::string::npos)
+        continue;  // the expression is slow; most lines name no file
       const auto comment = line.find("//");
       for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it) {
         const auto& m = *it;
