@@ -447,6 +447,19 @@ def level_backgrounds(res):
             for lid, row in sorted(levels.items())]
 
 
+def hero_pictures(res):
+    """The team slot editor's pictures of every hero (HunterAttribute rows of classes 1 to 8):
+    "ui/role_list/fight_role_<id>.png" in a slot and "icon/role/role_<id>.png" in the list."""
+    with open(os.path.join(res, "conf", "HunterAttribute.json"), encoding="utf-8") as f:
+        roles = json.load(f)
+    out = []
+    for rid, row in sorted(roles.items()):
+        if isinstance(row.get("clazz"), int) and 1 <= row["clazz"] <= 8:
+            out.append(("ui/role_list/fight_role_%s.png" % rid, row, "HunterAttribute.json", ""))
+            out.append(("icon/role/role_%s.png" % rid, row, "HunterAttribute.json", ""))
+    return out
+
+
 def layout_names(res):
     out = set()
     pattern = re.compile(r'"([^"]+\.(?:png|jpg))"')
@@ -526,6 +539,10 @@ def picture_for(name, row, table, column):
         return draw_flag((80, 80), name)
     if name.startswith("ui/tech/"):
         return draw_hex_icon((80, 80), rname[:1], name)
+    if name.startswith("ui/role_list/fight_role_"):
+        return draw_portrait((110, 120), cls, name)
+    if name.startswith("icon/role/role_"):
+        return draw_portrait((96, 96), cls, name)
     if name.startswith("map/battlebg/map_"):
         return draw_background((667, 375), name, bands=True)
     if folder == "map" or column in ("bgImage",):
@@ -572,7 +589,7 @@ def plan(res, redraw):
         path = resolve(res, name)
         return path is None or (redraw and drawn_by_us(path))
 
-    for name, row, table, column in table_names(res) + level_backgrounds(res):
+    for name, row, table, column in table_names(res) + level_backgrounds(res) + hero_pictures(res):
         if name not in todo and wanted(name):
             todo[name] = (lambda n=name, r=row, t=table, c=column: picture_for(n, r, t, c))
     for name, (w, h, kind, text) in sorted(CODE_PICTURES.items()):

@@ -149,6 +149,15 @@ TEST_F(ShippedFilesTest, EveryNamedPictureSkeletonAndSoundShips) {
   for (const auto& [id, row] : levels.items())
     want("map/battlebg/map_" + (id == "10100" ? std::string("10105") : id) + ".png", "TaskMain_1.json " + id + " (map background)");
 
+  // The team slot editor's pictures of every hero (classes 1 to 8), by the hero's id.
+  const json roles = json::parse(readText(res_ + "/conf/HunterAttribute.json"));
+  for (const auto& [id, row] : roles.items()) {
+    const int cls = row.value("clazz", 0);
+    if (cls < 1 || cls > 8) continue;
+    want("ui/role_list/fight_role_" + id + ".png", "HunterAttribute.json " + id + " (team slot)");
+    want("icon/role/role_" + id + ".png", "HunterAttribute.json " + id + " (hero list)");
+  }
+
   // Every picture a layout file names.
   const std::regex picture("\"([^\"]+\\.(png|jpg))\"");
   int layouts = 0;
