@@ -218,24 +218,25 @@ def guide_picture(colour, diagram, lines):
 
 
 def hint_card_words():
-    """The entry tip's card (600 x 380): how to walk and how to fight, in words and a diagram."""
+    """The entry tip's card (600 x 330): how to walk and how to fight, in words and a diagram.
+    Its button stands 200 points below the centre, just under the card's lower edge."""
     Image, ImageDraw, _ = pil()
-    w, h = 600, 380
+    w, h = 600, 330
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img, "RGBA")
     d.rounded_rectangle([0, 0, w - 1, h - 1], radius=24, fill=(150, 110, 60, 255))
     d.rounded_rectangle([20, 20, w - 21, h - 21], radius=16, fill=(250, 244, 226, 255))
     centred_words(d, (20, 30, w - 20, 80), "点击身边的格子，喵人就会走过去", 28, (90, 60, 30), (250, 244, 226))
-    cy = 190
-    for i, (dx, dy) in enumerate(((-150, 0), (0, -50), (0, 50), (150, 0))):
+    cy = 168
+    for i, (dx, dy) in enumerate(((-150, 0), (0, -44), (0, 44), (150, 0))):
         cx = w / 2 + dx
         fill = (240, 210, 90, 255) if i in (1, 2) else (120, 190, 120, 255)
-        d.polygon([(cx, cy + dy - 46), (cx + 76, cy + dy), (cx, cy + dy + 46), (cx - 76, cy + dy)], fill=fill,
+        d.polygon([(cx, cy + dy - 42), (cx + 70, cy + dy), (cx, cy + dy + 42), (cx - 70, cy + dy)], fill=fill,
                   outline=(90, 60, 30, 255), width=3)
     d.ellipse([w / 2 - 150 - 22, cy - 22, w / 2 - 150 + 22, cy + 22], fill=(90, 150, 230, 255))
     d.ellipse([w / 2 + 150 - 22, cy - 22, w / 2 + 150 + 22, cy + 22], fill=(220, 80, 60, 255))
-    tap(d, w / 2, cy - 50)
-    centred_words(d, (20, h - 95, w - 20, h - 40), "撞上怪物就能攻击它", 28, (90, 60, 30), (250, 244, 226))
+    tap(d, w / 2, cy - 44)
+    centred_words(d, (20, h - 82, w - 20, h - 34), "撞上怪物就能攻击它", 28, (90, 60, 30), (250, 244, 226))
     return img
 
 
