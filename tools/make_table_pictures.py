@@ -258,6 +258,8 @@ def item_kind(name, folder):
     return "box"
 
 
+# The weapon card's quality badge: the word of each quality level.
+QUALITY_WORDS = {1: "普通", 2: "优秀", 3: "精良", 4: "史诗", 5: "传说"}
 QUALITY_RIM = {1: (150, 150, 150), 2: (80, 170, 80), 3: (70, 120, 210), 4: (160, 80, 200), 5: (230, 150, 40)}
 
 
@@ -349,9 +351,12 @@ def draw_background(size, key, bands=False):
         t = y / h
         d.line([(0, y), (w, y)], fill=tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,))
     if bands:  # the map's backgrounds: soft diagonal bands, as the other levels' have
-        for k in range(-h // 48, w // 48 + 1, 2):
-            x = k * 48
-            d.polygon([(x, 0), (x + 48, 0), (x + 48 - h, h), (x - h, h)], fill=(0, 0, 0, 16))
+        px = img.load()
+        for y in range(h):
+            for x in range(w):
+                if (x + y) // 48 % 2 == 0:
+                    r, g, b, a = px[x, y]
+                    px[x, y] = (int(r * 0.94), int(g * 0.94), int(b * 0.94), a)
         return img
     for k in range(5):
         x = w * (0.1 + 0.2 * k)
@@ -422,6 +427,8 @@ def table_names(res):
                     out.append((PICTURE_COLUMNS[k] + v, row, table, k))
                     if k == "icon" and extra_icon_folder(table):
                         out.append((extra_icon_folder(table) + v, row, table, k))
+                    if k == "weaponIcon" and isinstance(value.get("rareLv"), int):
+                        out.append(("ui/common/text_quality_%d.png" % value["rareLv"], row, table, "rareLv"))
                 else:
                     walk(v, row, table)
         elif isinstance(value, list):
@@ -539,6 +546,11 @@ def picture_for(name, row, table, column):
         return draw_flag((80, 80), name)
     if name.startswith("ui/tech/"):
         return draw_hex_icon((80, 80), rname[:1], name)
+    if name.startswith("ui/common/text_quality_"):
+        level = int(number.group(1)) if number else 1
+        img, d = framed((96, 36), QUALITY_RIM.get(level, (150, 150, 150)) + (255,), (60, 40, 20), 10)
+        words(d, (0, 0, 96, 36), QUALITY_WORDS.get(level, str(level)), 22)
+        return img
     if name.startswith("ui/role_list/fight_role_"):
         return draw_portrait((110, 120), cls, name)
     if name.startswith("icon/role/role_"):

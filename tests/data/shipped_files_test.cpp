@@ -106,6 +106,9 @@ class ShippedFilesTest : public ::testing::Test {
           if (auto it = kPictureColumns.find(key); it != kPictureColumns.end() && !text.empty()) {
             want(it->second + text, who);
             if (key == "icon" && !extraIconFolder(table).empty()) want(extraIconFolder(table) + text, who);
+            // The weapon card shows the quality badge of the row's rareLv.
+            if (key == "weaponIcon" && v.contains("rareLv") && v["rareLv"].is_number_integer())
+              want("ui/common/text_quality_" + v["rareLv"].dump() + ".png", who);
             continue;
           }
           if (kSkeletonColumns.count(key) && !text.empty()) {
