@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Draws the pictures that the configuration tables, the layout files and the screens' code
 name and that no other generator draws: the heroes' portraits, photos, class icons and fight
-figures, the NPCs' fight figures, the monsters' figures and icons, the item, equipment, gem,
-amulet, debris, skill, buff, flag and technology icons, the map background, and the few
-buttons, tabs and coin icons that screens name in their code.
+figures (and the team slot editor's pictures of each hero), the NPCs' fight figures, the
+monsters' figures and icons, the item, equipment, gem, amulet, debris, skill, buff, flag and
+technology icons (the weapon, armour and amulet icons also under the run reward page's
+folders "icon/weapon/", "icon/armor/" and "icon/amulet/"), the weapon card's quality badges,
+the map backgrounds of the main levels, and the few buttons, tabs and coin icons that screens
+name in their code.
 
 Each picture is a simple drawn shape; a picture that the game shows with words (the hero
-screen's tabs) carries them, drawn with the CJK font of the system. Names are resolved the
-way the client resolves them: under res/ first, then under res/ui/.
+screen's tabs, the quality badges) carries them, drawn with the CJK font of the system. Names
+are resolved the way the client resolves them: under res/ first, then under res/ui/. The
+test ShippedFilesTest (tests/data/shipped_files_test.cpp) walks the same names.
 
     tools/make_table_pictures.py [--res DIR] [--redraw] [--list]
 
@@ -511,7 +515,6 @@ def picture_for(name, row, table, column):
     folder = name.split("/")[0] if "/" in name else ""
     stem = os.path.splitext(base)[0]
     rname = str(row.get("name", ""))
-    rid = str(row.get("id", stem))
     cls = row.get("clazz") if isinstance(row.get("clazz"), int) else None
     number = re.search(r"(\d+)$", stem)
     if folder == "role":
