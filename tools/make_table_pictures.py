@@ -9,7 +9,7 @@ the map backgrounds of the main levels, and the few buttons, tabs and coin icons
 name in their code.
 
 Each picture is a simple drawn shape; a picture that the game shows with words (the hero
-screen's tabs, the quality badges) carries them, drawn with the CJK font of the system. Names
+quality badges) carries them, drawn with the CJK font of the system. Names
 are resolved the way the client resolves them: under res/ first, then under res/ui/. The
 test ShippedFilesTest (tests/data/shipped_files_test.cpp) walks the same names.
 
@@ -371,9 +371,20 @@ def draw_background(size, key, bands=False):
 def draw_code_picture(size, kind, text, key):
     w, h = size
     if kind in ("tab", "tab_on"):
+        # The layout's label names the tab along its bottom; the picture carries its symbol.
         on = kind == "tab_on"
         img, d = framed(size, ((240, 190, 90) if on else (120, 95, 70)) + (255,), (70, 45, 25), 18)
-        words(d, (0, 0, w, h), text, 34, fill=(255, 255, 255) if on else (235, 225, 210))
+        cx, cy, r = w / 2, h * 0.4, h * 0.22
+        ink = (255, 255, 255) if on else (235, 225, 210)
+        if text == "英雄":
+            cat_head(d, cx, cy + 4, r, (235, 200, 150))
+        elif text == "技能":
+            pts = [(cx + math.cos(math.radians(90 + 72 * k / 2)) * (r if k % 2 == 0 else r * 0.45),
+                    cy - math.sin(math.radians(90 + 72 * k / 2)) * (r if k % 2 == 0 else r * 0.45)) for k in range(10)]
+            d.polygon(pts, fill=(250, 220, 80), outline=(120, 80, 20))
+        else:
+            d.rounded_rectangle([cx - r, cy - r * 0.6, cx + r, cy + r], radius=8, fill=(170, 110, 60), outline=ink, width=3)
+            d.arc([cx - r * 0.5, cy - r * 1.2, cx + r * 0.5, cy - r * 0.2], 180, 360, fill=ink, width=4)
         return img
     if kind == "plate_grey":
         img, _ = framed(size, (170, 165, 160, 255), (110, 105, 100), 14)
@@ -525,7 +536,7 @@ def picture_for(name, row, table, column):
         if stem.startswith("portrait_"):
             return draw_portrait((120, 120), cls, name, npc)
         if stem.startswith("icon_"):
-            return draw_class_icon((64, 64), cls, name)
+            return draw_class_icon((96, 96), cls, name)
         if stem.startswith("photo_"):
             return draw_figure((300, 400), cls, name, True, npc=npc)
         if stem.startswith("fight_"):
