@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the art of the fights on the map as simple shapes and writes it under res/: the strike
-effect, the skill effects (fire, fire bomb, ice, electricity, healing), each a skeleton of our
+effect, the skill effects (fire, fire bomb, ice, electricity, healing) and a weapon's fire
+enchantment, each a skeleton of our
 own format (docs/skeleton-format.md) playing "animation" once, and the three bitmap fonts of
 the floating texts (docs/bitmap-font.md): "font_battle_red" (damage: "-" and digits),
 "font_battle_green" (healing: "+" and digits) and "buff" (the immunity and block words and
@@ -65,6 +66,8 @@ EFFECTS = {
     "effect_attack": (lambda: star(96, (255, 250, 210, 240)), 0.3,
                       [{"time": 0, "scale": 0.5, "alpha": 1}, {"time": 0.3, "scale": 1.3, "alpha": 0}]),
     "huoyan": (lambda: blob(120, (255, 240, 120, 240), (230, 60, 20, 200)), 0.9, FLICKER),
+    # the fire enchantment of a weapon (WeaponEffect spineName)
+    "effect_fire": (lambda: blob(96, (255, 220, 120, 230), (240, 80, 20, 180)), 0.9, FLICKER),
     "baozhahuo": (lambda: blob(140, (255, 255, 200, 255), (240, 90, 20, 200)), 0.5, BURST),
     "bing": (lambda: blob(120, (230, 250, 255, 240), (90, 170, 240, 200)), 0.9, FLICKER),
     "dian": (lambda: star(120, (250, 240, 90, 240)), 0.9, FLICKER),

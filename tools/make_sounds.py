@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes the authored sounds the login road and the map run play: a short click and quiet
-music loops.
+music loops, the back and tab clicks of the pop-ups and the mail list, and the map's skill and
+explosion effects (a falling tone, a noise burst, a rising sweep).
 
     tools/make_sounds.py            writes res/sound/ui/clickBotton1.wav, res/music/village_loop.mp3,
                                     res/music/map_milin_loop.mp3, the run end's music pieces
-                                    and res/sound/ui/flip_card.wav
+                                    and res/sound/ui/flip_card.wav, back.wav, tab.wav,
+                                    boom.wav, fireSkill1.wav, iceSkill1.wav, summonSkill1.wav
+                                    and thunderSkill.wav
 
 Standard library only; the output is the same on every run.
 """
@@ -23,6 +26,28 @@ def click(path: pathlib.Path, pitch: float = 880, seconds: float = 0.05) -> None
     for i in range(n):
         envelope = 1.0 - i / n
         frames += struct.pack("<h", int(9000 * envelope * math.sin(2 * math.pi * pitch * i / rate)))
+    path.parent.mkdir(parents=True, exist_ok=True)
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
+def effect(path: pathlib.Path, seconds: float, start: float, end: float, noise: float) -> None:
+    """A tone gliding from `start` to `end` Hz, mixed with a share `noise` of a fixed noise
+    (a linear congruential sequence, so every run writes the same bytes), fading out."""
+    rate = 22050
+    n = int(rate * seconds)
+    frames = bytearray()
+    phase, seed = 0.0, 12345
+    for i in range(n):
+        t = i / n
+        phase += 2 * math.pi * (start + (end - start) * t) / rate
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        grain = seed / 0x3FFFFFFF - 1.0
+        sample = (1 - noise) * math.sin(phase) + noise * grain
+        frames += struct.pack("<h", int(9000 * (1.0 - t) ** 2 * sample))
     path.parent.mkdir(parents=True, exist_ok=True)
     with wave.open(str(path), "wb") as w:
         w.setnchannels(1)
@@ -52,3 +77,12 @@ if __name__ == "__main__":
     for name in ("battle_win", "battle_failed", "task_success", "task_failed"):
         silent_mp3(ROOT / ("music/%s.mp3" % name), 1.0)
     click(ROOT / "sound/ui/flip_card.wav", 1320, 0.04)
+    # the pop-ups' close button and the mail list's tabs
+    click(ROOT / "sound/ui/back.wav", 520, 0.06)
+    click(ROOT / "sound/ui/tab.wav", 990, 0.04)
+    # the map: a bomb going off and the skills' effects
+    effect(ROOT / "sound/ui/boom.wav", 0.5, 90, 40, 0.8)
+    effect(ROOT / "sound/ui/fireSkill1.wav", 0.4, 300, 120, 0.5)
+    effect(ROOT / "sound/ui/iceSkill1.wav", 0.35, 1800, 1400, 0.1)
+    effect(ROOT / "sound/ui/summonSkill1.wav", 0.4, 300, 900, 0.05)
+    effect(ROOT / "sound/ui/thunderSkill.wav", 0.45, 160, 60, 0.9)

@@ -201,6 +201,9 @@ def images():
     }
     for q, edge in QUALITY_EDGES.items():
         out["r%df.png" % q] = (96, 96, framed_box(96, 96, 10, 4, (50, 46, 42, 235), edge))
+    # the equipment tables rank by letter (rareRank "D" to "S"); the cell takes its last character
+    for rank, q in (("D", 1), ("C", 2), ("B", 3), ("A", 4), ("S", 5)):
+        out["r%sf.png" % rank] = (96, 96, framed_box(96, 96, 10, 4, (50, 46, 42, 235), QUALITY_EDGES[q]))
     return out
 
 

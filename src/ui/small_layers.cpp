@@ -12,30 +12,27 @@
 #include "ui/pop_layout_effect.h"
 #include "ui/ui_kit.h"
 
-namespace {
+std::array<std::string, 7> RuleLayer::ruleTexts_;
+bool RuleLayer::ruleTextsLoaded_ = false;
 
-const std::array<std::string, 7>& ruleTexts() {
-  static const std::array<std::string, 7> texts = [] {
-    std::array<std::string, 7> t;
-    RuleConf conf;
-    if (conf.load()) {
-      for (int id = 1; id <= 6; ++id) {
-        const nlohmann::json* row = conf.get(std::to_string(id));
-        if (row && row->is_object() && row->contains("desc") && row->at("desc").is_string())
-          t[static_cast<size_t>(id)] = row->at("desc").get<std::string>();
-      }
+void RuleLayer::loadRuleTexts() {
+  ruleTexts_ = {};
+  RuleConf conf;
+  if (conf.load()) {
+    for (int id = 1; id <= 6; ++id) {
+      const nlohmann::json* row = conf.get(std::to_string(id));
+      if (row && row->is_object() && row->contains("desc") && row->at("desc").is_string())
+        ruleTexts_[static_cast<size_t>(id)] = row->at("desc").get<std::string>();
     }
-    conf.unload();
-    return t;
-  }();
-  return texts;
+  }
+  conf.unload();
+  ruleTextsLoaded_ = true;
 }
 
-}  // namespace
-
 const std::string& RuleLayer::ruleText(int mode) {
-  static const std::string none;
-  return mode >= 1 && mode <= 6 ? ruleTexts()[static_cast<size_t>(mode)] : none;
+  if (!ruleTextsLoaded_) loadRuleTexts();
+  // Slot 0 stays empty: it answers every mode outside 1..6.
+  return ruleTexts_[mode >= 1 && mode <= 6 ? static_cast<size_t>(mode) : 0];
 }
 
 std::shared_ptr<RuleLayer> RuleLayer::create(int mode) {

@@ -2,6 +2,7 @@
 // TipSkipTextLayer (the "tap anywhere to skip" line at the bottom of the screen).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -19,9 +20,12 @@ class RuleLayer : public tw::Node {
   static constexpr const char* kLayout = "ui/common_rule.json";
   static constexpr int TYPE_PVP = 1, TYPE_COLOSSEUM = 2, TYPE_FIGHTSKILL = 3, TYPE_HANAFUDA = 4,
                        TYPE_PRACTISE = 5, TYPE_HOTWELL = 6;
-  /// The rule text of a mode, read once from the rule table (`desc` of rows 1..6); "" for any
-  /// other mode or a missing row.
+  /// The rule text of a mode, from the class's copy of the rule table (`desc` of rows 1..6,
+  /// read at first use); "" for any other mode or a missing row.
   static const std::string& ruleText(int mode);
+  /// Reads the six rule texts from the rule table again (the first `ruleText` does it by
+  /// itself; call this after the table or the search path changed).
+  static void loadRuleTexts();
   /// Builds the pop-up for `mode`; the caller adds it as its child.
   static std::shared_ptr<RuleLayer> create(int mode);
 
@@ -33,6 +37,8 @@ class RuleLayer : public tw::Node {
 
  private:
   std::shared_ptr<PopLayoutEffect> popup_;
+  static std::array<std::string, 7> ruleTexts_;  // by mode; slot 0 is the empty text
+  static bool ruleTextsLoaded_;
 };
 
 class TipSkipTextLayer : public tw::Node {

@@ -50,9 +50,17 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
   auto cb = [&](const json&, bool) { ++replies; };
   // One request at a time: the local server gives every kept-alive connection its own worker,
   // so a burst of parallel requests would queue behind idle connections.
+  // A request that gets no answer ends the test at once (the macros return on false): a
+  // failed assertion inside this lambda would only leave the lambda, and every further
+  // request would wait out its own time-out.
   auto wait = [&] {
     const int want = static_cast<int>(expected.size());
-    ASSERT_TRUE(pumpUntil([&] { return replies == want; })) << expected.back().function;
+    if (pumpUntil([&] { return replies == want; })) return true;
+    const auto got = server->requests(expected.back().name);
+    ADD_FAILURE() << expected.back().function << " (\"" << expected.back().name
+                  << "\") got no reply; the server received it " << got.size() << " time(s)"
+                  << (got.empty() || got[0].decoded ? "" : ", and could not decode it");
+    return false;
   };
   int number = 100;
   auto text = [](const char* fn, const char* field) { return std::string(fn) + "." + field; };
@@ -65,52 +73,52 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
 
 #define TW_V(fn, a) text(#fn, #a)
 #define TW_REQ0(fn, nm, ch) \
-  expected.push_back({#fn, nm, ch, identity(ch, json::object())}); netRequest_##fn(cb); wait();
+  expected.push_back({#fn, nm, ch, identity(ch, json::object())}); netRequest_##fn(cb); if (!wait()) return;
 #define TW_REQ1(fn, nm, ch, a)                                              \
   expected.push_back({#fn, nm, ch, identity(ch, {{#a, TW_V(fn, a)}})}); \
-  netRequest_##fn(TW_V(fn, a), cb); wait();
+  netRequest_##fn(TW_V(fn, a), cb); if (!wait()) return;
 #define TW_REQ2(fn, nm, ch, a, b)                                                        \
   expected.push_back({#fn, nm, ch, identity(ch, {{#a, TW_V(fn, a)}, {#b, TW_V(fn, b)}})}); \
-  netRequest_##fn(TW_V(fn, a), TW_V(fn, b), cb); wait();
+  netRequest_##fn(TW_V(fn, a), TW_V(fn, b), cb); if (!wait()) return;
 #define TW_REQ3(fn, nm, ch, a, b, c)                                                     \
   expected.push_back(                                                                    \
       {#fn, nm, ch,                                                                      \
        identity(ch, {{#a, TW_V(fn, a)}, {#b, TW_V(fn, b)}, {#c, TW_V(fn, c)}})});        \
-  netRequest_##fn(TW_V(fn, a), TW_V(fn, b), TW_V(fn, c), cb); wait();
+  netRequest_##fn(TW_V(fn, a), TW_V(fn, b), TW_V(fn, c), cb); if (!wait()) return;
 #define TW_REQ4(fn, nm, ch, a, b, c, d)                                                   \
   expected.push_back({#fn, nm, ch,                                                        \
                       identity(ch, {{#a, TW_V(fn, a)}, {#b, TW_V(fn, b)}, {#c, TW_V(fn, c)}, \
                                     {#d, TW_V(fn, d)}})});                                \
-  netRequest_##fn(TW_V(fn, a), TW_V(fn, b), TW_V(fn, c), TW_V(fn, d), cb); wait();
+  netRequest_##fn(TW_V(fn, a), TW_V(fn, b), TW_V(fn, c), TW_V(fn, d), cb); if (!wait()) return;
 #define TW_REQ5(fn, nm, ch, a, b, c, d, e)                                                \
   expected.push_back({#fn, nm, ch,                                                        \
                       identity(ch, {{#a, TW_V(fn, a)}, {#b, TW_V(fn, b)}, {#c, TW_V(fn, c)}, \
                                     {#d, TW_V(fn, d)}, {#e, TW_V(fn, e)}})});             \
-  netRequest_##fn(TW_V(fn, a), TW_V(fn, b), TW_V(fn, c), TW_V(fn, d), TW_V(fn, e), cb); wait();
+  netRequest_##fn(TW_V(fn, a), TW_V(fn, b), TW_V(fn, c), TW_V(fn, d), TW_V(fn, e), cb); if (!wait()) return;
 #define TW_REQ6(fn, nm, ch, a, b, c, d, e, f)                                             \
   expected.push_back({#fn, nm, ch,                                                        \
                       identity(ch, {{#a, TW_V(fn, a)}, {#b, TW_V(fn, b)}, {#c, TW_V(fn, c)}, \
                                     {#d, TW_V(fn, d)}, {#e, TW_V(fn, e)}, {#f, TW_V(fn, f)}})}); \
   netRequest_##fn(TW_V(fn, a), TW_V(fn, b), TW_V(fn, c), TW_V(fn, d), TW_V(fn, e),       \
-                  TW_V(fn, f), cb); wait();
+                  TW_V(fn, f), cb); if (!wait()) return;
   // Numeric functions get numbers written as text and must send the numbers.
 #define TW_NUM1(fn, nm, ch, a)                                                   \
   {                                                                              \
     const int na = ++number;                                                     \
     expected.push_back({#fn, nm, ch, identity(ch, {{#a, na}})});                 \
-    netRequest_##fn(std::to_string(na), cb); wait();                                     \
+    netRequest_##fn(std::to_string(na), cb); if (!wait()) return;                                     \
   }
 #define TW_NUM2(fn, nm, ch, a, b)                                                \
   {                                                                              \
     const int na = ++number, nb = ++number;                                      \
     expected.push_back({#fn, nm, ch, identity(ch, {{#a, na}, {#b, nb}})});       \
-    netRequest_##fn(std::to_string(na), std::to_string(nb), cb); wait();                 \
+    netRequest_##fn(std::to_string(na), std::to_string(nb), cb); if (!wait()) return;                 \
   }
 #define TW_NUM3(fn, nm, ch, a, b, c)                                                  \
   {                                                                                   \
     const int na = ++number, nb = ++number, nc = ++number;                            \
     expected.push_back({#fn, nm, ch, identity(ch, {{#a, na}, {#b, nb}, {#c, nc}})});  \
-    netRequest_##fn(std::to_string(na), std::to_string(nb), std::to_string(nc), cb); wait(); \
+    netRequest_##fn(std::to_string(na), std::to_string(nb), std::to_string(nc), cb); if (!wait()) return; \
   }
 #include "core/request_table.inc"
 #undef TW_V

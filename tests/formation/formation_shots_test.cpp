@@ -68,7 +68,7 @@ TEST_F(FormationShots, TheSceneTheEditorTheBackpackAndTheSlotEditor) {
   director()->popScene();
   step(1.f / 60);
   auto host = tw::Layer::create();
-  director()->getRunningScene()->addChild(host);
+  director()->getRunningScene()->addChild(host, 10000);  // over the hub's own layers
   host->addChild(EditTeamLayer::create());
   shot("edit_team");
 }

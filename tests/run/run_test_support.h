@@ -32,6 +32,9 @@ class RunServerTest : public kittest::WithLoopbackServer<scenetest::MapSceneTest
   void SetUp() override {
     kittest::WithLoopbackServer<scenetest::MapSceneTest>::SetUp();
     startServer();
+    // The server's start sets the globals to the client's defaults, the guide's switch among
+    // them: these tests play without the guide, as the map tests do; its own tests turn it on.
+    setGuideSwitch(false);
     // Images resolve through the search path, as the client installs it at start-up.
     tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
     holder = tw::Scene::create();

@@ -36,6 +36,7 @@ class SmallLayersTest : public KitTest {
     t["3"]["desc"] = "<b>斗技</b>";
     std::ofstream(dir / "conf/PlayDesc.json") << t.dump();
     tw::Files::instance().setSearchPaths({dir.string(), resDir() + "/ui", resDir()});
+    RuleLayer::loadRuleTexts();  // this fixture's table, whichever table a test before read
   }
   void TearDown() override {
     KitTest::TearDown();
@@ -45,7 +46,13 @@ class SmallLayersTest : public KitTest {
   fs::path dir;
 };
 
-class ShippedRulesTest : public KitTest {};
+class ShippedRulesTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    RuleLayer::loadRuleTexts();
+  }
+};
 
 TEST_F(ShippedRulesTest, EveryModeShowsItsRowOfTheShippedTable) {
   std::ifstream in(resDir() + "/conf/PlayDesc.json");

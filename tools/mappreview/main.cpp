@@ -17,17 +17,37 @@
 #include "platform/scene/render_queue.h"
 #include "platform/sys/files.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tw-map-preview [--res DIR] [--out DIR]\n"
+    "  Draws the tutorial map's scene from fixed seeds, headless, and writes\n"
+    "  map_entry.png, map_revealed.png and map_minimap.png into the output folder.\n"
+    "  --res DIR   the resource folder (default: the source tree's res)\n"
+    "  --out DIR   the output folder (default: out)\n"
+    "  --help      this text\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string res = TW_SOURCE_DIR "/res", out = "out";
   std::string login = TW_SOURCE_DIR "/tools/localserver/world/Login.json";
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--res") res = argv[i + 1];
-    else if (a == "--out") out = argv[i + 1];
-    else {
-      std::fprintf(stderr, "usage: tw-map-preview [--res DIR] [--out DIR]\n");
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    const bool takesValue = a == "--res" || a == "--out";
+    if (!takesValue) {
+      std::fprintf(stderr, "tw-map-preview: unknown option '%s'\n%s", a.c_str(), kUsage);
       return 2;
     }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "tw-map-preview: %s needs a value\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+    (a == "--res" ? res : out) = argv[++i];
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);

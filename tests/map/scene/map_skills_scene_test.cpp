@@ -27,6 +27,7 @@ class MapSkillsSceneTest : public kittest::WithLoopbackServer<scenetest::MapScen
   void SetUp() override {
     kittest::WithLoopbackServer<scenetest::MapSceneTest>::SetUp();
     startServer();
+    setGuideSwitch(false);  // the server's start set the globals' defaults, the guide's on among them
   }
 
   /// Frames (1/60 s) until `done` holds, pumping the client when `pump`.
