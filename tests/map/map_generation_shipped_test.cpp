@@ -152,9 +152,12 @@ TEST_F(ShippedMapTest, EveryCodeTypeAndTeamTheFilesNameHasItsRow) {
   EXPECT_EQ(files, 42);  // 38 of the eight chapters and the four of map 10199, the map skills' fixture
   auto firstMonsterSize = [&](const std::string& team) {
     EXPECT_TRUE(teams.contains(team)) << team;
+    if (!teams.contains(team) || !teams[team].contains("monster1")) return 0;
     const std::string m = std::to_string(teams[team]["monster1"].get<long long>());
     EXPECT_TRUE(monsters.contains(m)) << m;
-    for (const json& each : teams[team]["monsters"]) EXPECT_TRUE(monsters.contains(std::to_string(each.get<long long>())));
+    for (int k = 1; teams[team].contains("monster" + std::to_string(k)); ++k)
+      EXPECT_TRUE(monsters.contains(std::to_string(teams[team]["monster" + std::to_string(k)].get<long long>())));
+    if (!monsters.contains(m)) return 0;
     return monsters[m]["size"].get<int>();
   };
   for (const std::string& t : bossTeams) EXPECT_EQ(firstMonsterSize(t), 4) << t;
@@ -162,6 +165,80 @@ TEST_F(ShippedMapTest, EveryCodeTypeAndTeamTheFilesNameHasItsRow) {
   for (const auto& [id, task] : tasks.items()) {
     EXPECT_TRUE(task.contains("shopId") && task.contains("dropValue")) << id;
   }
+}
+
+// The levels of the world map, pinned like the tutorial: a change to their files or to
+// generation shows here (update the pins deliberately when the content changes).
+TEST_F(ShippedMapTest, ChapterMapsArePinned) {
+  const std::pair<const char*, std::uint64_t> pins[] = {
+      {"10101", 0ULL}, {"10102", 0ULL}, {"10103", 0ULL}};
+  for (const auto& [mapId, sum] : pins) {
+    SCOPED_TRACE(mapId);
+    const MapData data = generate(mapId, 7, "20261231");
+    ASSERT_TRUE(MAPRANDOM);
+    EXPECT_EQ(maptest::checksum(data, *MAPRANDOM), sum);
+  }
+}
+
+// Every event and mechanism point type stands in some level's files, and the levels' teams
+// bring at least a dozen monsters.
+TEST_F(ShippedMapTest, TheLevelsPlaceEveryEventAndMechanismPoint) {
+  const std::string conf = maptest::resDir() + "/conf/";
+  const json teams = maptest::readJson(conf + "MonsterTeam_Main_1.json");
+  std::set<int> types;
+  std::set<long long> monsters;
+  for (int chapter = 1; chapter <= 8; ++chapter)
+    for (int q = 1; q <= 4; ++q)
+      for (int n = 1; n <= 20; ++n) {
+        const std::string name = conf + "Map_" + std::to_string(q * 10000 + chapter * 100 + n) + ".json";
+        if (!std::filesystem::exists(name)) break;
+        for (const json& r : maptest::readJson(name)["1"]["eventPoint"]) {
+          types.insert(r["partType"].get<int>());
+          const std::string team = r["partMonsterTeam"].get<std::string>();
+          if (!team.empty() && teams.contains(team)) monsters.insert(teams[team]["monster1"].get<long long>());
+        }
+      }
+  const int wanted[] = {
+      MAP_POINT_TYPE_QUALITYBOX1, MAP_POINT_TYPE_BEFIRE_WALL, MAP_POINT_TYPE_BEELECTRIC_WALL, MAP_POINT_TYPE_DOORGOD,
+      MAP_POINT_TYPE_SPRING, MAP_POINT_TYPE_TURNCARD, MAP_POINT_TYPE_RIVERGOD, MAP_POINT_TYPE_EXCHANGE,
+      MAP_POINT_TYPE_BLESS, MAP_POINT_TYPE_SHOP, MAP_POINT_TYPE_PANDORABOX, MAP_POINT_TYPE_RIDDLE,
+      MAP_POINT_TYPE_TAUNT_FIRECRACKER, MAP_POINT_TYPE_ORGANSWITCH, MAP_POINT_TYPE_ORGANDOOR,
+      MAP_POINT_TYPE_FEEDER_NPCEVENT, MAP_POINT_TYPE_FLAME_JET, MAP_POINT_TYPE_LASER_JET, MAP_POINT_TYPE_ELECTRIC_JET,
+      MAP_POINT_TYPE_BLOWER_JET, MAP_POINT_TYPE_FRAGILE_FLOOR, MAP_POINT_TYPE_STEPON_ICE_FLOOR,
+      MAP_POINT_TYPE_STEPON_FIRE_FLOOR, MAP_POINT_TYPE_STEPON_ELECTRIC_FLOOR, MAP_POINT_TYPE_ROTATE_CUT,
+      MAP_POINT_TYPE_ELECTRIC_HENGMOVE_JET_SEND, MAP_POINT_TYPE_ELECTRIC_HENGMOVE_JET_RECIEVE,
+      MAP_POINT_TYPE_ELECTRIC_SHUMOVE_JET_SEND, MAP_POINT_TYPE_ELECTRIC_SHUMOVE_JET_RECIEVE,
+      MAP_POINT_TYPE_ICEBALL_CIRCLEMOVE, MAP_POINT_TYPE_ELECTRIC_CIRCLEMOVE, MAP_POINT_TYPE_FIRE_CIRCLEMOVE,
+      MAP_POINT_TYPE_NORMALCRACKER, MAP_POINT_TYPE_FIRECRACKER, MAP_POINT_TYPE_ICECRACKER, MAP_POINT_TYPE_ICEMINE,
+      MAP_POINT_TYPE_NORMALMINE, MAP_POINT_TYPE_ELECTRICMINE, MAP_POINT_TYPE_SWITCH};
+  for (int t : wanted) EXPECT_TRUE(types.count(t)) << "point type " << t;
+  EXPECT_GE(monsters.size(), 12u);
+}
+
+// Level 10101's first room: from the entrance toward x+1 a chest, a riddle, a mine and an ice
+// plate, the shop beside the chest toward y-1, whichever quadrant the entrance falls in. The
+// input script res/scripts/chapter_tour.txt walks it.
+TEST_F(ShippedMapTest, TheFirstLevelsEntranceRoomHoldsTheTour) {
+  std::set<int> entranceQuadrants;
+  for (std::uint32_t s = 1; s <= 24; ++s) {
+    SCOPED_TRACE(s);
+    const MapData data = generate("10101", s * 104729, std::to_string(s * 17));
+    MapPointPtr entrance;
+    for (const auto& p : data.mapSection.mapPart)
+      if (p->partType == MAP_POINT_TYPE_ENTRANCE) entrance = p;
+    ASSERT_TRUE(entrance);
+    entranceQuadrants.insert(quadrantOf({entrance->x, entrance->y}));
+    auto typeAt = [&](int dx, int dy) {
+      const auto& p = MAPRANDOM->at(entrance->x + dx, entrance->y + dy).point;
+      return p && p->partType ? *p->partType : 0;
+    };
+    EXPECT_EQ(typeAt(1, 0), MAP_POINT_TYPE_QUALITYBOX1);
+    EXPECT_EQ(typeAt(1, -1), MAP_POINT_TYPE_SHOP);
+    EXPECT_EQ(typeAt(2, 0), MAP_POINT_TYPE_RIDDLE);
+    EXPECT_EQ(typeAt(3, 0), MAP_POINT_TYPE_NORMALMINE);
+    EXPECT_EQ(typeAt(4, 0), MAP_POINT_TYPE_STEPON_ICE_FLOOR);
+  }
+  EXPECT_EQ(entranceQuadrants.size(), 4u);
 }
 
 }  // namespace
