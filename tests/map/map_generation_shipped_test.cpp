@@ -171,7 +171,7 @@ TEST_F(ShippedMapTest, EveryCodeTypeAndTeamTheFilesNameHasItsRow) {
 // generation shows here (update the pins deliberately when the content changes).
 TEST_F(ShippedMapTest, ChapterMapsArePinned) {
   const std::pair<const char*, std::uint64_t> pins[] = {
-      {"10101", 0ULL}, {"10102", 0ULL}, {"10103", 0ULL}};
+      {"10101", 8801435009153925453ULL}, {"10102", 9868602065347989348ULL}, {"10103", 6599195027357239097ULL}};
   for (const auto& [mapId, sum] : pins) {
     SCOPED_TRACE(mapId);
     const MapData data = generate(mapId, 7, "20261231");
@@ -192,7 +192,8 @@ TEST_F(ShippedMapTest, TheLevelsPlaceEveryEventAndMechanismPoint) {
       for (int n = 1; n <= 20; ++n) {
         const std::string name = conf + "Map_" + std::to_string(q * 10000 + chapter * 100 + n) + ".json";
         if (!std::filesystem::exists(name)) break;
-        for (const json& r : maptest::readJson(name)["1"]["eventPoint"]) {
+        const json file = maptest::readJson(name);
+        for (const json& r : file["1"]["eventPoint"]) {
           types.insert(r["partType"].get<int>());
           const std::string team = r["partMonsterTeam"].get<std::string>();
           if (!team.empty() && teams.contains(team)) monsters.insert(teams[team]["monster1"].get<long long>());
