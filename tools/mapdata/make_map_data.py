@@ -404,10 +404,48 @@ def tables():
 EVENT_SCREEN_TYPES = (8, 11, 12, 13, 16, 17)
 
 
+# The new monsters' figures (anim/<name>): body colour, head colour, eye colour, body width and
+# height, head radius, head on the body (else inside it, like the slime).
+FIGURES = {
+    "monster_bomber": ((150, 90, 50, 255), (170, 190, 90), (250, 120, 30, 255), 54, 64, 24, True),
+    "monster_sapper": ((110, 110, 70, 255), (160, 170, 90), (30, 30, 30, 255), 58, 58, 23, True),
+    "monster_splitter": ((170, 90, 200, 230), (200, 140, 220), (40, 10, 60, 255), 88, 54, 22, False),
+    "monster_lizard": ((220, 90, 40, 255), (240, 150, 60), (255, 240, 120, 255), 70, 48, 20, True),
+    "monster_summoner": ((80, 50, 120, 255), (200, 180, 220), (120, 240, 255, 255), 52, 76, 24, True),
+    "monster_imp": ((200, 60, 60, 255), (230, 110, 110), (255, 255, 120, 255), 36, 40, 16, True),
+    "monster_drummer": ((170, 60, 40, 255), (220, 180, 140), (30, 30, 30, 255), 70, 66, 24, True),
+    "monster_shifter": ((100, 190, 180, 220), (150, 220, 210), (20, 60, 60, 255), 80, 56, 22, False),
+    "monster_maw": ((90, 140, 60, 255), (130, 180, 90), (255, 60, 60, 255), 84, 84, 30, True),
+    "monster_ghost": ((210, 210, 240, 170), (235, 235, 255), (60, 60, 140, 255), 50, 70, 22, True),
+    "monster_wolf": ((120, 120, 130, 255), (160, 160, 170), (250, 200, 40, 255), 72, 52, 22, True),
+    "monster_demon": ((40, 30, 70, 255), (90, 70, 130), (255, 60, 200, 255), 60, 78, 24, True),
+    "monster_beetle": ((40, 120, 110, 255), (90, 170, 160), (230, 250, 255, 255), 78, 46, 20, True),
+    "monster_snowman": ((235, 240, 250, 255), (250, 250, 255), (30, 30, 50, 255), 70, 70, 28, True),
+    "monster_golem": ((130, 125, 115, 255), (160, 155, 145), (90, 220, 255, 255), 80, 90, 28, True),
+    "monster_guard": ((80, 150, 210, 255), (200, 220, 240), (20, 40, 90, 255), 60, 76, 25, True),
+    "monster_bug": ((200, 170, 40, 255), (230, 200, 70), (120, 20, 20, 255), 50, 36, 16, True),
+    "monster_forest_troll": ((60, 110, 60, 255), (100, 150, 90), (255, 220, 40, 255), 96, 110, 34, True),
+    "monster_lava_troll": ((150, 50, 30, 255), (200, 100, 50), (255, 240, 100, 255), 100, 112, 35, True),
+    "monster_frost_troll": ((90, 150, 210, 255), (180, 220, 250), (255, 255, 255, 255), 104, 116, 36, True),
+}
+
+
 def pictures():
-    """The event tiles of the event screens' points, drawn like the map's other event tiles."""
+    """The event tiles of the event screens' points, drawn like the map's other event tiles, and
+    the new monsters' figures, made like the map's other figures."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     import make_map_art  # noqa: E402  (tools/make_map_art.py: the map's drawn shapes)
+    anim = os.path.join(CONF, "..", "anim")
+    for name, (body, head, eye, bw, bh, hr, on_body) in sorted(FIGURES.items()):
+        w, h, px, rects = make_map_art.figure_sheet(body, head, eye, bw, bh, hr)
+        make_map_art.write_png(os.path.join(anim, name + ".png"), w, h, px)
+        with open(os.path.join(anim, name + ".json"), "w", encoding="utf-8") as f:
+            json.dump(make_map_art.figure_skeleton(bw, bh, hr, on_body), f, indent=1, sort_keys=True)
+            f.write("\n")
+        with open(os.path.join(anim, name + ".atlas"), "w", encoding="utf-8") as f:
+            f.write("# %s: the parts of one sheet\n" % name)
+            for part, (x, y, pw, ph) in sorted(rects.items()):
+                f.write("%s = %s.png %d %d %d %d\n" % (part, name, x, y, pw, ph))
     looks = {8: ((200, 60, 50, 255), (250, 210, 80, 255), "chest"),      # door god: a red gate
              11: ((70, 90, 170, 255), (240, 240, 250, 255), "chest"),    # card flip: a card table
              12: ((60, 150, 200, 255), (230, 240, 255, 255), "round"),   # river god: a pool
@@ -437,30 +475,30 @@ MONSTERS = {
     100002: ("哥布林", "monster_goblin", 1, 500, 45, 0, 0, [910002]),
     100003: ("巨魔王", "monster_troll_king", 4, 3000, 120, 0, 0, [910003]),
     # chapter 1
-    100004: ("爆破哥布林", "monster_goblin", 1, 1400, 60, 0, 0, [910004]),
-    100005: ("地雷工兵", "monster_goblin", 1, 1200, 55, 0, 1, [910005]),
-    100006: ("分裂史莱姆", "monster_slime", 1, 1800, 50, 0, 0, [910006]),
-    100007: ("火蜥蜴", "monster_slime", 1, 1600, 65, 0, 1, [910007, 910008, 910009]),
+    100004: ("爆破哥布林", "monster_bomber", 1, 1400, 60, 0, 0, [910004]),
+    100005: ("地雷工兵", "monster_sapper", 1, 1200, 55, 0, 1, [910005]),
+    100006: ("分裂史莱姆", "monster_splitter", 1, 1800, 50, 0, 0, [910006]),
+    100007: ("火蜥蜴", "monster_lizard", 1, 1600, 65, 0, 1, [910007, 910008, 910009]),
     # chapter 2
-    100008: ("召唤师", "monster_goblin", 1, 2200, 70, 0, 0, [910010, 910011]),
-    100009: ("小鬼", "monster_slime", 1, 500, 40, 0, 1, [910012]),
-    100010: ("战鼓手", "monster_goblin", 1, 2000, 70, 0, 0, [910013]),
-    100011: ("变形怪", "monster_slime", 1, 1800, 60, 0, 0, [910014]),
-    100012: ("巨口怪", "monster_goblin", 1, 3200, 90, 0, 1, []),
-    100013: ("闪现鬼", "monster_goblin", 1, 1500, 75, 0, 1, [910015, 910016]),
-    100014: ("追踪狼", "monster_goblin", 1, 2000, 80, 0, 1, [910017]),
-    100015: ("夜魔", "monster_slime", 1, 2400, 85, 0, 0, [910018, 910019]),
+    100008: ("召唤师", "monster_summoner", 1, 2200, 70, 0, 0, [910010, 910011]),
+    100009: ("小鬼", "monster_imp", 1, 500, 40, 0, 1, [910012]),
+    100010: ("战鼓手", "monster_drummer", 1, 2000, 70, 0, 0, [910013]),
+    100011: ("变形怪", "monster_shifter", 1, 1800, 60, 0, 0, [910014]),
+    100012: ("巨口怪", "monster_maw", 1, 3200, 90, 0, 1, []),
+    100013: ("闪现鬼", "monster_ghost", 1, 1500, 75, 0, 1, [910015, 910016]),
+    100014: ("追踪狼", "monster_wolf", 1, 2000, 80, 0, 1, [910017]),
+    100015: ("夜魔", "monster_demon", 1, 2400, 85, 0, 0, [910018, 910019]),
     # chapter 3
-    100016: ("镜甲虫", "monster_slime", 1, 2600, 80, 0, 0, [910020, 910021]),
-    100017: ("雪人", "monster_slime", 1, 3000, 85, 0, 0, [910022, 910023]),
-    100018: ("石像", "monster_goblin", 1, 5000, 100, 0, 0, [910024, 910025]),
+    100016: ("镜甲虫", "monster_beetle", 1, 2600, 80, 0, 0, [910020, 910021]),
+    100017: ("雪人", "monster_snowman", 1, 3000, 85, 0, 0, [910022, 910023]),
+    100018: ("石像", "monster_golem", 1, 5000, 100, 0, 0, [910024, 910025]),
     # the warded guard: its first skill's first trigger is the immunity 25017 (the mark over it)
-    100019: ("冰甲卫士", "monster_goblin", 1, 3600, 95, 0, 1, [910026]),
-    100020: ("自爆虫", "monster_slime", 1, 1500, 60, 0, 0, [910027]),
+    100019: ("冰甲卫士", "monster_guard", 1, 3600, 95, 0, 1, [910026]),
+    100020: ("自爆虫", "monster_bug", 1, 1500, 60, 0, 0, [910027]),
     # the chapter bosses (size 4: they open the exit)
-    100021: ("森林巨魔", "monster_troll_king", 4, 9000, 150, 0, 0, [910003]),
-    100022: ("熔岩巨魔", "monster_troll_king", 4, 14000, 180, 0, 1, [910003]),
-    100023: ("冰霜巨魔王", "monster_troll_king", 4, 24000, 220, 0, 0, [910003]),
+    100021: ("森林巨魔", "monster_forest_troll", 4, 9000, 150, 0, 0, [910003]),
+    100022: ("熔岩巨魔", "monster_lava_troll", 4, 14000, 180, 0, 1, [910003]),
+    100023: ("冰霜巨魔王", "monster_frost_troll", 4, 24000, 220, 0, 0, [910003]),
 }
 
 # Team id -> (name, monsters). A kill mission's target text is "击杀" + the name.
