@@ -214,6 +214,42 @@ TEST_F(ShippedMapTest, TheLevelsPlaceEveryEventAndMechanismPoint) {
       MAP_POINT_TYPE_NORMALMINE, MAP_POINT_TYPE_ELECTRICMINE, MAP_POINT_TYPE_SWITCH};
   for (int t : wanted) EXPECT_TRUE(types.count(t)) << "point type " << t;
   EXPECT_GE(monsters.size(), 12u);
+
+  // The map skills those monsters carry (with the monsters their skills split into, summon or
+  // turn into) run every monster skill processor.
+  const json monsterRows = maptest::readJson(conf + "Monster1.json");
+  const json skillRows = maptest::readJson(conf + "MonsterSkillSmall-NEW.json");
+  const json passives = maptest::readJson(conf + "PassiveSkill.json");
+  std::set<std::string> processors;
+  std::vector<long long> todo(monsters.begin(), monsters.end());
+  std::set<long long> seen;
+  while (!todo.empty()) {
+    const long long m = todo.back();
+    todo.pop_back();
+    if (!seen.insert(m).second || !monsterRows.contains(std::to_string(m))) continue;
+    for (const json& sid : monsterRows[std::to_string(m)]["skill"]) {
+      const std::string key = std::to_string(sid.get<long long>());
+      if (!skillRows.contains(key)) continue;
+      for (const json& hit : skillRows[key]["hits"])
+        for (const json& buff : hit["buffs"]) {
+          const std::string type = std::to_string(buff["buffType"].get<long long>());
+          if (!passives.contains(type)) continue;
+          const std::string name = passives[type]["name"].get<std::string>();
+          processors.insert(name);
+          if (name == "SummonUnit" || name == "SummonTemporaryUnit" || name == "SwitchBody") {
+            const std::string team = buff["value"].is_string() ? buff["value"].get<std::string>()
+                                                               : std::to_string(buff["value"].get<long long>());
+            if (teams.contains(team)) todo.push_back(teams[team]["monster1"].get<long long>());
+          }
+        }
+    }
+  }
+  for (const char* name : {"PutCrossBoom", "PutTrap", "SummonUnit", "SummonTemporaryUnit", "AddAroundValue",
+                           "SwitchBody", "TransferWalk", "AddSummonerValue", "IceWalker", "FireWalker", "NormalDmg",
+                           "IceDmg", "FireDmg", "ElectricDmg", "ReboundElementSkill", "IceDmgResist", "FireResist",
+                           "ElectricDmgResist", "ElementDmgResist", "CannotFrozen", "CannotParalysis",
+                           "CannotBeControl", "FollowUpMove", "LockNightField", "CannotMove"})
+    EXPECT_TRUE(processors.count(name)) << name << " runs in no level";
 }
 
 // Level 10101's first room: from the entrance toward x+1 a chest, a riddle, a mine and an ice
