@@ -2,6 +2,8 @@
 // every chapter under many seeds, and the tables the files name.
 #include "map_test_support.h"
 
+#include <map>
+
 #include "data/conf/conf_catalogue.h"
 
 namespace {
@@ -276,6 +278,74 @@ TEST_F(ShippedMapTest, TheFirstLevelsEntranceRoomHoldsTheTour) {
     EXPECT_EQ(typeAt(4, 0), MAP_POINT_TYPE_STEPON_ICE_FLOOR);
   }
   EXPECT_EQ(entranceQuadrants.size(), 4u);
+}
+
+// The rows the levels' event and mechanism points read: a point naming a row that is not there
+// fails here (the screens and mechanisms would find nothing to show).
+TEST_F(ShippedMapTest, EveryEventPointNamesRowsThatExist) {
+  const std::string conf = maptest::resDir() + "/conf/";
+  const json doorGods = maptest::readJson(conf + "DoorGodEffect.json");
+  const json exchanges = maptest::readJson(conf + "ExchangeEffect.json");
+  const json riddles = maptest::readJson(conf + "RiddleLibrary.json");
+  const json axes = maptest::readJson(conf + "AxeDrop.json");
+  const json flips = maptest::readJson(conf + "TurnCardEffect.json");
+  const json shops = maptest::readJson(conf + "WildShop.json");
+  const json roles = maptest::readJson(conf + "HunterAttribute.json");
+  const json cards = maptest::readJson(conf + "AllCards.json");
+  const json sides = maptest::readJson(conf + "SideTask.json");
+  auto key = [](const json& v) {
+    return v.is_string() ? v.get<std::string>() : v.is_number() ? std::to_string(v.get<long long>()) : std::string();
+  };
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(conf)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("Map_", 0) != 0) continue;
+    const json file = maptest::readJson(entry.path().string());
+    std::map<std::pair<int, int>, int> fixedTypes;
+    for (const json& r : file["1"]["eventPoint"])
+      if (r["x"].is_number() && r["y"].is_number()) fixedTypes[{r["x"].get<int>(), r["y"].get<int>()}] = r["partType"].get<int>();
+    for (const json& r : file["1"]["eventPoint"]) {
+      SCOPED_TRACE(name + " " + r.dump());
+      const int type = r["partType"].get<int>();
+      const std::string item = key(r["itemValue"]);
+      switch (type) {
+        case MAP_POINT_TYPE_DOORGOD: EXPECT_TRUE(doorGods.contains(item)); break;
+        case MAP_POINT_TYPE_EXCHANGE: EXPECT_TRUE(exchanges.contains(item)); break;
+        case MAP_POINT_TYPE_RIDDLE: EXPECT_TRUE(riddles.contains(item)); break;
+        case MAP_POINT_TYPE_RIVERGOD: EXPECT_TRUE(axes.contains(item)); break;
+        case MAP_POINT_TYPE_TURNCARD: EXPECT_TRUE(flips.contains(item)); break;
+        case MAP_POINT_TYPE_SHOP: EXPECT_TRUE(shops.contains(item)); break;
+        case MAP_POINT_TYPE_SWITCH:
+          EXPECT_TRUE(roles.contains(item));
+          EXPECT_TRUE(cards.contains(key(r["activeItem"])));
+          break;
+        case MAP_POINT_TYPE_FEEDER_NPCEVENT:
+          EXPECT_TRUE(sides.contains(item));
+          EXPECT_TRUE(roles.contains(key(r["activeItem"])));
+          break;
+        case MAP_POINT_TYPE_ORGANSWITCH: {
+          // Its door: a fixed organ door of the same file on the cell the text names.
+          ASSERT_NE(item.find(','), std::string::npos);
+          const int x = std::stoi(item.substr(0, item.find(','))), y = std::stoi(item.substr(item.find(',') + 1));
+          EXPECT_EQ(fixedTypes[std::make_pair(x, y)], MAP_POINT_TYPE_ORGANDOOR);
+          break;
+        }
+        case MAP_POINT_TYPE_FLAME_JET:
+        case MAP_POINT_TYPE_LASER_JET:
+        case MAP_POINT_TYPE_ELECTRIC_JET:
+        case MAP_POINT_TYPE_BLOWER_JET:
+        case MAP_POINT_TYPE_ELECTRIC_HENGMOVE_JET_SEND:
+        case MAP_POINT_TYPE_ELECTRIC_SHUMOVE_JET_SEND: {
+          const long long d = r["activeItem"].is_number() ? r["activeItem"].get<long long>() : 0;
+          EXPECT_TRUE(d >= 1 && d <= 4) << "a direction";
+          break;
+        }
+        default: continue;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 30);
 }
 
 }  // namespace
