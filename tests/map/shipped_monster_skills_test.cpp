@@ -13,6 +13,9 @@
 #include "../data/data_test_util.h"
 #include "core/utils.h"
 #include "fake_map_world.h"
+#include "core/random.h"
+#include "map/map_manager.h"
+#include "map/model/battle_new.h"
 #include "map/model/fighter.h"
 #include "map/model/stage.h"
 #include "map/model/team.h"
@@ -134,6 +137,45 @@ TEST_F(ShippedMonsterSkillsTest, EveryLevelMonsterRunsItsProcessorWithTheShipped
     EXPECT_EQ(r->name, c.name);
     if (c.check) c.check(*world, m, *r);
   }
+}
+
+// The bosses of the levels grow: the squad of the login fixture (4700 hit points, attack 488,
+// defence 85, as the run's head-up display shows it) beats the tutorial's boss for a few dozen
+// hit points, the first two levels' bosses for more and more, and falls to the third's.
+TEST_F(ShippedMonsterSkillsTest, TheLevelBossesGrowUntilAnUnimprovedSquadFalls) {
+  struct Boss {
+    const char* team;
+    double maxCost;  // hit points the squad may lose at most
+    bool squadFalls;
+  };
+  const Boss bosses[] = {{"1002", 200, false}, {"1101", 1500, false}, {"1102", 3500, false}, {"1103", 0, true}};
+  auto& run = MapManager::getInstance();
+  for (const Boss& b : bosses) {
+    SCOPED_TRACE(b.team);
+    auto point = std::make_shared<MapPoint>();
+    point->partType = MAP_POINT_TYPE_BOSS;
+    point->partMonsterTeam = b.team;
+    point->x = point->y = 8;
+    const auto info = run.getBattleInfo(*point);
+    ASSERT_TRUE(info.right);
+    ASSERT_FALSE(info.right->fighters.empty()) << "the team names a monster that exists";
+    auto squad = Team::create("left");
+    squad->hp = squad->hpMax = 4700;
+    squad->pAtk = 488;
+    squad->def = 85;
+    run.setCurrentBattlePoint(point);
+    random_init("20261231");
+    BattleNEW fight(3, [](const std::string&, std::function<void(const json&, bool)> done) { done(json::object(), true); });
+    ASSERT_TRUE(fight.battle(squad, info.right, DIRECTION.RIGHT_DOWN, [](bool) {}));
+    if (b.squadFalls) {
+      EXPECT_LE(squad->hp, 0);
+      EXPECT_GT(info.right->hp, 0);
+    } else {
+      EXPECT_LE(info.right->hp, 0);
+      EXPECT_GE(squad->hp, 4700 - b.maxCost);
+    }
+  }
+  run.setCurrentBattlePoint(nullptr);
 }
 
 }  // namespace
