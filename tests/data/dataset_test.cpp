@@ -231,10 +231,6 @@ TEST_F(DataSetTest, MissionsAttendantsAndRewardsPointAtRealRows) {
       EXPECT_TRUE(guide.contains(ConfId(next).key()));
     }
   }
-  const json teams = rowsOf<MonsterTeam1Conf>();
-  const json monsters = rowsOf<Monster1Conf>();
-  for (const auto& [id, team] : teams.items())
-    for (const json& m : team["monsters"]) EXPECT_TRUE(monsters.contains(ConfId(m).key()));
 }
 
 // ---- the columns each reader reads ----
@@ -477,6 +473,100 @@ TEST_F(DataSetTest, TheLoginFixtureNamesRowsThatExist) {
   for (const auto& [id, m] : login["mission"]["mainMission"].items()) EXPECT_TRUE(main.contains(id)) << id;
   for (const auto& [id, m] : login["mission"]["feederMission"].items()) EXPECT_TRUE(side.contains(id)) << id;
   EXPECT_TRUE(rowsOf<PlayerExpConf>().contains(ConfId(login["lv"]).key()));
+}
+
+// Monster teams, monsters, their map skills and the cards: the columns the game reads, and every
+// id they name has its row. A team's fighters are monster1, monster2, ... (the map reads
+// monster1 and level1); a monster's map skills are its `skill` list.
+TEST_F(DataSetTest, MonsterTeamsMonstersSkillsAndCardsNameRowsThatExist) {
+  const json teams = rowsOf<MonsterTeam1Conf>();
+  const json monsters = rowsOf<Monster1Conf>();
+  auto skillTable = MonsterSkillConf::create();
+  const json skills = rows(*skillTable);
+  const json passives = rowsOf<PassiveSkillConf>();
+  const json scopes = rowsOf<ReleaseScopeConf>();
+  const json pointTypes = rowsOf<EventPointTreeConf>();
+  const json eventTiles = rowsOf<EventTileConf>();
+  auto has = [](const json& table, const json& id) { return !id.is_null() && table.contains(ConfId(id).key()); };
+  for (const auto& [id, team] : teams.items()) {
+    SCOPED_TRACE("team " + id);
+    EXPECT_TRUE(ofKind(jf::get(team, "name"), Kind::Text));
+    EXPECT_TRUE(jf::isNum(jf::get(team, "monster1")));
+    EXPECT_FALSE(team.contains("monsters")) << "a column no reader reads";
+    for (int k = 1; team.contains("monster" + std::to_string(k)); ++k) {
+      EXPECT_TRUE(has(monsters, team["monster" + std::to_string(k)])) << "monster" << k << " " << team["monster" + std::to_string(k)];
+      EXPECT_TRUE(jf::isNum(jf::get(team, "level" + std::to_string(k)))) << "level" << k;
+    }
+  }
+  std::set<std::string> processors;
+  for (const auto& [id, m] : monsters.items()) {
+    SCOPED_TRACE("monster " + id);
+    for (const char* c : {"name", "spineName"}) EXPECT_TRUE(ofKind(jf::get(m, c), Kind::Text)) << c;
+    for (const char* c : {"hpMax", "pAtk", "def", "size"}) EXPECT_TRUE(ofKind(jf::get(m, c), Kind::Number)) << c;
+    EXPECT_FALSE(m.contains("skills")) << "a column no reader reads (the map skills are `skill`)";
+    ASSERT_TRUE(ofKind(jf::get(m, "skill"), Kind::List));
+    for (const json& s : m["skill"]) EXPECT_TRUE(has(skills, s)) << "skill " << s;
+  }
+  for (const auto& [id, s] : skills.items()) {
+    SCOPED_TRACE("monster skill " + id);
+    if (jf::wholeAt(s, "skillClass") != 5) continue;  // only passive skills carry map triggers
+    ASSERT_TRUE(ofKind(jf::get(s, "hits"), Kind::List));
+    for (const json& h : s["hits"]) {
+      EXPECT_TRUE(jf::isNum(jf::get(h, "stage")));
+      EXPECT_TRUE(jf::isNum(jf::get(h, "counter")));
+      EXPECT_TRUE(has(scopes, jf::get(h, "releaseScope"))) << h;
+      ASSERT_TRUE(ofKind(jf::get(h, "buffs"), Kind::List));
+      for (const json& b : h["buffs"]) {
+        ASSERT_TRUE(has(passives, jf::get(b, "buffType"))) << b;
+        const std::string name = jf::textAt(passives[ConfId(b["buffType"]).key()], "name");
+        processors.insert(name);
+        if (name == "SummonUnit" || name == "SummonTemporaryUnit" || name == "SwitchBody") {
+          EXPECT_TRUE(has(teams, jf::get(b, "value"))) << name << " names the team " << jf::get(b, "value");
+        }
+        if (name == "AddSummonerValue") {
+          const json c = jf::get(b, "const");
+          EXPECT_TRUE(c.is_array() && !c.empty() && has(teams, c[0])) << name << " counts the team " << c;
+        }
+        if (name == "PutCrossBoom" || name == "PutTrap") {
+          EXPECT_TRUE(has(pointTypes, jf::get(b, "eventType"))) << name;
+          EXPECT_TRUE(has(eventTiles, jf::get(b, "eventTile"))) << name;
+        }
+      }
+    }
+  }
+  // The monster skill processors the shipped monsters carry: all of them.
+  for (const char* name : {"PutCrossBoom", "PutTrap", "SummonUnit", "SummonTemporaryUnit", "AddAroundValue",
+                           "SwitchBody", "TransferWalk", "AddSummonerValue", "IceWalker", "FireWalker", "NormalDmg",
+                           "IceDmg", "FireDmg", "ElectricDmg", "ReboundElementSkill", "IceDmgResist", "FireResist",
+                           "ElectricDmgResist", "ElementDmgResist", "CannotFrozen", "CannotParalysis",
+                           "CannotBeControl", "FollowUpMove", "LockNightField", "CannotMove"})
+    EXPECT_TRUE(processors.count(name)) << name;
+  // Kill missions name a team.
+  for (const json& group : {rowsOf<TaskStepConf>(), rowsOf<SideTaskConf>()})
+    for (const auto& [id, m] : group.items())
+      for (const json& c : m["completeCondition"])
+        if (jf::wholeAt(c, "completeVariety") == 1) {
+          EXPECT_TRUE(has(teams, jf::get(c, "id"))) << "mission " << id;
+        }
+
+  // Cards: the card kind, and the suffix, skills, use effect and back side when set (0 is none).
+  const json cards = rowsOf<AllCardsConf>();
+  const json kinds = rowsOf<CardVarietyConf>(), suffixes = rowsOf<SuffixVarietyConf>();
+  const json active = rowsOf<ActiveSkillConf>(), effects = rowsOf<UseEffectConf>();
+  for (const auto& [id, card] : cards.items()) {
+    SCOPED_TRACE("card " + id);
+    EXPECT_TRUE(has(kinds, jf::get(card, "cardVariety"))) << jf::get(card, "cardVariety");
+    const std::pair<const char*, const json*> refs[] = {{"cardSuffix", &suffixes}, {"defaultPassive", &passives},
+                                                        {"defaultActive", &active}, {"useEffect", &effects},
+                                                        {"backside", &cards}};
+    for (const auto& [column, table] : refs) {
+      const json v = jf::get(card, column);
+      EXPECT_TRUE(jf::isNum(v)) << column;
+      if (jf::num(v) != 0) {
+        EXPECT_TRUE(has(*table, v)) << column << " " << v;
+      }
+    }
+  }
 }
 
 }  // namespace

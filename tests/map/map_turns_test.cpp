@@ -191,7 +191,10 @@ TEST_F(MapTurnsTest, ASquadWithoutDefenceLosesTheFightAndTheFailureSceneLeadsToT
   squad.pAtk = 1;
   play(tapToward(dir), [&] { return dynamic_cast<BattleEndFailedScene*>(director()->getRunningScene()) != nullptr; });
   EXPECT_EQ(passRequests(), (std::vector<std::string>{"pass.PassFail {}"}));
-  auto* failed = director()->getRunningScene();
+  auto* failed = dynamic_cast<BattleEndFailedScene*>(director()->getRunningScene());
+  ASSERT_NE(failed, nullptr) << "the squad did not fall (a boss without a fighter falls at once)";
+  ASSERT_NE(tw::ui::find<tw::ui::Text>(failed, "Label_value"), nullptr);
+  ASSERT_NE(tw::ui::find<tw::ui::Text>(failed, "Label_text"), nullptr);
   EXPECT_EQ(tw::ui::find<tw::ui::Text>(failed, "Label_value")->getString(), "-15") << "the reply's points, negated";
   const auto words = BattleEndFailedScene::failureWords();
   EXPECT_NE(std::find(words.begin(), words.end(), tw::ui::find<tw::ui::Text>(failed, "Label_text")->getString()), words.end());

@@ -185,6 +185,7 @@ TEST_F(MonsterSkillsTest, SwitchBodyTwiceComesBack) {
   EXPECT_EQ(run("SwitchBody", m, {{8, 8}}, {{"value", 1004}}), kTrue);
   EXPECT_FALSE(m.team->isSwitch);
   EXPECT_EQ(m.team->hp, 300);  // its own team's slime
+  ASSERT_FALSE(world->actions().empty()) << "no figure: team 1001 names no monster that exists";
   EXPECT_EQ(world->actions()[0].rfind("figure (8,8) anim/monster_slime.json", 0), 0u);
 }
 

@@ -6,6 +6,7 @@ The output is committed; docs/map-files.md describes the format. The script is d
 """
 import json
 import os
+import sys
 
 CONF = os.path.join(os.path.dirname(__file__), "..", "..", "res", "conf")
 N = 25
@@ -15,7 +16,6 @@ WALL = 5001
 FURNITURE = 6001
 
 BOSS_TEAM = "1002"          # its first monster has size 4: the only one that opens an exit
-MONSTER_TEAMS = ["1001", "1004"]
 
 
 def layer_text(area):
@@ -77,7 +77,7 @@ PATH_CELLS = {
 PATH_CELLS[42] = PATH_CELLS[43] = PATH_CELLS[41]
 
 
-def quadrant_file(q, points, closed_sides=(), seed=1, gaps=None, floors=None):
+def quadrant_file(q, points, closed_sides=(), seed=1, gaps=None, floors=None, clear=()):
     """closed_sides: 'N','S','E','W' quadrant borders turned into walls, each with an optional
     gap cell index given in gaps[side]."""
     floor = blank(FLOOR)
@@ -97,6 +97,9 @@ def quadrant_file(q, points, closed_sides=(), seed=1, gaps=None, floors=None):
             if gaps.get(side) == i:
                 continue
             walls[cell[0]][cell[1]] = WALL
+    for x, y in clear:   # a passage kept open: plain floor, no wall
+        walls[x][y] = 0
+        floor[x][y] = FLOOR
     # Points never stand on a wall, water or furniture: clear the fixed cells.
     for p in points:
         if p["x"] != "" and p["y"] != "":
@@ -149,26 +152,126 @@ def chapter_90():
     write("Map_49001.json", q4)
 
 
-def chapters_1_to_3():
-    bosses = {1: (6, 6), 2: (18, 6), 3: (18, 18), 4: (6, 18)}
-    for chapter in (1, 2, 3, 4, 5, 6, 7, 8):  # the levels 10101 to 10108 of the world map
+BOSS_CELLS = {1: (6, 6), 2: (18, 6), 3: (18, 18), 4: (6, 18)}
+
+
+def boss_of(chapter, x, y):
+    return row(5, x, y, item=1, team=CHAPTER_BOSS_TEAM.get(chapter, BOSS_TEAM), tile=3005)
+
+
+def monster(team, level, num=1, prob=""):
+    return row(3, item=level, team=team, tile=3004, num=num, prob=prob)
+
+
+def tour(bx, by):
+    """Chapter 1's first room, the same in every quadrant around its boss cell (the entrance
+    when the quadrant is the entrance's): a chest, a riddle, a mine and an ice plate in a row
+    toward x+1, a shop beside the chest toward y-1, and plain floor beyond. Every cell of the
+    row is a fixed point, so nothing drawn lands on it."""
+    points = [
+        row(4, bx + 1, by, item=1, tile=2002),                  # chest
+        row(15, bx + 1, by - 1, item=1, tile=2012),             # shop
+        row(17, bx + 2, by, item=1, tile=2117),                 # riddle
+        row(47, bx + 3, by, item=20, tile=2147),                # normal mine
+        row(33, bx + 4, by, item=15, tile=2133),                # ice plate
+    ]
+    clear = [(x, by) for x in range(bx - 1, min(bx + 7, N - 1))] + [(bx + 1, by - 1)]
+    return points, clear
+
+
+def chapter_1():
+    """Level 10101: bombers, mine throwers, splitting slimes and fire lizards; the first room of
+    every quadrant is the tour of tour()."""
+    for q in (1, 2, 3, 4):
+        count = 3 if q == 2 else 1
+        for n in range(1, count + 1):
+            bx, by = BOSS_CELLS[q]
+            points, clear = tour(bx, by)
+            points += [
+                monster("1005", 1, num=1 + (n == 2)),
+                monster("1006", 1),
+                monster("1007", 1, prob=70),
+                monster("1008", 1, prob=60 if q != 2 else ""),
+                monster("1004", 1, prob=50),
+                row(14, item=1, tile=2011, prob=50),
+                row(4, item=1, tile=2002, prob=40),
+            ]
+            points.append(boss_of(1, bx, by))
+            write("Map_%d.json" % (q * 10000 + 100 + n),
+                  quadrant_file(q, points, seed=100 + q * 10 + n, clear=clear))
+
+
+def chapter_2():
+    """Level 10102: the event screens (door god, exchange, river god, card flip, Pandora box, the
+    side mission's smith), the mechanisms (organ switch and door, spring, transformation switch,
+    wooden and iron doors) and the summoner, drummer, shapeshifter, ghost, wolf and night demon."""
+    plans = {
+        1: ([row(8, item=1, tile=2108), row(13, item=1, tile=2113), row(21, item=20201, active=102),
+             row(19, 10, 3, item="14,3", tile=2119), row(20, 14, 3, tile=2120),
+             monster("1009", 2), monster("1012", 2)],
+            [(x, 3) for x in range(9, 16)]),
+        2: ([row(12, item=1, tile=2112), row(11, item=1, tile=2111), row(16, item=1, tile=2116),
+             row(10, 10, 12, tile=2110), monster("1014", 2), monster("1015", 2)],
+            [(10 + d, 12) for d in range(-4, 5)] + [(10, 12 + d) for d in range(-4, 5)]),
+        3: ([row(50, item=201, tile=2150, active=19), row(6, tile=2106), row(7, tile=2107),
+             row(4, item=2, tile=2002), monster("1016", 2), monster("1017", 2)], []),
+        4: ([row(15, item=2, tile=2012), row(14, item=1, tile=2011), row(21, item=20201, active=102),
+             monster("1012", 2), monster("1009", 2, prob=60), monster("1014", 2, prob=60)], []),
+    }
+    for q, (points, clear) in plans.items():
+        bx, by = BOSS_CELLS[q]
+        write("Map_%d.json" % (q * 10000 + 201),
+              quadrant_file(q, points + [boss_of(2, bx, by)], seed=200 + q * 10 + 1, clear=clear))
+
+
+def chapter_3():
+    """Level 10103: traps, plates, the fragile floor, bombs and mines, the moving traps, and the
+    beetle, snowman, golem, warded guard and bursting bug."""
+    floors = {(x, y): ELECTRIC_FLOOR for x in range(14, 19) for y in range(19, 22)}
+    plans = {
+        1: ([row(22, 3, 3, item=8, tile=2122, active=RIGHT_DOWN),
+             row(24, 3, 9, item=8, tile=2124, active=RIGHT_DOWN),
+             row(26, 3, 13, item=8, tile=2126, active=RIGHT_DOWN),
+             row(30, 3, 17, item=2, tile=2130, active=RIGHT_DOWN),
+             row(32, 12, 9, item=15, tile=2132), row(34, 14, 9, item=12, tile=2134),
+             row(35, 16, 9, item=12, tile=2135),
+             monster("1018", 3), monster("1019", 3)], {}),
+        2: ([row(36, 10, 10, item=40, tile=2020),
+             row(37, 3, 19, item=6, tile=2137, active=LEFT_DOWN), row(38, 5, 21, tile=2138),
+             row(39, 19, 14, item=6, tile=2139, active=RIGHT_DOWN), row(40, 21, 16, tile=2140),
+             row(41, 4, 3, item=8, tile=2141),
+             monster("1020", 3), monster("1021", 3)], {}),
+        3: ([row(44, 4, 4, item=25, tile=2144), row(45, 6, 4, item=25, tile=2145),
+             row(49, 8, 4, item=25, tile=2149), row(18, 4, 8, item=25, tile=2015),
+             row(46, 10, 8, item=15, tile=2146), row(51, 12, 8, item=15, tile=2151),
+             row(42, 4, 12, item=8, tile=2142),
+             monster("1022", 3, num=2), monster("1018", 3)], {}),
+        4: ([row(43, 12, 4, item=8, tile=2143), row(17, item=2, tile=2117),
+             row(46, item=15, tile=2146, num=2),
+             monster("1021", 3), monster("1019", 3), monster("1022", 3)], floors),
+    }
+    for q, (points, fl) in plans.items():
+        bx, by = BOSS_CELLS[q]
+        write("Map_%d.json" % (q * 10000 + 301),
+              quadrant_file(q, points + [boss_of(3, bx, by)], seed=300 + q * 10 + 1, floors=fl))
+
+
+def chapters_4_to_8():
+    for chapter in (4, 5, 6, 7, 8):  # the levels 10104 to 10108 of the world map
         for q in (1, 2, 3, 4):
-            count = 3 if (q == 2 and chapter == 1) else 1
-            for n in range(1, count + 1):
-                bx, by = bosses[q]
-                points = [
-                    row(3, item=chapter, team="1001", tile=3004, num=2 + n),
-                    row(3, item=chapter + 1, team="1004", tile=3004, prob=60),
-                    row(4, item=1, tile=2002, prob=70),
-                    row(14, item=1, tile=2011, prob=40),
-                    row(15, item=1, tile=2012, prob=30),
-                ]
-                if q == 2:
-                    points.insert(0, row(36, 10, 10, item=30 + chapter, tile=2020))
-                points.append(boss_row(bx, by))
-                seed = chapter * 100 + q * 10 + n
-                number = q * 10000 + chapter * 100 + n
-                write("Map_%d.json" % number, quadrant_file(q, points, seed=seed))
+            bx, by = BOSS_CELLS[q]
+            points = [
+                row(3, item=chapter, team="1001", tile=3004, num=3),
+                row(3, item=chapter + 1, team="1004", tile=3004, prob=60),
+                row(4, item=1, tile=2002, prob=70),
+                row(14, item=1, tile=2011, prob=40),
+                row(15, item=1, tile=2012, prob=30),
+            ]
+            if q == 2:
+                points.insert(0, row(36, 10, 10, item=30 + chapter, tile=2020))
+            points.append(boss_row(bx, by))
+            seed = chapter * 100 + q * 10 + 1
+            write("Map_%d.json" % (q * 10000 + chapter * 100 + 1), quadrant_file(q, points, seed=seed))
 
 
 ELECTRIC_FLOOR, CHARGED_FLOOR, BOARDS, BURNT_BOARDS = 4, 8, 6, 7
@@ -272,6 +375,9 @@ def tables():
     for t in (6, 7, 10, 19, 50, 52):
         event_tiles[2100 + t] = ("tile/event_%d.png" % (2100 + t), "", "")
     event_tiles[2120] = ("tile/event_2120.png", "", 2152)
+    # the event screens' points: door god, card flip, river god, exchange, Pandora box, riddle
+    for t in EVENT_SCREEN_TYPES:
+        event_tiles[2100 + t] = ("tile/event_%d.png" % (2100 + t), "", "")
     write("EventTile.json", {str(k): {"id": k, "image": v[0], "isSpine": 0, "spineName": "",
                                       "activeElement": v[1], "activeEffect": v[2]}
                              for k, v in event_tiles.items()})
@@ -282,14 +388,73 @@ def tables():
              18: "嘲讽爆竹", 22: "火焰喷射器", 24: "激光喷射器", 26: "闪电喷射器", 30: "鼓风机", 32: "易碎地板",
              6: "木门", 7: "铁门", 10: "弹簧", 19: "机关开关", 20: "机关门", 50: "变身开关",
              33: "冰霜踏板", 34: "火焰踏板", 35: "闪电踏板", 37: "横向电流发射器", 38: "横向电流接收器",
-             39: "纵向电流发射器", 40: "纵向电流接收器", 41: "冰球", 42: "电球", 43: "火球"}
+             39: "纵向电流发射器", 40: "纵向电流接收器", 41: "冰球", 42: "电球", 43: "火球",
+             8: "门神", 11: "翻牌", 12: "河神", 13: "交换点", 16: "潘多拉魔盒", 17: "谜语", 21: "支线任务人物"}
     variety = {1: 1, 2: 1, 3: 2, 4: 3, 5: 2, 14: 1, 15: 3, 23: 4, 36: 4,
                44: 4, 45: 4, 46: 1, 47: 1, 49: 4, 51: 1,
                18: 2, 22: 4, 24: 4, 26: 4, 30: 4, 32: 1, 33: 1, 34: 1, 35: 1,
                37: 4, 38: 4, 39: 4, 40: 4, 41: 4, 42: 4, 43: 4,
-               6: 2, 7: 2, 10: 1, 19: 1, 20: 2, 50: 1}
+               6: 2, 7: 2, 10: 1, 19: 1, 20: 2, 50: 1,
+               # the event screens and the side missions' characters: a step toward them
+               8: 3, 11: 3, 12: 3, 13: 3, 16: 3, 17: 3, 21: 3}
     write("EventPointTree.json", {str(t): {"id": t, "name": names[t], "pointVariety": variety[t]}
                                   for t in sorted(names)})
+
+
+EVENT_SCREEN_TYPES = (8, 11, 12, 13, 16, 17)
+
+
+# The new monsters' figures (anim/<name>): body colour, head colour, eye colour, body width and
+# height, head radius, head on the body (else inside it, like the slime).
+FIGURES = {
+    "monster_bomber": ((150, 90, 50, 255), (170, 190, 90), (250, 120, 30, 255), 54, 64, 24, True),
+    "monster_sapper": ((110, 110, 70, 255), (160, 170, 90), (30, 30, 30, 255), 58, 58, 23, True),
+    "monster_splitter": ((170, 90, 200, 230), (200, 140, 220), (40, 10, 60, 255), 88, 54, 22, False),
+    "monster_lizard": ((220, 90, 40, 255), (240, 150, 60), (255, 240, 120, 255), 70, 48, 20, True),
+    "monster_summoner": ((80, 50, 120, 255), (200, 180, 220), (120, 240, 255, 255), 52, 76, 24, True),
+    "monster_imp": ((200, 60, 60, 255), (230, 110, 110), (255, 255, 120, 255), 36, 40, 16, True),
+    "monster_drummer": ((170, 60, 40, 255), (220, 180, 140), (30, 30, 30, 255), 70, 66, 24, True),
+    "monster_shifter": ((100, 190, 180, 220), (150, 220, 210), (20, 60, 60, 255), 80, 56, 22, False),
+    "monster_maw": ((90, 140, 60, 255), (130, 180, 90), (255, 60, 60, 255), 84, 84, 30, True),
+    "monster_ghost": ((210, 210, 240, 170), (235, 235, 255), (60, 60, 140, 255), 50, 70, 22, True),
+    "monster_wolf": ((120, 120, 130, 255), (160, 160, 170), (250, 200, 40, 255), 72, 52, 22, True),
+    "monster_demon": ((40, 30, 70, 255), (90, 70, 130), (255, 60, 200, 255), 60, 78, 24, True),
+    "monster_beetle": ((40, 120, 110, 255), (90, 170, 160), (230, 250, 255, 255), 78, 46, 20, True),
+    "monster_snowman": ((235, 240, 250, 255), (250, 250, 255), (30, 30, 50, 255), 70, 70, 28, True),
+    "monster_golem": ((130, 125, 115, 255), (160, 155, 145), (90, 220, 255, 255), 80, 90, 28, True),
+    "monster_guard": ((80, 150, 210, 255), (200, 220, 240), (20, 40, 90, 255), 60, 76, 25, True),
+    "monster_bug": ((200, 170, 40, 255), (230, 200, 70), (120, 20, 20, 255), 50, 36, 16, True),
+    "monster_forest_troll": ((60, 110, 60, 255), (100, 150, 90), (255, 220, 40, 255), 96, 110, 34, True),
+    "monster_lava_troll": ((150, 50, 30, 255), (200, 100, 50), (255, 240, 100, 255), 100, 112, 35, True),
+    "monster_frost_troll": ((90, 150, 210, 255), (180, 220, 250), (255, 255, 255, 255), 104, 116, 36, True),
+}
+
+
+def pictures():
+    """The event tiles of the event screens' points, drawn like the map's other event tiles, and
+    the new monsters' figures, made like the map's other figures."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    import make_map_art  # noqa: E402  (tools/make_map_art.py: the map's drawn shapes)
+    anim = os.path.join(CONF, "..", "anim")
+    for name, (body, head, eye, bw, bh, hr, on_body) in sorted(FIGURES.items()):
+        w, h, px, rects = make_map_art.figure_sheet(body, head, eye, bw, bh, hr)
+        make_map_art.write_png(os.path.join(anim, name + ".png"), w, h, px)
+        with open(os.path.join(anim, name + ".json"), "w", encoding="utf-8") as f:
+            json.dump(make_map_art.figure_skeleton(bw, bh, hr, on_body), f, indent=1, sort_keys=True)
+            f.write("\n")
+        with open(os.path.join(anim, name + ".atlas"), "w", encoding="utf-8") as f:
+            f.write("# %s: the parts of one sheet\n" % name)
+            for part, (x, y, pw, ph) in sorted(rects.items()):
+                f.write("%s = %s.png %d %d %d %d\n" % (part, name, x, y, pw, ph))
+    looks = {8: ((200, 60, 50, 255), (250, 210, 80, 255), "chest"),      # door god: a red gate
+             11: ((70, 90, 170, 255), (240, 240, 250, 255), "chest"),    # card flip: a card table
+             12: ((60, 150, 200, 255), (230, 240, 255, 255), "round"),   # river god: a pool
+             13: ((120, 170, 70, 255), (250, 230, 150, 255), "chest"),   # exchange: a stall
+             16: ((130, 60, 150, 255), (250, 200, 90, 255), "chest"),    # Pandora box
+             17: ((220, 180, 60, 255), (90, 50, 20, 255), "round")}      # riddle: a sign
+    for t in EVENT_SCREEN_TYPES:
+        w, h, px = make_map_art.event_tile(*looks[t])
+        make_map_art.write_png(os.path.join(CONF, "..", "tile", "event_%d.png" % (2100 + t)), w, h, px)
 
 
 def patch(name, fn):
@@ -300,21 +465,86 @@ def patch(name, fn):
     write(name, data)
 
 
+# ---- Monsters, their map skills and their teams -------------------------------------------------
+
+# Monster id -> (name, skeleton, size, hpMax, pAtk, def, isDayFirst, map skill ids). The squad's
+# on-map fight costs it about hp^2 / (2 x attack x defence): the three tutorial monsters are
+# small, the chapter bosses grow until an unimproved squad falls to the third one.
+MONSTERS = {
+    100001: ("史莱姆", "monster_slime", 1, 300, 30, 0, 0, [910001]),
+    100002: ("哥布林", "monster_goblin", 1, 500, 45, 0, 0, [910002]),
+    100003: ("巨魔王", "monster_troll_king", 4, 3000, 120, 0, 0, [910003]),
+    # chapter 1
+    100004: ("爆破哥布林", "monster_bomber", 1, 1400, 60, 0, 0, [910004]),
+    100005: ("地雷工兵", "monster_sapper", 1, 1200, 55, 0, 1, [910005]),
+    100006: ("分裂史莱姆", "monster_splitter", 1, 1800, 50, 0, 0, [910006]),
+    100007: ("火蜥蜴", "monster_lizard", 1, 1600, 65, 0, 1, [910007, 910008, 910009]),
+    # chapter 2
+    100008: ("召唤师", "monster_summoner", 1, 2200, 70, 0, 0, [910010, 910011]),
+    100009: ("小鬼", "monster_imp", 1, 500, 40, 0, 1, [910012]),
+    100010: ("战鼓手", "monster_drummer", 1, 2000, 70, 0, 0, [910013]),
+    100011: ("变形怪", "monster_shifter", 1, 1800, 60, 0, 0, [910014]),
+    100012: ("巨口怪", "monster_maw", 1, 3200, 90, 0, 1, []),
+    100013: ("闪现鬼", "monster_ghost", 1, 1500, 75, 0, 1, [910015, 910016]),
+    100014: ("追踪狼", "monster_wolf", 1, 2000, 80, 0, 1, [910017]),
+    100015: ("夜魔", "monster_demon", 1, 2400, 85, 0, 0, [910018, 910019]),
+    # chapter 3
+    100016: ("镜甲虫", "monster_beetle", 1, 2600, 80, 0, 0, [910020, 910021]),
+    100017: ("雪人", "monster_snowman", 1, 3000, 85, 0, 0, [910022, 910023]),
+    100018: ("石像", "monster_golem", 1, 5000, 100, 0, 0, [910024, 910025]),
+    # the warded guard: its first skill's first trigger is the immunity 25017 (the mark over it)
+    100019: ("冰甲卫士", "monster_guard", 1, 3600, 95, 0, 1, [910026]),
+    100020: ("自爆虫", "monster_bug", 1, 1500, 60, 0, 0, [910027]),
+    # the chapter bosses (size 4: they open the exit)
+    100021: ("森林巨魔", "monster_forest_troll", 4, 9000, 150, 0, 0, [910003]),
+    100022: ("熔岩巨魔", "monster_lava_troll", 4, 14000, 180, 0, 1, [910003]),
+    100023: ("冰霜巨魔王", "monster_frost_troll", 4, 24000, 220, 0, 0, [910003]),
+}
+
+# Team id -> (name, monsters). A kill mission's target text is "击杀" + the name.
+TEAMS = {
+    "1001": ("史莱姆群", [100001, 100001, 100002]),
+    "1002": ("巨魔王", [100003]),
+    "1004": ("哥布林小队", [100002, 100002]),
+    "1040001": ("哥布林小队", [100002]),
+    "1040002": ("哥布林小队", [100002, 100001]),
+    # the enemy of the scripted first battle, four against four
+    "1019995": ("史莱姆群", [100001, 100002, 100002, 100001]),
+    "1005": ("爆破哥布林", [100004]),
+    "1006": ("地雷工兵", [100005]),
+    "1007": ("分裂史莱姆", [100006]),
+    "1008": ("火蜥蜴", [100007]),
+    "1009": ("召唤师", [100008]),
+    "1010": ("小史莱姆", [100001]),     # what a splitting slime splits into
+    "1011": ("小鬼", [100009]),         # what the summoner calls
+    "1012": ("战鼓手", [100010]),
+    "1013": ("巨口怪", [100012]),       # the shapeshifter's other form
+    "1014": ("变形怪", [100011]),
+    "1015": ("闪现鬼", [100013]),
+    "1016": ("追踪狼", [100014]),
+    "1017": ("夜魔", [100015]),
+    "1018": ("镜甲虫", [100016]),
+    "1019": ("雪人", [100017]),
+    "1020": ("石像", [100018]),
+    "1021": ("冰甲卫士", [100019]),
+    "1022": ("自爆虫", [100020]),
+    "1101": ("森林巨魔", [100021]),
+    "1102": ("熔岩巨魔", [100022]),
+    "1103": ("冰霜巨魔王", [100023]),
+}
+CHAPTER_BOSS_TEAM = {1: "1101", 2: "1102", 3: "1103"}
+
+
 def monsters(d):
-    base = {"spineName": "", "icon": "", "fightImage": "", "isDayFirst": 0, "commAtkFactor": 1,
-            "commAtkType": "物理", "size": 1, "bioType": 1, "skill": "", "def": 0, "mAtk": 0,
-            "speed": 10, "critical": 0}
-    looks = {"100001": ("monster_slime", 1), "100002": ("monster_goblin", 1),
-             "100003": ("monster_troll_king", 4)}
-    for mid, (spine, size) in looks.items():
-        r = d[mid]
-        for k, v in base.items():
-            r.setdefault(k, v)
-        r["spineName"] = spine
-        r["icon"] = "icon/monster_%s.png" % mid
-        r["fightImage"] = "fight/monster_%s.png" % mid
-        r["size"] = size
-        r["skill"] = MONSTER_SKILL_OF.get(mid, "")
+    """Monster1.json: the rows of MONSTERS, keeping a row's other fields (shadowImage)."""
+    for mid, (name, spine, size, hp, atk, defence, day_first, skills) in MONSTERS.items():
+        r = d.setdefault(str(mid), {})
+        r.pop("skills", None)   # an older column no reader reads
+        r.update({"id": mid, "name": name, "hpMax": hp, "pAtk": atk, "spineName": spine,
+                  "icon": "icon/monster_%d.png" % mid, "fightImage": "fight/monster_%d.png" % mid,
+                  "isDayFirst": day_first, "commAtkFactor": 1, "commAtkType": "物理", "size": size,
+                  "bioType": 1, "skill": skills, "def": defence, "mAtk": 0, "speed": 10, "critical": 0})
+        r.setdefault("shadowImage", "ui/battle_prepare/shadow_%d.png" % mid)
 
 
 # Monster skills on the map: passive skill rows (PassiveSkill.json, the names of the monster
@@ -331,12 +561,15 @@ MONSTER_SKILL_NAMES = [
     ("LockNightField", "夜之领域"), ("CannotMove", "定身"),
 ]
 MONSTER_PASSIVE_START = 45301   # FireResist is the card passive 45206
+# The immunity whose id the map scene marks with a ring over the monster ("anim/mianyiAll").
+IMMUNITY_MARKED = 25017
 SELECTORS = ([(100 + n, "towardRandom_%d" % n) for n in range(1, 5)] +
              [(110 + n, "sideRandom_%d" % n) for n in range(1, 5)] +
              [(121, "side3x3"), (122, "side5x5")] +
              [(130 + n, "towardRow_%d" % n) for n in range(1, 5)] +
              [(141, "targetCenter")])
 STAGE_BEFORE_ACTION, STAGE_DELAY, STAGE_DEATH, STAGE_AFTER_SKILL_HIT = 1, 2, 3, 6
+SELF = (141, 99)   # the monster's own cell (99: the cell is taken although a point stands on it)
 
 
 def monster_passive_id(name):
@@ -352,6 +585,9 @@ def passive_skills(d):
         d[str(sid)] = {"id": sid, "name": name, "desc": text, "skilldesc": text,
                        "icon": "ui/card/passive_45202.png", "maxLv": 1, "minValue": 0, "element": 0,
                        "energyCost": 0}
+    d[str(IMMUNITY_MARKED)] = {"id": IMMUNITY_MARKED, "name": "CannotBeControl", "desc": "免疫冰冻与麻痹",
+                               "skilldesc": "免疫冰冻与麻痹", "icon": "ui/card/passive_45202.png", "maxLv": 1,
+                               "minValue": 0, "element": 0, "energyCost": 0}
 
 
 def release_scopes(d):
@@ -359,11 +595,17 @@ def release_scopes(d):
         d[str(sid)] = {"id": sid, "name": name}
 
 
-def hit(stage, counter, scope, num, skill, buff_target=2, **fields):
-    buff = {"buffType": monster_passive_id(skill)}
+def hit(stage, every, scope, num, skill, buff_target=2, **fields):
+    """A trigger firing every `every`-th time its stage comes; fields go to its buff (the skill
+    record: value, counter, const, eventType, eventTile)."""
+    buff = {"buffType": skill if isinstance(skill, int) else monster_passive_id(skill)}
     buff.update(fields)
-    return {"stage": stage, "counter": counter, "buffTarget": buff_target, "releaseScope": scope,
+    return {"stage": stage, "counter": every, "buffTarget": buff_target, "releaseScope": scope,
             "targetNum": num, "buffs": [buff], "isActive": False}
+
+
+def on_self(stage, every, skill, **fields):
+    return hit(stage, every, SELF[0], SELF[1], skill, **fields)
 
 
 MONSTER_SKILLS = {
@@ -371,10 +613,44 @@ MONSTER_SKILLS = {
     910001: ("冰行者", [hit(STAGE_DELAY, 3, 141, 1, "IceWalker", value=9)]),
     # The goblin shrugs off lightning.
     910002: ("电抗", [hit(STAGE_AFTER_SKILL_HIT, 1, 141, 1, "ElectricDmgResist")]),
-    # The troll king's fall hits the cells around it.
+    # The troll kings' fall hits the cells around them.
     910003: ("自爆", [hit(STAGE_DEATH, 1, 111, 99, "NormalDmg", value=10)]),
+    # Chapter 1: a fire cracker laid beside it every third round; a mine thrown ahead of it;
+    # a slime that splits in two when it dies; a lizard that sets its trail on fire.
+    910004: ("放置炸弹", [hit(STAGE_DELAY, 3, 111, 1, "PutCrossBoom", value=40, counter=3, eventType=45,
+                              eventTile=2145, **{"const": [1]})]),
+    910005: ("投掷地雷", [hit(STAGE_DELAY, 3, 103, 1, "PutTrap", value=35, counter=12, eventType=47,
+                              eventTile=2147, **{"const": [1]})]),
+    910006: ("分裂", [hit(STAGE_DEATH, 1, 121, 2, "SummonUnit", value="1010", **{"const": [2]})]),
+    910007: ("火行者", [on_self(STAGE_DELAY, 2, "FireWalker")]),
+    910008: ("防火", [on_self(STAGE_AFTER_SKILL_HIT, 1, "FireResist")]),
+    910009: ("火伤", [on_self(STAGE_BEFORE_ACTION, 1, "FireDmg")]),
+    # Chapter 2: a summoner that calls an imp for six rounds and grows with every imp about;
+    # a drummer that strengthens the monsters around it; a shapeshifter; a blinking ghost; a
+    # wolf that follows the squad; a night demon.
+    910010: ("召唤", [hit(STAGE_DELAY, 4, 112, 1, "SummonTemporaryUnit", value="1011", counter=6,
+                          **{"const": [2]})]),
+    910011: ("召唤者之力", [on_self(STAGE_BEFORE_ACTION, 1, "AddSummonerValue", value=300,
+                                   **{"const": ["1011"]})]),
+    910012: ("电伤", [on_self(STAGE_BEFORE_ACTION, 1, "ElectricDmg")]),
+    910013: ("鼓舞", [hit(STAGE_DELAY, 3, 122, 99, "AddAroundValue", value=200)]),
+    910014: ("变身", [on_self(STAGE_DELAY, 4, "SwitchBody", value="1013")]),
+    910015: ("闪现", [on_self(STAGE_DELAY, 2, "TransferWalk", value=3)]),
+    910016: ("免疫冰冻", [on_self(STAGE_AFTER_SKILL_HIT, 1, "CannotFrozen")]),
+    910017: ("追击", [on_self(STAGE_BEFORE_ACTION, 1, "FollowUpMove")]),
+    910018: ("夜之领域", [on_self(STAGE_BEFORE_ACTION, 5, "LockNightField")]),
+    910019: ("免疫麻痹", [on_self(STAGE_AFTER_SKILL_HIT, 1, "CannotParalysis")]),
+    # Chapter 3: a beetle that throws an element back; a snowman; a golem that never moves and
+    # takes no elemental damage; the warded guard; a bug that bursts when it dies.
+    910020: ("元素反弹", [on_self(STAGE_AFTER_SKILL_HIT, 1, "ReboundElementSkill", value=40)]),
+    910021: ("冰伤", [on_self(STAGE_BEFORE_ACTION, 1, "IceDmg")]),
+    910022: ("冰行者", [on_self(STAGE_DELAY, 3, "IceWalker", value=9)]),
+    910023: ("冰抗", [on_self(STAGE_AFTER_SKILL_HIT, 1, "IceDmgResist")]),
+    910024: ("定身", [on_self(STAGE_BEFORE_ACTION, 1, "CannotMove")]),
+    910025: ("元素抗性", [on_self(STAGE_AFTER_SKILL_HIT, 1, "ElementDmgResist")]),
+    910026: ("免疫控制", [on_self(STAGE_AFTER_SKILL_HIT, 1, IMMUNITY_MARKED)]),
+    910027: ("自爆", [hit(STAGE_DEATH, 1, 121, 99, "NormalDmg", value=60)]),
 }
-MONSTER_SKILL_OF = {"100001": [910001], "100002": [910002], "100003": [910003]}
 
 
 def monster_skills(d):
@@ -386,24 +662,38 @@ def monster_skills(d):
 
 
 def teams(d):
-    d.setdefault("1004", {"id": 1004, "monsters": [100002, 100002]})
-    d.setdefault("1040001", {"id": 1040001, "monsters": [100002]})
-    d.setdefault("1040002", {"id": 1040002, "monsters": [100002, 100001]})
-    # The enemy of the scripted first battle, four against four.
-    d.setdefault("1019995", {"id": 1019995, "monsters": [100001, 100002, 100002, 100001]})
-    # Mission targets name the team they count (kill missions: "击杀" + the team's name).
-    names = {100001: "史莱姆群", 100002: "哥布林小队", 100003: "巨魔王"}
-    for tid, r in d.items():
-        r.setdefault("name", names.get(r["monsters"][0], "怪物小队"))
-        for i, m in enumerate(r["monsters"], start=1):
+    """MonsterTeam_Main_1.json: monster1 ... monsterN with their levels (1), and the name."""
+    for tid, (name, members) in TEAMS.items():
+        r = {"id": int(tid), "name": name}
+        for i, m in enumerate(members, start=1):
             r["monster%d" % i] = m
-            r.setdefault("level%d" % i, 1)
+            r["level%d" % i] = 1
+        d[tid] = r
 
 
 def tasks(d):
     for tid, r in d.items():
         r.setdefault("shopId", 1)
         r.setdefault("dropValue", 1)
+
+
+def side_missions(d):
+    # The smith of level 10102 (the side-mission characters of its quadrant files) asks for the
+    # shapeshifter's end.
+    d["20201"] = {"id": 20201, "name": "森林里的怪影", "taskDesc": "在幽暗森林打倒变形怪",
+                  "taskPublisher": 102, "taskDeliver": 102,
+                  "acceptDialogue": ["森林里有个会变形的怪物", "它吓跑了所有的樵夫，帮帮我们吧。"],
+                  "deliverDialogue": ["森林又安静了，谢谢你！"],
+                  "completeCondition": [{"completeVariety": 1, "matchMap": 10102, "id": "1014", "num": 1}],
+                  "taskRewards": [{"id": 47001, "num": 1}, {"id": 50003, "num": 50}],
+                  "isAtiveTask": True}
+
+
+def sidemission():
+    patch("SideTask.json", side_missions)
+    # The level's map file names its mission characters (and the level's name).
+    write("map_10102.json", {"1": {"eventPoint": [{"partType": 21, "itemValue": 20201, "activeItem": 102}]},
+                             "10102": {"id": 10102, "name": "幽暗森林"}})
 
 
 def altar(d):
@@ -413,7 +703,10 @@ def altar(d):
 
 if __name__ == "__main__":
     chapter_90()
-    chapters_1_to_3()
+    chapter_1()
+    chapter_2()
+    chapter_3()
+    chapters_4_to_8()
     chapter_99()
     tables()
     patch("PassiveSkill.json", passive_skills)
@@ -423,3 +716,5 @@ if __name__ == "__main__":
     patch("MonsterTeam_Main_1.json", teams)
     patch("TaskMain_1.json", tasks)
     patch("AltarEffect.json", altar)
+    sidemission()
+    pictures()
