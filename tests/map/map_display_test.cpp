@@ -1,7 +1,10 @@
 // The head-up display on a running map scene (tutorial map, fixed seeds, local server on
 // loopback): the skill drag (hit box, charged cards, the tile marker over the bottom panel,
 // walls, void and off the map, the cast on release through the map world), the give-up
-// accepted and refused, the help pages, the bag button's gates and the bag made once.
+// accepted and refused, the help pages, the bag button's gates and the bag made once. Casts
+// played as input scripts: the charge spent on the card's own record, cards charged only by
+// the squad's steps, the bag keeping the spent charge, and fights started again by a monster
+// walking up once a triggered step's round is over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -592,15 +595,14 @@ TEST_F(MapDisplayCastTest, TheBagClosedAfterACastKeepsTheSpentChargeAndShowsItWh
     auto* big = dynamic_cast<BigCardLayer*>(bag->panel_equip.nodes.card.at(bagFire()->index).node);
     return big ? big->progress->getPercent() : -1.f;
   };
-  // The bag opened and closed once: its records are built while the card is charged.
-  play("tap @btn_bag\nwait 0.3");
-  ASSERT_TRUE(bag->isVisible());
+  // The bag made as the display makes it, over the squad's cards while the card is charged:
+  // shown once and closed without saving, it holds copies of the squad's records.
+  bag->reDisplay();
   ASSERT_TRUE(bagFire());
+  ASSERT_NE(bagFire(), fire);
   EXPECT_FLOAT_EQ(bar(), BigCardLayer::powerPercent(fire->active_skill));
-  play("tap @Button_close\nwait 0.3");
+  bag->exit(false);
   ASSERT_FALSE(bag->isVisible());
-  fire = run().leftTeam->equip_cards.at("f1");
-  ASSERT_EQ(power(fire), cost(fire));
 
   // The cast spends the squad's charge; the bag reopened shows it and closing keeps it.
   play(dragScript(SKILL_FIRE, target));

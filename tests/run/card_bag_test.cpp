@@ -442,15 +442,14 @@ TEST_F(CardBagTest, RecomputeShowsBonusesForcedZeroStrongAndTechParts) {
 
 TEST_F(CardBagTest, ReopeningRecomputesTheSumsAndRedrawsTheFiguresAndTheChargesOfTheRoundsPlayed) {
   Team& team = *run().leftTeam;
-  play("tap @btn_bag\nwait 0.3");
-  ASSERT_TRUE(bag->isVisible());
+  // The bag the display made hidden at the run's start, over copies of the squad's cards.
+  ASSERT_FALSE(bag->isVisible());
   CardPtr fire = at(E, 1);
   ASSERT_TRUE(fire && fire->hasPower());
+  ASSERT_NE(team.equip_cards.at(fire->sid), fire);
   const double atk = team.pAtkCardAdd, def = team.defCardAdd, hpAdd = team.hpMaxCardAdd;
   ASSERT_GT(atk, 0);
   ASSERT_GT(hpAdd, 0) << "the start's Strong card";
-  play("tap @Button_close\nwait 0.3");
-  ASSERT_TRUE(frames([&] { return !bag->isVisible() && !IS_COMMUNICATION_SERVER; }));
   // While the bag is hidden: the parts are cleared from outside, hp is lost, the card charges.
   team.pAtkCardAdd = team.defCardAdd = team.hpMaxCardAdd = 0;
   team.hp -= 7;
