@@ -548,7 +548,7 @@ TEST_F(MapDisplayCastTest, ACastFromTheDisplaySpendsTheCardsOwnChargeAndOnlyASqu
     play(dragScript(c.type, target));
     EXPECT_EQ(scene->round, round + 1) << "the cast's round";
     EXPECT_EQ(ROLEPOSITION, at) << "a cast is no step";
-    EXPECT_LT(power(cast), cost(cast)) << "the charge is spent on the card's own record";
+    EXPECT_EQ(power(cast), 0) << "one charge of its cost spent on the card's own record";
     EXPECT_EQ(countOf(c.type), "0");
     EXPECT_EQ(power(watch), 0) << "no squad step: no card charges";
     if (c.type == SKILL_HEAL) {
