@@ -40,8 +40,9 @@ void MainScene::onEnterTransitionDidFinish() {
   tw::Scene::onEnterTransitionDidFinish();
   auto& cache = tw::TextureCache::getInstance();
   cache.removeUnusedTextures();
-  cache.removeTexturesWithKeyword("res/map/");
-  cache.removeTexturesWithKeyword("res/anim/");
+  // The cache keys images by their path under the search folders ("map/...", "anim/...").
+  cache.removeTexturesWithPrefix("map/");
+  cache.removeTexturesWithPrefix("anim/");
   std::printf("%s\n", cache.getCachedTextureInfo().c_str());
   tw::Audio::instance().playBackgroundMusic(kMusic, true);
 }

@@ -24,9 +24,20 @@ void startTaskRun(const std::string& taskId, std::function<void(bool)> done) {
         if (done) done(false);
         return;
       }
-      if (auto card = GameData::getInstance().getCard()) card->setStartCards(reply);
+      auto card = GameData::getInstance().getCard();
+      json previousDepot = json::object(), previousEquip = json::object();
+      if (card) {
+        previousDepot = card->depot_cards;
+        previousEquip = card->equip_cards;
+        card->setStartCards(reply);
+      }
       auto& run = MapManager::getInstance();
       if (!run.loadMap(taskId, taskId, reply)) {
+        // The run stays the previous one: so do its start cards.
+        if (card) {
+          card->depot_cards = std::move(previousDepot);
+          card->equip_cards = std::move(previousEquip);
+        }
         KindlyReminderLayer::show("地图生成失败：" + run.lastError());
         if (done) done(false);
         return;

@@ -165,8 +165,10 @@ void MapManager::calculateTeamAttrs() {
     if (card->typeId() == CardModel::CARD_TYPE.ATTACK) team.pAtkCardAdd += card->value + card->add_value;
     else if (card->typeId() == CardModel::CARD_TYPE.DEFEND) team.defCardAdd += card->value + card->add_value;
   }
+  // "Strong" needs no map world: the squad's hp maximum holds it from the run's start.
   for (const auto& [sid, card] : team.equip_cards)
-    if (card && card->typeId() == CardModel::CARD_TYPE.PASSIVE_SKILL && card->passiveName() == "Strong")
+    if (card && card->add_value != CardAdditiveAttribute::TO_ZERO &&
+        card->typeId() == CardModel::CARD_TYPE.PASSIVE_SKILL && card->passiveName() == "Strong")
       cardModel->usePassiveSkill(nullptr, &team, card->passive_skill);
 }
 

@@ -990,10 +990,31 @@ void CardMainLayer::reDisplay() {
         if (held.count(sid)) addCard(kEquipPanel, card->index, createBigCardItem(card->clone()));
     }
     reorderDepotCards(team->depot_cards);
+    takeSquadPowers();
   }
   setVisible(true);
   setListener(true);
   updateAllCardsAdditiveAttribute();
+}
+
+void CardMainLayer::takeSquadPowers() {
+  if (!team) return;
+  auto squadRecord = [this](const std::string& sid) -> CardPtr {
+    for (const CardTable* t : {&team->equip_cards, &team->depot_cards})
+      if (auto it = t->find(sid); it != t->end() && it->second) return it->second;
+    return nullptr;
+  };
+  auto take = [&](const CardPtr& mine) {
+    if (!mine || !mine->hasPower()) return;
+    const CardPtr squad = squadRecord(mine->sid);
+    if (!squad || squad.get() == mine.get() || !squad->hasPower()) return;
+    // A skill equipped in the bag and not yet saved keeps the bag's own power.
+    if (jf::get(squad->active_skill, "id") != jf::get(mine->active_skill, "id")) return;
+    mine->active_skill["power"] = squad->active_skill["power"];
+  };
+  for (const auto& [slot, item] : panel_equip.nodes.card) take(item.card);
+  for (const auto& [slot, item] : panel_depot.nodes.card) take(item.card);
+  if (dragging_card.active()) take(dragging_card.card.card);
 }
 
 void CardMainLayer::reorderDepotCards(const CardTable& given) {

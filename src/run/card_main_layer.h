@@ -109,8 +109,9 @@ class CardMainLayer : public tw::Layer, public EquipGrid {
   /// role's exclusive card kept), runs the callback and hides; refused or cancelled, the bag
   /// stays open with its close button and listener on again.
   void exit(bool save);
-  /// Brings the backpack in line with the squad's (reorderDepotCards), shows the bag, turns
-  /// the listener on and recomputes.
+  /// Brings the backpack in line with the squad's (reorderDepotCards), takes the squad's
+  /// current skill power into the bag's records, shows the bag, turns the listener on and
+  /// recomputes.
   void reDisplay();
   /// The backpack's items become exactly these cards, in slots 1 to their number.
   void reorderDepotCards(const CardTable& cards);
@@ -237,6 +238,9 @@ class CardMainLayer : public tw::Layer, public EquipGrid {
   void syncTables();
   void redrawFigures();
   void redrawPowerBars();
+  /// The bag's records take the squad's current skill power (the charges of the rounds played
+  /// while the bag was hidden), card by card where the active skill is still the same.
+  void takeSquadPowers();
   void afterDragStep(bool dropped);
   void setFullSceneTouches(bool on, tw::ui::Button* pressed);
   void sendSave(std::function<void(bool)> done);

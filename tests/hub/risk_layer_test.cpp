@@ -417,17 +417,18 @@ namespace {
 TEST_F(HubTest, ArrivalFreesTheRunsMapAndAnimationTexturesOnceTheSceneIsOnScreen) {
   auto& cache = tw::TextureCache::getInstance();
   auto held = cache.addImage("ui/sample/bar.png");
-  cache.addTexture("/x/res/map/tile.png", held);
-  cache.addTexture("/x/res/anim/hero.png", held);
-  cache.addTexture("/x/res/ui/kept.png", held);
+  // Keys as the cache makes them: the path under the search folders.
+  auto tile = cache.addImage("map/map_result_bg_1.png");
+  auto hero = cache.addImage("anim/baozha.png");
+  cache.addTexture("ui/map/kept.png", held);
   auto hub = MainScene::create(false);
   director()->replaceScene(hub);
-  EXPECT_NE(cache.getTextureForKey("/x/res/map/tile.png"), nullptr);  // not before it is shown
+  EXPECT_NE(cache.getTextureForKey("map/map_result_bg_1.png"), nullptr);  // not before it is shown
   step(1.f / 60, 2);
-  EXPECT_EQ(cache.getTextureForKey("/x/res/map/tile.png"), nullptr);
-  EXPECT_EQ(cache.getTextureForKey("/x/res/anim/hero.png"), nullptr);
-  EXPECT_NE(cache.getTextureForKey("/x/res/ui/kept.png"), nullptr);
-  cache.removeTextureForKey("/x/res/ui/kept.png");
+  EXPECT_EQ(cache.getTextureForKey("map/map_result_bg_1.png"), nullptr);
+  EXPECT_EQ(cache.getTextureForKey("anim/baozha.png"), nullptr);
+  EXPECT_NE(cache.getTextureForKey("ui/map/kept.png"), nullptr);
+  cache.removeTextureForKey("ui/map/kept.png");
   scene = hub;
   settle();
 }

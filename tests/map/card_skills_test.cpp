@@ -50,7 +50,9 @@ TEST(CardActiveSkills, Processors) {
       {"Heal", 5, true, 8, 10, 0, 10, -5},
       {"Heal", 5, true, 8, 10, 4, 13, -5},
       {"Heal", 2.7, true, 3, 10, 0, 5, -2},
-      {"Heal", 5, true, 14, 10, 0, 10, -5},  // above the cap: brought to it
+      {"Heal", 5, true, 14, 10, 0, 14, -5},  // above the cap (its tech part): never lowered
+      {"Heal", 5, true, 12, 10, 4, 14, -5},  // the cap holds the card part
+      {"Heal", 5, true, 14, 10, 4, 14, -5},  // at the cap already
       {"Heal", 5, false, 0, 0, 0, 0, -5},    // no target: nothing to heal
       {"Summon", 9, true, 5, 10, 0, 5, std::nullopt},
       {"Transfer", 9, true, 5, 10, 0, 5, std::nullopt},

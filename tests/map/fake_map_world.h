@@ -121,7 +121,7 @@ class FakeMapWorld : public MapWorld {
     log(s.str());
     return true;
   }
-  bool damageOnPoint(int kind, TilePos cell, const nlohmann::json& skill, bool noRound) override {
+  bool damageOnPoint(int kind, TilePos cell, nlohmann::json& skill, bool noRound) override {
     log("damage " + std::to_string(kind) + " " + cellText(cell) + " " + skill.dump() + (noRound ? " noRound" : ""));
     return true;
   }

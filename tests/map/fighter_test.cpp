@@ -39,6 +39,7 @@ class FighterTest : public ::testing::Test {
     conf.write("RoleSkill_1", {
         {"60001", {{"id", 60001}, {"name", "大剑技1"}, {"skillClass", 4}, {"hits", {hit(1, 25004)}}}},
         {"60002", {{"id", 60002}, {"name", "大剑技2"}, {"skillClass", 4}}},
+        {"60004", {{"id", 60004}, {"name", "大剑技4"}, {"skillClass", 4}, {"hits", json::array()}}},
     });
     conf.write("BigSwordSkills-NEW", {
         {"60003", {{"id", 60003}, {"name", "大剑技3"}, {"skillClass", 5}, {"hits", {hit(1, 25005)}}}},
@@ -131,6 +132,18 @@ TEST_F(FighterTest, FightersOneTable) {
          EXPECT_EQ(f.skills[2]["name"], "大剑技3");  // from the band's table, not the hero's
          EXPECT_EQ(f.skills[2]["lv"], 1);
          EXPECT_TRUE(f.skills[3].is_null());
+         EXPECT_TRUE(f.triggers.empty());
+       }},
+      {"a row whose hits are empty leaves its place empty",
+       [&](Team& t) {
+         json h = hero;
+         h["selectedWeaponSkills"] = {{"1", 60004}, {"2", 60001}};
+         return Fighter::createFromRole(h, t, 1, json::object());
+       },
+       [](const Fighter& f, const Team&) {
+         ASSERT_EQ(f.skills.size(), 4u);
+         EXPECT_TRUE(f.skills[0].is_null());
+         EXPECT_EQ(f.skills[1]["id"], 60001);
          EXPECT_TRUE(f.triggers.empty());
        }},
       {"team buffs: a fraction multiplies, another value adds, an unknown name does nothing",

@@ -1,21 +1,29 @@
 // The head-up display on a running map scene (tutorial map, fixed seeds, local server on
 // loopback): the skill drag (hit box, charged cards, the tile marker over the bottom panel,
 // walls, void and off the map, the cast on release through the map world), the give-up
-// accepted and refused, the help pages, the bag button's gates and the bag made once.
+// accepted and refused, the help pages, the bag button's gates and the bag made once. Casts
+// played as input scripts: the charge spent on the card's own record, cards charged only by
+// the squad's steps, the bag keeping the spent charge, and fights started again by a monster
+// walking up once a triggered step's round is over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "../ui/kit_loopback.h"
+#include "../support/input_script.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "data/player_model.h"
 #include "fake_map_world.h"
 #include "hub/main_scene.h"
 #include "map/model/card_model.h"
+#include "map/model/map_step_rules.h"
 #include "map/model/team.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/map_ui_layer.h"
@@ -24,6 +32,7 @@
 #include "platform/scene/render_queue.h"
 #include "platform/ui/ui.h"
 #include "run/card_main_layer.h"
+#include "run/small_card_layer.h"
 #include "ui/common_dialogs.h"
 #include "ui/guide_model.h"
 
@@ -372,6 +381,9 @@ TEST_F(MapDisplayTest, TheCardBagMovesSumsAndSavesTheCards) {
   EXPECT_FALSE(bag->panel_equip.nodes.card.count(MAIN_ROLE_EXCLUSIVE_PASSIVE_SKILL_CARD_INDEX)) << "not shown";
   ASSERT_TRUE(bag->panel_depot.nodes.card.count(1));
 
+  // Reopening recomputes: the grid's sums hold at once.
+  EXPECT_EQ(team.pAtkCardAdd, 3);
+  EXPECT_EQ(team.defCardAdd, 4);
   // The grid's sums.
   bag->updateAllCardsAdditiveAttribute();
   EXPECT_EQ(team.pAtkCardAdd, 3);
@@ -420,6 +432,262 @@ TEST_F(MapDisplayTest, TheCardBagMovesSumsAndSavesTheCards) {
   bag->fullScene(team.depot_cards.at("a1"));
   EXPECT_TRUE(bag->is_in_full_scene);
   EXPECT_TRUE(bag->panel_full_scene.all->isVisible());
+}
+
+}  // namespace
+
+// ---- Casts from the display, played as input scripts ----
+
+namespace {
+
+class MapDisplayCastTest : public MapDisplayTest {
+ protected:
+  /// A plain, revealed, empty cell (counted from 0), drawn anew.
+  void clearCell(TilePos t) {
+    MapCell& c = grid().atTile(t);
+    c.background.value = 1;
+    c.foreground.value = 0;
+    c.event.value = TILE_UNUSED;
+    c.point.reset();
+    c.islock = false;
+    for (auto layer : {MapLayerName::background, MapLayerName::foreground, MapLayerName::event})
+      scene->createTileToMazeLayer(layer, t, false);
+  }
+  /// A registered monster of the map moved, record and node, to `t`, with `hp`.
+  MapPointPtr placeMonster(TilePos t, double hp) {
+    for (const auto& p : run().getCurrentSceneData()->mapPart) {
+      if (!p || p->partType != MAP_POINT_TYPE_MONSTER || !p->isEnable.value_or(false)) continue;
+      const GridPos from{p->x, p->y};
+      if (!MapGrid::inBounds(from) || grid().at(from).point != p) continue;
+      scene->refreshOneFieldMask(grid().at(from), from.x, from.y);
+      const TeamPtr team = scene->getMonsterTeamData(from);
+      if (!team) continue;
+      MapCell& a = grid().at(from);
+      MapCell& b = grid().atTile(t);
+      b.point = a.point;
+      b.event.value = a.event.value;
+      b.islock = false;
+      a.point.reset();
+      a.event.value = TILE_UNUSED;
+      p->x = t.x + 1;
+      p->y = t.y + 1;
+      scene->nodesAt(t).event = scene->nodesAt(toTile(from)).event;
+      scene->nodesAt(toTile(from)).event.reset();
+      team->hp = hp;
+      team->hpMax = std::max(team->hpMax, hp);
+      return p;
+    }
+    return nullptr;
+  }
+  /// An equipped card of the card row, its active skill at `power`.
+  CardPtr equip(const std::string& sid, int row, int slot, double power) {
+    auto card = scene->cardModel->addCard(run().leftTeam->equip_cards, sid, json{{"id", row}, {"position", slot}});
+    EXPECT_TRUE(card && card->active_skill.is_object()) << row;
+    if (!card) return nullptr;
+    card->active_skill["power"] = power;
+    return card;
+  }
+  static double power(const CardPtr& c) { return jf::numAt(c->active_skill, "power"); }
+  static double cost(const CardPtr& c) { return jf::numAt(c->active_skill, "energyCost"); }
+  /// The script of a drag from the icon of the skill kind (1..6) to the tile.
+  std::string dragScript(int type, TilePos to) const {
+    const tw::Vec2 a = centreOf(ui->skillArray[static_cast<std::size_t>(type - 1)]);
+    const tw::Vec2 b = over(to);
+    char line[160];
+    std::snprintf(line, sizeof line, "drag %.1f %.1f %.1f %.1f 0.2\nwait 0.1", a.x, a.y, b.x, b.y);
+    return line;
+  }
+  /// Plays the script, then frames until the map takes taps again.
+  void play(const std::string& script) {
+    ASSERT_NO_FATAL_FAILURE(testsupport::playInputScriptUntil(
+        script, [this](int ms) { client->wait(ms); }, [this] {
+          return !scene->isInBattle && !scene->isInAnimAct && !scene->isPlaySkillAnimation &&
+                 scene->moveMonstersTable.empty() && !scene->hitsInFlight.active() && !IS_COMMUNICATION_SERVER;
+        }));
+  }
+  std::string countOf(int type) const { return ui->skillCounts[static_cast<std::size_t>(type - 1)]->getString(); }
+};
+
+TEST_F(MapDisplayCastTest, ACastFromTheDisplaySpendsTheCardsOwnChargeAndOnlyASquadStepCharges) {
+  struct Case {
+    const char* what;
+    int type;
+    int row;             // the cast card's row: 3 Flame, 23 Heal, 24 Summon
+    TilePos offset;      // the target from the squad
+    double monsterHp;    // a monster on the target when above 0
+  } cases[] = {{"fire on a monster it leaves alive", SKILL_FIRE, 3, TilePos{2, 1}, 5000},
+               {"fire on a monster it kills", SKILL_FIRE, 3, TilePos{2, 1}, 1},
+               {"heal on the squad", SKILL_HEAL, 23, TilePos{0, 0}, 0},
+               {"taunt on the floor", SKILL_TAUNT, 24, TilePos{1, 2}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    step(0.1f, 30);  // the revealed floor has dropped into place
+    Team& squad = *run().leftTeam;
+    squad.equip_cards.clear();
+    const TilePos at = ROLEPOSITION;
+    const TilePos target{at.x + c.offset.x, at.y + c.offset.y};
+    for (int dx = -3; dx <= 3; ++dx)
+      for (int dy = -3; dy <= 3; ++dy)
+        if (dx || dy) clearCell(TilePos{at.x + dx, at.y + dy});
+    MapPointPtr monster;
+    if (c.monsterHp > 0) {
+      ASSERT_TRUE((monster = placeMonster(target, c.monsterHp)));
+    }
+    squad.hp = squad.getHpMax() - 100;  // room for the heal
+    const double hpBefore = squad.hp;
+    auto cast = equip("c1", c.row, 1, 0);
+    ASSERT_TRUE(cast);
+    cast->active_skill["power"] = cost(cast);  // one charge
+    auto watch = equip("w1", 21, 2, 0);        // a Frozen card, empty
+    ASSERT_TRUE(watch);
+    ui->refreshTeamSkillUI();
+    ASSERT_EQ(countOf(c.type), "1");
+    ASSERT_EQ(ui->tileUnder(over(target)), target);
+    const int round = scene->round;
+
+    play(dragScript(c.type, target));
+    EXPECT_EQ(scene->round, round + 1) << "the cast's round";
+    EXPECT_EQ(ROLEPOSITION, at) << "a cast is no step";
+    EXPECT_EQ(power(cast), 0) << "one charge of its cost spent on the card's own record";
+    EXPECT_EQ(countOf(c.type), "0");
+    EXPECT_EQ(power(watch), 0) << "no squad step: no card charges";
+    if (c.type == SKILL_HEAL) {
+      EXPECT_GT(squad.hp, hpBefore);
+      EXPECT_LE(squad.hp, squad.hpMax + squad.hpMaxCardAdd);
+    }
+
+    // A second drag is not taken: nothing is cast, no round passes by it.
+    const double left = power(cast);
+    const auto fights = server->requests("pass.FightComplete").size();
+    EXPECT_FALSE(ui->skillTouchBegan(centreOf(ui->skillArray[static_cast<std::size_t>(c.type - 1)])));
+    ui->skillTouchEnded(over(target));
+    EXPECT_EQ(power(cast), left);
+    EXPECT_FALSE(scene->hitsInFlight.active());
+    EXPECT_EQ(server->requests("pass.FightComplete").size(), fights);
+    // A survivor leaves the map before the next case.
+    if (monster && scene->getMonsterTeamData(GridPos{monster->x, monster->y})) {
+      scene->removeMonsterPoint(GridPos{monster->x, monster->y});
+      scene->refreshToUnsuedPoint(GridPos{monster->x, monster->y});
+    }
+  }
+}
+
+TEST_F(MapDisplayCastTest, TheBagClosedAfterACastKeepsTheSpentChargeAndShowsItWhenReopened) {
+  step(0.1f, 30);
+  const TilePos at = ROLEPOSITION;
+  for (int dx = -3; dx <= 3; ++dx)
+    for (int dy = -3; dy <= 3; ++dy)
+      if (dx || dy) clearCell(TilePos{at.x + dx, at.y + dy});
+  const TilePos target{at.x + 2, at.y + 1};
+  ASSERT_TRUE(placeMonster(target, 1));
+  auto fire = equip("f1", 3, 1, 0);
+  ASSERT_TRUE(fire);
+  fire->active_skill["power"] = cost(fire);
+  ui->refreshTeamSkillUI();
+  auto bag = ui->card_main_layer;
+  ASSERT_TRUE(bag);
+  auto bagFire = [&]() -> CardPtr {
+    for (const auto& [slot, item] : bag->panel_equip.nodes.card)
+      if (item.card && item.card->sid == "f1") return item.card;
+    return nullptr;
+  };
+  auto bar = [&]() {
+    auto* big = dynamic_cast<BigCardLayer*>(bag->panel_equip.nodes.card.at(bagFire()->index).node);
+    return big ? big->progress->getPercent() : -1.f;
+  };
+  // The bag made as the display makes it, over the squad's cards while the card is charged:
+  // shown once and closed without saving, it holds copies of the squad's records.
+  bag->reDisplay();
+  ASSERT_TRUE(bagFire());
+  ASSERT_NE(bagFire(), fire);
+  EXPECT_FLOAT_EQ(bar(), BigCardLayer::powerPercent(fire->active_skill));
+  bag->exit(false);
+  ASSERT_FALSE(bag->isVisible());
+
+  // The cast spends the squad's charge; the bag reopened shows it and closing keeps it.
+  play(dragScript(SKILL_FIRE, target));
+  const double spent = power(fire);
+  ASSERT_LT(spent, cost(fire));
+  play("tap @btn_bag\nwait 0.3");
+  ASSERT_TRUE(bag->isVisible());
+  EXPECT_EQ(power(bagFire()), spent);
+  EXPECT_FLOAT_EQ(bar(), BigCardLayer::powerPercent(bagFire()->active_skill)) << "redrawn on reopening";
+  play("tap @Button_close\nwait 0.3");
+  ASSERT_FALSE(bag->isVisible());
+  EXPECT_EQ(power(run().leftTeam->equip_cards.at("f1")), spent) << "no free recharge";
+  EXPECT_EQ(countOf(SKILL_FIRE), "0");
+  EXPECT_FALSE(ui->skillTouchBegan(centreOf(ui->skillArray[1])));
+}
+
+TEST_F(MapDisplayCastTest, AfterAStepThatTriggersAPointAMonsterWalkingUpStartsAFightAgainFromTheNextStep) {
+  step(0.1f, 30);
+  const TilePos start = ROLEPOSITION;
+  for (int dx = -4; dx <= 4; ++dx)
+    for (int dy = -4; dy <= 4; ++dy)
+      if (dx || dy) clearCell(TilePos{start.x + dx, start.y + dy});
+  auto& squad = *run().leftTeam;
+  squad.pAtk = 1e7;
+  squad.def = 1e7;
+  squad.hp = squad.hpMax = 1e7;
+  auto tapToward = [](int d) {
+    return std::string(d == 1 ? "tap 300 600" : d == 2 ? "tap 1000 600" : d == 3 ? "tap 1000 150" : "tap 300 150");
+  };
+  auto opposite = [](int d) {
+    const auto off = directionOffset(d);
+    for (int e = 1; e <= 4; ++e)
+      if (directionOffset(e) == std::make_pair(-off.first, -off.second)) return e;
+    return 0;
+  };
+  // A monster two cells off toward `d` walks one cell up to the squad.
+  auto walkUp = [&](int d) -> MapPointPtr {
+    const auto off = directionOffset(d);
+    const TilePos from{ROLEPOSITION.x + 2 * off.first, ROLEPOSITION.y + 2 * off.second};
+    MapPointPtr m = placeMonster(from, 1);
+    if (!m) return nullptr;
+    MapMoveParams walk;
+    walk.from_pos = from;
+    walk.direction = opposite(d);
+    walk.time = 0.2;
+    EXPECT_TRUE(scene->CommonMove("right", toGrid(from), MOVE_TYPE_DIRECTED, walk));
+    return m;
+  };
+  // A step onto a point (a mine that does not go off): that round no monster starts a fight.
+  auto mine = std::make_shared<MapPoint>();
+  const auto off2 = directionOffset(2);
+  mine->partType = MAP_POINT_TYPE_NORMALMINE;
+  mine->pointVariety = MAP_POINT_VARIETY_STEP_ON;
+  mine->itemValue = 0;
+  mine->isEnable = true;
+  mine->x = start.x + off2.first + 1;
+  mine->y = start.y + off2.second + 1;
+  grid().at(GridPos{mine->x, mine->y}).point = mine;
+  grid().at(GridPos{mine->x, mine->y}).event.value = 2147;
+  play(tapToward(2));
+  ASSERT_EQ(ROLEPOSITION, (TilePos{start.x + off2.first, start.y + off2.second}));
+  ASSERT_TRUE(scene->curRoundisTrigger);
+  MapPointPtr first = walkUp(4);
+  ASSERT_TRUE(first);
+  ASSERT_NO_FATAL_FAILURE(play("wait 0.5"));
+  EXPECT_FALSE(scene->mainRoleBeAttack) << "the round of a triggered point";
+  EXPECT_TRUE(server->requests("pass.FightComplete").empty());
+  scene->removeMonsterPoint(GridPos{first->x, first->y});
+  scene->refreshToUnsuedPoint(GridPos{first->x, first->y});
+  scene->refreshToUnsuedPoint(GridPos{mine->x, mine->y});
+
+  // The next step triggers nothing: a monster walking up starts the fight.
+  play(tapToward(1));
+  EXPECT_FALSE(scene->curRoundisTrigger);
+  MapPointPtr second = walkUp(3);
+  ASSERT_TRUE(second);
+  bool fought = false;
+  for (int i = 0; i < 120 && !fought; ++i) {
+    client->wait(1);
+    step(1.f / 60);
+    fought = scene->mainRoleBeAttack;
+  }
+  EXPECT_TRUE(fought);
+  play("wait 0.1");
+  EXPECT_FALSE(scene->getMonsterTeamData(GridPos{second->x, second->y})) << "the fight was won";
 }
 
 }  // namespace

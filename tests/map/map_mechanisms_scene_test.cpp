@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../ui/kit_loopback.h"
+#include "../support/input_script.h"
 #include "map/model/card_data.h"
 #include "map/model/map_mechanisms.h"
 #include "map/model/map_step_rules.h"
@@ -260,6 +261,102 @@ TEST_F(MechanismSceneTest, TheSpringThrowsTheSquadOnTheWayItCameToTheFarthestFre
   EXPECT_TRUE(frames([&] { return !scene->isInAnimAct && scene->MainRole->getChildByName("mount") == nullptr; }));
   EXPECT_EQ(ROLEPOSITION, (TilePos{at.x + best, at.y}));
   EXPECT_EQ(scene->round, round) << "a jump counts no round";
+}
+
+}  // namespace
+
+// ---- Mechanisms the squad steps on, played as taps ----
+
+namespace {
+
+class SteppedMechanismTest : public MechanismSceneTest {
+ protected:
+  /// A plain, revealed, empty floor around the squad, `reach` cells each way.
+  void clearAround(int reach) {
+    const TilePos at = ROLEPOSITION;
+    for (int dx = -reach; dx <= reach; ++dx)
+      for (int dy = -reach; dy <= reach; ++dy) {
+        const TilePos t{at.x + dx, at.y + dy};
+        if ((!dx && !dy) || !MapGrid::inBounds(t)) continue;
+        MapCell& c = grid().atTile(t);
+        c.background.value = 1;
+        c.foreground.value = 0;
+        c.event.value = TILE_UNUSED;
+        c.point.reset();
+        c.islock = false;
+        for (auto layer : {MapLayerName::background, MapLayerName::foreground, MapLayerName::event})
+          scene->createTileToMazeLayer(layer, t, false);
+      }
+  }
+  /// The screen point of a tap toward a direction (a quadrant of the window).
+  static std::string tapToward(int direction) {
+    switch (direction) {
+      case 1: return "tap 300 600";
+      case 2: return "tap 1000 600";
+      case 3: return "tap 1000 150";
+      default: return "tap 300 150";
+    }
+  }
+  /// Plays the script frame by frame, pumping the client; no waiting beyond it.
+  void play(const std::string& script) {
+    ASSERT_NO_FATAL_FAILURE(testsupport::playInputScript(script, 600, [this] { client->wait(1); }));
+  }
+  /// The squad's neighbour toward `direction` (1..4).
+  static TilePos toward(int direction, int k = 1) {
+    const auto off = directionOffset(direction);
+    return TilePos{ROLEPOSITION.x + off.first * k, ROLEPOSITION.y + off.second * k};
+  }
+  bool settled() {
+    return !scene->isInBattle && !scene->isInAnimAct && !scene->isCalc && !scene->isPlaySkillAnimation &&
+           scene->moveMonstersTable.empty();
+  }
+};
+
+TEST_F(SteppedMechanismTest, ASpringSteppedOnKeepsTapsRefusedUntilItsJumpLands) {
+  step(0.1f, 30);
+  clearAround(6);
+  const TilePos start = ROLEPOSITION;
+  const int dir = 2;
+  const TilePos springAt = toward(dir);
+  auto spring = place(toGrid(springAt), MAP_POINT_TYPE_SPRING, TILE_UNUSED);
+  spring->pointVariety = MAP_POINT_VARIETY_STEP_ON;
+  ASSERT_TRUE(scene->gridIsCanGo(toGrid(springAt), "left", MOVE_TYPE_STEP));
+  const int round = scene->round;
+  play(tapToward(dir));
+  // The step, then the jump started by its arrival.
+  ASSERT_TRUE(frames([&] { return ROLEPOSITION != start && ROLEPOSITION != springAt; }));
+  const TilePos landing = ROLEPOSITION;
+  const auto off = directionOffset(dir);
+  EXPECT_EQ(landing, (TilePos{start.x + 5 * off.first, start.y + 5 * off.second})) << "on along the way it came";
+  EXPECT_TRUE(scene->isInAnimAct) << "the jump is under way";
+  EXPECT_FALSE(scene->tapBegan());
+  // A tap in mid-air moves nothing.
+  play(tapToward(4));
+  ASSERT_TRUE(frames([&] { return settled(); }));
+  EXPECT_EQ(ROLEPOSITION, landing);
+  EXPECT_EQ(scene->round, round + 1) << "one step; the jump counts no round";
+  EXPECT_EQ(scene->MainRole->getChildByName("mount"), nullptr);
+  EXPECT_TRUE(scene->tapBegan()) << "taps are taken once it has landed";
+}
+
+TEST_F(SteppedMechanismTest, AMineSteppedOnHoldsTheFightStateUntilItsHitHasEnded) {
+  step(0.1f, 30);
+  clearAround(3);
+  auto& squad = *run().leftTeam;
+  const double hp = squad.hp;
+  const int dir = 3;
+  auto mine = place(toGrid(toward(dir)), MAP_POINT_TYPE_ICEMINE, 2146, 100);
+  mine->pointVariety = MAP_POINT_VARIETY_STEP_ON;
+  play(tapToward(dir));
+  ASSERT_TRUE(frames([&] { return squad.hp < hp; }));
+  // The blast's hit is still under way: its ticket holds the fight state and taps stay out.
+  EXPECT_TRUE(scene->hitsInFlight.active());
+  EXPECT_TRUE(scene->isInBattle);
+  EXPECT_FALSE(scene->tapBegan());
+  ASSERT_TRUE(frames([&] { return !scene->hitsInFlight.active(); }));
+  EXPECT_FALSE(scene->isInBattle);
+  ASSERT_TRUE(frames([&] { return settled(); }));
+  EXPECT_TRUE(scene->tapBegan());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Passive skills in map mode: the six card passives, the squad's reach that decides whether a
-// monster's skill runs, and nothing at all without a registered map world. Also: the map
-// model includes nothing of the scene graph, the renderer or the network.
+// monster's skill runs, and without a registered map world only the card passives with no
+// actor. Also: the map model includes nothing of the scene graph, the renderer or the network.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,13 +75,25 @@ TEST_F(MapPassivesTest, CardPassives) {
   EXPECT_EQ(card(&squad, "NoSuchPassive"), Results{});
 }
 
-TEST_F(MapPassivesTest, WithoutAWorldMapModeRunsNothing) {
+TEST_F(MapPassivesTest, WithoutAWorldOnlyTheCardPassivesWithNoActorRun) {
   Team squad("left");
   squad.hpMax = 20;
   registration.reset();
-  EXPECT_EQ(card(&squad, json{{"name", "Revive"}}), Results{});
-  EXPECT_EQ(squad.hp, 0);
-  EXPECT_EQ(card(&squad, "IceBoot"), Results{});
+  // The squad is built before its scene registers: its card passives run all the same.
+  int called = 0;
+  EXPECT_EQ(card(&squad, json{{"name", "Revive"}}, [&] { ++called; }), Results{json(true)});
+  EXPECT_EQ(squad.hp, 20);
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(card(&squad, json{{"name", "Strong"}, {"defaultValue", 5}}), Results{json(true)});
+  EXPECT_EQ(squad.hpMaxCardAdd, 5);
+  EXPECT_EQ(card(&squad, "IceBoot"), Results{json(true)});
+  EXPECT_EQ(card(&squad, "FireResist"), Results{json(false)});
+  // With an actor, or a monster's skill, map mode runs nothing without a world.
+  ROLEPOSITION = {4, 4};  // the actor's cell within reach
+  const json actor = {{"point", {{"x", 5}, {"y", 5}}}};
+  EXPECT_EQ(data().getCard()->usePassiveSkill(actor, &squad, json{{"name", "Strong"}, {"defaultValue", 5}}), Results{});
+  EXPECT_EQ(squad.hpMaxCardAdd, 5);
+  EXPECT_EQ(card(&squad, "CannotMove"), Results{});
   const MapMonsterInfo m = world->addMonster({6, 6});
   EXPECT_EQ(data().getCard()->cardPassiveSkill->processors(m, {{6, 6}}, json{{"name", "CannotMove"}}, 0), Results{});
   // A world that has gone unregisters itself.

@@ -13,7 +13,9 @@
 #include "hub/main_scene.h"
 #include "run/task_system_model.h"
 #include "map/map_entry.h"
+#include "data/game_data.h"
 #include "map/model/card_data.h"
+#include "map/model/card_model.h"
 #include "map/model/map_rounds.h"
 #include "map/model/map_step_rules.h"
 #include "map/scene/map_ui_layer.h"
@@ -22,6 +24,7 @@
 #include "map/scene/map_scene.h"
 #include "map_scene_support.h"
 #include "platform/render/application.h"
+#include "run/card_main_layer.h"
 #include "run/run_end_screens.h"
 #include "ui/common_dialogs.h"
 #include "ui/guide_model.h"
@@ -380,6 +383,53 @@ TEST_F(MapTurnsTest, ALevelIsEnteredThroughTheRunStateLikeTheTutorial) {
   EXPECT_EQ(names, (std::vector<std::string>{"CancelTask", "StartTask"}));
   EXPECT_EQ(server->requests("StartTask").front().body.value("taskId", json()), json("10101"));
   EXPECT_NE(scene->MainRole, nullptr);
+}
+
+TEST_F(MapTurnsTest, AnEquippedStrongCardCountsInTheHpShownFromTheEntryAndTheBagAgrees) {
+  run().purge();
+  bool heard = false, opened = false;
+  startTaskRun("10100", [&](bool ok) {
+    heard = true;
+    opened = ok;
+  });
+  ASSERT_TRUE(frames([&] { return heard; }));
+  ASSERT_TRUE(opened) << run().lastError();
+  step(1.f / 60);
+  auto* scene = dynamic_cast<MapScene*>(director()->getRunningScene());
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(scene->newUILayer);
+  const Team& squad = *run().leftTeam;
+  // The world's start: fighters of 4700 hp and the "Strong" card e4 (card row 14) equipped.
+  ASSERT_TRUE(squad.equip_cards.count("e4"));
+  EXPECT_EQ(squad.equip_cards.at("e4")->passiveName(), "Strong");
+  EXPECT_EQ(squad.hpMax + squad.hpMaxCardAdd, 4705);
+  const std::string shown = scene->newUILayer->lbl_hp->getString();
+  EXPECT_EQ(shown, "4700/" + std::to_string(static_cast<long long>(squad.getHpMax())));
+  EXPECT_EQ(shown.substr(0, 5), "4700/");
+  // The bag opened and closed shows and leaves the same figures.
+  auto bag = scene->newUILayer->card_main_layer;
+  ASSERT_TRUE(bag);
+  play("tap @btn_bag\nwait 0.3", [&] { return bag->isVisible(); });
+  EXPECT_EQ(bag->lbl_hp->getString(), shown);
+  play("tap @Button_close\nwait 0.3", [&] { return !bag->isVisible() && !IS_COMMUNICATION_SERVER; });
+  EXPECT_EQ(scene->newUILayer->lbl_hp->getString(), shown);
+}
+
+TEST_F(MapTurnsTest, ALevelWhoseMapCannotBeMadeKeepsThePreviousStartCards) {
+  auto cards = GameData::getInstance().getCard();
+  ASSERT_TRUE(cards);
+  cards->setStartCards(json{{"bagCards", {{"k1", {{"id", 1}, {"position", 1}}}}}, {"equipmentCards", json::object()}});
+  const json depot = cards->depot_cards, equip = cards->equip_cards;
+  bool heard = false, opened = true;
+  startTaskRun("99900", [&](bool ok) {
+    heard = true;
+    opened = ok;
+  });
+  ASSERT_TRUE(frames([&] { return heard; }));
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(server->requests("StartTask").size(), 1u) << "the server's start came back";
+  EXPECT_EQ(cards->depot_cards, depot);
+  EXPECT_EQ(cards->equip_cards, equip);
 }
 
 }  // namespace

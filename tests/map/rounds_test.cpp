@@ -81,11 +81,9 @@ TEST(Rounds, StatusCountdowns) {
   Team s("left");
   s.freezeRemainRound = 3;
   s.paralysisRemainRound = 3;
+  // Bounded: a countdown that never ends fails here instead of hanging the suite.
   int stuck = 0;
-  while (s.freezeRemainRound > 0 || s.paralysisRemainRound > 0) {
-    countDownSquadStatus(s);
-    ++stuck;
-  }
+  for (; stuck < 100 && (s.freezeRemainRound > 0 || s.paralysisRemainRound > 0); ++stuck) countDownSquadStatus(s);
   EXPECT_EQ(stuck, 6);
   Team f("left");
   f.freezeRemainRound = 1;

@@ -441,6 +441,39 @@ TEST_F(CardBagTest, RecomputeShowsBonusesForcedZeroStrongAndTechParts) {
   fresh->removeFromParent();
 }
 
+TEST_F(CardBagTest, ReopeningRecomputesTheSumsAndRedrawsTheFiguresAndTheChargesOfTheRoundsPlayed) {
+  Team& team = *run().leftTeam;
+  // The bag the display made hidden at the run's start, over copies of the squad's cards.
+  ASSERT_FALSE(bag->isVisible());
+  CardPtr fire = at(E, 1);
+  ASSERT_TRUE(fire && fire->hasPower());
+  ASSERT_NE(team.equip_cards.at(fire->sid), fire);
+  const double atk = team.pAtkCardAdd, def = team.defCardAdd, hpAdd = team.hpMaxCardAdd;
+  ASSERT_GT(atk, 0);
+  ASSERT_GT(hpAdd, 0) << "the start's Strong card";
+  // While the bag is hidden: the parts are cleared from outside, hp is lost, the card charges.
+  team.pAtkCardAdd = team.defCardAdd = team.hpMaxCardAdd = 0;
+  team.hp -= 7;
+  team.equip_cards.at(fire->sid)->active_skill["power"] = 13;
+  play("tap @btn_bag\nwait 0.3");
+  ASSERT_TRUE(bag->isVisible());
+  EXPECT_EQ(team.pAtkCardAdd, atk);
+  EXPECT_EQ(team.defCardAdd, def);
+  EXPECT_EQ(team.hpMaxCardAdd, hpAdd);
+  auto whole = [](double v) { return std::to_string(static_cast<long long>(v)); };
+  EXPECT_EQ(bag->lbl_hp->getString(), whole(team.getHp()) + "/" + whole(team.getHpMax()));
+  fire = at(E, 1);
+  ASSERT_TRUE(fire);
+  EXPECT_EQ(jf::numAt(fire->active_skill, "power"), 13) << "the bag's record takes the squad's charge";
+  auto* big = dynamic_cast<BigCardLayer*>(bag->panel_equip.nodes.card.at(1).node);
+  ASSERT_TRUE(big);
+  EXPECT_FLOAT_EQ(big->progress->getPercent(), BigCardLayer::powerPercent(fire->active_skill));
+  // Closed again, the squad keeps its charge.
+  play("tap @Button_close\nwait 0.3");
+  ASSERT_TRUE(frames([&] { return !bag->isVisible() && !IS_COMMUNICATION_SERVER; }));
+  EXPECT_EQ(jf::numAt(team.equip_cards.at(fire->sid)->active_skill, "power"), 13);
+}
+
 // ---- decompose and use ----
 
 TEST_F(CardBagTest, DecomposeAndEveryUseEffectAgainstTheirReplies) {

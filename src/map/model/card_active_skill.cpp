@@ -20,7 +20,11 @@ void damage(Team* target, json& skill, const Callback& callback) {
 void heal(Team* target, json& skill, const Callback& callback) {
   const double amount = std::floor(jf::numAt(skill, "damage"));
   // Without a target there is nothing to heal, but the cast still goes on to its continuation.
-  if (target) target->hp = std::min(target->hp + amount, target->hpMax + target->hpMaxCardAdd);  // no tech part
+  // Up to the cap (no tech part); hp already above it stays where it is.
+  if (target) {
+    const double cap = target->hpMax + target->hpMaxCardAdd;
+    if (target->hp < cap) target->hp = std::min(target->hp + amount, cap);
+  }
   if (callback) callback(-amount);
 }
 

@@ -85,32 +85,36 @@ CardPassiveSkill::CardPassiveSkill() {
     return answer(true, 0);
   };
 
-  // ---- Card passives (map mode, no actor) ----
+  // ---- Card passives (map mode, no actor; no world needed) ----
   // The squad's hp back to its base maximum; the callback runs.
-  mapProcessor["Revive"] = [](CardPassiveSkill&, const MapCall& c) {
+  cardProcessor["Revive"] = [](const CardCall& c) {
     if (c.team) c.team->setHp(c.team->hpMax);
     if (c.callback) c.callback();
     return Results{json(true)};
   };
   // The squad's card part of its hp maximum grows by the skill's default value.
-  mapProcessor["Strong"] = [](CardPassiveSkill&, const MapCall& c) {
+  cardProcessor["Strong"] = [](const CardCall& c) {
     if (c.team) c.team->hpMaxCardAdd += jf::numAt(c.skill, "defaultValue");
     return Results{json(true)};
   };
-  mapProcessor["Revenge"] = [](CardPassiveSkill&, const MapCall& c) {
+  cardProcessor["Revenge"] = [](const CardCall& c) {
     return Results{json(c.team && c.team->getAvaliablePassiveSkillCard("Revenge") != nullptr)};
   };
   // The squad (side "left") resists fire while it has the card equipped; as a monster skill it
   // cancels the damage of fire, bomb and burning hits.
-  mapProcessor["FireResist"] = [](CardPassiveSkill&, const MapCall& c) {
+  cardProcessor["FireResist"] = [](const CardCall& c) {
     if (c.team && c.team->side == "left")
       return Results{json(c.team->getAvaliablePassiveSkillCard("FireResist") != nullptr)};
     const long long kind = jf::wholeAt(c.skill, "skillType");
     if (kind == SKILL_FIRE || kind == SKILL_BOMB || kind == SKILL_BURN) return answer(true, 0);
     return Results{json(true), json(nullptr)};
   };
-  mapProcessor["IceBoot"] = [](CardPassiveSkill&, const MapCall&) { return Results{json(true)}; };
-  mapProcessor["none"] = [](CardPassiveSkill&, const MapCall&) { return Results{json(true)}; };
+  cardProcessor["IceBoot"] = [](const CardCall&) { return Results{json(true)}; };
+  cardProcessor["none"] = [](const CardCall&) { return Results{json(true)}; };
+  for (const auto& [name, card] : cardProcessor)
+    mapProcessor[name] = [card = card](CardPassiveSkill&, const MapCall& c) {
+      return card(CardCall{c.team, c.skill, c.callback});
+    };
 
   addMonsterSkillProcessors(mapProcessor);
 }
@@ -148,6 +152,10 @@ Results CardPassiveSkill::processors(const json& actor, Team* team, const json& 
     const json& p = actor["point"];
     const GridPos cell{static_cast<int>(jf::wholeAt(p, "x")), static_cast<int>(jf::wholeAt(p, "y"))};
     if (!isWithinSkillReach(toTile(cell))) return {};
+  }
+  if (!currentScene && actor.is_null()) {
+    auto card = cardProcessor.find(name);
+    if (card != cardProcessor.end()) return card->second(CardCall{team, skill, callback});
   }
   static const std::vector<GridPos> kNoCells;
   return runMap(actor, team, nullptr, kNoCells, skill, callback, direction);

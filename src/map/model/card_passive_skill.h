@@ -2,7 +2,8 @@
 // skill into a value and a chance and runs that skill's processor; a skill that is not learned
 // answers (false, 0) without running anything. The map form (card passives and monster skills)
 // runs the processors of its own table, only while a map world is registered, and for a
-// monster only within the squad's reach of skills.
+// monster only within the squad's reach of skills; the card passives with no actor (they touch
+// only the team they are given) run with or without a world.
 #pragma once
 
 #include <functional>
@@ -51,6 +52,13 @@ class CardPassiveSkill {
     const std::vector<GridPos>& targets;
   };
   using MapProcessor = std::function<Results(CardPassiveSkill&, const MapCall&)>;
+  /// What a card passive with no actor is given: the team, the skill record and the callback.
+  struct CardCall {
+    Team* team;
+    const nlohmann::json& skill;
+    const std::function<void()>& callback;
+  };
+  using CardProcessor = std::function<Results(const CardCall&)>;
 
   CardPassiveSkill();
   static std::shared_ptr<CardPassiveSkill> create() { return std::make_shared<CardPassiveSkill>(); }
@@ -82,6 +90,9 @@ class CardPassiveSkill {
   std::map<std::string, TechProcessor> processor;
   /// The map-form processors by name (card passives and monster skills).
   std::map<std::string, MapProcessor> mapProcessor;
+  /// The card passives that need no world (also in mapProcessor): called with no actor, they
+  /// run whether a world is registered or not (the run's squad is built before its scene).
+  std::map<std::string, CardProcessor> cardProcessor;
   /// Set at the start of every dispatch from the data root and the registered map world (the
   /// world unregisters itself when it goes, so this is never left dangling past a dispatch).
   std::weak_ptr<CardModel> cardModel;  // the card model owns this object

@@ -49,7 +49,8 @@ const json* rowOf(AbstractConf& table, long long id) {
 
 // Places 1..4 of a hero's chosen weapon skills: a deep copy of the skill's row from the hero's
 // own weapon skill table, else from the table of the skill id's band, at the level acquired
-// (1 when none). Anything else leaves the place empty.
+// (1 when none). Anything else, a row whose hits are missing or empty included, leaves the
+// place empty.
 std::vector<json> heroSkills(const json& role) {
   std::vector<json> places(4, nullptr);
   const json chosen = jf::get(role, "selectedWeaponSkills", json::object());
@@ -64,7 +65,10 @@ std::vector<json> heroSkills(const json& role) {
     const json* row = rowOf(*own, v);
     auto band = WeaponsSkillConf::createBySkillId(json(v));
     if (!row) row = rowOf(*band, v);
-    if (!row || !row->is_object() || !row->contains("hits")) continue;
+    if (!row || !row->is_object()) continue;
+    // A row without hits (none, or an empty list) leaves the place empty.
+    const auto hits = row->find("hits");
+    if (hits == row->end() || (hits->is_array() && hits->empty())) continue;
     json skill = deepcopy(*row);
     const json lv = acquired.is_object() ? jf::get(acquired, std::to_string(v)) : json();
     skill["lv"] = jf::isNum(lv) ? jf::number(jf::num(lv)) : json(1);

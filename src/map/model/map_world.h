@@ -141,8 +141,9 @@ class MapWorld {
   virtual bool CommonMove(const std::string& side, GridPos mover, int moveType, const MapMoveParams& params) = 0;
   /// A map skill hit of `kind` (SKILL_*) on the cell (counted from 0) with the skill record;
   /// `noRound` keeps the hit from passing a round. False when the skill cannot act on the cell
-  /// (a beam stops there); true otherwise, also when nothing happens.
-  virtual bool damageOnPoint(int kind, TilePos cell, const json& skill, bool noRound) = 0;
+  /// (a beam stops there); true otherwise, also when nothing happens. The cast works on the
+  /// record itself: a charged card's record given here spends its charge.
+  virtual bool damageOnPoint(int kind, TilePos cell, json& skill, bool noRound) = 0;
 
  private:
   static MapWorld*& registered();

@@ -403,14 +403,18 @@ Results normalDmg(CardPassiveSkill&, const MapCall& c) {
   if (c.monster && c.monster->point && c.monster->team && c.monster->team->hp <= 0)
     c.world.playCellEffect(effect("baozhanormal", "animation", pointCell(*c.monster->point)), {});
   const json record = hitRecord("trap", fieldOr(c.skill, "value"), "Lightning");
-  for (const GridPos& cell : onGrid(c.targets)) c.world.damageOnPoint(SKILL_NORMAL_DMG, toTile(cell), record, true);
+  for (const GridPos& cell : onGrid(c.targets)) {
+    json hit = record;  // each cell's cast writes its own working fields
+    c.world.damageOnPoint(SKILL_NORMAL_DMG, toTile(cell), hit, true);
+  }
   return {};
 }
 
 Results reboundElementSkill(CardPassiveSkill&, const MapCall& c) {
   const int kind = static_cast<int>(jf::wholeAt(c.skill, "skillType"));
   const char* name = kind == SKILL_FIRE ? "Flame" : kind == SKILL_ICE ? "Frozen" : kind == SKILL_ELECTRIC ? "Lightning" : "";
-  c.world.damageOnPoint(kind, ROLEPOSITION, hitRecord("right", fieldOr(c.skill, "value"), name), true);
+  json hit = hitRecord("right", fieldOr(c.skill, "value"), name);
+  c.world.damageOnPoint(kind, ROLEPOSITION, hit, true);
   return {};
 }
 

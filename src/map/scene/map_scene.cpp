@@ -252,7 +252,7 @@ void MapScene::onEnterTransitionDidFinish() {
   tw::Scene::onEnterTransitionDidFinish();
   auto& cache = tw::TextureCache::getInstance();
   cache.removeUnusedTextures();
-  cache.removeTexturesWithKeyword("res/anim/");
+  cache.removeTexturesWithPrefix("anim/");
   if (manager) {
     const json world = manager->getWorldmapIndex();
     if (manager->hasBossInCurrentScene() || (world.is_number() && jf::num(world) == 1))

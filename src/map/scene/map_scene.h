@@ -154,8 +154,11 @@ class MapScene : public tw::Scene, public MapWorld, public WorldTickHooks {
   /// The rules' way in: the mover on the 1-based cell (the squad for side "left"), no player step.
   bool CommonMove(const std::string& side, GridPos mover, int moveType, const MapMoveParams& params) override;
   /// Where a skill lands (the model's landSkill) and its hit through useSkill; false when the
-  /// skill cannot act on the cell (a beam stops there). A const record is cast as a copy.
-  bool damageOnPoint(int kind, TilePos cell, const json& skill, bool noRound) override;
+  /// skill cannot act on the cell (a beam stops there). The cast works on the caster's own
+  /// record (a card's skill: its charge is spent on it).
+  bool damageOnPoint(int kind, TilePos cell, json& skill, bool noRound) override;
+  /// The same on a copy of a record the caller keeps as it is.
+  bool damageOnPoint(int kind, TilePos cell, const json& skill, bool noRound);
 
   // ---- Steps, rounds, map points and the run's end (map_scene_turns.cpp) ----
   /// Attaches the squad's tap listener to the maze layer.
@@ -299,10 +302,11 @@ class MapScene : public tw::Scene, public MapWorld, public WorldTickHooks {
   bool isInBattle = false, isInAnimAct = false, isCalc = false, isPlaySkillAnimation = false,
        isInDialogue = false, isInStory = false, isPlayerDead = false, curRoundisTrigger = false,
        lockCart = false;
+  /// Counts the squad's moves started; an arrival that started another move leaves the end of
+  /// the step (isInAnimAct cleared) to that move's own arrival.
+  int squadMoveSerial = 0;
 
   // ---- Map skills (map_scene_skills.cpp) ----
-  /// The same on the caster's own record (a card's skill: its charge is spent on it).
-  bool damageOnPoint(int kind, TilePos cell, json& skill, bool noRound);
   /// Applies a skill of `kind` (SKILL_TARGET_*) on the cell (counted from 0). A unit hit runs in
   /// three stages (the amount at once, the amount text's end, the kill report's reply), each
   /// hit holding a ticket of hitsInFlight from its start to its last stage.

@@ -99,7 +99,8 @@ bool MapScene::handleMechanismPoint(const MapPointPtr& point) {
       // The map waits for the blast's end.
       if (blasting) isPlaySkillAnimation = true;
       mechanisms::dropPendingBombAt(taunt_info, g);
-      isInBattle = false;
+      // The blast's hit holds isInBattle under its own ticket until its last stage.
+      if (!hitsInFlight.active() && !mainRoleBeAttack) isInBattle = false;
       refreshToUnsuedPoint(g);
       return true;
     }

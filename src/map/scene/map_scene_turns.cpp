@@ -241,8 +241,12 @@ void MapScene::runMoveAct(int index, std::pair<GridPos, GridPos> path, const std
   }
   if (!node || !mazeLayer) return;
   const GridPos to = path.first, from = path.second;
-  if (squad) isInAnimAct = true;
-  else moveMonstersTable.insert(node);
+  if (squad) {
+    isInAnimAct = true;
+    ++squadMoveSerial;
+  } else {
+    moveMonstersTable.insert(node);
+  }
   const int dx = to.x - from.x, dy = to.y - from.y;
   const tw::Vec2 move{static_cast<float>((dx - dy) * TILE_WIDTH) / 2.f,
                       -static_cast<float>((dx + dy) * TILE_HEIGHT) / 2.f};
@@ -270,6 +274,8 @@ void MapScene::runMoveAct(int index, std::pair<GridPos, GridPos> path, const std
       if (!facing->orderAtStart) setOrder(s->mazeLayer.get(), n.get(), dest.x - 1, dest.y - 1, orderCode);
     }
     if (side == "left") {
+      // A move started by what this arrival triggers (the spring's jump) ends the step itself.
+      const int serial = s->squadMoveSerial;
       if (n->getChildByName("mount")) n->removeChildByName("mount");
       s->playerMoveHistory.insert(s->playerMoveHistory.begin(), toTile(path.second));
       if (playerStep) s->addOneRound(1, true);
@@ -331,6 +337,7 @@ void MapScene::runMoveAct(int index, std::pair<GridPos, GridPos> path, const std
             break;
           }
       }
+      if (s->squadMoveSerial != serial) return;
       s->runMoveAct(0, path, side, n.get(), time, teleport, playerStep, moveType);
       return;
     }

@@ -332,10 +332,12 @@ void MapUILayer::skillTouchEnded(tw::Vec2 p) {
   active_skill_card.reset();
   if (!card || overBottom(p)) return;
   card->active_skill["side"] = "left";
-  // The one way in of a map skill: the registered map world (the running map scene).
+  // The one way in of a map skill: the registered map world (the running map scene), cast on
+  // the card's own record so that the cast spends its charge.
   MapWorld* world = MapWorld::current();
   if (!world) world = mapScene;
   if (world) world->damageOnPoint(type, tileUnder(p), card->active_skill, false);
+  refreshTeamSkillUI();
   if (const char* sound = dropSound(type); *sound) tw::Audio::instance().playEffect(sound);
 }
 

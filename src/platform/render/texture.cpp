@@ -173,6 +173,19 @@ size_t TextureCache::removeTexturesWithKeyword(const std::string& word) {
   return n;
 }
 
+size_t TextureCache::removeTexturesWithPrefix(const std::string& prefix) {
+  size_t n = 0;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->first.compare(0, prefix.size(), prefix) == 0) {
+      it = textures_.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  return n;
+}
+
 void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }

@@ -84,6 +84,9 @@ class TextureCache {
   size_t removeUnusedTextures();
   /// Drops every texture whose key contains `word`; returns how many went.
   size_t removeTexturesWithKeyword(const std::string& word);
+  /// Drops every texture whose key starts with `prefix` (a folder of the search path, as
+  /// "anim/"); returns how many went.
+  size_t removeTexturesWithPrefix(const std::string& prefix);
   void removeTextureForKey(const std::string& key);
   void removeAllTextures();
 

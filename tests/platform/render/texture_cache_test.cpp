@@ -93,6 +93,12 @@ TEST_F(TextureCacheTest, PurgeDropsOnlyUnheldAndKeywordRemovesMatchingKeys) {
   EXPECT_EQ(c.count(), 1u);
   EXPECT_EQ(held->pixelWidth(), 4);  // holders keep a removed texture alive
   EXPECT_EQ(c.removeTexturesWithKeyword("nothing-like-this"), 0u);
+  // By the folder a key starts with: a folder of the same name deeper down stays.
+  c.addTexture("anim/hero.png", held);
+  c.addTexture("ui/anim/kept.png", held);
+  EXPECT_EQ(c.removeTexturesWithPrefix("anim/"), 1u);
+  EXPECT_EQ(c.getTextureForKey("anim/hero.png"), nullptr);
+  EXPECT_NE(c.getTextureForKey("ui/anim/kept.png"), nullptr);
 }
 
 TEST_F(TextureCacheTest, MissingImageDrawsLabelledPlaceholderAndIsReportedOnce) {
