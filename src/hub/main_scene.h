@@ -1,6 +1,6 @@
 // The village hub: the bottom tab bar and, in its upper panel, the world map. Every tab lays a
 // fresh world map into the panel (after emptying it). When the scene is fully on screen it
-// frees the map run's textures and starts the village music.
+// frees the map run's textures and starts the village music. Entering it ends the map run.
 #pragma once
 
 #include <memory>
@@ -23,6 +23,8 @@ class MainScene : public tw::Scene {
   void addBottomLayer();
   /// The tab callback: an emptied upper panel and a fresh world map named "RiskLayer" in it.
   void onTab(const std::string& tab);
+  /// Ends the map run the player came back from (MapManager::exit).
+  void onEnter() override;
   void onEnterTransitionDidFinish() override;
 
   std::shared_ptr<BottomWidget> bottom;

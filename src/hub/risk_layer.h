@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hub/emails_layer.h"
+#include "hub/friends_layer.h"
 #include "hub/world_map_rules.h"
 #include "platform/scene/scheduler.h"
 #include "platform/ui/layout.h"
@@ -21,6 +23,7 @@
 class PlayerModel;
 class MapManager;
 class BattlePrepareLayer;
+class BottomWidget;
 class DialoguePages;
 
 namespace tw {
@@ -33,7 +36,9 @@ class Text;
 }  // namespace ui
 }  // namespace tw
 
-class RiskLayer : public tw::ui::Layout {
+/// Also the opener of the friends pop-up (its pending-requests flag and the friends button's
+/// dot) and of the older mail list (its new-mail flag and dot).
+class RiskLayer : public tw::ui::Layout, public FriendsParent, public NewEmailHost {
  public:
   using json = nlohmann::json;
   static constexpr const char* kLayout = "ui/main_scene_risk.json";
@@ -61,6 +66,14 @@ class RiskLayer : public tw::ui::Layout {
   void onExit() override;
 
   void updateCurrency();
+  /// The older mail list's dot (Image_red_point of Panel_emails).
+  void setEmailsPoint(bool show) override;
+  /// The hub's other pop-ups: friends, the older mail list ("GetPlayerEmails"), activities and
+  /// the seven-day sign-in.
+  void openFriends();
+  void openEmails();
+  void openActivity();
+  void openSevenDay();
   static bool isHaveNewMails(const json& email);
   void runMoveAction(WalkingHero& hero);
   void updateOrientation(tw::Node* node, tw::Vec2 from, tw::Vec2 to);
@@ -85,6 +98,9 @@ class RiskLayer : public tw::ui::Layout {
 
   WalkingHero* hero(const std::string& id);
   tw::ui::Widget* root() const { return root_.get(); }
+  /// A pop-up the map opened is still open: the map and the tab bar take no taps.
+  bool hasPopup() const;
+  bool isModal() const { return modal_; }
 
   std::vector<WalkingHero> heroes;
   std::vector<tw::Vec2> waypoints;
@@ -101,7 +117,9 @@ class RiskLayer : public tw::ui::Layout {
   tw::ui::ScrollView* scroll = nullptr;
   tw::ui::Widget* panelPoints = nullptr;
   tw::ui::Text *tokenLabel = nullptr, *luckyLabel = nullptr, *cashLabel = nullptr, *clockLabel = nullptr;
-  tw::ui::Widget *mailDot = nullptr, *signDot = nullptr;
+  tw::ui::Widget *mailDot = nullptr, *signDot = nullptr, *emailsDot = nullptr;
+  /// The older mail list of the last accepted "GetPlayerEmails" (shared with the list).
+  std::shared_ptr<json> emails;
   tw::ui::Widget* portrait = nullptr;
 
  private:
@@ -113,10 +131,23 @@ class RiskLayer : public tw::ui::Layout {
   void openMailBox();
   void refreshSignDot();
   void startGuideOrStory();
+  /// The guide ended on this map: the mail dot as the last mail check found it, then the
+  /// story of a first win.
+  void onGuideEnded();
+  void showFirstWinStory();
   void openPanel(const std::string& levelId);
   void addPopup(const std::shared_ptr<tw::Node>& node);
+  void checkPopups();
+  void setModal(bool on);
+  BottomWidget* tabBar() const;
   std::shared_ptr<PlayerModel> player() const;
 
   std::shared_ptr<tw::ui::Widget> root_;
   tw::TimerHandle tick_ = 0;
+  std::vector<std::weak_ptr<tw::Node>> popups_;
+  /// The player model whose update listeners redraw the counters.
+  std::weak_ptr<PlayerModel> listenedPlayer_;
+  bool modal_ = false, watchingPopups_ = false, emailsBusy_ = false;
+  /// The story table the guide's own step showed on this map ("" for none).
+  std::string guideStory_;
 };
