@@ -290,13 +290,37 @@ void RiskLayer::wireButtons() {
   });
 }
 
+namespace {
+
+constexpr const char* kPopupWatchName = "popupWatch";
+
+// A child laid in every pop-up of the world map: it tells the map the moment its pop-up leaves.
+class PopupWatch : public tw::Node {
+ public:
+  std::function<void()> onLeave;
+  void onExit() override {
+    tw::Node::onExit();
+    if (onLeave) onLeave();
+  }
+};
+
+}  // namespace
+
 void RiskLayer::addPopup(const std::shared_ptr<tw::Node>& node) {
   if (!node) return;
   addChild(node, kPopupZ);
+  auto watch = std::make_shared<PopupWatch>();
+  watch->setName(kPopupWatchName);
+  std::weak_ptr<tw::Node> weakMap = shared_from_this();
+  tw::Node* popup = node.get();
+  watch->onLeave = [weakMap, popup] {
+    if (auto n = weakMap.lock()) static_cast<RiskLayer*>(n.get())->popupLeaving(popup);
+  };
+  node->addChild(watch);
   popups_.push_back(node);
   setModal(true);
   if (!watchingPopups_) {
-    // Pop-ups close themselves; each frame looks whether the last one has gone.
+    // Pop-ups that hide themselves or lose their content are looked at every frame.
     watchingPopups_ = true;
     scheduleUpdate([this](float) { checkPopups(); });
   }
@@ -332,27 +356,42 @@ void RiskLayer::openActivity() { addPopup(Activity::create()); }
 
 void RiskLayer::openSevenDay() { addPopup(TaskDayLayer::create()); }
 
+bool RiskLayer::popupEmptied(const tw::Node& popup) {
+  for (const auto& c : popup.getChildren())
+    if (c->getName() != kPopupWatchName) return false;
+  return true;
+}
+
+bool RiskLayer::popupOpen(const std::shared_ptr<tw::Node>& popup, const tw::Node* leaving) const {
+  // Gone, leaving, hidden or emptied (a wrapper that took its content away) is closed.
+  return popup && popup.get() != leaving && popup->getParent() == this && popup->isVisible() &&
+         !popupEmptied(*popup);
+}
+
 bool RiskLayer::hasPopup() const {
-  for (const auto& p : popups_) {
-    auto n = p.lock();
-    if (n && n->getParent() == this && n->isVisible() && !n->getChildren().empty()) return true;
-  }
+  for (const auto& p : popups_)
+    if (popupOpen(p.lock(), nullptr)) return true;
   return false;
+}
+
+void RiskLayer::popupLeaving(const tw::Node* popup) {
+  bool open = false;
+  for (const auto& p : popups_) open = open || popupOpen(p.lock(), popup);
+  setModal(open);
 }
 
 void RiskLayer::checkPopups() {
   std::erase_if(popups_, [this](const std::weak_ptr<tw::Node>& p) {
     auto n = p.lock();
     if (!n || n->getParent() != this) return true;
-    // A pop-up whose wrapper took its content away is closed: the empty holder goes too.
-    if (n->getChildren().empty()) {
+    // The empty holder of a pop-up whose wrapper took its content away goes too.
+    if (popupEmptied(*n)) {
       n->removeFromParent();
       return true;
     }
-    // One that hides itself is closed for the map.
-    return !n->isVisible();
+    return false;
   });
-  if (popups_.empty()) setModal(false);
+  setModal(hasPopup());
 }
 
 BottomWidget* RiskLayer::tabBar() const {

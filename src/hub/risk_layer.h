@@ -138,6 +138,10 @@ class RiskLayer : public tw::ui::Layout, public FriendsParent, public NewEmailHo
   void openPanel(const std::string& levelId);
   void addPopup(const std::shared_ptr<tw::Node>& node);
   void checkPopups();
+  /// A pop-up is leaving the map (from its watch): the map is modal while another is open.
+  void popupLeaving(const tw::Node* popup);
+  bool popupOpen(const std::shared_ptr<tw::Node>& popup, const tw::Node* leaving) const;
+  static bool popupEmptied(const tw::Node& popup);
   void setModal(bool on);
   BottomWidget* tabBar() const;
   std::shared_ptr<PlayerModel> player() const;
