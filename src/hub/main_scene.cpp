@@ -35,6 +35,20 @@ void MainScene::onTab(const std::string&) {
   // The map covers the whole screen; the bar's upper panel starts above the tabs.
   map->setPosition(tw::Vec2{0, -bottom->pnl_up->getPositionY()});
   bottom->pnl_up->addChild(map);
+  // The fresh map's dots show the hub's flags; the friends pop-up hides this one.
+  imgFriendPoint = map->friendDot;
+  if (imgFriendPoint) imgFriendPoint->setVisible(isHaveNewFriendRequest);
+  setEmailsPoint(isHaveNewEmail);
+}
+
+RiskLayer* MainScene::worldMap() const {
+  if (!bottom || !bottom->pnl_up) return nullptr;
+  return dynamic_cast<RiskLayer*>(bottom->pnl_up->getChildByName("RiskLayer"));
+}
+
+void MainScene::setEmailsPoint(bool show) {
+  if (auto* map = worldMap())
+    if (map->emailsDot) map->emailsDot->setVisible(show);
 }
 
 void MainScene::onEnter() {

@@ -7,15 +7,21 @@
 #include <optional>
 #include <string>
 
+#include "hub/emails_layer.h"
+#include "hub/friends_layer.h"
 #include "platform/scene/node.h"
 #include "platform/ui/layout.h"
 
 class BottomWidget;
+class RiskLayer;
 namespace tw::ui {
 class Widget;
 }
 
-class MainScene : public tw::Scene {
+/// The hub is also the opener of the friends pop-up (FriendsParent: the pending-requests flag,
+/// and the friends button's dot of its world map) and of the older mail list (NewEmailHost:
+/// the new-mail flag, shown on its world map's older-mail button); both pop-ups lie over it.
+class MainScene : public tw::Scene, public FriendsParent, public NewEmailHost {
  public:
   static constexpr const char* kMusic = "music/village_loop.mp3";
   /// The flag some callers pass is not looked at.
@@ -26,6 +32,10 @@ class MainScene : public tw::Scene {
   /// Ends the map run the player came back from (MapManager::exit).
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
+  /// The older mail list's dot on the world map.
+  void setEmailsPoint(bool show) override;
+  /// The world map in the bar's upper panel (null before the first).
+  RiskLayer* worldMap() const;
 
   std::shared_ptr<BottomWidget> bottom;
 };

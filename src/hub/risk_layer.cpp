@@ -13,10 +13,13 @@
 #include "data/json_fields.h"
 #include "data/player_model.h"
 #include "hub/activity_layer.h"
+#include "hub/emails_layer.h"
+#include "hub/friends_layer.h"
 #include "hub/head_image.h"
 #include "hub/hub_dialogue.h"
 #include "hub/hub_rewards.h"
 #include "hub/mail_layers.h"
+#include "hub/main_scene.h"
 #include "hub/setting_layer.h"
 #include "hub/sign_layer.h"
 #include "hub/task_day_layer.h"
@@ -170,7 +173,7 @@ void RiskLayer::buildLayout() {
   cashLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_cash"), "Label_value");
   mailDot = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_mail"), "Image_red_point");
   signDot = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_sign"), "Image_red_point");
-  imgFriendPoint = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_friends"), "Image_red_point");
+  friendDot = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_friends"), "Image_red_point");
   emailsDot = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_emails"), "Image_red_point");
   clockLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_system_time"), "Label_value");
   clockLabel->enableOutline(tw::Color4B{0, 0, 0, 255}, 2);
@@ -270,9 +273,9 @@ void RiskLayer::wireButtons() {
             }));
           },
           clickSound);
-  // The dots of the friend requests and the older mail: nothing pending is known yet.
-  imgFriendPoint->setVisible(isHaveNewFriendRequest);
-  emailsDot->setVisible(isHaveNewEmail);
+  // The dots of the friend requests and the older mail: the hub scene shows its flags.
+  friendDot->setVisible(false);
+  emailsDot->setVisible(false);
   onTouch(require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_friends"), "Button_icon"),
           [this] { openFriends(); }, clickSound);
   onTouch(require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_emails"), "Button_icon"),
@@ -309,6 +312,19 @@ class PopupWatch : public tw::Node {
 void RiskLayer::addPopup(const std::shared_ptr<tw::Node>& node) {
   if (!node) return;
   addChild(node, kPopupZ);
+  watchPopup(node);
+}
+
+void RiskLayer::addHubPopup(const std::shared_ptr<tw::Node>& node) {
+  if (!node) return;
+  tw::Node* top = this;
+  while (top->getParent()) top = top->getParent();
+  if (auto* hub = dynamic_cast<MainScene*>(top)) hub->addChild(node, UI_ZORDER + 1);
+  else addChild(node, kPopupZ);
+  watchPopup(node);
+}
+
+void RiskLayer::watchPopup(const std::shared_ptr<tw::Node>& node) {
   auto watch = std::make_shared<PopupWatch>();
   watch->setName(kPopupWatchName);
   std::weak_ptr<tw::Node> weakMap = shared_from_this();
@@ -326,11 +342,7 @@ void RiskLayer::addPopup(const std::shared_ptr<tw::Node>& node) {
   }
 }
 
-void RiskLayer::setEmailsPoint(bool show) {
-  if (emailsDot) emailsDot->setVisible(show);
-}
-
-void RiskLayer::openFriends() { addPopup(FriendsLayer::create()); }
+void RiskLayer::openFriends() { addHubPopup(FriendsLayer::create()); }
 
 void RiskLayer::openEmails() {
   if (emailsBusy_) return;  // its request is out
@@ -348,13 +360,13 @@ void RiskLayer::openEmails() {
     if (!list.is_array()) list = json::array();
     for (auto it = list.begin(); it != list.end();) it = it->is_object() ? it + 1 : list.erase(it);
     self->emails = std::make_shared<json>(std::move(list));
-    self->addPopup(EmailsLayer::create(self->emails));
+    self->addHubPopup(EmailsLayer::create(self->emails));
   });
 }
 
-void RiskLayer::openActivity() { addPopup(Activity::create()); }
+void RiskLayer::openActivity() { addHubPopup(Activity::create()); }
 
-void RiskLayer::openSevenDay() { addPopup(TaskDayLayer::create()); }
+void RiskLayer::openSevenDay() { addHubPopup(TaskDayLayer::create()); }
 
 bool RiskLayer::popupEmptied(const tw::Node& popup) {
   for (const auto& c : popup.getChildren())
@@ -364,8 +376,7 @@ bool RiskLayer::popupEmptied(const tw::Node& popup) {
 
 bool RiskLayer::popupOpen(const std::shared_ptr<tw::Node>& popup, const tw::Node* leaving) const {
   // Gone, leaving, hidden or emptied (a wrapper that took its content away) is closed.
-  return popup && popup.get() != leaving && popup->getParent() == this && popup->isVisible() &&
-         !popupEmptied(*popup);
+  return popup && popup.get() != leaving && popup->getParent() && popup->isVisible() && !popupEmptied(*popup);
 }
 
 bool RiskLayer::hasPopup() const {
@@ -383,7 +394,7 @@ void RiskLayer::popupLeaving(const tw::Node* popup) {
 void RiskLayer::checkPopups() {
   std::erase_if(popups_, [this](const std::weak_ptr<tw::Node>& p) {
     auto n = p.lock();
-    if (!n || n->getParent() != this) return true;
+    if (!n || !n->getParent()) return true;
     // The empty holder of a pop-up whose wrapper took its content away goes too.
     if (popupEmptied(*n)) {
       n->removeFromParent();

@@ -14,8 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hub/emails_layer.h"
-#include "hub/friends_layer.h"
 #include "hub/world_map_rules.h"
 #include "platform/scene/scheduler.h"
 #include "platform/ui/layout.h"
@@ -36,9 +34,7 @@ class Text;
 }  // namespace ui
 }  // namespace tw
 
-/// Also the opener of the friends pop-up (its pending-requests flag and the friends button's
-/// dot) and of the older mail list (its new-mail flag and dot).
-class RiskLayer : public tw::ui::Layout, public FriendsParent, public NewEmailHost {
+class RiskLayer : public tw::ui::Layout {
  public:
   using json = nlohmann::json;
   static constexpr const char* kLayout = "ui/main_scene_risk.json";
@@ -66,10 +62,10 @@ class RiskLayer : public tw::ui::Layout, public FriendsParent, public NewEmailHo
   void onExit() override;
 
   void updateCurrency();
-  /// The older mail list's dot (Image_red_point of Panel_emails).
-  void setEmailsPoint(bool show) override;
-  /// The hub's other pop-ups: friends, the older mail list ("GetPlayerEmails"), activities and
-  /// the seven-day sign-in.
+  /// The hub's other pop-ups, laid over the hub scene (above the tab bar; over the map itself
+  /// when the map is not in a hub scene): friends, the older mail list ("GetPlayerEmails"),
+  /// activities and the seven-day sign-in. The hub scene is their opener (the friend-request
+  /// and new-mail flags, the dots of this map's buttons).
   void openFriends();
   void openEmails();
   void openActivity();
@@ -117,7 +113,7 @@ class RiskLayer : public tw::ui::Layout, public FriendsParent, public NewEmailHo
   tw::ui::ScrollView* scroll = nullptr;
   tw::ui::Widget* panelPoints = nullptr;
   tw::ui::Text *tokenLabel = nullptr, *luckyLabel = nullptr, *cashLabel = nullptr, *clockLabel = nullptr;
-  tw::ui::Widget *mailDot = nullptr, *signDot = nullptr, *emailsDot = nullptr;
+  tw::ui::Widget *mailDot = nullptr, *signDot = nullptr, *friendDot = nullptr, *emailsDot = nullptr;
   /// The older mail list of the last accepted "GetPlayerEmails" (shared with the list).
   std::shared_ptr<json> emails;
   tw::ui::Widget* portrait = nullptr;
@@ -137,6 +133,9 @@ class RiskLayer : public tw::ui::Layout, public FriendsParent, public NewEmailHo
   void showFirstWinStory();
   void openPanel(const std::string& levelId);
   void addPopup(const std::shared_ptr<tw::Node>& node);
+  /// Lays a full-screen pop-up over the hub scene, or over the map without one; modal alike.
+  void addHubPopup(const std::shared_ptr<tw::Node>& node);
+  void watchPopup(const std::shared_ptr<tw::Node>& node);
   void checkPopups();
   /// A pop-up is leaving the map (from its watch): the map is modal while another is open.
   void popupLeaving(const tw::Node* popup);

@@ -355,21 +355,27 @@ TEST_F(HubReturnTest, TheWorldMapOpensFriendsTheOlderMailActivitiesAndTheSevenDa
     return !map->isModal();
   };
 
-  // Friends: the map is its parent, with the pending-requests flag and the button's dot.
-  ASSERT_NE(map->imgFriendPoint, nullptr);
-  EXPECT_FALSE(map->imgFriendPoint->isVisible());
+  auto* hub = dynamic_cast<MainScene*>(director()->getRunningScene());
+  ASSERT_NE(hub, nullptr);
+  // Friends, over the hub and its tab bar: the hub is its parent, with the pending-requests
+  // flag and the world map's friends dot.
+  ASSERT_EQ(hub->imgFriendPoint, map->friendDot);
+  EXPECT_FALSE(map->friendDot->isVisible());
   play("tap @Panel_friends\nwaitfor @friends_btn_back 10\nwait 0.5\n");
   auto* friends = inScene<FriendsLayer>();
   ASSERT_NE(friends, nullptr);
-  EXPECT_EQ(friends->getParent(), map);
+  EXPECT_EQ(friends->getParent(), hub);
+  EXPECT_GT(friends->getLocalZOrder(), UI_ZORDER);
+  EXPECT_TRUE(map->isModal());
   settle();
   EXPECT_EQ(count("GetFriendList"), 1);
   play("tap @friends_btn_back\n");
   EXPECT_TRUE(closed());
   EXPECT_EQ(inScene<FriendsLayer>(), nullptr);
 
-  // The older mail list, from "GetPlayerEmails"; its close sets the map's dot.
-  map->setEmailsPoint(true);
+  // The older mail list, from "GetPlayerEmails"; its close sets the hub's flag and the dot.
+  hub->isHaveNewEmail = true;
+  hub->setEmailsPoint(true);
   play("tap @Panel_emails\nwaitfor @emails_btn_close 10\nwait 0.5\n");
   auto* emails = inScene<EmailsLayer>();
   ASSERT_NE(emails, nullptr);
@@ -379,7 +385,7 @@ TEST_F(HubReturnTest, TheWorldMapOpensFriendsTheOlderMailActivitiesAndTheSevenDa
   emails->close();
   settle();
   EXPECT_TRUE(closed());
-  EXPECT_FALSE(map->isHaveNewEmail);
+  EXPECT_FALSE(hub->isHaveNewEmail);
   EXPECT_FALSE(map->emailsDot->isVisible());
 
   // Activities: an outside tap takes the wrapper away, and the map is free again.
