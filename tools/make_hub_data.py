@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the hub's world map data and layouts: the layouts of the world map and the level
 entry panel (res/ui/main_scene_risk.json, battle_prepare.json), their pictures and those of the
-story tables (res/ui/worldmap/, res/ui/battle_prepare/, res/ui/dialogue/, res/item/), and the
+story tables (res/ui/worldmap/, res/ui/battle_prepare/, res/ui/dialogue/, res/item/), the older
+mail list's plates and icons (res/ui/emails/), and the
 rows the world map reads in res/conf (the levels 10100-10108 with their texts and points, the
 bosses' silhouettes, the heroes' waypoints, speeds and favour rewards, the waypoint graph, the
 favour periods and effects, the story tables after the first wins). Tables are patched in
@@ -352,6 +353,11 @@ def pictures():
         "ui/worldmap/btn_emails.png": plate(80, 64, (170, 150, 200, 255)),
         "ui/worldmap/btn_activity.png": disc(84, (230, 170, 60, 255), (140, 90, 20, 255)),
         "ui/worldmap/btn_seven_day.png": disc(84, (90, 190, 170, 255), (30, 110, 90, 255)),
+        # the older mail list, which the world map opens: a read row's plate, the envelope icons
+        "ui/emails/emails_bg_readed.png": (840, 110, framed_box(840, 110, 14, 3, (70, 62, 54, 235),
+                                                               (140, 128, 112, 255))),
+        "ui/emails/mailbox_icon_read.png": plate(80, 64, (150, 144, 136, 255)),
+        "ui/emails/mailbox_icon_unread.png": plate(80, 64, (245, 225, 170, 255)),
         "ui/battle_prepare/btn_close.png": disc(56, (190, 60, 50, 255), (110, 30, 20, 255),
                                                 lambda x, y: abs(abs(x) - abs(y)) < 3 and abs(x) < 14),
         "ui/battle_prepare/boss_slot.png": silhouette(200),
