@@ -440,5 +440,30 @@ TEST_F(HubReturnTest, ARetryDialogRaisedOnTheTitleScreenMovesToTheMapAndResendsO
   EXPECT_EQ(count("SetMusic"), 2) << "resent once";
 }
 
+// The retry question follows the running scene both ways: onto a scene pushed over its own,
+// and back when that one is popped; it is answered once.
+TEST_F(HubReturnTest, ARetryDialogFollowsAPushedSceneAndComesBackWhenItIsPopped) {
+  auto under = std::make_shared<tw::Scene>();
+  director()->runWithScene(under);
+  int retried = 0, cancelled = 0;
+  KitNetUi kit;
+  kit.retryDialog("网络数据错误", [&] { ++retried; }, [&] { ++cancelled; });
+  auto dialogOn = [](tw::Node* scene) { return findIn<CommonErrorDialogLayer>(scene); };
+  ASSERT_NE(dialogOn(under.get()), nullptr);
+  auto over = std::make_shared<tw::Scene>();
+  director()->pushScene(over);
+  play("frames 3\n");
+  EXPECT_EQ(dialogOn(under.get()), nullptr);
+  ASSERT_NE(dialogOn(over.get()), nullptr);
+  director()->popScene();
+  play("frames 3\n");
+  ASSERT_NE(dialogOn(under.get()), nullptr);
+  tapOn(tw::ui::find(dialogOn(under.get()), "Button_cancel"));
+  play("frames 3\n");
+  EXPECT_EQ(dialogOn(under.get()), nullptr);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(retried, 0);
+}
+
 }  // namespace
 }  // namespace logintest
