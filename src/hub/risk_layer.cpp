@@ -392,7 +392,7 @@ void RiskLayer::popupLeaving(const tw::Node* popup) {
 }
 
 void RiskLayer::checkPopups() {
-  std::erase_if(popups_, [this](const std::weak_ptr<tw::Node>& p) {
+  std::erase_if(popups_, [](const std::weak_ptr<tw::Node>& p) {
     auto n = p.lock();
     if (!n || !n->getParent()) return true;
     // The empty holder of a pop-up whose wrapper took its content away goes too.
