@@ -155,8 +155,7 @@ TEST_F(HubReturnTest, TheFailedPagesBackAndTheGiveUpEndTheRunToo) {
   ASSERT_EQ(runningName(), "MapScene");
   ASSERT_NE(MapManager::getInstance().getMapData(), nullptr);
   // The revive offer's give-up, then the failed page's back.
-  auto offer = BattleFailLayer::create();
-  director()->getRunningScene()->addChild(offer, 10000);
+  director()->getRunningScene()->addChild(BattleFailLayer::create(), 10000);
   play("wait 0.5\ntap @btn_giveup\nwaitfor @Button_back 10\nwait 0.5\ntap @Button_back\nwaitfor @RiskLayer 20\nwait 0.3\n");
   ASSERT_EQ(runningName(), "MainScene");
   EXPECT_EQ(MapManager::getInstance().getMapData(), nullptr);
