@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the hub's world map data and layouts: the layouts of the world map and the level
 entry panel (res/ui/main_scene_risk.json, battle_prepare.json), their pictures and those of the
-story tables (res/ui/worldmap/, res/ui/battle_prepare/, res/ui/dialogue/, res/item/), and the
+story tables (res/ui/worldmap/, res/ui/battle_prepare/, res/ui/dialogue/, res/item/), the older
+mail list's plates and icons (res/ui/emails/), and the
 rows the world map reads in res/conf (the levels 10100-10108 with their texts and points, the
 bosses' silhouettes, the heroes' waypoints, speeds and favour rewards, the waypoint graph, the
 favour periods and effects, the story tables after the first wins). Tables are patched in
@@ -224,6 +225,10 @@ def world_map_layout():
         return panel(name, pos, (100, 96), [button("Button_icon", (50, 48), icon),
                                             image("Image_red_point", (86, 84), "ui/worldmap/red_point.png")])
 
+    def titled_badge_button(name, pos, icon, title):
+        return panel(name, pos, (100, 96), [button("Button_icon", (50, 48), icon, title=title, fontSize=22),
+                                            image("Image_red_point", (86, 84), "ui/worldmap/red_point.png")])
+
     ui = panel("Panel_ui", (0, 0), (1334, 750), [
         panel("Panel_portrait", (12, 632), (110, 110), [
             image("Image_background", (55, 55), "ui/worldmap/portrait_bg.png"),
@@ -239,6 +244,12 @@ def world_map_layout():
         button("Button_technology_tree", (1020, 170), "ui/worldmap/btn_tech.png", title="科技", fontSize=22),
         button("Button_feeling", (1140, 170), "ui/worldmap/btn_feeling.png", title="喵人", fontSize=22),
         button("Button_collect", (1260, 170), "ui/worldmap/btn_collect.png", title="图鉴", fontSize=22),
+        # The hub's other pop-ups, down the left edge: friends (with its requests dot), the
+        # older mail list (with its new-mail dot), activities and the seven-day sign-in.
+        titled_badge_button("Panel_friends", (12, 520), "ui/worldmap/btn_friends.png", "好友"),
+        titled_badge_button("Panel_emails", (12, 414), "ui/worldmap/btn_emails.png", "信件"),
+        button("Button_activity", (62, 350), "ui/worldmap/btn_activity.png", title="活动", fontSize=22),
+        button("Button_seven_day", (62, 256), "ui/worldmap/btn_seven_day.png", title="七日", fontSize=22),
     ])
     layout_file("main_scene_risk.json", panel("Panel_main_scene_risk", (0, 0), (1334, 750), [scroll, ui]))
 
@@ -338,6 +349,15 @@ def pictures():
         "ui/worldmap/btn_tech.png": disc(100, (70, 110, 190, 255), (30, 50, 110, 255)),
         "ui/worldmap/btn_feeling.png": disc(100, (210, 100, 140, 255), (120, 40, 70, 255)),
         "ui/worldmap/btn_collect.png": disc(100, (120, 170, 80, 255), (60, 100, 30, 255)),
+        "ui/worldmap/btn_friends.png": plate(80, 64, (110, 160, 200, 255)),
+        "ui/worldmap/btn_emails.png": plate(80, 64, (170, 150, 200, 255)),
+        "ui/worldmap/btn_activity.png": disc(84, (230, 170, 60, 255), (140, 90, 20, 255)),
+        "ui/worldmap/btn_seven_day.png": disc(84, (90, 190, 170, 255), (30, 110, 90, 255)),
+        # the older mail list, which the world map opens: a read row's plate, the envelope icons
+        "ui/emails/emails_bg_readed.png": (840, 110, framed_box(840, 110, 14, 3, (70, 62, 54, 235),
+                                                               (140, 128, 112, 255))),
+        "ui/emails/mailbox_icon_read.png": plate(80, 64, (150, 144, 136, 255)),
+        "ui/emails/mailbox_icon_unread.png": plate(80, 64, (245, 225, 170, 255)),
         "ui/battle_prepare/btn_close.png": disc(56, (190, 60, 50, 255), (110, 30, 20, 255),
                                                 lambda x, y: abs(abs(x) - abs(y)) < 3 and abs(x) < 14),
         "ui/battle_prepare/boss_slot.png": silhouette(200),

@@ -6,8 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-/// Credits `count` of `itemId` (number or text). Inside a run (a map is loaded): addSpoils of
-/// the run manager. Outside a run: the currencies "50001" to "50004" and the gift ids as
-/// addSpoils takes them, every other id through DepotManager::add. False when an item found no
-/// depot (it is then reported and not credited).
+/// Credits `count` of `itemId` (number or text). Premium ("50002") through addPremium of the
+/// player model; coins and lucky coins as addSpoils credits them, followed by the model's
+/// update listeners, so the counters on screen redraw at once. Inside a run (a map is loaded)
+/// every other id goes to addSpoils of the run manager; outside a run knowledge points and
+/// the gift ids as addSpoils takes them, every other id through DepotManager::add. False when
+/// an item found no depot (it is then reported and not credited).
 bool addHubReward(const nlohmann::json& itemId, const nlohmann::json& count);

@@ -5,6 +5,7 @@
 
 #include "core/global_vars.h"
 #include "hub/risk_layer.h"
+#include "map/map_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
@@ -34,6 +35,28 @@ void MainScene::onTab(const std::string&) {
   // The map covers the whole screen; the bar's upper panel starts above the tabs.
   map->setPosition(tw::Vec2{0, -bottom->pnl_up->getPositionY()});
   bottom->pnl_up->addChild(map);
+  // The fresh map's dots show the hub's flags; the friends pop-up hides this one.
+  imgFriendPoint = map->friendDot;
+  if (imgFriendPoint) imgFriendPoint->setVisible(isHaveNewFriendRequest);
+  setEmailsPoint(isHaveNewEmail);
+}
+
+RiskLayer* MainScene::worldMap() const {
+  if (!bottom || !bottom->pnl_up) return nullptr;
+  return dynamic_cast<RiskLayer*>(bottom->pnl_up->getChildByName("RiskLayer"));
+}
+
+void MainScene::setEmailsPoint(bool show) {
+  if (auto* map = worldMap())
+    if (map->emailsDot) map->emailsDot->setVisible(show);
+}
+
+void MainScene::onEnter() {
+  // Every way back to the hub ends the run it came from: what the hub credits from now on
+  // (mail, sign-in, favour gifts) goes to the depots, not to a run's spoils that the next
+  // start throws away. The scene it replaced has already left by now.
+  MapManager::getInstance().exit();
+  tw::Scene::onEnter();
 }
 
 void MainScene::onEnterTransitionDidFinish() {

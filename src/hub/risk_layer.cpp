@@ -12,15 +12,21 @@
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "data/player_model.h"
+#include "hub/activity_layer.h"
+#include "hub/emails_layer.h"
+#include "hub/friends_layer.h"
 #include "hub/head_image.h"
 #include "hub/hub_dialogue.h"
 #include "hub/hub_rewards.h"
 #include "hub/mail_layers.h"
+#include "hub/main_scene.h"
 #include "hub/setting_layer.h"
 #include "hub/sign_layer.h"
+#include "hub/task_day_layer.h"
 #include "map/map_manager.h"
 #include "platform/scene/action.h"
 #include "platform/scene/director.h"
+#include "platform/scene/event_dispatcher.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/sys/files.h"
 #include "platform/ui/ui.h"
@@ -28,6 +34,7 @@
 #include "ui/common_dialogs.h"
 #include "ui/dialogue_pages.h"
 #include "ui/guide_model.h"
+#include "ui/bottom_bar.h"
 #include "ui/screen_hooks.h"
 #include "ui/tutorial/guide_show_layer.h"
 #include "ui/ui_kit.h"
@@ -132,7 +139,10 @@ std::shared_ptr<RiskLayer> RiskLayer::create(std::function<void()> callback) {
   return layer;
 }
 
-RiskLayer::~RiskLayer() { unscheduleSystemTimeScheduler(); }
+RiskLayer::~RiskLayer() {
+  unscheduleSystemTimeScheduler();
+  if (auto p = listenedPlayer_.lock()) p->delUpdateListener(this);
+}
 
 std::shared_ptr<PlayerModel> RiskLayer::player() const { return GameData::getInstance().getPlayer(); }
 
@@ -163,6 +173,8 @@ void RiskLayer::buildLayout() {
   cashLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_cash"), "Label_value");
   mailDot = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_mail"), "Image_red_point");
   signDot = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_sign"), "Image_red_point");
+  friendDot = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_friends"), "Image_red_point");
+  emailsDot = require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_emails"), "Image_red_point");
   clockLabel = require<tw::ui::Text>(require<tw::ui::Widget>(ui, "Panel_system_time"), "Label_value");
   clockLabel->enableOutline(tw::Color4B{0, 0, 0, 255}, 2);
 }
@@ -197,6 +209,14 @@ void RiskLayer::fill() {
   // 4 - 9. Portrait, counters, mail, sign-in, clock and tick, the other buttons.
   wireButtons();
   updateCurrency();
+  if (p) {
+    // A currency credited while the map is up (mail, sign-in, gifts, any pop-up) shows at once.
+    std::weak_ptr<tw::Node> weak = shared_from_this();
+    p->addUpdateListener(this, [weak] {
+      if (auto n = weak.lock()) static_cast<RiskLayer*>(n.get())->updateCurrency();
+    });
+    listenedPlayer_ = p;
+  }
   mailDot->setVisible(false);
   checkMail();
   refreshSignDot();
@@ -253,6 +273,15 @@ void RiskLayer::wireButtons() {
             }));
           },
           clickSound);
+  // The dots of the friend requests and the older mail: the hub scene shows its flags.
+  friendDot->setVisible(false);
+  emailsDot->setVisible(false);
+  onTouch(require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_friends"), "Button_icon"),
+          [this] { openFriends(); }, clickSound);
+  onTouch(require<tw::ui::Widget>(require<tw::ui::Widget>(ui, "Panel_emails"), "Button_icon"),
+          [this] { openEmails(); }, clickSound);
+  onTouch(require<tw::ui::Widget>(ui, "Button_activity"), [this] { openActivity(); }, clickSound);
+  onTouch(require<tw::ui::Widget>(ui, "Button_seven_day"), [this] { openSevenDay(); }, clickSound);
   onTouch(require<tw::ui::Widget>(ui, "Button_technology_tree"), [this] { addPopup(makeTechnologyTreeLayer({})); },
           clickSound);
   onTouch(require<tw::ui::Widget>(ui, "Button_feeling"), [this] { addPopup(makeRoleCollectLayer([] {})); },
@@ -264,8 +293,140 @@ void RiskLayer::wireButtons() {
   });
 }
 
+namespace {
+
+constexpr const char* kPopupWatchName = "popupWatch";
+
+// A child laid in every pop-up of the world map: it tells the map the moment its pop-up leaves.
+class PopupWatch : public tw::Node {
+ public:
+  std::function<void()> onLeave;
+  void onExit() override {
+    tw::Node::onExit();
+    if (onLeave) onLeave();
+  }
+};
+
+}  // namespace
+
 void RiskLayer::addPopup(const std::shared_ptr<tw::Node>& node) {
-  if (node) addChild(node, kPopupZ);
+  if (!node) return;
+  addChild(node, kPopupZ);
+  watchPopup(node);
+}
+
+void RiskLayer::addHubPopup(const std::shared_ptr<tw::Node>& node) {
+  if (!node) return;
+  tw::Node* top = this;
+  while (top->getParent()) top = top->getParent();
+  if (auto* hub = dynamic_cast<MainScene*>(top)) hub->addChild(node, UI_ZORDER + 1);
+  else addChild(node, kPopupZ);
+  watchPopup(node);
+}
+
+void RiskLayer::watchPopup(const std::shared_ptr<tw::Node>& node) {
+  auto watch = std::make_shared<PopupWatch>();
+  watch->setName(kPopupWatchName);
+  std::weak_ptr<tw::Node> weakMap = shared_from_this();
+  tw::Node* popup = node.get();
+  watch->onLeave = [weakMap, popup] {
+    if (auto n = weakMap.lock()) static_cast<RiskLayer*>(n.get())->popupLeaving(popup);
+  };
+  node->addChild(watch);
+  popups_.push_back(node);
+  setModal(true);
+  if (!watchingPopups_) {
+    // Pop-ups that hide themselves or lose their content are looked at every frame.
+    watchingPopups_ = true;
+    scheduleUpdate([this](float) { checkPopups(); });
+  }
+}
+
+void RiskLayer::openFriends() { addHubPopup(FriendsLayer::create()); }
+
+void RiskLayer::openEmails() {
+  if (emailsBusy_) return;  // its request is out
+  emailsBusy_ = true;
+  auto p = player();
+  std::weak_ptr<tw::Node> weak = shared_from_this();
+  netRequest_GetPlayerEmails(json(p ? p->id : 0), [weak](const json& reply, bool ok) {
+    auto node = weak.lock();
+    if (!node) return;
+    auto* self = static_cast<RiskLayer*>(node.get());
+    self->emailsBusy_ = false;
+    if (!ok) return;
+    // The reply is the list of mail records, or carries it as `emails`.
+    json list = reply.is_array() ? reply : jf::get(reply, "emails", json::array());
+    if (!list.is_array()) list = json::array();
+    for (auto it = list.begin(); it != list.end();) it = it->is_object() ? it + 1 : list.erase(it);
+    self->emails = std::make_shared<json>(std::move(list));
+    self->addHubPopup(EmailsLayer::create(self->emails));
+  });
+}
+
+void RiskLayer::openActivity() { addHubPopup(Activity::create()); }
+
+void RiskLayer::openSevenDay() { addHubPopup(TaskDayLayer::create()); }
+
+bool RiskLayer::popupEmptied(const tw::Node& popup) {
+  for (const auto& c : popup.getChildren())
+    if (c->getName() != kPopupWatchName) return false;
+  return true;
+}
+
+bool RiskLayer::popupOpen(const std::shared_ptr<tw::Node>& popup, const tw::Node* leaving) const {
+  // Gone, leaving, hidden or emptied (a wrapper that took its content away) is closed.
+  return popup && popup.get() != leaving && popup->getParent() && popup->isVisible() && !popupEmptied(*popup);
+}
+
+bool RiskLayer::hasPopup() const {
+  for (const auto& p : popups_)
+    if (popupOpen(p.lock(), nullptr)) return true;
+  return false;
+}
+
+void RiskLayer::popupLeaving(const tw::Node* popup) {
+  bool open = false;
+  for (const auto& p : popups_) open = open || popupOpen(p.lock(), popup);
+  setModal(open);
+}
+
+void RiskLayer::checkPopups() {
+  std::erase_if(popups_, [](const std::weak_ptr<tw::Node>& p) {
+    auto n = p.lock();
+    if (!n || !n->getParent()) return true;
+    // The empty holder of a pop-up whose wrapper took its content away goes too.
+    if (popupEmptied(*n)) {
+      n->removeFromParent();
+      return true;
+    }
+    return false;
+  });
+  setModal(hasPopup());
+}
+
+BottomWidget* RiskLayer::tabBar() const {
+  for (tw::Node* n = getParent(); n; n = n->getParent())
+    if (auto* bar = dynamic_cast<BottomWidget*>(n)) return bar;
+  return nullptr;
+}
+
+void RiskLayer::setModal(bool on) {
+  if (modal_ == on) return;
+  modal_ = on;
+  // Under an open pop-up nothing of the map (its buttons, points, gifts and scrolling) and
+  // none of the tabs takes a tap; the pop-ups and the guide's pages are the map's other
+  // children and stay live.
+  auto& dispatcher = tw::Director::getInstance()->getEventDispatcher();
+  BottomWidget* bar = tabBar();
+  tw::Node* tabs = bar ? bar->pnl_bottom : nullptr;
+  if (on) {
+    dispatcher.pauseEventListenersForTarget(root_.get(), true);
+    if (tabs) dispatcher.pauseEventListenersForTarget(tabs, true);
+  } else {
+    dispatcher.resumeEventListenersForTarget(root_.get(), true);
+    if (tabs) dispatcher.resumeEventListenersForTarget(tabs, true);
+  }
 }
 
 void RiskLayer::updateCurrency() {
@@ -288,11 +449,13 @@ void RiskLayer::checkMail() {
   std::weak_ptr<tw::Node> weak = shared_from_this();
   netRequest_SeeEmail([weak](const json& reply, bool ok) {
     auto node = weak.lock();
-    if (!node || !ok || IS_GUIDE) return;
+    if (!node || !ok) return;
     auto* self = static_cast<RiskLayer*>(node.get());
     self->email = std::make_shared<json>(reply.value("email", json::object()));
-    self->mailDot->setVisible(isHaveNewMails(*self->email));
     self->mailWired = true;
+    // While the guide runs the button stays inert and the dot hidden; the guide's end on this
+    // map shows them.
+    self->mailDot->setVisible(!IS_GUIDE && isHaveNewMails(*self->email));
   });
 }
 
@@ -433,6 +596,8 @@ void RiskLayer::createFeelingReward(WalkingHero& h) {
     if (t == tw::ui::TouchEventType::Ended) claimFeelingReward();
   });
   h.node->addChild(button);
+  // A gift that comes up under an open pop-up waits for it to close.
+  if (modal_) tw::Director::getInstance()->getEventDispatcher().pauseEventListenersForTarget(button.get(), true);
 }
 
 void RiskLayer::removeFeelingReward(WalkingHero& h) {
@@ -465,15 +630,29 @@ void RiskLayer::createDialogue(const json& rows, std::function<void()> endAction
 
 void RiskLayer::showTask() {
   auto guide = GameData::getInstance().getGuide();
-  if (!guide) return;
+  if (!guide || !IS_GUIDE) return;
+  // A step left over from a map run, or one the map has nothing to show for, is not waited
+  // on: the map goes on at its own step, or the guide ends.
+  const auto at = worldmap::guideStepOnWorldMap(guide->guideList, guide->guideId);
+  if (!at) {
+    setGuideSwitch(false);
+    onGuideEnded();
+    return;
+  }
+  if (*at != guide->guideId) {
+    guide->guideId = *at;
+    std::printf("新手引导下一步id=%lld\n", guide->guideId);
+  }
   const json* step = guide->getGuideInfo();
   if (!step) return;
   std::weak_ptr<tw::Node> weak = shared_from_this();
   auto stepDone = [weak, guide] {
-    guide->finishStep([weak, guide] {
+    const bool goesOn = guide->finishStep([weak, guide] {
       std::printf("新手引导下一步id=%lld\n", guide->guideId);
       if (auto n = weak.lock()) static_cast<RiskLayer*>(n.get())->showTask();
     });
+    if (!goesOn)
+      if (auto n = weak.lock()) static_cast<RiskLayer*>(n.get())->onGuideEnded();
   };
   const std::string image = textOf(*step, "imagePath");
   if (!image.empty()) {
@@ -481,8 +660,15 @@ void RiskLayer::showTask() {
     if (page) addChild(page, GuideShowLayer::kZOrder, GuideShowLayer::kName);
     return;
   }
-  if (textOf(*step, "name") == "Guide_MainScene") createDialogue(tableRows<LevelDialogue_1Conf>(), stepDone);
-  // Other steps point at widgets the world map does not have: they wait for their screens.
+  if (textOf(*step, "name") == worldmap::kHubGuideStep) {
+    guideStory_ = "LevelDialogue_1";
+    createDialogue(tableRows<LevelDialogue_1Conf>(), stepDone);
+  }
+}
+
+void RiskLayer::onGuideEnded() {
+  if (email) mailDot->setVisible(isHaveNewMails(*email));
+  showFirstWinStory();
 }
 
 void RiskLayer::startGuideOrStory() {
@@ -490,12 +676,18 @@ void RiskLayer::startGuideOrStory() {
     showTask();
     return;
   }
+  showFirstWinStory();
+}
+
+void RiskLayer::showFirstWinStory() {
   if (!IS_FIRST_SUCCESSFUL_COMPLETE_TASK) return;
   IS_FIRST_SUCCESSFUL_COMPLETE_TASK = false;
   const std::string name = worldmap::levelDialogueName(TASK_ID);
+  // The guide's pages on this map were this very story: it is not shown twice.
+  if (name.empty() || name == guideStory_) return;
   const std::string path = "conf/" + name + ".json";
   // A level without a story table of its own shows nothing.
-  if (name.empty() || !tw::Files::instance().exists(path)) return;
+  if (!tw::Files::instance().exists(path)) return;
   AbstractConf table(ConfEntry{name, path});
   createDialogue(tableRows(table));
 }

@@ -21,6 +21,7 @@
 class PlayerModel;
 class MapManager;
 class BattlePrepareLayer;
+class BottomWidget;
 class DialoguePages;
 
 namespace tw {
@@ -61,6 +62,14 @@ class RiskLayer : public tw::ui::Layout {
   void onExit() override;
 
   void updateCurrency();
+  /// The hub's other pop-ups, laid over the hub scene (above the tab bar; over the map itself
+  /// when the map is not in a hub scene): friends, the older mail list ("GetPlayerEmails"),
+  /// activities and the seven-day sign-in. The hub scene is their opener (the friend-request
+  /// and new-mail flags, the dots of this map's buttons).
+  void openFriends();
+  void openEmails();
+  void openActivity();
+  void openSevenDay();
   static bool isHaveNewMails(const json& email);
   void runMoveAction(WalkingHero& hero);
   void updateOrientation(tw::Node* node, tw::Vec2 from, tw::Vec2 to);
@@ -85,6 +94,9 @@ class RiskLayer : public tw::ui::Layout {
 
   WalkingHero* hero(const std::string& id);
   tw::ui::Widget* root() const { return root_.get(); }
+  /// A pop-up the map opened is still open: the map and the tab bar take no taps.
+  bool hasPopup() const;
+  bool isModal() const { return modal_; }
 
   std::vector<WalkingHero> heroes;
   std::vector<tw::Vec2> waypoints;
@@ -101,7 +113,9 @@ class RiskLayer : public tw::ui::Layout {
   tw::ui::ScrollView* scroll = nullptr;
   tw::ui::Widget* panelPoints = nullptr;
   tw::ui::Text *tokenLabel = nullptr, *luckyLabel = nullptr, *cashLabel = nullptr, *clockLabel = nullptr;
-  tw::ui::Widget *mailDot = nullptr, *signDot = nullptr;
+  tw::ui::Widget *mailDot = nullptr, *signDot = nullptr, *friendDot = nullptr, *emailsDot = nullptr;
+  /// The older mail list of the last accepted "GetPlayerEmails" (shared with the list).
+  std::shared_ptr<json> emails;
   tw::ui::Widget* portrait = nullptr;
 
  private:
@@ -113,10 +127,30 @@ class RiskLayer : public tw::ui::Layout {
   void openMailBox();
   void refreshSignDot();
   void startGuideOrStory();
+  /// The guide ended on this map: the mail dot as the last mail check found it, then the
+  /// story of a first win.
+  void onGuideEnded();
+  void showFirstWinStory();
   void openPanel(const std::string& levelId);
   void addPopup(const std::shared_ptr<tw::Node>& node);
+  /// Lays a full-screen pop-up over the hub scene, or over the map without one; modal alike.
+  void addHubPopup(const std::shared_ptr<tw::Node>& node);
+  void watchPopup(const std::shared_ptr<tw::Node>& node);
+  void checkPopups();
+  /// A pop-up is leaving the map (from its watch): the map is modal while another is open.
+  void popupLeaving(const tw::Node* popup);
+  bool popupOpen(const std::shared_ptr<tw::Node>& popup, const tw::Node* leaving) const;
+  static bool popupEmptied(const tw::Node& popup);
+  void setModal(bool on);
+  BottomWidget* tabBar() const;
   std::shared_ptr<PlayerModel> player() const;
 
   std::shared_ptr<tw::ui::Widget> root_;
   tw::TimerHandle tick_ = 0;
+  std::vector<std::weak_ptr<tw::Node>> popups_;
+  /// The player model whose update listeners redraw the counters.
+  std::weak_ptr<PlayerModel> listenedPlayer_;
+  bool modal_ = false, watchingPopups_ = false, emailsBusy_ = false;
+  /// The story table the guide's own step showed on this map ("" for none).
+  std::string guideStory_;
 };

@@ -182,6 +182,52 @@ std::string levelDialogueName(const std::string& taskId) {
   return "LevelDialogue_" + std::to_string(taskId.back() - '0' + 1);
 }
 
+namespace {
+
+std::string stepText(const json& step, const char* key) {
+  auto it = step.find(key);
+  return it != step.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The next step's id: a whole number or a text of digits; none for "" and anything else.
+std::optional<long long> nextStepId(const json& step) {
+  auto it = step.find("behindId");
+  if (it == step.end()) return std::nullopt;
+  if (it->is_number_integer()) return it->get<long long>();
+  if (it->is_number_float()) {
+    const double d = it->get<double>();
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return static_cast<long long>(d);
+    return std::nullopt;
+  }
+  if (!it->is_string()) return std::nullopt;
+  const std::string& s = it->get_ref<const std::string&>();
+  if (s.empty() || s.size() > 15 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::stoll(s);
+}
+
+}  // namespace
+
+bool worldMapShowsGuideStep(const json& step) {
+  if (!step.is_object()) return false;
+  return !stepText(step, "imagePath").empty() || stepText(step, "name") == kHubGuideStep;
+}
+
+std::optional<long long> guideStepOnWorldMap(const std::map<long long, json>& steps, long long current) {
+  bool allShown = true;
+  std::set<long long> seen;
+  std::optional<long long> id = current;
+  while (id && seen.insert(*id).second) {
+    auto it = steps.find(*id);
+    if (it == steps.end() || !it->second.is_object()) break;
+    const json& step = it->second;
+    if (stepText(step, "name") == kHubGuideStep) return allShown ? current : *id;
+    if (!worldMapShowsGuideStep(step)) allShown = false;
+    id = nextStepId(step);
+  }
+  if (!steps.count(current)) return std::nullopt;
+  return allShown ? std::optional<long long>(current) : std::nullopt;
+}
+
 std::string clockText(std::time_t t) {
   std::tm tm{};
   if (!localTm(t, tm)) return "";

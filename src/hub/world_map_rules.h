@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -92,6 +93,18 @@ class FavourGifts {
 /// The story table after a first win of `taskId`: "LevelDialogue_" + (its last digit + 1),
 /// 10100 gives 1 ... 10103 gives 4; "" for an id that does not end in a digit.
 std::string levelDialogueName(const std::string& taskId);
+
+/// The guide's own step on the world map ("Guide_MainScene": the story pages of the hub).
+inline constexpr const char* kHubGuideStep = "Guide_MainScene";
+/// Whether the world map can show a guide step: a picture step, or the hub's own step.
+bool worldMapShowsGuideStep(const json& step);
+/// The step the world map takes the guide's chain up at, from the current step `current`
+/// (`steps`: step id -> record with `name`, `imagePath`, `behindId`). When every step from
+/// `current` to the chain's first hub step (or its end) is one the world map shows, that is
+/// `current`; otherwise the steps on the way belong to a map run the player left, and the map
+/// goes on at that hub step. None (the guide ends) when no hub step lies ahead and a step on
+/// the way cannot be shown, or when `current` has no record.
+std::optional<long long> guideStepOnWorldMap(const std::map<long long, json>& steps, long long current);
 
 /// The local time of `now` as "%H:%M".
 std::string clockText(std::time_t now);

@@ -1,5 +1,7 @@
 #include "ui/kit_net_ui.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/global_vars.h"
@@ -65,15 +67,71 @@ void KitNetUi::removeNetworkMask() {
   mask->removeFromParent();
 }
 
-void KitNetUi::retryDialog(const std::string& text, std::function<void()> onRetry, std::function<void()> onCancel) {
-  tw::Scene* scene = uikit::runningScene();
-  if (!scene) {
-    // No screen to ask on: the request counts as dropped, as if cancelled.
-    if (onCancel) onCancel();
-    return;
+namespace {
+
+// One unanswered retry question. The dialog that asks it belongs to the scene it was raised
+// on; when that scene leaves (replaced or covered) before the player answers, the question
+// is asked again on the scene that runs next, so a dropped screen never takes a request with
+// it. Only the dialog node holds the question (through its buttons); the question holds the
+// dialog weakly, and nothing here holds a scene.
+struct RetryQuestion : std::enable_shared_from_this<RetryQuestion> {
+  std::string text;
+  std::function<void()> onRetry, onCancel;
+  bool answered = false;
+  std::weak_ptr<tw::Node> dialog;
+
+  void answer(bool retry) {
+    if (answered) return;
+    answered = true;
+    auto self = shared_from_this();  // the callbacks may remove the dialog that holds us
+    auto fn = retry ? std::move(onRetry) : std::move(onCancel);
+    onRetry = nullptr;
+    onCancel = nullptr;
+    if (fn) fn();
   }
-  auto dialog = CommonErrorDialogLayer::create(text, std::move(onRetry), "重连", "取消", std::move(onCancel));
-  scene->addChild(dialog, UI_ZORDER * 11);
+
+  void raise() {
+    tw::Scene* scene = uikit::runningScene();
+    if (!scene) {
+      // No screen to ask on: the request counts as dropped, as if cancelled.
+      answer(false);
+      return;
+    }
+    std::weak_ptr<RetryQuestion> weak = weak_from_this();
+    auto self = shared_from_this();
+    auto node = CommonErrorDialogLayer::create(
+        text, [self] { self->answer(true); }, "重连", "取消", [self] { self->answer(false); });
+    node->registerEventHandler([weak](tw::NodeEvent e) {
+      if (e != tw::NodeEvent::Exit) return;
+      auto q = weak.lock();
+      if (!q || q->answered) return;
+      // The scene is being left: ask again once the next one runs.
+      tw::Director::getInstance()->post([q] { q->moveOn(); });
+    });
+    dialog = node;
+    scene->addChild(node, UI_ZORDER * 11);
+  }
+
+  void moveOn() {
+    if (answered) return;
+    if (auto old = dialog.lock()) {
+      if (old->isRunning()) return;  // it came back on screen with its scene
+      // A scene covered by another keeps its children: the old dialog leaves it.
+      old->unregisterEventHandler();
+      if (old->getParent()) old->removeFromParent();
+    }
+    raise();
+  }
+};
+
+}  // namespace
+
+void KitNetUi::retryDialog(const std::string& text, std::function<void()> onRetry, std::function<void()> onCancel) {
+  auto question = std::make_shared<RetryQuestion>();
+  question->text = text;
+  question->onRetry = std::move(onRetry);
+  question->onCancel = std::move(onCancel);
+  question->raise();
 }
 
 void installKitNetUi() {

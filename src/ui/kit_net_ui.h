@@ -1,6 +1,8 @@
 // The kit's widgets behind the request layer's NetUi: the toast, the network mask
 // ("NetworkRequestMask" from "ui/network_mask_layer.json" at UI_ZORDER x 10, a turning
-// loading image, taking every touch) and the retry dialog (the error dialog at UI_ZORDER x 11).
+// loading image, taking every touch) and the retry dialog (the error dialog at UI_ZORDER x 11 on
+// the running scene; when that scene is replaced or covered before the player answers, the
+// dialog is raised again on the scene that runs next, so the request is never dropped with it).
 #pragma once
 
 #include <memory>

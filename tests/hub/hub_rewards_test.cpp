@@ -61,4 +61,25 @@ TEST_F(HubRewardsTest, InsideARunItemsGoToTheSpoils) {
   EXPECT_EQ(player->token, token + 5);
 }
 
+// Every currency credit tells the player model's update listeners (the counters on screen).
+TEST_F(HubRewardsTest, CurrencyCreditsTellTheCountersAtOnce) {
+  auto player = data().getPlayer();
+  int heard = 0;
+  long long premiumHeard = -1;
+  player->addUpdateListener(this, [&] {
+    ++heard;
+    premiumHeard = player->premium;
+  });
+  const long long premium = player->premium;
+  EXPECT_TRUE(addHubReward("50002", 7));
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(premiumHeard, premium + 7);
+  EXPECT_TRUE(addHubReward(50001, 5));
+  EXPECT_TRUE(addHubReward(50004, 1));
+  EXPECT_EQ(heard, 3);
+  EXPECT_TRUE(addHubReward(47001, 1));
+  EXPECT_EQ(heard, 3) << "an item is no currency";
+  player->delUpdateListener(this);
+}
+
 }  // namespace

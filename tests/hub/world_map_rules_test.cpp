@@ -5,6 +5,8 @@
 
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -140,6 +142,48 @@ TEST(WorldMapRulesTest, StoryTableAfterAFirstWinFollowsTheLevelsLastDigit) {
   EXPECT_EQ(worldmap::levelDialogueName("10101"), "LevelDialogue_2");
   EXPECT_EQ(worldmap::levelDialogueName("10103"), "LevelDialogue_4");
   EXPECT_EQ(worldmap::levelDialogueName(""), "");
+}
+
+// Where the world map takes up the guide: over the shipped guide table and small chains.
+TEST(WorldMapRules, GuideStepTheWorldMapTakesUp) {
+  std::map<long long, json> shipped;
+  {
+    std::ifstream in(std::string(TW_SOURCE_DIR) + "/res/conf/GuideConf.json");
+    const json table = json::parse(in);
+    for (auto& [k, row] : table.items()) shipped[std::stoll(k)] = row;
+  }
+  auto step = [](const char* name, const char* image, json next) {
+    return json{{"name", name}, {"imagePath", image}, {"behindId", std::move(next)}};
+  };
+  std::map<long long, json> pictures{{40, step("Picture", "ui/tutorial/guide_8.png", "41")},
+                                     {41, step("Guide_MainScene", "", "")}};
+  std::map<long long, json> mapOnly{{5, step("Notice_MeetMonster2", "", 6)}, {6, step("Notice_Close", "", "")}};
+  std::map<long long, json> picturesOnly{{7, step("Picture", "a.png", "8")}, {8, step("Picture", "b.png", "")}};
+  std::map<long long, json> loop{{1, step("Notice_Close", "", "2")}, {2, step("Notice_Close", "", "1")}};
+  struct Case {
+    const char* what;
+    const std::map<long long, json>* steps;
+    long long current;
+    std::optional<long long> expected;
+  };
+  const Case cases[] = {
+      {"the hub's own step", &shipped, 36, 36},
+      {"the map's last picture, right before the hub's step", &shipped, 35, 35},
+      {"a map step the road leaves the guide on", &shipped, 18, 36},
+      {"the first step of the chain", &shipped, 1, 36},
+      {"a picture then the hub's step", &pictures, 40, 40},
+      {"map steps only: the guide ends", &mapOnly, 5, std::nullopt},
+      {"pictures to the chain's end", &picturesOnly, 7, 7},
+      {"a step without a record", &shipped, 99, std::nullopt},
+      {"a loop of map steps", &loop, 1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(worldmap::guideStepOnWorldMap(*c.steps, c.current), c.expected);
+  }
+  EXPECT_TRUE(worldmap::worldMapShowsGuideStep(step("Guide_MainScene", "", "")));
+  EXPECT_TRUE(worldmap::worldMapShowsGuideStep(step("Anything", "x.png", "")));
+  EXPECT_FALSE(worldmap::worldMapShowsGuideStep(step("Notice_Close", "", "")));
 }
 
 }  // namespace
