@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/render/gl.h"
@@ -445,6 +446,17 @@ std::vector<uint8_t> GLBackend::readPixels() {
 }
 
 bool GLBackend::saveScreenshot(const std::string& path, std::string* error) {
+  // The folder is made when it does not exist yet ("out/shots/a.png" on a fresh checkout).
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+      if (error) *error = "cannot write " + path + ": cannot make the folder " + folder.string() +
+                          (ec ? ": " + ec.message() : std::string());
+      return false;
+    }
+  }
   auto px = readPixels();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4,
                                                       SDL_PIXELFORMAT_RGBA32);
