@@ -262,8 +262,9 @@ bool parseInputScript(const std::string& text, std::vector<ScriptCommand>& out, 
 
 bool findNodeCentre(const Node* root, const std::string& name, Vec2& centre) {
   if (!root) return false;
-  const Node* n = root->getName() == name ? root : root->findChildByName(name);
+  Node* n = root->getName() == name ? const_cast<Node*>(root) : root->findChildByName(name);
   if (!n) return false;
+  Node::updateLayoutsAbove(n);  // its place, whether or not a frame was drawn since it changed
   const Size& s = n->getContentSize();
   centre = n->convertToWorldSpace(Vec2{s.width / 2, s.height / 2});
   return true;
