@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -503,6 +504,16 @@ int Application::run(const std::function<std::shared_ptr<Scene>()>& makeFirstSce
   };
   auto shoot = [&](const std::string& file, const std::string& what) {
     std::string e;
+    // A screenshot's folder is made when it does not exist yet ("out/shots/a.png").
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      std::fprintf(stderr, "screenshot: cannot write %s: cannot make the folder %s: %s\n", file.c_str(),
+                   folder.string().c_str(), ec.message().c_str());
+      code = 1;
+      return;
+    }
     if (!backend_->saveScreenshot(file, &e)) {
       std::fprintf(stderr, "screenshot: %s\n", e.c_str());
       code = 1;
