@@ -502,6 +502,16 @@ int Application::run(const std::function<std::shared_ptr<Scene>()>& makeFirstSce
     ++report_.framesDrawn;
     lastDrawn = true;
   };
+  // For start-up measurements (bench/bench_startup): TW_STARTUP_MARK=1 prints the monotonic
+  // clock once the first frame is drawn and finished.
+  bool marked = std::getenv("TW_STARTUP_MARK") == nullptr;
+  auto markFirstFrame = [&] {
+    if (marked || report_.framesDrawn == 0) return;
+    marked = true;
+    std::printf("first frame at %.3f ms\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    std::fflush(stdout);
+  };
   auto shoot = [&](const std::string& file, const std::string& what) {
     std::string e;
     // A screenshot's folder is made when it does not exist yet ("out/shots/a.png").
@@ -566,6 +576,7 @@ int Application::run(const std::function<std::shared_ptr<Scene>()>& makeFirstSce
       // No swap paces a headless frame: left alone, the driver queues frames far faster than
       // it draws them (while a script waits in real time) and works them all off at exit.
       backend_->finish();
+      markFirstFrame();
     }
     ++frames;
     elapsed += dt;
@@ -574,6 +585,7 @@ int Application::run(const std::function<std::shared_ptr<Scene>()>& makeFirstSce
   try {
     if (!lastDrawn) draw();
     backend_->finish();
+    markFirstFrame();
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "last frame failed: %s\n", ex.what());
     queue.clear();
