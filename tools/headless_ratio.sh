@@ -4,11 +4,15 @@
 # go) and once drawing only the frames whose pixels are used; prints both wall times, the
 # ratio and whether every screenshot came out the same to the byte.
 #   tools/headless_ratio.sh [BUILD_DIR] [ROUNDS]     (default build, 1 round; the modes alternate)
+# TW_SCRIPT and TW_WORLD play another script against another world of the local server
+# (e.g. TW_SCRIPT=res/scripts/hub_shots.txt TW_WORLD=tools/localserver/world_hub).
 # Each run gets a fresh local server (on its own ports) and a fresh writable folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 rounds="${2:-1}"
+script="${TW_SCRIPT:-res/scripts/login_road.txt}"
+world="${TW_WORLD:-tools/localserver/world}"
 [ -x "$build/src/tarnwick" ] && [ -x "$build/tools/tw-localserver" ] || {
   echo "build the client and tw-localserver in $build first" >&2
   exit 1
@@ -29,7 +33,7 @@ play() {
   local run="$work/$name"
   rm -rf "$run" && mkdir -p "$run/writable"
   local base=$((20000 + RANDOM % 20000))
-  "$PWD/$build/tools/tw-localserver" --world tools/localserver/world --cipher on \
+  "$PWD/$build/tools/tw-localserver" --world "$world" --cipher on \
     --key-from "$PWD/res/settings.json" --port-base "$base" > "$run/server.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do
@@ -44,7 +48,7 @@ play() {
 EOF
   local start end
   start=$(date +%s.%N)
-  (cd "$run" && "$OLDPWD/$build/src/tarnwick" --headless --input "$OLDPWD/res/scripts/login_road.txt" \
+  (cd "$run" && "$OLDPWD/$build/src/tarnwick" --headless --input "$OLDPWD/$script" \
      --screenshot out/tarnwick.png --settings "$run/settings.json" --set fixedClockSeed=1767229200 \
      --set "writableFolder=$run/writable" "$@" > "$run/client.log" 2>&1) || {
     cat "$run/client.log" >&2
