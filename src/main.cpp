@@ -10,11 +10,14 @@
 
 #include "core/begin_scene.h"
 #include "core/global_vars.h"
+#include "core/net_request.h"
 #include "core/sdk_bridge.h"
 #include "core/startup.h"
 #include "data/game_data.h"
 #include "devtools/game_scene.h"
 #include "platform/audio/audio.h"
+#include "platform/net/http.h"
+#include "platform/net/io_loop.h"
 #include "platform/render/application.h"
 #include "platform/render/font.h"
 #include "platform/render/resources.h"
@@ -114,6 +117,12 @@ int main(int argc, char** argv) {
   }
 
   tw::Application app(options);
+  // A headless scripted run holds its clock while a request is out (see Application).
+  app.setNetworkHold({[] { return netHttpClient().pending() > 0; },
+                      [](int ms) {
+                        netHttpClient().wait(ms);
+                        tw::IoLoop::shared().poll();
+                      }});
   const std::string layout = options.layout;
   return app.run([layout]() -> std::shared_ptr<tw::Scene> {
     if (!layout.empty()) return tw::ui::makeLayoutPreviewScene(layout);

@@ -190,6 +190,7 @@ struct LocalServer::Impl {
   }
 
   void handle(Channel ch, const httplib::Request& req, httplib::Response& res) {
+    if (opt.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(opt.replyDelayMs));
     Recorded rec{ch, req.path.size() > 1 ? req.path.substr(1) : std::string(), nullptr, false};
     std::optional<std::string> plain;
     if (opt.cipher) {

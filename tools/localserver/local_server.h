@@ -28,6 +28,9 @@ struct Options {
   /// Explicit ports (used when set, in place of portBase): load-balance, login, game, log, ws.
   std::optional<std::vector<int>> ports;
   std::size_t maxBodyBytes = 4u * 1024u * 1024u;  ///< larger request bodies get HTTP 413
+  /// Every HTTP request is answered this long after it arrived (a slow server, for tests of
+  /// what latency may change).
+  int replyDelayMs = 0;
 };
 
 /// One request the server got.

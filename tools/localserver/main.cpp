@@ -28,6 +28,7 @@ void usage(std::FILE* out) {
                "  --port-base N           channels on N..N+3 (load-balance, login, game, log),\n"
                "                          the websocket on N+4; 0 = free ports; default: the\n"
                "                          usual ports 8765, 7654, 9876, 6543 and 43210\n"
+               "  --reply-delay-ms N      answer every request N ms after it arrived\n"
                "  --help                  this text\n"
                "The key is never read from the command line. Listens on 127.0.0.1 only.\n");
 }
@@ -100,6 +101,15 @@ int main(int argc, char** argv) {
       }
       opt.portBase = static_cast<int>(n);
       opt.ports.reset();
+    } else if (a == "--reply-delay-ms") {
+      const std::string v = value();
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (!end || *end || n < 0 || n > 60000) {
+        std::fprintf(stderr, "tw-localserver: bad reply delay %s\n", v.c_str());
+        return 2;
+      }
+      opt.replyDelayMs = static_cast<int>(n);
     } else {
       std::fprintf(stderr, "tw-localserver: unknown option %s\n", a.c_str());
       usage(stderr);

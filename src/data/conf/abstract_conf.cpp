@@ -1,5 +1,10 @@
 #include "data/conf/abstract_conf.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -28,13 +33,45 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// One stat call gives what the two std::filesystem queries gave (size and modification time);
+// a catalogue of small files pays per call.
+FileStamp stampFrom(const std::string& fullPath, const struct stat& st) {
+  return FileStamp{fullPath, static_cast<std::uintmax_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 std::optional<FileStamp> stampOf(const std::string& fullPath) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(fullPath, ec);
-  if (ec) return std::nullopt;
-  auto t = std::filesystem::last_write_time(fullPath, ec);
-  if (ec) return std::nullopt;
-  return FileStamp{fullPath, size, static_cast<std::int64_t>(t.time_since_epoch().count())};
+  struct stat st {};
+  if (::stat(fullPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return stampFrom(fullPath, st);
+}
+
+// Reads a whole file through one descriptor; `stamp` becomes the stamp of what was read.
+bool readStamped(const std::string& fullPath, FileStamp& stamp, std::string& text) {
+  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  stamp = stampFrom(fullPath, st);
+  text.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t have = 0;
+  for (;;) {
+    if (have == text.size()) text.resize(have + 4096);  // a file that grew since fstat
+    const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  text.resize(have);
+  return true;
 }
 
 // Parsed dictionaries by file set, least recently used last. Bounded by total source bytes.
@@ -126,7 +163,9 @@ bool AbstractConf::loadFiles() {
   std::vector<std::string> fullPaths;
   for (const ConfEntry* e : entries) {
     key += entryKey(*e);
-    std::string full = files.resolve(e->filePath);
+    // A full path is stamped as it is (its stat tells whether it is there); a relative one is
+    // found on the search path.
+    std::string full = !e->filePath.empty() && e->filePath.front() == '/' ? e->filePath : files.resolve(e->filePath);
     std::optional<FileStamp> st = full.empty() ? std::nullopt : stampOf(full);
     if (!st) {
       lastError_ = "配置文件读取失败: " + e->filePath + " (file not found)";
@@ -153,16 +192,16 @@ bool AbstractConf::loadFiles() {
   std::uintmax_t bytes = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const ConfEntry& e = *entries[i];
-    auto text = files.tryRead(fullPaths[i]);
+    std::string text;
     ++g_fileReads;
-    if (!text) {
+    if (!readStamped(fullPaths[i], stamps[i], text)) {
       lastError_ = "配置文件读取失败: " + e.filePath + " (cannot read)";
       std::fprintf(stderr, "%s\n", lastError_.c_str());
       return false;
     }
-    bytes += text->size();
+    bytes += text.size();
     std::string err;
-    auto parsed = tw::parseJson(*text, &err);
+    auto parsed = tw::parseJson(text, &err);
     if (!parsed) {
       lastError_ = "配置文件解析失败: " + e.filePath + ": " + err;
       std::fprintf(stderr, "%s\n", lastError_.c_str());

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -91,7 +92,9 @@ std::string usageText(std::string_view program) {
          "  --settings FILE      read the settings from FILE\n"
          "  --set KEY=VALUE      override one setting (dotted keys; not for secrets)\n"
          "  --target NAME        the target platform (windows: development setting)\n"
-         "  --layout FILE        show one layout file instead of the game\n";
+         "  --layout FILE        show one layout file instead of the game\n"
+         "  --draw-every-frame   headless: draw every frame (otherwise only the frames\n"
+         "                       screenshots take, and the last one)\n";
 }
 
 ParseOutcome parseCommandLine(int argc, const char* const* argv, AppOptions& out, std::string& error) {
@@ -140,6 +143,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv, AppOptions& out
       out.settingOverrides.push_back(v);
     } else if (a == "--layout") {
       if (!value(out.layout)) return ParseOutcome::Error;
+    } else if (a == "--draw-every-frame") {
+      out.drawEveryFrame = true;
     } else {
       error = "unknown option '" + a + "'";
       return ParseOutcome::Error;
@@ -258,14 +263,20 @@ bool parseInputScript(const std::string& text, std::vector<ScriptCommand>& out, 
 
 bool findNodeCentre(const Node* root, const std::string& name, Vec2& centre) {
   if (!root) return false;
-  const Node* n = root->getName() == name ? root : root->findChildByName(name);
+  Node* n = root->getName() == name ? const_cast<Node*>(root) : root->findChildByName(name);
   if (!n) return false;
+  Node::updateLayoutsAbove(n);  // its place, whether or not a frame was drawn since it changed
   const Size& s = n->getContentSize();
   centre = n->convertToWorldSpace(Vec2{s.width / 2, s.height / 2});
   return true;
 }
 
 bool ScriptPlayer::advance(float dt, Director& d, std::vector<std::string>& screenshots, std::string* error) {
+  return advance(dt, d, [&](const ScriptCommand& c) { screenshots.push_back(c.text); }, error);
+}
+
+bool ScriptPlayer::advance(float dt, Director& d, const std::function<void(const ScriptCommand&)>& shoot,
+                           std::string* error) {
   using K = ScriptCommand::Kind;
   using T = InputEvent::Type;
   while (index_ < cmds_.size()) {
@@ -329,8 +340,8 @@ bool ScriptPlayer::advance(float dt, Director& d, std::vector<std::string>& scre
         next();
         return true;
       case K::Screenshot:
-        screenshots.push_back(c.text);
-        next();
+        next();  // first: the shot may take long, and the player stays consistent if it throws
+        if (shoot) shoot(c);
         continue;
       case K::WaitFor: {
         const Node* root = d.getRunningScene();
@@ -474,18 +485,60 @@ int Application::run(const std::function<std::shared_ptr<Scene>()>& makeFirstSce
   }
   ScriptPlayer player(std::move(script));
   const bool hasScript = !opt_.inputScript.empty();
+  // A headless run draws only the frames whose pixels are used, unless asked to draw them all.
+  const bool drawEvery = !headless || opt_.drawEveryFrame;
+  const bool holdClock = headless && hasScript && hold_.inFlight && hold_.wait;
+  const bool progress = headless && progress_;
+  const auto wallStart = std::chrono::steady_clock::now();
+  report_ = RunReport{};
   int code = 0;
   long frames = 0;
   double elapsed = 0;
+  bool lastDrawn = false;  // the framebuffer holds the frame of the current state
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  std::vector<std::string> shots;
-  auto shoot = [&](const std::string& file) {
+  auto draw = [&] {
+    d.render(queue, *backend_);
+    ++report_.framesDrawn;
+    lastDrawn = true;
+  };
+  // For start-up measurements (bench/bench_startup): TW_STARTUP_MARK=1 prints the monotonic
+  // clock once the first frame is drawn and finished.
+  bool marked = std::getenv("TW_STARTUP_MARK") == nullptr;
+  auto markFirstFrame = [&] {
+    if (marked || report_.framesDrawn == 0) return;
+    marked = true;
+    std::printf("first frame at %.3f ms\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    std::fflush(stdout);
+  };
+  auto shoot = [&](const std::string& file, const std::string& what) {
     std::string e;
+    // A screenshot's folder is made when it does not exist yet ("out/shots/a.png").
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      std::fprintf(stderr, "screenshot: cannot write %s: cannot make the folder %s: %s\n", file.c_str(),
+                   folder.string().c_str(), ec.message().c_str());
+      code = 1;
+      return;
+    }
     if (!backend_->saveScreenshot(file, &e)) {
       std::fprintf(stderr, "screenshot: %s\n", e.c_str());
       code = 1;
+      return;
     }
+    if (progress) {
+      std::printf("screenshot %s (%s)\n", file.c_str(), what.c_str());
+      std::fflush(stdout);
+    }
+  };
+  // A screenshot line takes the frame as it stands at that line: the state the last step left,
+  // before the input of the lines after it.
+  auto shootLine = [&](const ScriptCommand& c) {
+    draw();
+    shoot(c.text, opt_.inputScript + " line " + std::to_string(c.line));
   };
   for (;;) {
     if (opt_.frames >= 0 && frames >= opt_.frames) break;
@@ -493,45 +546,68 @@ int Application::run(const std::function<std::shared_ptr<Scene>()>& makeFirstSce
     if (d.isEnding()) break;
     if (headless && hasScript && player.finished() && opt_.frames < 0 && opt_.seconds < 0) break;
     if (!pollEvents(d)) break;
+    if (holdClock) holdWhileInFlight(d);
     double dt = kFixedStep;
     if (!headless) {
       Uint64 now = SDL_GetPerformanceCounter();
       dt = std::clamp(static_cast<double>(now - last) / freq, 0.0, 0.25);
       last = now;
     }
-    shots.clear();
-    if (!player.advance(static_cast<float>(dt), d, shots, &err)) {
-      std::fprintf(stderr, "input script %s: %s\n", opt_.inputScript.c_str(), err.c_str());
-      code = 1;
-      break;
-    }
     try {
+      if (!player.advance(static_cast<float>(dt), d, shootLine, &err)) {
+        std::fprintf(stderr, "input script %s: %s\n", opt_.inputScript.c_str(), err.c_str());
+        code = 1;
+        break;
+      }
       d.step(static_cast<float>(dt));
-      d.render(queue, *backend_);
+      lastDrawn = false;
+      if (drawEvery) draw();
     } catch (const std::exception& ex) {  // callbacks are guarded by the director; this is a last resort
       std::fprintf(stderr, "frame %ld failed: %s\n", frames, ex.what());
       queue.clear();
       code = 1;
       break;
     }
-    for (auto& f : shots) shoot(f);
     if (!headless) {
       ctx_->drawableSize(pw, ph);
       backend_->presentToWindow(pw, ph);
       ctx_->swap();
-    } else {
+    } else if (drawEvery) {
       // No swap paces a headless frame: left alone, the driver queues frames far faster than
       // it draws them (while a script waits in real time) and works them all off at exit.
       backend_->finish();
+      markFirstFrame();
     }
     ++frames;
     elapsed += dt;
   }
-  if (!opt_.screenshot.empty()) {
-    if (frames == 0) d.render(queue, *backend_);  // --frames 0 still shows the first scene
-    shoot(opt_.screenshot);
+  // The last frame is always drawn (--frames 0 still shows the first scene).
+  try {
+    if (!lastDrawn) draw();
+    backend_->finish();
+    markFirstFrame();
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "last frame failed: %s\n", ex.what());
+    queue.clear();
+    code = 1;
+  }
+  if (!opt_.screenshot.empty()) shoot(opt_.screenshot, "--screenshot, the last frame");
+  report_.steps = frames;
+  report_.gameSeconds = elapsed;
+  report_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (progress) {
+    std::printf("played %.2f s of game time (%ld steps of 1/60 s) in %.2f s of wall time, %ld frame%s drawn\n",
+                report_.gameSeconds, report_.steps, report_.wallSeconds, report_.framesDrawn,
+                report_.framesDrawn == 1 ? "" : "s");
+    std::fflush(stdout);
   }
   return code;
+}
+
+void Application::holdWhileInFlight(Director& d) {
+  // Replies are delivered here, between two steps, whenever they arrive: the step after them
+  // sees the same state at any latency. Each request's own time-out ends the wait at last.
+  while (hold_.inFlight() && !d.isEnding()) hold_.wait(2);
 }
 
 }  // namespace tw

@@ -28,6 +28,9 @@ struct AppOptions {
   std::string target;        ///< --target NAME
   std::vector<std::string> settingOverrides;  ///< --set KEY=VALUE, in order
   std::string layout;        ///< --layout FILE: show one layout file instead of the game
+  /// --draw-every-frame: a headless run draws every frame, as a window does. Without it a
+  /// headless run draws only the frames whose pixels are used (screenshots, the last frame).
+  bool drawEveryFrame = false;
   int width = 1334, height = 750;  ///< window size in pixels
 };
 
@@ -65,9 +68,13 @@ bool findNodeCentre(const Node* root, const std::string& name, Vec2& centre);
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(std::vector<ScriptCommand> commands) : cmds_(std::move(commands)) {}
-  /// Runs the script for one frame of `dt` seconds, dispatching through `director`; files to
-  /// screenshot after this frame is drawn are appended to `screenshots`. False (with *error)
-  /// when the script cannot go on (a node name that is not on screen).
+  /// Runs the script for one frame of `dt` seconds, dispatching through `director`. Each
+  /// `screenshot` line met calls `shoot` with its command at once, before any later line's
+  /// input, so the picture is the frame as it stands at that line. False (with *error) when
+  /// the script cannot go on (a node name that is not on screen).
+  bool advance(float dt, Director& director, const std::function<void(const ScriptCommand&)>& shoot,
+               std::string* error);
+  /// The same, with the screenshot files of this frame appended to `screenshots`.
   bool advance(float dt, Director& director, std::vector<std::string>& screenshots, std::string* error);
   bool finished() const { return index_ >= cmds_.size(); }
 
@@ -82,10 +89,33 @@ class ScriptPlayer {
   std::chrono::steady_clock::time_point waitStart_;
 };
 
+/// What a headless scripted run asks of the network while it holds its clock: whether a
+/// request is in flight, and a wait of up to `ms` milliseconds that delivers what arrived.
+struct NetworkHold {
+  std::function<bool()> inFlight;
+  std::function<void(int ms)> wait;
+};
+
+/// What a run did: fixed steps (game time), frames drawn, wall time from run() to its end.
+struct RunReport {
+  long steps = 0;
+  double gameSeconds = 0;
+  long framesDrawn = 0;
+  double wallSeconds = 0;
+};
+
 class Application {
  public:
   explicit Application(AppOptions options);
   ~Application();
+  /// A headless run with an input script holds its fixed-step clock while `hold.inFlight()`
+  /// says a request is out: no step, no script time, only `hold.wait` delivering replies, so
+  /// its frames depend on the script and the seed, not on how fast the server answers (the
+  /// requests' own time-outs count in real time). Without a hold the clock never waits.
+  void setNetworkHold(NetworkHold hold) { hold_ = std::move(hold); }
+  /// Headless runs print one line per screenshot written and a closing line (on by default).
+  void setProgressLines(bool on) { progress_ = on; }
+  const RunReport& report() const { return report_; }
   /// Opens the context, runs the first scene until a stop condition (frames, seconds, the end
   /// of a headless script, Director::end(), window closed); returns the exit code.
   int run(const std::function<std::shared_ptr<Scene>()>& makeFirstScene);
@@ -94,7 +124,11 @@ class Application {
 
  private:
   bool pollEvents(Director& d);
+  void holdWhileInFlight(Director& d);
   AppOptions opt_;
+  NetworkHold hold_;
+  bool progress_ = true;
+  RunReport report_;
   std::unique_ptr<GLContext> ctx_;
   std::unique_ptr<GLBackend> backend_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/render/gl.h"
@@ -48,6 +49,22 @@ GLBackend::~GLBackend() {
   if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
+namespace {
+// The second framebuffer object on the same colour texture, with the depth-stencil buffer.
+void makeStencilTarget(unsigned colorTex, int width, int height, unsigned& depthStencil, unsigned& fbo) {
+  glGenRenderbuffers(1, &depthStencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw std::runtime_error("framebuffer object incomplete");
+}
+}  // namespace
+
 void GLBackend::createTargets() {
   glGenTextures(1, &colorTex_);
   glBindTexture(GL_TEXTURE_2D, colorTex_);
@@ -56,16 +73,8 @@ void GLBackend::createTargets() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glGenRenderbuffers(1, &depthStencil_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
-  glGenFramebuffers(1, &stencilFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, stencilFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    throw std::runtime_error("framebuffer object incomplete");
+  // The depth-stencil buffer (as much memory again as the colour) waits for the first
+  // stencil clipping level: many screens never open one.
   glGenFramebuffers(1, &fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
@@ -105,6 +114,7 @@ void GLBackend::bindTarget() {
 void GLBackend::bindStencilTarget(bool on) {
   if (stencilBound_ == on) return;
   flush();
+  if (on && !stencilFbo_) makeStencilTarget(colorTex_, width_, height_, depthStencil_, stencilFbo_);
   stencilBound_ = on;
   bindTarget();
   if (on) {
@@ -445,6 +455,13 @@ std::vector<uint8_t> GLBackend::readPixels() {
 }
 
 bool GLBackend::saveScreenshot(const std::string& path, std::string* error) {
+  // A missing folder is named (the image library's own message says only "Couldn't open").
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    if (error) *error = "cannot write " + path + ": there is no folder " + folder.string();
+    return false;
+  }
   auto px = readPixels();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4,
                                                       SDL_PIXELFORMAT_RGBA32);

@@ -131,6 +131,7 @@ std::vector<std::shared_ptr<EventListener>> EventDispatcher::orderedFor(EventLis
     std::vector<Item> items;
     auto walk = [&](auto&& self, Node* n) -> void {
       if (!n->isVisible()) return;
+      n->updateLayout();  // the hit tests read the children's places
       n->sortAllChildren();
       auto& kids = n->getChildren();
       size_t i = 0;

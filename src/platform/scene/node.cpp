@@ -415,6 +415,12 @@ void Node::sortAllChildren() {
   sorted_ = true;
 }
 
+void Node::updateLayoutsAbove(Node* n) {
+  std::vector<Node*> chain;
+  for (Node* p = n; p; p = p->parent_) chain.push_back(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->updateLayout();
+}
+
 AffineTransform Node::computeWorld(const AffineTransform& parentWorld, uint32_t parentFlags, uint32_t& flags) {
   flags = parentFlags | visitDirty_;
   visitDirty_ = 0;

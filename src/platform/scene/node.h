@@ -178,6 +178,13 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual void visit(RenderQueue& q, const AffineTransform& parentWorld, uint32_t parentFlags);
   // Children sorted by local z then arrival (what visit uses).
   void sortAllChildren();
+  // Places the children of a node that arranges them itself (vertical and horizontal panels).
+  // Drawing calls it before a node's children are visited; input (hit tests and the order of
+  // touch listeners) and script look-ups call it too, so what they read of the children's
+  // transforms never depends on whether a frame was drawn. Default: nothing.
+  virtual void updateLayout() {}
+  // updateLayout() on every ancestor of `n` from the root down, then on `n`.
+  static void updateLayoutsAbove(Node* n);
 
  protected:
   // The children for a subclass that reorders or edits them in place (call sortAllChildren()

@@ -63,6 +63,10 @@ void Layout::doLayout() {
   placeLinear(layoutChildren(), getContentSize(), type_ == Type::Vertical);
 }
 
+void Layout::updateLayout() {
+  if (type_ != Type::Absolute) doLayout();
+}
+
 void Layout::drawBackground(RenderQueue& q, const AffineTransform& world) {
   const float z = getGlobalZOrder();
   const uint8_t op = getDisplayedOpacity();
@@ -87,7 +91,7 @@ void Layout::visitContent(RenderQueue& q, const AffineTransform& world, uint32_t
 
 void Layout::visit(RenderQueue& q, const AffineTransform& parentWorld, uint32_t parentFlags) {
   if (!isVisible()) return;
-  if (type_ != Type::Absolute) doLayout();
+  updateLayout();
   uint32_t flags = 0;
   const AffineTransform world = computeWorld(parentWorld, parentFlags, flags);
   if (!clipping_) {

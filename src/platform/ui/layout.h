@@ -38,8 +38,10 @@ class Layout : public Widget {
 
   void setLayoutType(Type t);
   Type getLayoutType() const { return type_; }
-  /// Places the children now (vertical and horizontal types also do so before each draw).
+  /// Places the children now (vertical and horizontal types also do so before each draw and
+  /// before input reads their places: updateLayout).
   virtual void doLayout();
+  void updateLayout() override;
 
   void visit(RenderQueue& q, const AffineTransform& parentWorld, uint32_t parentFlags) override;
 

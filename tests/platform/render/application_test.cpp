@@ -434,6 +434,162 @@ TEST_F(HeadlessRunTest, WindowEventsBecomeDesignPointTouchesAndKeys) {
   EXPECT_EQ(log, want);
 }
 
+// A node that counts how often it is drawn.
+class DrawCounter : public Node {
+ public:
+  long draws = 0;
+  void draw(RenderQueue&, const AffineTransform&, uint32_t) override { ++draws; }
+};
+
+// A headless run draws only the frames whose pixels are used (each screenshot line's and the
+// last), unless every frame is asked for; the steps and the game time are the same either way.
+TEST_F(HeadlessRunTest, OnlyTheFramesShotAndTheLastAreDrawnUnlessEveryFrameIsAskedFor) {
+  std::ofstream(dir / "two.txt") << "wait 0.1\nscreenshot " << (dir / "a.png").string() << "\nframes 4\nscreenshot "
+                                 << (dir / "b.png").string() << "\nframes 2\n";
+  struct Case {
+    const char* what;
+    bool drawEvery;
+    long frames;      // --frames, -1 for none
+    bool script;
+    long wantDraws;   // of the scene
+    long wantSteps;
+  };
+  const Case cases[] = {
+      {"script, frames shot and the last", false, -1, true, 3, 13},
+      {"script, every frame", true, -1, true, 13 + 2, 13},
+      {"--frames 20 without a script: the last frame only", false, 20, false, 1, 20},
+      {"--frames 20, every frame", true, 20, false, 20, 20},
+      {"--frames 0 still draws the first scene", false, 0, false, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Director::getInstance()->reset();
+    AppOptions o;
+    o.drawEveryFrame = c.drawEvery;
+    o.frames = c.frames;
+    if (c.script) o.inputScript = (dir / "two.txt").string();
+    auto counter = std::make_shared<DrawCounter>();
+    long steps = 0;
+    Application app(o);
+    app.setProgressLines(false);
+    EXPECT_EQ(app.run([&] {
+      auto s = Scene::create();
+      s->addChild(counter);
+      s->schedule([&](float) { ++steps; }, 0, "count");
+      return s;
+    }), 0);
+    EXPECT_EQ(counter->draws, c.wantDraws);
+    EXPECT_EQ(app.report().framesDrawn, c.wantDraws);
+    EXPECT_EQ(steps, c.wantSteps);
+    EXPECT_EQ(app.report().steps, c.wantSteps);
+    EXPECT_NEAR(app.report().gameSeconds, c.wantSteps / 60.0, 1e-9);
+    if (c.script) {
+      EXPECT_TRUE(fs::exists(dir / "a.png"));
+      EXPECT_TRUE(fs::exists(dir / "b.png"));
+    }
+  }
+}
+
+// A screenshot line takes the frame as it stands at that line: after the steps so far, before
+// the tap on the next line (which turns the layer green in the frame it begins), the same
+// whether every frame is drawn or not. Its folder is made when missing.
+TEST_F(HeadlessRunTest, AScreenshotLineTakesTheFrameAsItStandsAtThatLine) {
+  const fs::path shot = dir / "not" / "there" / "yet.png";
+  std::ofstream(dir / "shot.txt") << "wait 0.1\nscreenshot " << shot.string() << "\ntap 10 10\nframes 2\n";
+  for (bool drawEvery : {false, true}) {
+    SCOPED_TRACE(drawEvery ? "every frame drawn" : "only the frames shot");
+    Director::getInstance()->reset();
+    fs::remove_all(dir / "not");
+    AppOptions o;
+    o.inputScript = (dir / "shot.txt").string();
+    o.drawEveryFrame = drawEvery;
+    Application app(o);
+    app.setProgressLines(false);
+    EXPECT_EQ(app.run([&] {
+      auto s = Scene::create();
+      auto layer = ColorLayer::create(Color4B{0, 0, 0, 255});
+      s->addChild(layer);
+      auto steps = std::make_shared<int>(0);
+      // Red shows the steps taken (20 a step), green a touch.
+      s->schedule([layer, steps](float) {
+        ++*steps;
+        layer->setColor(Color3B{static_cast<uint8_t>(*steps * 20), layer->getColor().g, 0});
+      }, 0, "count");
+      auto touch = EventListenerTouchOneByOne::create();
+      touch->onTouchBegan = [layer](const Touch&, const InputEvent&) {
+        layer->setColor(Color3B{layer->getColor().r, 255, 0});
+        return true;
+      };
+      Director::getInstance()->getEventDispatcher().addEventListenerWithFixedPriority(touch, 1);
+      return s;
+    }), 0);
+    int w = 0, h = 0;
+    auto px = load(shot.string(), w, h);
+    ASSERT_EQ(w, 1334) << "the folder was not made";
+    const uint8_t* p = &px[static_cast<size_t>((h / 2 * w + w / 2) * 4)];
+    EXPECT_EQ(p[0], 6 * 20) << "the six steps of the wait";
+    EXPECT_EQ(p[1], 0) << "the tap after the line";
+  }
+}
+
+// A screenshot that cannot be written names the folder it could not make, and the run fails.
+TEST_F(HeadlessRunTest, AScreenshotWhoseFolderCannotBeMadeNamesIt) {
+  std::ofstream(dir / "file") << "a file, not a folder";
+  AppOptions o;
+  o.frames = 1;
+  o.screenshot = (dir / "file" / "x.png").string();
+  testing::internal::CaptureStderr();
+  Application app(o);
+  const int code = app.run([] { return Scene::create(); });
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("cannot make the folder " + (dir / "file").string()), std::string::npos) << err;
+}
+
+// While the network hold says a request is out, a headless scripted run takes no step and
+// plays no script time: the reply is delivered between two steps, so the same script sees it
+// at the same step however many waits it took.
+TEST_F(HeadlessRunTest, TheClockHoldsWhileARequestIsInFlight) {
+  std::ofstream(dir / "hold.txt") << "wait 0.1\nframes 3\n";
+  std::vector<long> deliveredAt;
+  for (int latency : {0, 1, 25}) {
+    SCOPED_TRACE("waits before the reply: " + std::to_string(latency));
+    Director::getInstance()->reset();
+    AppOptions o;
+    o.inputScript = (dir / "hold.txt").string();
+    long steps = 0, waitsLeft = -1, stepsDuringWaits = 0, delivered = -1;
+    Application app(o);
+    app.setProgressLines(false);
+    app.setNetworkHold({[&] { return waitsLeft >= 0; },
+                        [&](int ms) {
+                          EXPECT_GT(ms, 0);
+                          stepsDuringWaits += steps != 2;  // the request went out at step 2
+                          if (waitsLeft-- == 0) delivered = steps;
+                        }});
+    EXPECT_EQ(app.run([&] {
+      auto s = Scene::create();
+      s->schedule([&](float) {
+        if (++steps == 2) waitsLeft = latency;  // a request goes out
+      }, 0, "count");
+      return s;
+    }), 0);
+    EXPECT_EQ(stepsDuringWaits, 0);
+    deliveredAt.push_back(delivered);
+    EXPECT_EQ(steps, 10);  // 7 frames of waiting, then 3
+    EXPECT_EQ(app.report().steps, 10);
+  }
+  EXPECT_EQ(deliveredAt, (std::vector<long>{2, 2, 2}));
+  // Without a script the clock never waits for the network.
+  Director::getInstance()->reset();
+  AppOptions o;
+  o.frames = 5;
+  Application app(o);
+  int asked = 0;
+  app.setNetworkHold({[&] { ++asked; return true; }, [](int) {}});
+  EXPECT_EQ(app.run([] { return Scene::create(); }), 0);
+  EXPECT_EQ(asked, 0);
+}
+
 TEST_F(HeadlessRunTest, FailuresEndTheRunWithAnErrorCode) {
   std::ofstream(dir / "bad.txt") << "wait 0.1\nfly away\n";
   std::ofstream(dir / "ghost.txt") << "tap @nobody\n";

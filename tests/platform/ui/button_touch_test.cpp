@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/application.h"
 #include "ui_test_support.h"
 
 namespace tw::test {
@@ -248,6 +249,42 @@ TEST_F(PopupOrderTest, ClonedPopupContentWorksOnItsOwn) {
   scene->addChild(copy, 10);
   tap({667, 275});
   EXPECT_EQ(rec.log, (std::vector<std::string>{"copy:began", "copy:ended"}));
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+class ArrangedButtonsTest : public UiTest {};
+
+// Buttons a vertical panel arranges are hit, and found by a script, where the panel puts them,
+// with no frame drawn since they were added (a headless run draws few frames).
+TEST_F(ArrangedButtonsTest, AreHitWhereThePanelPutsThemWithoutADraw) {
+  auto panel = ui::Layout::create();
+  panel->setLayoutType(ui::Layout::Type::Vertical);
+  panel->setContentSize(Size{200, 200});
+  panel->setPosition(100, 100);
+  scene->addChild(panel);
+  Recorder rec;
+  for (const char* name : {"first", "second"}) {
+    auto b = ui::Button::create("ui/sample/button_n.png", "ui/sample/button_p.png");
+    b->setName(name);
+    b->setAnchorPoint(Vec2{0, 0});
+    b->setContentSize(Size{200, 50});
+    b->addClickEventListener([&rec, name](ui::Widget*) { rec.log.push_back(name); });
+    panel->addChild(b);
+  }
+  // Stacked from the top: "first" over 250..300, "second" over 200..250 (world y).
+  Vec2 centre;
+  ASSERT_TRUE(findNodeCentre(scene.get(), "second", centre));
+  EXPECT_FLOAT_EQ(centre.x, 200);
+  EXPECT_FLOAT_EQ(centre.y, 225);
+  tap(Vec2{200, 275});
+  tap(Vec2{200, 225});
+  tap(Vec2{200, 125});  // where both stood before the panel placed them
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"first", "second"}));
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+// The built client run headless as a process against the local server on loopback: frames
+// nobody sees are not drawn, yet every screenshot is the same to the byte as when every frame
+// is drawn; the same script gives the same screenshots whether the server answers at once or
+// late; the run prints a line per screenshot and a closing line.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "localserver/local_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tw::localserver::Channel;
+using tw::localserver::LocalServer;
+
+struct RunResult {
+  int code = -1;
+  std::string output;  // stdout and stderr
+};
+
+// Runs the client in `cwd` (the scripts write their screenshots relative to it).
+RunResult runClient(const fs::path& cwd, const std::vector<std::string>& args) {
+  RunResult r;
+  const std::string exe = std::string(TW_BINARY_DIR) + "/src/tarnwick";
+  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return r;
+  const pid_t pid = fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    ::close(out[0]);
+    ::close(out[1]);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("TW_RES_DIR", TW_SOURCE_DIR "/res", 1);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  ::close(out[1]);
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) r.output.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The opening of the login road: the title screen, into the tutorial's first run, steps across
+// the map, the guide's tips, the card bag opened and a card dragged in it.
+const char* const kMapAndBag = R"(waitfor @Button_confirm 60
+wait 0.5
+screenshot shots/title_notice.png
+tap @Button_confirm
+waitfor @begin_scene_btn_begin 60
+wait 0.5
+screenshot shots/title_start.png
+tap @begin_scene_btn_begin
+waitfor @MainRole 60
+wait 1
+screenshot shots/map_entry.png
+tap @btn_guidehint
+wait 0.5
+tap 667 375
+wait 0.5
+tap 300 600
+wait 0.5
+tap 300 600
+wait 0.5
+tap 300 600
+wait 0.5
+tap 300 600
+wait 0.5
+tap 1000 600
+wait 0.5
+tap 1000 600
+wait 0.5
+tap 1000 600
+wait 0.5
+tap 1000 600
+wait 0.5
+tap 1000 600
+wait 0.5
+tap 1000 600
+wait 0.5
+tap 1000 600
+wait 0.5
+tap 1000 600
+wait 0.5
+tap 1000 600
+wait 0.5
+screenshot shots/map_guide.png
+tap 667 375
+wait 0.5
+tap @btn_bag
+wait 0.5
+tap 667 375
+wait 0.5
+screenshot shots/map_guide_bag.png
+tap 667 375
+wait 0.8
+tap 667 375
+wait 0.5
+tap 667 375
+wait 0.8
+tap 667 375
+wait 0.5
+drag 985 475 285 495 0.5
+wait 0.5
+screenshot shots/map_guide_drag.png
+tap 667 375
+wait 0.5
+tap @Button_close
+wait 1
+)";
+
+class HeadlessRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(fs::path(TW_BINARY_DIR) / "src/tarnwick")) << "the client is not built";
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("tw-headless-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+    // The server deciphers with the client's own shipped key, as scripts/run.sh starts it.
+    std::ifstream in(fs::path(TW_SOURCE_DIR) / "res/settings.json");
+    key_ = nlohmann::json::parse(in).value("httpEncryptKey", "");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Runs `script` from a fresh writable folder in dir_/name against a fresh local server,
+  // and returns the screenshots it wrote (file name -> bytes).
+  std::map<std::string, std::string> play(const std::string& name, const std::string& script,
+                                          std::vector<std::string> extra, int replyDelayMs,
+                                          RunResult* result = nullptr) {
+    tw::localserver::Options opt;
+    opt.cipher = true;
+    opt.key = key_;
+    opt.replyDelayMs = replyDelayMs;
+    LocalServer server(opt);
+    EXPECT_TRUE(server.start()) << server.error();
+    const fs::path run = dir_ / name;
+    fs::create_directories(run / "writable");
+    std::ofstream(run / "script.txt") << script;
+    const nlohmann::json settings = {
+        {"endpoints",
+         {{"loadBalance", {{"port", server.port(Channel::LoadBalance)}}},
+          {"login", {{"port", server.port(Channel::Login)}}},
+          {"log", {{"port", server.port(Channel::Log)}}},
+          {"game", {{"port", server.port(Channel::Game)}}},
+          {"pvp", {{"port", server.wsPort()}}}}}};
+    std::ofstream(run / "settings.json") << settings.dump();
+    std::vector<std::string> args{"--headless", "--input", (run / "script.txt").string(),
+                                  "--settings", (run / "settings.json").string(),
+                                  "--set", "fixedClockSeed=1767229200",
+                                  "--set", "writableFolder=" + (run / "writable").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RunResult r = runClient(run, args);
+    EXPECT_EQ(r.code, 0) << name << ":\n" << r.output;
+    if (result) *result = r;
+    std::map<std::string, std::string> shots;
+    std::error_code ec;
+    for (const char* folder : {"shots", "out"})
+      for (const auto& e : fs::recursive_directory_iterator(run / folder, ec))
+        if (e.path().extension() == ".png") shots[fs::relative(e.path(), run).string()] = readFile(e.path());
+    return shots;
+  }
+
+  fs::path dir_;
+  std::string key_;
+};
+
+void expectSameShots(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b,
+                     const char* what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (const auto& [file, bytes] : a) {
+    auto it = b.find(file);
+    ASSERT_NE(it, b.end()) << what << ": " << file;
+    EXPECT_TRUE(bytes == it->second) << what << ": " << file << " differs";
+  }
+}
+
+TEST_F(HeadlessRunTest, ScreenshotsAreTheSameToTheByteWhetherEveryFrameIsDrawnOrNot) {
+  RunResult drawn, skipped;
+  const auto all = play("every", kMapAndBag, {"--draw-every-frame", "--screenshot", "shots/last.png"}, 0, &drawn);
+  const auto few = play("few", kMapAndBag, {"--screenshot", "shots/last.png"}, 0, &skipped);
+  ASSERT_EQ(all.size(), 7u) << drawn.output;
+  expectSameShots(all, few, "drawn every frame / only the frames shot");
+  // Only the frames whose pixels are used were drawn: six screenshot lines and the last.
+  EXPECT_NE(skipped.output.find(", 7 frames drawn"), std::string::npos) << skipped.output;
+}
+
+// The README's road, whose fights and boss ran on while replies were awaited: against a
+// server answering 40 ms late it gave another map_fight.png and map_boss_down.png.
+TEST_F(HeadlessRunTest, ScreenshotsDoNotDependOnHowLateTheServerAnswers) {
+  const std::string road = readFile(fs::path(TW_SOURCE_DIR) / "res/scripts/login_road.txt");
+  const auto atOnce = play("at-once", road, {}, 0);
+  const auto late = play("late", road, {}, 40);
+  ASSERT_GE(atOnce.size(), 10u);
+  ASSERT_TRUE(atOnce.count("out/map_fight.png"));
+  ASSERT_TRUE(atOnce.count("out/map_boss_down.png"));
+  expectSameShots(atOnce, late, "answered at once / 40 ms late");
+}
+
+TEST_F(HeadlessRunTest, PrintsALinePerScreenshotAndTheGameAndWallTimeAtTheEnd) {
+  const std::string script = "wait 0.5\nscreenshot shots/a.png\nframes 3\nscreenshot shots/deep/er/b.png\nwait 0.25\n";
+  RunResult r;
+  const auto shots = play("progress", script, {"--screenshot", "shots/end.png"}, 0, &r);
+  // A screenshot into a folder that does not exist yet makes the folder.
+  EXPECT_EQ(shots.size(), 3u) << r.output;
+  EXPECT_TRUE(shots.count("shots/deep/er/b.png")) << r.output;
+  const std::string scriptFile = (dir_ / "progress" / "script.txt").string();
+  for (const std::string& line : {"screenshot shots/a.png (" + scriptFile + " line 2)\n",
+                                  "screenshot shots/deep/er/b.png (" + scriptFile + " line 4)\n",
+                                  std::string("screenshot shots/end.png (--screenshot, the last frame)\n")})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << " in:\n" << r.output;
+  // 0.5 s (30 steps), 3 frames, 0.25 s (15 steps), each command ending in the frame after its
+  // last and the next starting there; drawn: two lines and the last frame.
+  EXPECT_NE(r.output.find("played 0.82 s of game time (49 steps of 1/60 s) in "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(" s of wall time, 3 frames drawn\n"), std::string::npos) << r.output;
+}
+
+}  // namespace
