@@ -54,7 +54,8 @@ std::string extraIconFolder(const std::string& table) {
 // the value's text + "f.png".
 const std::set<std::string> kFrameColumns{"rareRank", "quality"};
 // Table columns that name a skeleton: "anim/NAME.json" and its atlas "anim/NAME.atlas".
-const std::set<std::string> kSkeletonColumns{"spineName", "spineAnim"};
+// (`spineAnim` names an animation inside the fighter's skeleton, not a file.)
+const std::set<std::string> kSkeletonColumns{"spineName"};
 
 // A name the client shows on purpose as the placeholder of a refused path.
 bool isRefusedStandIn(const std::string& name) { return name.find("refused") != std::string::npos; }
