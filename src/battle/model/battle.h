@@ -164,7 +164,9 @@ class Battle : public BattleContext, public std::enable_shared_from_this<Battle>
   void resetTeamSkillCD(const std::string& side);
 
   // ---- Hits (BattleContext and the hit rules) ----
-  void useSkill(const FighterPtr& attacker, const json& skill);
+  /// Carries out the skill (charging it first when it must be charged); true when anything
+  /// was recorded for the director to play.
+  bool useSkill(const FighterPtr& attacker, const json& skill);
   void doHit(const json& hit, const FighterPtr& attacker, const FighterList& targets, int hitNumber,
              bool numberedAnimation, const std::string& animation, const std::string& atkType,
              const std::string& skillType, bool isSuper, const std::string& skillName);
@@ -173,6 +175,9 @@ class Battle : public BattleContext, public std::enable_shared_from_this<Battle>
   void processHitTriggers(Fighter& attacker, Fighter* target, int stage, const json& hit);
   void processBuffForOneStage(Fighter& fighter, int stage) override;
   bool processTriggers(Fighter& fighter, Fighter* target, int stage) override;
+  /// The battle's owning pointer of a fighter of its teams (a link owning nothing for one it
+  /// does not hold).
+  FighterPtr holderOf(Fighter& fighter) const;
 
  private:
   BattleDirectorIface* director_;

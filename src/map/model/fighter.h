@@ -79,6 +79,10 @@ class Fighter {
   /// Wait before acting: 600 / max(speed, 1).
   double hitRateTime = 0;
   int isRevive = 0;
+  /// The squad battle's: the slot at the battle's start, and the turn-order tie-break number
+  /// drawn at every ordering.
+  int pos = 0;
+  double randomSpeed = 0;
 
   // ---- Heroes ----
   json clazz;

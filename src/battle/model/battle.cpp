@@ -1,0 +1,457 @@
+// The squad battle's turn loop: creation, turn order, selection, the before-proposal stage,
+// the action, the end, the buff walk, the super-action pass, swaps and the result data.
+// The hit rules are in battle_hits.cpp.
+#include "battle/model/battle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "battle/model/battle_director_iface.h"
+#include "battle/model/battle_rules.h"
+#include "core/ai_entry.h"
+#include "core/random.h"
+#include "data/json_fields.h"
+#include "map/model/buff_library.h"
+#include "map/model/stage.h"
+#include "map/model/triggers.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+// A fighter still takes part: alive and standing in its team (a part whose body fell has been
+// taken out of its team and is gone from the battle).
+bool inPlay(const Battle& battle, const FighterPtr& f) {
+  if (!f || f->hp <= 0) return false;
+  auto team = battle.teamOf(f->teamSide);
+  if (!team) return true;
+  auto it = team->fighters.find(f->curPosition);
+  return it != team->fighters.end() && it->second == f;
+}
+
+}  // namespace
+
+// ---- Creation ----
+
+std::shared_ptr<Battle> Battle::create(TeamPtr left, TeamPtr right, BattleDirectorIface& director, json modeData) {
+  auto battle = std::make_shared<Battle>(std::move(left), std::move(right), director, std::move(modeData));
+  director.setBattle(battle);
+  return battle;
+}
+
+Battle::Battle(TeamPtr left, TeamPtr right, BattleDirectorIface& director, json modeData)
+    : rightTeamUp(std::move(modeData)), director_(&director) {
+  leftTeam = left ? std::move(left) : Team::create("left");
+  rightTeam = right ? std::move(right) : Team::create("right");
+  ScopedBattle scope(this, director_);
+  for (const TeamPtr& team : {leftTeam, rightTeam}) {
+    for (const auto& [slot, f] : team->fighters) {
+      if (!f) continue;
+      f->pos = slot;
+      actSequence.push_back(f);
+    }
+  }
+  initialFighterCount = static_cast<int>(actSequence.size());
+  orderActSequence();
+  const bool rightFirst = !actSequence.empty() && actSequence.front()->teamSide == "right";
+  curActiveSide = rightFirst ? rightTeam : leftTeam;
+  curPassiveSide = rightFirst ? leftTeam : rightTeam;
+  director_->setCurActiveSide(curActiveSide->side);
+}
+
+// ---- Turn order ----
+
+void Battle::orderActSequence() {
+  for (const FighterPtr& f : actSequence) f->randomSpeed = static_cast<double>(random_dice(10000000));
+  std::stable_sort(actSequence.begin(), actSequence.end(), [](const FighterPtr& a, const FighterPtr& b) {
+    if (a->hitRateTime != b->hitRateTime) return a->hitRateTime < b->hitRateTime;
+    return a->randomSpeed > b->randomSpeed;
+  });
+}
+
+void Battle::reorderActSequence() {
+  if (actSequence.empty()) return;
+  const FighterPtr head = actSequence.front();
+  const double elapsed = head->hitRateTime;
+  for (const FighterPtr& f : actSequence) f->hitRateTime -= elapsed;
+  head->hitRateTime = Fighter::waitFor(head->curAttrs.speed);
+  orderActSequence();
+}
+
+void Battle::reloadActSequence() {
+  std::erase_if(actSequence, [this](const FighterPtr& f) { return !inPlay(*this, f); });
+}
+
+std::vector<Battle::RoundEntry> Battle::order30ActSequence() {
+  ScopedBattle scope(this, director_);
+  std::vector<RoundEntry> rounds;
+  for (int round = 1; round <= 30; ++round) {
+    orderActSequence();
+    for (const FighterPtr& f : actSequence) rounds.push_back({round, f});
+  }
+  roundSequence = rounds;
+  return rounds;
+}
+
+void Battle::swapActiveSide() {
+  std::swap(curActiveSide, curPassiveSide);
+  director_->setCurActiveSide(curActiveSide->side);
+  for (const TeamPtr& team : {leftTeam, rightTeam})
+    for (const auto& [slot, f] : team->fighters)
+      if (f) f->resetComboLv();
+}
+
+// ---- Turn loop ----
+
+void Battle::runBeforeBattleTriggers() {
+  ScopedBattle scope(this, director_);
+  for (const TeamPtr& team : {leftTeam, rightTeam}) {
+    for (const auto& [slot, f] : team->fighters) {
+      if (!f || f->triggers.empty()) continue;
+      bool opened = false;
+      for (json& trigger : f->triggers) {
+        if (jf::wholeAt(trigger, "stage", -1) != Stage.beforeBattle) continue;
+        if (!opened) {
+          director_->newHitEvent(*f, "", std::nullopt);
+          director_->setHitTargets({f.get()}, std::nullopt);
+          director_->newExtraEventGroup();
+          opened = true;
+        }
+        ::processTrigger(*f, nullptr, trigger, true);
+      }
+      if (opened) director_->executeHitEvent();
+    }
+  }
+}
+
+void Battle::beforeBattle() {
+  ScopedBattle scope(this, director_);
+  runBeforeBattleTriggers();
+  director_->showProgress();
+  fight();
+}
+
+void Battle::fight() {
+  ScopedBattle scope(this, director_);
+  director_->advanceProgress(actSequence);
+  animComplete();
+}
+
+void Battle::animComplete() {
+  ScopedBattle scope(this, director_);
+  while (!selectFighter()) {
+    if (actSequence.empty()) {
+      finish();
+      return;
+    }
+  }
+  processRoundBuff();
+}
+
+bool Battle::selectFighter() {
+  ScopedBattle scope(this, director_);
+  if (actSequence.empty()) return false;
+  if (inPlay(*this, actSequence.front())) {
+    reloadActSequence();
+    ++actCnt;
+    curAttacker = actSequence.front();
+    if (curAttacker->teamSide != curActiveSide->side) swapActiveSide();
+    reorderActSequence();
+    return true;
+  }
+  reloadActSequence();
+  reorderActSequence();
+  return false;
+}
+
+void Battle::processRoundBuff() {
+  ScopedBattle scope(this, director_);
+  if (!curAttacker) return;
+  Fighter& f = *curAttacker;
+  director_->setCurStage(BattleStageText::BeforePropose);
+  director_->newHitEvent(f, "", std::nullopt);
+  director_->setHitTargets({&f}, std::nullopt);
+  director_->newExtraEventGroup();
+  processTriggers(f, nullptr, Stage.beforePropose);
+  director_->executeHitEvent();
+  processBuffForOneStage(f, Stage.beforePropose);
+  director_->executeBuffEventsBeforePropose();
+}
+
+void Battle::proceedAfterRoundBuff() {
+  ScopedBattle scope(this, director_);
+  if (checkEnd()) finish();
+  else doAction();
+}
+
+void Battle::doAction() {
+  ScopedBattle scope(this, director_);
+  curHitTarget = nullptr;
+  director_->setCurStage(BattleStageText::Proposing);
+  const FighterPtr attacker = curAttacker;
+  if (!attacker) {
+    director_->passTurn();
+    return;
+  }
+  json proposal = attacker->propose();
+  if (attacker->hp <= 0) {
+    proposal = AlreadyDead;
+    attacker->propursal = proposal;
+  }
+  const json* skill = isSkillProposal(proposal) ? attacker->getSkill(proposal) : nullptr;
+  if (!skill) {
+    director_->passTurn();
+    return;
+  }
+  const json copy = *skill;
+  if (useSkill(attacker, copy)) director_->excutePropose();
+  else director_->passTurn();
+}
+
+bool Battle::nextFight() {
+  ScopedBattle scope(this, director_);
+  if (checkEnd()) {
+    finish();
+    return false;
+  }
+  fight();
+  return true;
+}
+
+bool Battle::existAliveFighter(const std::map<int, FighterPtr>& slots) {
+  for (const auto& [slot, f] : slots)
+    if (f && f->isMain && f->hp > 0) return true;
+  return false;
+}
+
+bool Battle::checkEnd() const {
+  if (!existAliveFighter(leftTeam->fighters) || !existAliveFighter(rightTeam->fighters)) return true;
+  return actCnt >= kTurnsPerFighter * initialFighterCount;
+}
+
+void Battle::finish() {
+  ScopedBattle scope(this, director_);
+  if (outcome_) return;
+  outcome_ = existAliveFighter(rightTeam->fighters) ? BattleOutcome::Lose : BattleOutcome::Win;
+  if (*outcome_ == BattleOutcome::Win) director_->showWinResult();
+  else director_->showFailedResult();
+}
+
+// ---- Headless ----
+
+void Battle::turnStep() {
+  ScopedBattle scope(this, director_);
+  while (!selectFighter()) {
+    if (actSequence.empty()) return;
+  }
+  processRoundBuff();
+  if (!checkEnd()) doAction();
+}
+
+BattleOutcome Battle::runHeadless() {
+  ScopedBattle scope(this, director_);
+  runBeforeBattleTriggers();
+  while (!checkEnd() && !actSequence.empty()) turnStep();
+  finish();
+  return *outcome_;
+}
+
+// ---- Buff walk ----
+
+void Battle::processBuffForOneStage(Fighter& f, int stage) {
+  if (f.hp <= 0 && !f.checkBuffExisting(BuffType::Revive)) return;
+  const std::shared_ptr<BuffList> walked = f.buffList;
+  // Every run either moves on or shrinks the list; the bound only guards against a handler
+  // that reports a change it did not make.
+  std::size_t budget = 4 * walked->size() + 16;
+  std::size_t i = 0;
+  while (i < walked->size() && budget-- > 0) {
+    std::size_t at = i;
+    if (jf::wholeAt((*walked)[i], "effectStg", -1) == stage) {
+      const std::string name = getBuffTypeName((*walked)[i]);
+      (*walked)[i]["walking"] = true;
+      const BuffResult r = processBuffImpl((*walked)[i], f, this, static_cast<int>(i) + 1);
+      if (f.buffList != walked) return;  // the list was replaced (all buffs cleared)
+      // Find the buff that ran again: its handler may have removed or added others.
+      std::optional<std::size_t> found;
+      for (std::size_t k = 0; k < walked->size(); ++k) {
+        json& entry = (*walked)[k];
+        if (!entry.is_object() || !entry.contains("walking")) continue;
+        if (!found) found = k;
+        entry.erase("walking");
+      }
+      if (!r.hidden) director_->newBuffEvent(f.teamSide, f.curPosition, name, r.amount, false, 0);
+      if (!found) continue;  // it is gone: its place holds the next buff
+      at = *found;
+    }
+    json& buff = (*walked)[at];
+    if (stage == Stage.beforePropose && f.role != "boss_part" && jf::numAt(buff, "counter") > 0) {
+      buff["counter"] = jf::number(jf::numAt(buff, "counter") - 1);
+      // A charge builds up one level a turn while its buff holds.
+      if (getBuffTypeName(buff) == BuffType::ChargeHit) ++f.chargeLv;
+    }
+    if (jf::numAt(buff, "counter") == 0) {
+      f.clearBuff(static_cast<int>(at) + 1);
+      if (f.buffList != walked) return;
+      i = at;
+      continue;
+    }
+    i = at + 1;
+  }
+}
+
+bool Battle::processTriggers(Fighter& fighter, Fighter* target, int stage) {
+  (void)target;  // squad fighters stand on no map cell: their triggers reach nothing
+  return triggerTookEffect(::processTriggers(fighter, nullptr, stage));
+}
+
+// ---- Super actions and swaps ----
+
+void Battle::nextSuperAction() {
+  ScopedBattle scope(this, director_);
+  if (superActCnt >= static_cast<int>(actSequence.size())) {
+    superActCnt = 0;
+    director_->passTurn();
+    return;
+  }
+  const FighterPtr f = actSequence[static_cast<std::size_t>(superActCnt)];
+  ++superActCnt;
+  curAttacker = f;
+  if (f->teamSide != curActiveSide->side) swapActiveSide();
+  doSuperAction(f);
+}
+
+void Battle::doSuperAction(const FighterPtr& fighter) {
+  ScopedBattle scope(this, director_);
+  curHitTarget = nullptr;
+  director_->setCurStage(BattleStageText::SuperProposing);
+  if (!fighter || fighter->role != "cat") {
+    director_->passTurn();
+    return;
+  }
+  const json proposal = fighter->propose();
+  const json* skill = fighter->hp > 0 && isSkillProposal(proposal) ? fighter->getSkill(proposal) : nullptr;
+  if (!skill || !satisfyCondition(jf::get(*skill, "skillCondArray", json::array()), *fighter, json::array())) {
+    director_->passTurn();
+    return;
+  }
+  const json copy = *skill;
+  curRoundTriggerSuper = true;
+  processTriggers(*fighter, nullptr, Stage.beforeSuperCombo);
+  const bool recorded = useSkill(fighter, copy);
+  processTriggers(*fighter, nullptr, Stage.afterSuperCombo);
+  if (recorded) director_->excutePropose();
+  else director_->passTurn();
+}
+
+void Battle::swapTwoFighters(const json& skill, const FighterPtr& fighter) {
+  ScopedBattle scope(this, director_);
+  if (!fighter || !curActiveSide) return;
+  const json hits = jf::get(skill, "hits", json::array());
+  if (!hits.is_array() || hits.empty() || !hits[0].is_object()) return;
+  const json pairs = jf::get(hits[0], "changePlace", json::array());
+  if (!pairs.is_array()) return;
+  Team& team = *curActiveSide;
+  for (const json& pair : pairs) {
+    const int a = static_cast<int>(jf::wholeAt(pair, "place1"));
+    const int b = static_cast<int>(jf::wholeAt(pair, "place2"));
+    const int from = fighter->curPosition;
+    if (from != a && from != b) continue;
+    const int to = from == a ? b : a;
+    if (to < 1 || to > 4 || to == from) continue;
+    for (auto* slots : {&team.fighters, &team.targetsPool}) {
+      FighterPtr other;
+      if (auto it = slots->find(to); it != slots->end()) other = it->second;
+      slots->erase(to);
+      slots->erase(from);
+      (*slots)[to] = fighter;
+      if (other && other != fighter) (*slots)[from] = other;
+    }
+    FighterPtr other;
+    if (auto it = team.fighters.find(from); it != team.fighters.end()) other = it->second;
+    fighter->curPosition = to;
+    if (other) other->curPosition = from;
+    director_->swapPosition(team.side, from, to);
+  }
+}
+
+int Battle::passiveSideAliveNum() const {
+  int n = 0;
+  if (curPassiveSide)
+    for (const auto& [slot, f] : curPassiveSide->fighters)
+      if (f && f->hp > 0) ++n;
+  return n;
+}
+
+// ---- Result data ----
+
+std::pair<std::vector<json>, std::array<bool, 4>> Battle::getMonsterIdsAndPartsBroken() const {
+  std::vector<json> ids;
+  std::array<bool, 4> broken{};
+  for (const auto& [slot, f] : rightTeam->fighters) {
+    if (!f) continue;
+    if (f->hp == 0 && !f->mid.is_null()) ids.push_back(f->mid);
+    if (slot >= 1 && slot <= 4) broken[static_cast<std::size_t>(slot - 1)] = !f->isMain && f->hp == 0;
+  }
+  return {ids, broken};
+}
+
+json Battle::getLeftTeamHpAndAp() const {
+  json out = json::object();
+  for (const auto& [slot, f] : leftTeam->fighters) {
+    if (!f) continue;
+    out[std::to_string(slot)] = {{"ap", 0}, {"clazz", f->clazz}, {"hpMax", jf::number(f->curAttrs.hpMax)},
+                                 {"hp", jf::number(f->hp)}};
+  }
+  return out;
+}
+
+json Battle::getRightMonsterTeamHpAndAp() const {
+  json out = json::object();
+  for (const auto& [slot, f] : rightTeam->fighters) {
+    if (!f) continue;
+    out[std::to_string(slot)] = {{"ap", 0}, {"monsterId", f->mid}, {"hpMax", jf::number(f->curAttrs.hpMax)},
+                                 {"hp", jf::number(f->hp)}, {"lv", f->lv}};
+  }
+  return out;
+}
+
+std::pair<json, json> Battle::getAllStatistics() const {
+  auto side = [](const Team& team) {
+    json list = json::array();
+    for (const auto& [slot, f] : team.fighters)
+      if (f) list.push_back(f->statistics);
+    return list;
+  };
+  return {side(*leftTeam), side(*rightTeam)};
+}
+
+// ---- Proposals and team skills ----
+
+void Battle::selectPropursals(const json& proposals) {
+  ScopedBattle scope(this, director_);
+  selectedPropursals = proposals.is_array() ? proposals : json::array();
+}
+
+void Battle::propose(int slot) {
+  ScopedBattle scope(this, director_);
+  auto it = leftTeam->fighters.find(slot);
+  if (it == leftTeam->fighters.end() || !it->second) return;
+  const Fighter& f = *it->second;
+  const bool unable = f.hp <= 0 || f.isStun() || f.isParalysis() || f.isFrozen() || f.isSilent();
+  int place = 1;
+  for (const json& skill : f.skills) {
+    if (skill.is_object()) director_->setPropursal(place, skill, unable);
+    ++place;
+  }
+}
+
+void Battle::resetTeamSkillCD(const std::string&) { ScopedBattle scope(this, director_); }
+
+void connectAiProposals(const std::shared_ptr<Battle>& battle) {
+  std::weak_ptr<Battle> weak = battle;
+  setAiProposalHandler([weak](const nlohmann::json& proposals) {
+    if (auto b = weak.lock()) b->selectPropursals(proposals);
+  });
+}
