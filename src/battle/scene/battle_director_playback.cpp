@@ -104,8 +104,7 @@ void BattleDirector::processAutoReleaseTriggers() {
   }
   auto b = battle();
   if (!b) return;
-  if (b->checkEnd()) b->finish();
-  else b->doAction();
+  b->proceedAfterRoundBuff();
 }
 
 void BattleDirector::excutePropose() {
@@ -722,7 +721,7 @@ void BattleDirector::executeDeathHpEvent(const AvatarPtr& ac, const btl::HpEvent
   if (f && s)
     if (auto* pl = s->progressLayer())
       if (auto* bar = pl->getChildByName("btl_sts_img_hp"))
-        if (auto* head = bar->getChildByName(f->teamSide + std::to_string(f->curPosition) + "_head"))
+        if (auto* head = bar->getChildByName(f->teamSide + std::to_string(f->pos ? f->pos : f->curPosition) + "_head"))
           head->runAction(tw::Sequence::create(tw::FadeOut::create(0.3f), tw::RemoveSelf::create()));
   auto sc = getStatusCtrl(e);
   if (f && f->buffList)
