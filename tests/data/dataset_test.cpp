@@ -268,7 +268,10 @@ TEST_F(DataSetTest, EveryRowHoldsTheColumnsItsReadersRead) {
   const std::vector<Column> armourRecipe = {{"name", K::Text}, {"icon", K::Text}, {"quality", K::Number},
                                             {"unlockCondition", K::Any}, {"hunterRank", K::Number},
                                             {"materials", K::List}};
-  const std::vector<Column> weaponSkill = {{"name", K::Text}, {"icon", K::Text}, {"playerDesc", K::Text}};
+  // The squad battle reads hits, hitTimes, atkType, skillType and chargeLv of every weapon skill.
+  const std::vector<Column> weaponSkill = {{"name", K::Text},       {"icon", K::Text},      {"playerDesc", K::Text},
+                                           {"hits", K::List},       {"hitTimes", K::Number}, {"atkType", K::Text},
+                                           {"skillType", K::Text},  {"chargeLv", K::Number}};
   std::vector<std::tuple<std::string, std::unique_ptr<AbstractConf>, std::vector<Column>>> tables;
   auto add = [&](std::string name, std::unique_ptr<AbstractConf> t, std::vector<Column> cols) {
     tables.emplace_back(std::move(name), std::move(t), std::move(cols));

@@ -260,6 +260,7 @@ BattleOutcome Battle::runHeadless() {
 // ---- Buff walk ----
 
 void Battle::processBuffForOneStage(Fighter& f, int stage) {
+  ScopedBattle scope(this, director_);
   if (f.hp <= 0 && !f.checkBuffExisting(BuffType::Revive)) return;
   const std::shared_ptr<BuffList> walked = f.buffList;
   // Every run either moves on or shrinks the list; the bound only guards against a handler

@@ -39,7 +39,7 @@ bool isSkillProposal(const nlohmann::json& proposal) {
 
 int targetTypeOf(const nlohmann::json& hit) {
   if (!hit.is_object()) return 0;
-  const nlohmann::json t = jf::get(hit, "target", nlohmann::json(""));
+  const nlohmann::json t = jf::get(hit, "target");
   if (t.is_string() && t.get<std::string>().empty()) return SquadTarget::Single;
   if (!jf::isNum(t)) return 0;
   return static_cast<int>(jf::whole(t));

@@ -25,7 +25,7 @@ inline constexpr int ChaosOffset = 10;
 bool isSkillProposal(const nlohmann::json& proposal);
 
 /// The target type of a hit entry's `target` (a number or numeric text); 1 (single) for the
-/// common attack's "" and for a missing field; 0 for anything else.
+/// common attack's ""; 0 (strikes nothing) for a missing field or anything else.
 int targetTypeOf(const nlohmann::json& hit);
 
 /// The targets of a strike: the shape of the target type on the attacker's opponents (the
