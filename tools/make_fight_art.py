@@ -215,7 +215,7 @@ def strike(duration, hit_at, effect_name=""):
     return {"duration": duration, "events": events, "slots": {"weapon": keys}}
 
 
-def fighter(body_colour_name):
+def fighter():
     anims = {
         "stay": {"duration": 1.0, "slots": {"body": [{"time": 0, "scaleY": 1}, {"time": 0.5, "scaleY": 1.04},
                                                      {"time": 1.0, "scaleY": 1}]}},
@@ -230,6 +230,9 @@ def fighter(body_colour_name):
     }
     for n in (1, 2, 3):
         anims["atk_%d" % n] = strike(0.7, 0.35)
+    # The heroes' weapon skills name the map's strike.
+    anims["z_gongji"] = strike(1.0, 0.5, "effect_slash")
+    anims["z_gongji_charge"] = anims["attack_charge"]
     return {
         "skeleton": {"width": 120, "height": 200},
         "bones": [{"name": "root"}, {"name": "body", "parent": "root", "y": 90},
@@ -240,7 +243,6 @@ def fighter(body_colour_name):
                               "body": {"image": "body", "width": 90, "height": 120},
                               "weapon": {"image": "weapon", "y": 30, "width": 16, "height": 80}}},
         "animations": anims,
-        "_note": body_colour_name,
     }
 
 
@@ -310,7 +312,7 @@ def battle_art(out):
             rows.append(row)
         write_png(os.path.join(anim, name + ".png"), sheet_w, sheet_h, rows)
         with open(os.path.join(anim, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(fighter(name), f, indent=1, sort_keys=True)
+            json.dump(fighter(), f, indent=1, sort_keys=True)
             f.write("\n")
         with open(os.path.join(anim, name + ".atlas"), "w", encoding="utf-8") as f:
             f.write("# %s: body and weapon\nbody = %s.png 0 0 %d %d\nweapon = %s.png %d 0 %d %d\n"

@@ -235,6 +235,10 @@ std::optional<bool> BattleDirector::isNextEventSameActor(const btl::Event& event
 }
 
 void BattleDirector::recordHitEvent(Fighter& fighter, const std::string& animation, std::optional<int> slot) {
+  addHit(fighter, animation, slot);
+}
+
+btl::HitEvent& BattleDirector::addHit(Fighter& fighter, const std::string& animation, std::optional<int> slot) {
   std::string side = fighter.teamSide;
   int at = fighter.curPosition;
   if (fighter.isPart())
@@ -243,15 +247,16 @@ void BattleDirector::recordHitEvent(Fighter& fighter, const std::string& animati
       at = body->curPosition;
     }
   if (slot) at = *slot;
-  hitList().push_back(std::make_shared<btl::HitEvent>(at, side, animation));
+  auto hit = std::make_shared<btl::HitEvent>(at, side, animation);
+  hitList().push_back(hit);
+  return *hit;
 }
 
 void BattleDirector::newSuperHitEvent(Fighter& fighter, const std::string& animation, const std::string& skillName) {
-  recordHitEvent(fighter, animation, std::nullopt);
-  auto* hit = asHit(getLastHitEvent());
-  hit->isSuper = true;
-  hit->roleId = fighter.clazz;
-  hit->skillName = skillName;
+  btl::HitEvent& hit = addHit(fighter, animation, std::nullopt);
+  hit.isSuper = true;
+  hit.roleId = fighter.clazz;
+  hit.skillName = skillName;
 }
 
 void BattleDirector::recordHitTargets(const std::vector<Fighter*>& targets, std::optional<int> targetIndex) {
@@ -275,7 +280,11 @@ void BattleDirector::newExtraEventGroup() {
 // ---------------------------------------------------------------- filing
 
 std::shared_ptr<HpEvent> BattleDirector::newHpEvent(HpEvent event) {
-  auto data = std::make_shared<HpEvent>(std::move(event));
+  return fileHpEvent(std::make_shared<HpEvent>(std::move(event)));
+}
+
+std::shared_ptr<HpEvent> BattleDirector::fileHpEvent(std::shared_ptr<HpEvent> data) {
+  if (!data) return data;
   auto rec = std::make_shared<btl::HpEvent>(data);
   const bool loss = data->change < 0;
   if (curStage == BattleStageText::BeforePropose) {

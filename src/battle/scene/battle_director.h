@@ -93,6 +93,9 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
                      const std::string& iconPath) override;
   void newExtraEventGroup() override;
   std::shared_ptr<HpEvent> newHpEvent(HpEvent event) override;
+  /// Files a record made elsewhere (a director that also writes the record shares it); what
+  /// newHpEvent hands back.
+  std::shared_ptr<HpEvent> fileHpEvent(std::shared_ptr<HpEvent> data);
   void newApEvent(const std::string& side, int position, double change) override;
   void newBuffEvent(const std::string& side, int position, const std::string& buffTypeName,
                     std::optional<double> amount, bool loop, int zOrder) override;
@@ -193,6 +196,8 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
   // ---- For tests and the scene ----
   /// Hits being played whose turn has not been handed on.
   size_t runningHits() const;
+  /// How often this director has handed the turn back through nextFight.
+  int nextFightCalls() const { return nextFightCalls_; }
   /// The last moment (scheduler clock) a number of that key ("left2") was shown.
   static std::map<std::string, double>& numberSpacing();
 
@@ -204,6 +209,8 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
   struct HitRun;
   struct TriggerRun;
   void playNextRecord();
+  void playBeforeProposeRecords();
+  btl::HitEvent& addHit(Fighter& fighter, const std::string& animation, std::optional<int> slot);
   void playSkillName(const btl::SkillNameEvent& e);
   void startHit(const std::shared_ptr<HitRun>& run);
   void onActorEvent(const std::shared_ptr<HitRun>& run, const tw::SkeletonEvent& e);
@@ -228,7 +235,9 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
   std::map<int, StatusPtr>& statuses(const std::string& side) { return side == "right" ? rightStatusCtrls : leftStatusCtrls; }
   std::shared_ptr<BattleSceneOps> scene() const { return curScene.lock(); }
 
+  void callNextFight();
   double slowFactor_ = 1;
+  int nextFightCalls_ = 0;
   std::vector<std::weak_ptr<HitRun>> runs_;
   std::shared_ptr<TriggerRun> triggerRun_;
 };

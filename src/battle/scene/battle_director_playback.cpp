@@ -74,13 +74,15 @@ size_t BattleDirector::runningHits() const {
 
 // ---------------------------------------------------------------- turn chain
 
-void BattleDirector::executeBuffEventsBeforePropose() {
+void BattleDirector::executeBuffEventsBeforePropose() { playBeforeProposeRecords(); }
+
+void BattleDirector::playBeforeProposeRecords() {
   if (!beforeProposeEvents.empty()) {
     after(0.5f, [this] {
       btl::EventList records;
       records.swap(beforeProposeEvents);
       executeSubEvents(nullptr, records);
-      executeBuffEventsBeforePropose();
+      playBeforeProposeRecords();
     });
     return;
   }
@@ -92,7 +94,7 @@ void BattleDirector::executeBeforeProposeEvents() {
     for (auto* side : {&leftStatusCtrls, &rightStatusCtrls})
       for (auto& [slot, sc] : *side)
         if (sc) sc->showAll();
-  executeBuffEventsBeforePropose();
+  playBeforeProposeRecords();
 }
 
 void BattleDirector::processAutoReleaseTriggers() {
@@ -115,7 +117,10 @@ void BattleDirector::excutePropose() {
   after(0.2f, [this] { processAutoReleaseTriggers(); });
 }
 
-void BattleDirector::passTurn() {
+void BattleDirector::passTurn() { callNextFight(); }
+
+void BattleDirector::callNextFight() {
+  ++nextFightCalls_;
   if (auto b = battle()) b->nextFight();
 }
 
@@ -360,7 +365,7 @@ void BattleDirector::runBack(const std::shared_ptr<HitRun>& run, bool goHome, fl
     playNextRecord();
     return;
   }
-  if (auto b = battle()) b->nextFight();
+  callNextFight();
 }
 
 void BattleDirector::moveNode(tw::Node* node, tw::Vec2 to, float duration, int moveType) {
