@@ -96,6 +96,21 @@ class RecordingScene : public tw::Scene, public BattleSceneOps {
 
 inline std::string fixtureDir() { return std::string(TW_SOURCE_DIR) + "/tests/battle/director_fixtures"; }
 
+/// A fighter made by hand on a team at a slot.
+inline FighterPtr makeFighter(Team& team, int slot, double hp = 100, double speed = 10, double atk = 20) {
+  auto f = std::make_shared<Fighter>();
+  f->name = team.side + std::to_string(slot);
+  f->spineName = "anim/fight_hero";
+  f->teamSide = team.side;
+  f->originAttrs.speed = speed;
+  f->originAttrs.hpMax = hp;
+  f->originAttrs.pAtk = atk;
+  f->hitRateTime = Fighter::waitFor(speed);
+  team.addFighter(f, slot);
+  f->hp = hp;
+  return f;
+}
+
 class DirectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,20 +168,7 @@ class DirectorTest : public ::testing::Test {
     d.setStatusCtrl(side, slot, FighterStatusController::create(1, 0, 100, nullptr, false, 0, false));
     return ac;
   }
-  /// A fighter made by hand on a team at a slot.
-  static FighterPtr fighter(Team& team, int slot, double hp = 100, double speed = 10, double atk = 20) {
-    auto f = std::make_shared<Fighter>();
-    f->name = team.side + std::to_string(slot);
-    f->spineName = "anim/fight_hero";
-    f->teamSide = team.side;
-    f->originAttrs.speed = speed;
-    f->originAttrs.hpMax = hp;
-    f->originAttrs.pAtk = atk;
-    f->hitRateTime = Fighter::waitFor(speed);
-    team.addFighter(f, slot);
-    f->hp = hp;
-    return f;
-  }
+  static FighterPtr fighter(Team& team, int slot, double hp = 100, double speed = 10, double atk = 20);
   /// Floating numbers now in an avatar's hp event container, oldest first.
   static std::vector<tw::Node*> numbers(const AvatarController& ac) {
     std::vector<tw::Node*> out;
@@ -180,5 +182,9 @@ class DirectorTest : public ::testing::Test {
   std::shared_ptr<BattleDirector> director;
   std::vector<std::string> sounds;
 };
+
+inline FighterPtr DirectorTest::fighter(Team& team, int slot, double hp, double speed, double atk) {
+  return makeFighter(team, slot, hp, speed, atk);
+}
 
 }  // namespace directortest
