@@ -123,18 +123,28 @@ def word_hit(ch, x, y, cw, chh):
     return 0 if (bits >> (gy * 4 + gx)) & 1 else None
 
 
+COLUMNS = 32  # glyph cells a row at most, so no font image is wider than 32 cells
+
+
 def strip(chars, cw, chh, face, rim):
-    w = cw * len(chars)
+    cols = min(len(chars), COLUMNS)
+    rows = (len(chars) + cols - 1) // cols
+    w = cw * cols
 
     def shade(x, y):
-        i = int(x // cw)
-        ch = chars[min(i, len(chars) - 1)]
-        lx = x - i * cw
+        i = min(int(x // cw), cols - 1) + COLUMNS * int(y // chh)
+        if i >= len(chars):
+            return None
+        ch = chars[i]
+        lx = x - (i % COLUMNS) * cw
+        y = y - (i // COLUMNS) * chh
+        if ch == " ":
+            return None
         hit = (sign_hit if ch in SEGMENTS else word_hit)(ch, lx, y, cw, chh)
         if hit is None:
             return None
         return face if hit == 0 else rim
-    return w, chh, render(w, chh, shade)
+    return w, chh * rows, render(w, chh * rows, shade)
 
 
 FONTS = {
@@ -147,11 +157,43 @@ FONTS = {
 }
 
 
+# The fighters' floating words of the squad battle ("buff_green", "buff_blue"): the words the
+# combat core says itself and every buff's shown text in the configuration tables.
+CORE_WORDS = "压力免疫护盾引燃物理免疫伤害吸收格挡复活"
+
+
+def buff_word_glyphs(res):
+    chars = set(CORE_WORDS) | set("0123456789.-+ ")
+    conf = os.path.join(res, "conf")
+    for root, _, files in os.walk(conf):
+        for name in files:
+            if not name.endswith(".json"):
+                continue
+            try:
+                with open(os.path.join(root, name), encoding="utf-8") as f:
+                    data = json.load(f)
+            except (OSError, ValueError):
+                continue
+            stack = [data]
+            while stack:
+                v = stack.pop()
+                if isinstance(v, dict):
+                    for k, x in v.items():
+                        if k in ("showText", "displayText") and isinstance(x, str):
+                            chars |= set(x)
+                        else:
+                            stack.append(x)
+                elif isinstance(v, list):
+                    stack.extend(v)
+    return "".join(sorted(chars))
+
+
 def fnt_text(name, glyphs, cw, chh, purpose):
-    lines = ["# %s: %s; %d x %d cells in one row." % (name, purpose, cw, chh),
+    layout = "in one row" if len(glyphs) <= COLUMNS else "%d a row" % COLUMNS
+    lines = ["# %s: %s; %d x %d cells %s." % (name, purpose, cw, chh, layout),
              "image ui/fonts/%s.png" % name, "line %d" % chh]
     for i, ch in enumerate(glyphs):
-        lines.append("glyph %d %d 0 %d %d 0 0 %d" % (ord(ch), i * cw, cw, chh, cw))
+        lines.append("glyph %d %d %d %d %d 0 0 %d" % (ord(ch), (i % COLUMNS) * cw, (i // COLUMNS) * chh, cw, chh, cw))
     return "\n".join(lines) + "\n"
 
 
@@ -174,7 +216,13 @@ def main():
         written += [os.path.join(anim, name + ext) for ext in (".png", ".json", ".atlas")]
     fonts = os.path.join(args.out, "ui", "fonts")
     os.makedirs(fonts, exist_ok=True)
-    for name, (glyphs, cw, chh, face, rim, purpose) in sorted(FONTS.items()):
+    words = buff_word_glyphs(args.out)
+    all_fonts = dict(FONTS)
+    all_fonts["buff_green"] = (words, 32, 36, (110, 240, 120, 255), (0, 60, 10, 255),
+                               "the fighters' good words and their amounts")
+    all_fonts["buff_blue"] = (words, 32, 36, (120, 190, 255, 255), (10, 30, 90, 255),
+                              "the fighters' guarding words and their amounts")
+    for name, (glyphs, cw, chh, face, rim, purpose) in sorted(all_fonts.items()):
         w, h, px = strip(glyphs, cw, chh, face, rim)
         write_png(os.path.join(fonts, name + ".png"), w, h, px)
         with open(os.path.join(fonts, name + ".fnt"), "w", encoding="utf-8") as f:
