@@ -285,4 +285,79 @@ TEST_F(PlaybackTest, TriggersPlayOneAfterAnotherThenTheAction) {
   EXPECT_EQ(counting().passes, 1) << "the action came once";
 }
 
+TEST_F(PlaybackTest, ASuperHitWaitsForTheCamera) {
+  auto actor = avatar("left", 2);
+  auto target = avatar("right", 3, "anim/fight_monster");
+  Fighter t;
+  t.teamSide = "right";
+  t.curPosition = 3;
+  auto hit = std::make_shared<btl::HitEvent>(2, "left", "attack");
+  hit->isSuper = true;
+  hit->roleId = 7;
+  hit->skillName = "Big";
+  hit->setTargets({FighterPtr(FighterPtr(), &t)}, std::nullopt);
+  director->setCurActiveSide("left");
+  director->leftRoundHitEvents.push_back(hit);
+  director->setSlowMotion(0.4);
+  director->executeHitEvent();
+  EXPECT_EQ(scene->calls, (std::vector<std::string>{"showSuperMask", "showSuperRoleFlag 7 Big", "moveCamera"}));
+  EXPECT_EQ(actor->container->getLocalZOrder(), UI_ZORDER + 10);
+  EXPECT_EQ(target->container->getLocalZOrder(), UI_ZORDER + 10);
+  EXPECT_EQ(actor->getAvatar()->getCurrent(0)->name(), "stay") << "the strike waits for the camera";
+  run(0.25 / 0.4);
+  EXPECT_EQ(actor->getAvatar()->getCurrent(0)->name(), "attack");
+  EXPECT_FLOAT_EQ(dir()->getTimeScale(), 1.f) << "restored when the camera arrived";
+}
+
+TEST_F(PlaybackTest, TheSkillNamePanelStandsByItsActor) {
+  struct Case {
+    const char* side;
+    int slot;
+    tw::Vec2 offset;
+    float flip;
+  } cases[] = {{"left", 1, {70, 230}, 1}, {"left", 3, {-90, 230}, -1}, {"right", 2, {70, -250}, 1},
+               {"right", 4, {-90, -250}, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.side << c.slot);
+    SetUp();
+    auto ac = avatar(c.side, c.slot);
+    director->setCurActiveSide(c.side);
+    director->hitList().push_back(std::make_shared<btl::SkillNameEvent>("Fire", c.side, c.slot, "skill/1.png"));
+    director->executeHitEvent();
+    EXPECT_EQ(scene->calls, std::vector<std::string>{"showCurSkill Fire skill/1.png"});
+    expectAt(scene->skillName->getPosition(), ac->container->getPosition() + c.offset);
+    EXPECT_FLOAT_EQ(scene->skillNameBg->getScaleX(), c.flip);
+    TearDown();
+  }
+  // A scene without the display: the playing stops at the skill name.
+  SetUp();
+  scene->skillDisplay = false;
+  avatar("left", 1);
+  director->setCurActiveSide("left");
+  director->leftRoundHitEvents.push_back(std::make_shared<btl::SkillNameEvent>("Fire", "left", 1, ""));
+  director->leftRoundHitEvents.push_back(std::make_shared<btl::SkillNameEvent>("Next", "left", 1, ""));
+  director->executeHitEvent();
+  EXPECT_TRUE(scene->calls.empty());
+  EXPECT_EQ(director->leftRoundHitEvents.size(), 1u);
+}
+
+TEST_F(PlaybackTest, ABeatenTargetAndAHitWithoutItsActor) {
+  auto target = avatar("right", 1, "director_test/strikes");
+  // No avatar in the actor's slot: the hit's records show at once and the turn goes on.
+  queueHit("two_points", 2);
+  director->leftRoundHitEvents.front()->actorIndex = 4;
+  auto& group = static_cast<btl::HitEvent&>(*director->leftRoundHitEvents.front()).extraEventGroups.front();
+  group.push_back(hp("right", 1, -30, false, true));
+  director->executeHitEvent();
+  EXPECT_EQ(handedOn(), 1);
+  EXPECT_EQ(director->getRightStatusCtrl(1)->buffs().count("end"), 1u);
+  EXPECT_EQ(target->getAvatar()->getCurrent(0)->name(), "beaten");
+  EXPECT_TRUE(scene->getChildByName("hit_effect_effect_criticalBeaten"));
+  run(0.2);
+  EXPECT_EQ(sounds, std::vector<std::string>{"sound/fight/hurt.wav"}) << "the beaten skeleton's own events";
+  run(0.5);
+  EXPECT_EQ(target->getAvatar()->getCurrent(0)->name(), "stay");
+  EXPECT_FALSE(target->hasHandlers());
+}
+
 }  // namespace
