@@ -360,4 +360,71 @@ TEST_F(PlaybackTest, ABeatenTargetAndAHitWithoutItsActor) {
   EXPECT_FALSE(target->hasHandlers());
 }
 
+TEST_F(PlaybackTest, PassiveAndSuperSpecialsRaiseMaskAndSlowTheTime) {
+  auto actor = avatar("left", 1, "director_test/strikes");
+  auto target = avatar("right", 2, "anim/fight_monster");
+  Fighter t;
+  t.teamSide = "right";
+  t.curPosition = 2;
+  auto hit = std::make_shared<btl::HitEvent>(1, "left", "specials");
+  hit->setTargets({FighterPtr(FighterPtr(), &t)}, std::nullopt);
+  director->setCurActiveSide("left");
+  director->leftRoundHitEvents.push_back(hit);
+  director->executeHitEvent();
+  ASSERT_TRUE(runUntil([&] { return dir()->getTimeScale() != 1; }, 60));
+  EXPECT_FLOAT_EQ(dir()->getTimeScale(), 0.4f) << "beidong_ready";
+  EXPECT_EQ(actor->container->getLocalZOrder(), UI_ZORDER + 10);
+  EXPECT_EQ(target->container->getLocalZOrder(), UI_ZORDER + 10);
+  ASSERT_TRUE(runUntil([&] { return dir()->getTimeScale() == 1; }, 120));
+  EXPECT_EQ(actor->container->getLocalZOrder(), 100) << "beidong_end";
+  EXPECT_EQ(target->container->getLocalZOrder(), 200);
+  ASSERT_TRUE(runUntil([&] { return dir()->getTimeScale() < 0.1f; }, 120));
+  EXPECT_FLOAT_EQ(dir()->getTimeScale(), 0.01f) << "bisha_ready all but freezes";
+  ASSERT_TRUE(runUntil([&] { return dir()->getTimeScale() == 1; }, 60)) << "the camera reset restores it";
+  run(2);
+  EXPECT_EQ(scene->calls, (std::vector<std::string>{"showSuperMask", "hideSuperMask", "resetCamera",
+                                                    "hideSuperRoleFlag", "hideSuperMask"}));
+  EXPECT_EQ(director->runningHits(), 0u);
+}
+
+TEST_F(PlaybackTest, ABossPartBreaksUnderTheCamera) {
+  auto body = avatar("right", 1, "anim/fight_monster", 2);
+  auto part = avatar("right", 2, "anim/fight_monster", 21);
+  body->role = "boss";
+  part->role = "boss_part";
+  part->isPart = true;
+  part->majorAc = body;
+  director->executeSubEvents(nullptr, {hp("right", 2, -50, true)});
+  EXPECT_TRUE(part->isBroken());
+  EXPECT_FLOAT_EQ(dir()->getTimeScale(), 0.4f);
+  EXPECT_EQ(scene->calls, std::vector<std::string>{"moveCamera"});
+  EXPECT_EQ(numbers(*body).size(), 1u) << "a part's number goes to its body";
+  EXPECT_TRUE(numbers(*part).empty());
+  run(0.5);
+  EXPECT_EQ(scene->calls, (std::vector<std::string>{"moveCamera", "resetCamera"}));
+  EXPECT_FLOAT_EQ(dir()->getTimeScale(), 1.f);
+  EXPECT_FALSE(body->isDead());
+}
+
+TEST_F(PlaybackTest, CombosAndTextsFloatAndLeave) {
+  auto ac = avatar("right", 3, "anim/fight_monster");
+  director->executeSubEvents(nullptr, {std::make_shared<btl::ComboEvent>("right", 3, 2),
+                                       std::make_shared<btl::TextEvent>("right", 3, "格挡", "buff_green"),
+                                       std::make_shared<btl::TextEvent>("right", 3, "复活", "")});
+  ASSERT_EQ(scene->ui->getChildrenCount(), 2u) << "the skill-name panel and the combo effect";
+  tw::Node* combo = scene->ui->getChildren().back().get();
+  expectAt(combo->getPosition(), {1000.5f, 525.f});
+  ASSERT_EQ(ac->hpEventContainer->getChildrenCount(), 2u);
+  auto* second = ac->hpEventContainer->getChildren()[1].get();
+  const float y0 = second->getPositionY();
+  run(0.15);
+  EXPECT_FLOAT_EQ(second->getPositionY(), y0) << "the second text waits 0.2 s";
+  run(0.5);
+  EXPECT_GT(second->getPositionY(), y0);
+  run(1.5);
+  EXPECT_EQ(ac->hpEventContainer->getChildrenCount(), 0u);
+  EXPECT_EQ(scene->ui->getChildrenCount(), 1u) << "the combo effect left";
+}
+
 }  // namespace
+
