@@ -426,5 +426,18 @@ TEST_F(PlaybackTest, CombosAndTextsFloatAndLeave) {
   EXPECT_EQ(scene->ui->getChildrenCount(), 1u) << "the combo effect left";
 }
 
+TEST_F(PlaybackTest, AnActorKilledByItsOwnHitStillHandsOn) {
+  auto actor = avatar("left", 1, "director_test/strikes");
+  avatar("right", 1, "director_test/strikes");
+  auto hit = queueHit("two_points", 1);
+  hit->extraEventGroups.front().push_back(hp("left", 1, -100, true));
+  director->executeHitEvent();
+  run(3);
+  EXPECT_TRUE(actor->isDead());
+  EXPECT_EQ(actor->getAvatar(), nullptr);
+  EXPECT_EQ(handedOn(), 1) << "its run back cannot come: the death hands on, once";
+  EXPECT_EQ(director->runningHits(), 0u);
+}
+
 }  // namespace
 

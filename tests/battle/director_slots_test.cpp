@@ -112,6 +112,9 @@ TEST_F(SlotsTest, ClosingUpAfterADeath) {
   EXPECT_TRUE(a2->container->isVisible());
   run(1.1);
   EXPECT_FALSE(a2->container->isVisible()) << "the dead one blinked, faded and left";
+  EXPECT_EQ(team->fighters.at(2), f3) << "its fade cleared nothing of the one now in its slot";
+  EXPECT_EQ(director->getAvatarCtrl("right", 2), a3);
+  EXPECT_EQ(director->getRightStatusCtrl(2), s3);
   (void)f1;
   (void)a1;
 }
