@@ -115,4 +115,15 @@ TEST_F(ResultsTest, WithoutTheFightFlagAWinDoesNothing) {
   EXPECT_EQ(director()->getRunningScene(), battleScene.get());
 }
 
+TEST_F(ResultsTest, AReplyAfterTheBattleHasGoneOpensNothing) {
+  shown->showWinResult();
+  director()->replaceScene(holder);
+  step(1.f / 60, 2);
+  settle();
+  frames([] { return false; }, 10);
+  EXPECT_EQ(bodies("pass.FightComplete").size(), 1u);
+  EXPECT_EQ(director()->getRunningScene(), holder.get());
+}
+
 }  // namespace
+
