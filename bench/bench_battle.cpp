@@ -139,7 +139,7 @@ void BM_OneTurnStep(benchmark::State& state) {
   AiBattleDirector director;
   random_init("1");
   auto battle = Battle::create(makeTeam("left", l), makeTeam("right", r), director);
-  battle->initialFighterCount = 1 << 28;  // no turn cap while measured
+  battle->initialFighterCount = 1 << 24;  // no turn cap while measured
   for (auto _ : state) battle->turnStep();
   state.SetItemsProcessed(state.iterations());
 }

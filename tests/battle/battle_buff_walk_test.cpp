@@ -22,7 +22,7 @@ class BuffWalkTest : public BattleTest {
     for (const json& b : *f->buffList) out.push_back(getBuffTypeName(b));
     return out;
   }
-  std::size_t eventsOf(const std::string& name) const {
+  std::size_t eventsOf(const std::string& name) {
     return linesStarting(director.text(), "buff left 1 " + name).size();
   }
   CountingDirector director;

@@ -4,6 +4,9 @@
 // order of draws, a record line or a shipped skill row moved (see docs/battle.md).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "battle_support.h"
 
 using namespace battletest;
@@ -18,14 +21,14 @@ struct Pinned {
 };
 
 const Pinned kPinned[] = {
-    {"heroes_1v1.json", 7, "", BattleOutcome::Win},
-    {"heroes_1v1.json", 2026, "", BattleOutcome::Win},
-    {"heroes_vs_two_slot_body.json", 11, "", BattleOutcome::Win},
-    {"intervene.json", 5, "", BattleOutcome::Win},
-    {"heal.json", 13, "", BattleOutcome::Win},
-    {"charge.json", 17, "", BattleOutcome::Win},
-    {"numbered_strikes.json", 19, "", BattleOutcome::Win},
-    {"four_against_four.json", 4242, "", BattleOutcome::Win},
+    {"heroes_1v1.json", 7, "27e9bd6138858fee", BattleOutcome::Lose},
+    {"heroes_1v1.json", 2026, "477c373225aa2bb0", BattleOutcome::Win},
+    {"heroes_vs_two_slot_body.json", 11, "4b8e17431adaa866", BattleOutcome::Win},
+    {"intervene.json", 5, "9616dfa295b71728", BattleOutcome::Win},
+    {"heal.json", 13, "5dc2b140df3fd887", BattleOutcome::Lose},
+    {"charge.json", 17, "0c113f2c1bdd780d", BattleOutcome::Win},
+    {"numbered_strikes.json", 19, "45ffd82487619e1b", BattleOutcome::Lose},
+    {"four_against_four.json", 4242, "75b84555462ca443", BattleOutcome::Win},
 };
 
 BattleRecord run(const char* fixture, int seed) {
@@ -39,7 +42,11 @@ TEST_F(BattleTest, PinnedRecordsOfTheFixtures) {
   for (const Pinned& p : kPinned) {
     SCOPED_TRACE(std::string(p.fixture) + " seed " + std::to_string(p.seed));
     const BattleRecord record = run(p.fixture, p.seed);
-    EXPECT_EQ(record.checksum(), p.checksum) << record.text.substr(0, 4000);
+    // TW_BATTLE_RECORD_DIR=folder writes each record there, to read it before pinning anew.
+    if (const char* dir = std::getenv("TW_BATTLE_RECORD_DIR"))
+      std::ofstream(std::string(dir) + "/" + p.fixture + "." + std::to_string(p.seed) + ".txt", std::ios::binary)
+          << record.text;
+    EXPECT_EQ(record.checksum(), p.checksum) << record.text.substr(0, 2000);
     EXPECT_EQ(record.outcome, p.outcome);
     EXPECT_GT(record.draws, 0u);
     EXPECT_EQ(linesStarting(record.text, "draws ").back(), "draws " + std::to_string(record.draws));

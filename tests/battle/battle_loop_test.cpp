@@ -4,6 +4,8 @@
 // handlers and data, swaps and the proposal controls' least forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 
 #include "battle_support.h"

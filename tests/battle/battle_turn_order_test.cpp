@@ -2,6 +2,8 @@
 // swaps with their combo reset, a dead head skipped, the 30-round preview and draw counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle_support.h"
 #include "platform/sys/mersenne.h"
 

@@ -54,7 +54,9 @@ TEST_F(BattleTest, TheLoginFixturesHeroesFightWithTheSkillsTheySelected) {
   for (const char* world : {"world", "world_hub"}) {
     std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/" + world + "/Login.json", std::ios::binary);
     const json login = json::parse(in);
+    int armed = 0;
     for (const auto& [id, record] : login["roles"].items()) {
+      if (!record.contains("selectedWeaponSkills")) continue;  // a hero the fixture leaves unarmed
       SCOPED_TRACE(std::string(world) + " hero " + id);
       auto team = Team::create("left");
       auto f = Fighter::createFromRole(RolesModel::completeRoleData(id, record), *team, 1, json::object());
@@ -68,6 +70,8 @@ TEST_F(BattleTest, TheLoginFixturesHeroesFightWithTheSkillsTheySelected) {
         ++filled;
       }
       EXPECT_GT(filled, 0);
+      ++armed;
     }
+    EXPECT_GT(armed, 0) << world;
   }
 }

@@ -39,10 +39,10 @@ std::string recordNumber(double v) {
 }
 
 std::string recordChecksum(const std::string& text) {
-  std::uint64_t h = 1469598103934665603ull;
+  std::uint64_t h = 0xcbf29ce484222325ull;
   for (unsigned char c : text) {
     h ^= c;
-    h *= 1099511628211ull;
+    h *= 0x100000001b3ull;
   }
   char buf[24];
   std::snprintf(buf, sizeof buf, "%016" PRIx64, h);
