@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
 """Draws the art of the fights on the map as simple shapes and writes it under res/: the strike
 effect, the skill effects (fire, fire bomb, ice, electricity, healing), each a skeleton of our
-own format (docs/skeleton-format.md) playing "animation" once, and the three bitmap fonts of
+own format (docs/skeleton-format.md) playing "animation" once, and the bitmap fonts of
 the floating texts (docs/bitmap-font.md): "font_battle_red" (damage: "-" and digits),
-"font_battle_green" (healing: "+" and digits) and "buff" (the immunity and block words and
-"0"). Digits and signs are seven-segment shapes; the words' glyphs are stand-in tiles, one
-pattern per code point. Standard library only; the output is the same on every run.
+"font_battle_green" (healing: "+" and digits), "font_battle_blue" (pressure: signs and digits)
+and "buff" (the immunity and block words and "0"). Digits and signs are seven-segment shapes;
+the words' glyphs are stand-in tiles, one pattern per code point.
+
+For the squad battle (docs/battle.md, "Director"): the effects its playback names under
+anim/battle/, the placeholder fighters anim/fight_hero and anim/fight_monster (idle, beaten,
+death, a strike with its events, numbered strikes, a charge), the battle's marks under
+ui/battle/ (critical, skill-name panels, combo digits, status bars), the status panel layout
+ui/battle_status.json and the strike sound sound/fight/attack.wav.
+Standard library only; the output is the same on every run.
 
     tools/make_fight_art.py [--out DIR]     (default: res of this checkout)
 """
@@ -116,34 +123,77 @@ def word_hit(ch, x, y, cw, chh):
     return 0 if (bits >> (gy * 4 + gx)) & 1 else None
 
 
+COLUMNS = 32  # glyph cells a row at most, so no font image is wider than 32 cells
+
+
 def strip(chars, cw, chh, face, rim):
-    w = cw * len(chars)
+    cols = min(len(chars), COLUMNS)
+    rows = (len(chars) + cols - 1) // cols
+    w = cw * cols
 
     def shade(x, y):
-        i = int(x // cw)
-        ch = chars[min(i, len(chars) - 1)]
-        lx = x - i * cw
+        i = min(int(x // cw), cols - 1) + COLUMNS * int(y // chh)
+        if i >= len(chars):
+            return None
+        ch = chars[i]
+        lx = x - (i % COLUMNS) * cw
+        y = y - (i // COLUMNS) * chh
+        if ch == " ":
+            return None
         hit = (sign_hit if ch in SEGMENTS else word_hit)(ch, lx, y, cw, chh)
         if hit is None:
             return None
         return face if hit == 0 else rim
-    return w, chh, render(w, chh, shade)
+    return w, chh * rows, render(w, chh * rows, shade)
 
 
 FONTS = {
     # name: (glyphs, cell width, cell height, face colour, rim colour, purpose)
     "font_battle_red": ("-0123456789.", 28, 40, (255, 70, 60, 255), (70, 0, 0, 255), "damage: \"-\" and the amount"),
     "font_battle_green": ("+0123456789.", 28, 40, (90, 240, 110, 255), (0, 60, 10, 255), "healing: \"+\" and the amount"),
+    "font_battle_blue": ("-+0123456789.", 28, 40, (90, 170, 255, 255), (0, 20, 80, 255), "pressure: the sign and the amount"),
     "buff": ("格挡火焰免疫冰冻电0", 40, 40, (120, 200, 255, 255), (10, 40, 80, 255),
              "the block word, the fire, ice and electricity immunities, and \"0\""),
 }
 
 
+# The fighters' floating words of the squad battle ("buff_green", "buff_blue"): the words the
+# combat core says itself and every buff's shown text in the configuration tables.
+CORE_WORDS = "压力免疫护盾引燃物理免疫伤害吸收格挡复活"
+
+
+def buff_word_glyphs(res):
+    chars = set(CORE_WORDS) | set("0123456789.-+ ")
+    conf = os.path.join(res, "conf")
+    for root, _, files in os.walk(conf):
+        for name in files:
+            if not name.endswith(".json"):
+                continue
+            try:
+                with open(os.path.join(root, name), encoding="utf-8") as f:
+                    data = json.load(f)
+            except (OSError, ValueError):
+                continue
+            stack = [data]
+            while stack:
+                v = stack.pop()
+                if isinstance(v, dict):
+                    for k, x in v.items():
+                        if k in ("showText", "displayText") and isinstance(x, str):
+                            chars |= set(x)
+                        else:
+                            stack.append(x)
+                elif isinstance(v, list):
+                    stack.extend(v)
+    return "".join(sorted(chars))
+
+
 def fnt_text(name, glyphs, cw, chh, purpose):
-    lines = ["# %s: %s; %d x %d cells in one row." % (name, purpose, cw, chh),
+    layout = "in one row" if len(glyphs) <= COLUMNS else "%d a row" % COLUMNS
+    lines = ["# %s: %s; %d x %d cells %s." % (name, purpose, cw, chh, layout),
              "image ui/fonts/%s.png" % name, "line %d" % chh]
     for i, ch in enumerate(glyphs):
-        lines.append("glyph %d %d 0 %d %d 0 0 %d" % (ord(ch), i * cw, cw, chh, cw))
+        lines.append("glyph %d %d %d %d %d 0 0 %d" % (ord(ch), (i % COLUMNS) * cw, (i // COLUMNS) * chh, cw, chh, cw))
     return "\n".join(lines) + "\n"
 
 
@@ -166,14 +216,184 @@ def main():
         written += [os.path.join(anim, name + ext) for ext in (".png", ".json", ".atlas")]
     fonts = os.path.join(args.out, "ui", "fonts")
     os.makedirs(fonts, exist_ok=True)
-    for name, (glyphs, cw, chh, face, rim, purpose) in sorted(FONTS.items()):
+    words = buff_word_glyphs(args.out)
+    all_fonts = dict(FONTS)
+    all_fonts["buff_green"] = (words, 32, 36, (110, 240, 120, 255), (0, 60, 10, 255),
+                               "the fighters' good words and their amounts")
+    all_fonts["buff_blue"] = (words, 32, 36, (120, 190, 255, 255), (10, 30, 90, 255),
+                              "the fighters' guarding words and their amounts")
+    for name, (glyphs, cw, chh, face, rim, purpose) in sorted(all_fonts.items()):
         w, h, px = strip(glyphs, cw, chh, face, rim)
         write_png(os.path.join(fonts, name + ".png"), w, h, px)
         with open(os.path.join(fonts, name + ".fnt"), "w", encoding="utf-8") as f:
             f.write(fnt_text(name, glyphs, cw, chh, purpose))
         written += [os.path.join(fonts, name + ext) for ext in (".png", ".fnt")]
+    written += battle_art(args.out)
     for p in written:
         print(os.path.relpath(p))
+
+
+# ---------------------------------------------------------------- squad battle
+
+BATTLE_EFFECTS = {
+    # name: (picture, duration, keys); each plays "animation" once
+    "effect_beaten": (lambda: star(90, (255, 255, 230, 230)), 0.3,
+                      [{"time": 0, "scale": 0.6, "alpha": 1}, {"time": 0.3, "scale": 1.2, "alpha": 0}]),
+    "effect_criticalBeaten": (lambda: star(130, (255, 210, 80, 240)), 0.4,
+                              [{"time": 0, "scale": 0.5, "alpha": 1}, {"time": 0.4, "scale": 1.5, "alpha": 0}]),
+    "effect_death": (lambda: blob(140, (240, 240, 240, 220), (90, 90, 110, 160)), 0.6, BURST),
+    "effect_death_scence": (lambda: blob(200, (255, 255, 255, 120), (40, 40, 60, 60)), 0.6, BURST),
+    "effect_common_combo": (lambda: star(110, (255, 160, 60, 230)), 1.0, FLICKER),
+    "effect_slash": (lambda: star(120, (200, 230, 255, 230)), 0.3,
+                     [{"time": 0, "scale": 0.4, "alpha": 1}, {"time": 0.3, "scale": 1.4, "alpha": 0}]),
+}
+
+
+def ev(name, time, i=0, f=0.0, text=""):
+    return {"name": name, "time": time, "int": i, "float": f, "string": text}
+
+
+def strike(duration, hit_at, effect_name=""):
+    """A strike: sound, run forward (6 frames, gliding), hit point, run back home."""
+    events = [ev("sound", 0.02, text="attack.wav"), ev("forward_start", 0.05, 0, 6.0),
+              ev("hit_point", hit_at), ev("back_start", duration - 0.25, 0, 6.0, "yes")]
+    if effect_name:
+        events.insert(3, ev("effect", hit_at, 2, 0.0, effect_name))
+    keys = [{"time": 0, "rotation": 0}, {"time": hit_at, "rotation": 70}, {"time": duration, "rotation": 0}]
+    return {"duration": duration, "events": events, "slots": {"weapon": keys}}
+
+
+def fighter():
+    anims = {
+        "stay": {"duration": 1.0, "slots": {"body": [{"time": 0, "scaleY": 1}, {"time": 0.5, "scaleY": 1.04},
+                                                     {"time": 1.0, "scaleY": 1}]}},
+        "beaten": {"duration": 0.4, "slots": {"body": [{"time": 0, "x": 0}, {"time": 0.1, "x": -12},
+                                                       {"time": 0.4, "x": 0}]}},
+        "death": {"duration": 0.6, "slots": {"body": [{"time": 0, "alpha": 1}, {"time": 0.6, "alpha": 0.3}]}},
+        "attack": strike(1.0, 0.5, "effect_slash"),
+        "attack_charge": {"duration": 0.6, "events": [ev("sound", 0.02, text="attack.wav"), ev("hit_point", 0.3),
+                                                      ev("back_start", 0.5)],
+                          "slots": {"body": [{"time": 0, "scale": 1}, {"time": 0.3, "scale": 1.1},
+                                             {"time": 0.6, "scale": 1}]}},
+    }
+    for n in (1, 2, 3):
+        anims["atk_%d" % n] = strike(0.7, 0.35)
+    # The heroes' weapon skills name the map's strike.
+    anims["z_gongji"] = strike(1.0, 0.5, "effect_slash")
+    anims["z_gongji_charge"] = anims["attack_charge"]
+    return {
+        "skeleton": {"width": 120, "height": 200},
+        "bones": [{"name": "root"}, {"name": "body", "parent": "root", "y": 90},
+                  {"name": "hand", "parent": "body", "x": 50, "y": 10}],
+        "slots": [{"name": "shadow", "bone": "root", "color": "#00000066"}, {"name": "body", "bone": "body"},
+                  {"name": "weapon", "bone": "hand"}],
+        "skins": {"default": {"shadow": {"y": 4, "width": 110, "height": 16},
+                              "body": {"image": "body", "width": 90, "height": 120},
+                              "weapon": {"image": "weapon", "y": 30, "width": 16, "height": 80}}},
+        "animations": anims,
+    }
+
+
+def rect(w, h, face, rim=None):
+    def shade(x, y):
+        if rim and (x < 3 or y < 3 or x > w - 3 or y > h - 3):
+            return rim
+        return face
+    return w, h, render(w, h, shade)
+
+
+def click_wav(path, pitch=660, seconds=0.06):
+    import struct
+    import wave
+    rate = 22050
+    n = int(rate * seconds)
+    frames = bytearray()
+    for i in range(n):
+        frames += struct.pack("<h", int(8000 * (1.0 - i / n) * math.sin(2 * math.pi * pitch * i / rate)))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
+def status_layout():
+    def bar(name, y, image, percent):
+        return {"kind": "LoadingBar", "name": name, "position": [0, y], "size": [120, 12], "anchor": [0.5, 0.5],
+                "image": image, "percent": percent}
+    return {"format": "tw-layout", "version": 1,
+            "root": {"kind": "Panel", "name": "Panel_status", "size": [130, 48], "anchor": [0.5, 0],
+                     "children": [
+                         {"kind": "ImageView", "name": "Image_bg", "image": "ui/battle/status_bg.png",
+                          "position": [0, 24], "anchor": [0.5, 0.5]},
+                         dict(bar("LoadingBar_hp", 36, "ui/battle/status_hp.png", 100)),
+                         dict(bar("LoadingBar_ap", 22, "ui/battle/status_ap.png", 0)),
+                         dict(bar("LoadingBar_energy", 10, "ui/battle/status_energy.png", 0)),
+                         {"kind": "Text", "name": "Text_buffs", "text": "", "fontSize": 14,
+                          "position": [0, 56], "anchor": [0.5, 0.5], "size": [130, 18]}]}}
+
+
+def battle_art(out):
+    written = []
+    folder = os.path.join(out, "anim", "battle")
+    os.makedirs(folder, exist_ok=True)
+    for name, (part, duration, keys) in sorted(BATTLE_EFFECTS.items()):
+        w, h, px = part()
+        write_png(os.path.join(folder, name + ".png"), w, h, px)
+        with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
+            json.dump(effect(duration, keys), f, indent=1, sort_keys=True)
+            f.write("\n")
+        with open(os.path.join(folder, name + ".atlas"), "w", encoding="utf-8") as f:
+            f.write("# %s: one part\nfx = %s.png 0 0 %d %d\n" % (name, name, w, h))
+        written += [os.path.join(folder, name + ext) for ext in (".png", ".json", ".atlas")]
+    anim = os.path.join(out, "anim")
+    for name, face, rim in (("fight_hero", (120, 180, 255, 255), (30, 60, 120, 255)),
+                            ("fight_monster", (200, 110, 90, 255), (90, 30, 20, 255))):
+        bw, bh, body = rect(90, 120, face, rim)
+        ww, wh, weapon = rect(16, 80, (220, 220, 230, 255), (80, 80, 90, 255))
+        sheet_w, sheet_h = bw + ww, max(bh, wh)
+        rows = []
+        for y in range(sheet_h):
+            row = list(body[y]) if y < bh else [(0, 0, 0, 0)] * bw
+            row += list(weapon[y]) if y < wh else [(0, 0, 0, 0)] * ww
+            rows.append(row)
+        write_png(os.path.join(anim, name + ".png"), sheet_w, sheet_h, rows)
+        with open(os.path.join(anim, name + ".json"), "w", encoding="utf-8") as f:
+            json.dump(fighter(), f, indent=1, sort_keys=True)
+            f.write("\n")
+        with open(os.path.join(anim, name + ".atlas"), "w", encoding="utf-8") as f:
+            f.write("# %s: body and weapon\nbody = %s.png 0 0 %d %d\nweapon = %s.png %d 0 %d %d\n"
+                    % (name, name, bw, bh, name, bw, ww, wh))
+        written += [os.path.join(anim, name + ext) for ext in (".png", ".json", ".atlas")]
+    ui = os.path.join(out, "ui", "battle")
+    os.makedirs(ui, exist_ok=True)
+    images = {
+        "baoji": lambda: star(80, (255, 220, 60, 255)),
+        "critical_bg": lambda: rect(130, 90, (120, 20, 20, 200), (255, 200, 60, 255)),
+        "bg_fighting_skillmessage": lambda: rect(260, 60, (20, 40, 90, 210), (140, 190, 255, 255)),
+        "bg_fighting_skillmessage_1": lambda: rect(260, 60, (90, 30, 20, 210), (255, 170, 120, 255)),
+        "status_bg": lambda: rect(130, 48, (0, 0, 0, 140)),
+        "status_hp": lambda: rect(120, 12, (230, 60, 50, 255)),
+        "status_ap": lambda: rect(120, 12, (90, 160, 255, 255)),
+        "status_energy": lambda: rect(120, 12, (250, 220, 80, 255)),
+    }
+    for n in range(1, 10):
+        images[str(n)] = (lambda n=n: strip(str(n), 28, 40, (255, 200, 60, 255), (90, 40, 0, 255)))
+    for name, make in sorted(images.items()):
+        w, h, px = make()
+        path = os.path.join(ui, name + ".png")
+        write_png(path, w, h, px)
+        written.append(path)
+    path = os.path.join(out, "ui", "battle_status.json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(status_layout(), f, indent=1, sort_keys=True)
+        f.write("\n")
+    written.append(path)
+    path = os.path.join(out, "sound", "fight", "attack.wav")
+    click_wav(path)
+    written.append(path)
+    return written
 
 
 if __name__ == "__main__":
