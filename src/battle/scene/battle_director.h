@@ -130,7 +130,9 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
   void executeBuffEventsBeforePropose() override;
   void excutePropose() override;
   void passTurn() override;
-  void showProgress() override {}
+  void showProgress() override {
+    if (auto s = scene()) s->showProgress();
+  }
   void swapPosition(const std::string& side, int fromSlot, int toSlot) override;
   void setPropursal(int place, const json& proposal, bool disabled) override;
 
@@ -144,6 +146,19 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
   /// A one-off effect skeleton of the battle folder at a point of the scene; a missing file
   /// (or a name that is not a plain name) shows nothing. The effect node, or null.
   tw::Node* showHitEffect(const std::string& name, tw::Vec2 point, bool flip);
+
+  // ---- Team skills (battle_director_team_skills.cpp) ----
+  /// The energy bar of the team-skill panel (its x scale shows the crystals' share).
+  void setTeamSkillBar(tw::Node* bar) { teamSkillBar = bar; }
+  void addTeamSkillBtnCtrl(std::shared_ptr<TeamSkillBtnController> ctrl) { teamSkillBtnCtrls.push_back(std::move(ctrl)); }
+  /// The player picked team skill n (1 up): it becomes the battle's selected team skill.
+  void selectTeamSkill(int n);
+  void disableTeamSkillBtns();
+  void hideTeamSkillHinters();
+  /// Shows the team-skill bar at a share (0..1) of its length.
+  void setTeamSkillBarPercent(double share);
+  tw::Node* teamSkillBar = nullptr;
+  std::vector<std::shared_ptr<TeamSkillBtnController>> teamSkillBtnCtrls;
 
   // ---- Time scale ----
   /// TIMESCALE × fast-mode factor (10 while the scene's fast mode is on) × slow-motion factor.

@@ -29,6 +29,8 @@ class BattleSceneOps {
   /// The layer of the turn-order bar (its child "btl_sts_img_hp" holds the heads).
   virtual tw::Node* progressLayer() = 0;
 
+  /// Puts the fighters' heads on the turn-order bar (the battle scene; default: no bar).
+  virtual void showProgress() {}
   /// False: the scene has no skill-name display, and a skill-name record stops the playing.
   virtual bool hasShowCurSkill() const { return true; }
   virtual void showCurSkill(const std::string& skillName, const std::string& iconPath) = 0;
