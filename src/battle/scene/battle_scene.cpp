@@ -191,15 +191,24 @@ void BattleScene::construct(const std::string& backgroundPath) {
   addChild(superRoleFlagLayer, UI_ZORDER + 3);
 }
 
+BattleScene::AvatarFiles BattleScene::avatarFiles(const Fighter& f, const std::string& side) {
+  AvatarFiles out;
+  const std::string name = f.isPart() ? "empty" : f.spineName;
+  // Skeleton names are read in the animation folder (a name may already carry it).
+  const std::string base = name.rfind("anim/", 0) == 0 ? name : "anim/" + name;
+  out.data = base + ".json";
+  out.atlas = base + ".atlas";
+  out.scale = f.role == "boss" ? 1.f : 0.7f;
+  if (!f.weaponSkinName.empty()) out.skinAtlas = "anim/" + f.weaponSkinName + ".atlas";
+  out.turned = turned(name, side);
+  return out;
+}
+
 tw::Node* BattleScene::addAvatar(const std::string& side, int slot, const Fighter& f) {
   const bool part = f.isPart();
-  const std::string name = part ? "empty" : f.spineName;
-  const float scale = f.role == "boss" ? 1.f : 0.7f;
-  const std::string skin = f.weaponSkinName;
-  std::optional<std::string> skinAtlas;
-  if (!skin.empty()) skinAtlas = "anim/" + skin + ".atlas";
-  auto skeleton = SpineUtil_createSkeletonAnimation("anim/" + name + ".json", "anim/" + name + ".atlas", scale, skinAtlas);
-  if (skeleton && turned(name, side)) skeleton->setScale(-1.f);
+  const AvatarFiles files = avatarFiles(f, side);
+  auto skeleton = SpineUtil_createSkeletonAnimation(files.data, files.atlas, files.scale, files.skinAtlas);
+  if (skeleton && files.turned) skeleton->setScale(-1.f);
   auto ac = AvatarController::create(skeleton, fighterLayer_.get());
   ac->role = f.role;
   ac->setSize(f.gridStyle);

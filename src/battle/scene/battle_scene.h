@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -55,6 +56,15 @@ class BattleScene : public tw::Scene, public BattleSceneOps {
   BattleScene();
   ~BattleScene() override;
 
+  /// What an avatar of a fighter is made from on a side: data and atlas files, data scale
+  /// (1 for a boss, else 0.7), the weapon skin's atlas (none for ""), whether it is turned.
+  struct AvatarFiles {
+    std::string data, atlas;
+    float scale = 0.7f;
+    std::optional<std::string> skinAtlas;
+    bool turned = false;
+  };
+  static AvatarFiles avatarFiles(const Fighter& f, const std::string& side);
   void loadTeam(const TeamPtr& team, const std::string& side);
   void loadTeamSkills();
   void loadReportLayer();
