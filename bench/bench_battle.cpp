@@ -48,7 +48,7 @@ int typeId(const char* name) {
   return 0;
 }
 
-struct Spec {
+struct Plan {
   const char* name;
   json attrs;
   std::vector<json> skills;
@@ -58,7 +58,7 @@ struct Spec {
   int buffStage = 0;
 };
 
-std::vector<Spec> leftSpecs(double hpScale) {
+std::vector<Plan> leftPlans(double hpScale) {
   return {
       {"sword", {{"hpMax", 900 * hpScale}, {"pAtk", 105}, {"def", 20}, {"pPen", 5}, {"critical", 10}, {"speed", 101}},
        {skill(60001, 1, 1.0), skill(60002, 2, 0.6, 5), skill(60003, 4, 0.8, 20, 2, "d", "p", "big", 1)}},
@@ -71,7 +71,7 @@ std::vector<Spec> leftSpecs(double hpScale) {
   };
 }
 
-std::vector<Spec> rightSpecs(double hpScale) {
+std::vector<Plan> rightPlans(double hpScale) {
   return {
       {"ogre", {{"hpMax", 1400 * hpScale}, {"pAtk", 70}, {"def", 10}, {"critical", 5}, {"speed", 60}},
        {skill(67001, 1, 1.0), skill(67002, 2, 0.6), nullptr}, "DefUp", 15, 4, Stage.beforePropose},
@@ -85,10 +85,10 @@ std::vector<Spec> rightSpecs(double hpScale) {
   };
 }
 
-TeamPtr makeTeam(const std::string& side, const std::vector<Spec>& specs) {
+TeamPtr makeTeam(const std::string& side, const std::vector<Plan>& plans) {
   auto team = Team::create(side);
   int slot = 1;
-  for (const Spec& s : specs) {
+  for (const Plan& s : plans) {
     auto f = std::make_shared<Fighter>();
     f->name = s.name;
     f->spineName = s.name;
@@ -104,7 +104,7 @@ TeamPtr makeTeam(const std::string& side, const std::vector<Spec>& specs) {
 
 void BM_HeadlessBattleFourAgainstFour(benchmark::State& state) {
   useResources();
-  const auto l = leftSpecs(1), r = rightSpecs(1);
+  const auto l = leftPlans(1), r = rightPlans(1);
   std::uint32_t seed = 1;
   std::int64_t turns = 0;
   for (auto _ : state) {
@@ -122,7 +122,7 @@ BENCHMARK(BM_HeadlessBattleFourAgainstFour)->Unit(benchmark::kMicrosecond);
 // The same battle with the recording director (what the validator and the tests write).
 void BM_RecordedBattleFourAgainstFour(benchmark::State& state) {
   useResources();
-  const auto l = leftSpecs(1), r = rightSpecs(1);
+  const auto l = leftPlans(1), r = rightPlans(1);
   std::uint32_t seed = 1;
   for (auto _ : state) {
     const BattleRecord record = recordHeadlessBattle(makeTeam("left", l), makeTeam("right", r), seed++);
@@ -135,7 +135,7 @@ BENCHMARK(BM_RecordedBattleFourAgainstFour)->Unit(benchmark::kMicrosecond);
 // One turn step (selection, before-proposal stage, action) of a battle whose sides cannot fall.
 void BM_OneTurnStep(benchmark::State& state) {
   useResources();
-  const auto l = leftSpecs(1e6), r = rightSpecs(1e6);
+  const auto l = leftPlans(1e6), r = rightPlans(1e6);
   AiBattleDirector director;
   random_init("1");
   auto battle = Battle::create(makeTeam("left", l), makeTeam("right", r), director);

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "battle/model/battle_rules.h"
 #include "battle_support.h"
 #include "data/roles_model.h"
 #include "platform/sys/mersenne.h"
@@ -372,4 +373,76 @@ TEST_F(BattleTest, ProposalControlsLeastForms) {
   EXPECT_EQ(battle->selectedPropursals, json::array());
   battle->resetTeamSkillCD("left");
   EXPECT_EQ(tw::MersenneRandom::getInstance().draws(), drawsBefore);
+}
+
+namespace {
+
+// Plays the turn chain the way a shown director does, at once: the before-proposal playback
+// proceeds to the action, an action's playback to nextFight.
+class ChainDirector : public CountingDirector {
+ public:
+  void executeBuffEventsBeforePropose() override {
+    CountingDirector::executeBuffEventsBeforePropose();
+    battle()->proceedAfterRoundBuff();
+  }
+  void excutePropose() override {
+    CountingDirector::excutePropose();
+    battle()->nextFight();
+  }
+  void passTurn() override {
+    CountingDirector::passTurn();
+    battle()->nextFight();
+  }
+};
+
+}  // namespace
+
+TEST_F(BattleTest, AShownTurnChainAndAHeadlessRunFightTheSameBattle) {
+  for (const char* name : {"four_against_four.json", "charge.json", "intervene.json"}) {
+    SCOPED_TRACE(name);
+    const json fixture = readFixture(name);
+    auto [l1, r1] = fixtureTeams(fixture);
+    random_init(99);
+    CountingDirector headless;
+    auto first = Battle::create(l1, r1, headless);
+    const BattleOutcome outcome = first->runHeadless();
+    const auto headlessDraws = tw::MersenneRandom::getInstance().draws();
+
+    auto [l2, r2] = fixtureTeams(fixture);
+    random_init(99);
+    ChainDirector shown;
+    auto second = Battle::create(l2, r2, shown);
+    second->beforeBattle();
+    ASSERT_TRUE(second->finished());
+    EXPECT_EQ(second->outcome(), outcome);
+    EXPECT_EQ(second->actCnt, first->actCnt);
+    EXPECT_EQ(tw::MersenneRandom::getInstance().draws(), headlessDraws);
+    EXPECT_EQ(shown.handOvers, headless.handOvers) << "one hand-over per action in both modes";
+    EXPECT_EQ(shown.wins + shown.failures, 1);
+    EXPECT_EQ(linesStarting(shown.text(), "showProgress").size(), 1u);
+  }
+}
+
+TEST_F(BattleTest, TheSuperActionPassGivesEachHeroItsSkillOnce) {
+  auto hero = handFighter(*left, 1, "H", {{"hpMax", 500}, {"pAtk", 30}, {"speed", 50}},
+                          {skill(61001, 4, 1.0), nullptr, nullptr});
+  hero->role = "cat";
+  hero->skills[0]["skillClass"] = 8;
+  handFighter(*right, 1, "M", {{"hpMax", 500}, {"speed", 40}}, {skill(61002, 1, 1.0), nullptr, nullptr});
+  CountingDirector director;
+  auto battle = Battle::create(left, right, director);
+  battle->nextSuperAction();  // the hero, at the head
+  EXPECT_TRUE(battle->isTriggerSuperCombo());
+  EXPECT_EQ(director.stages.back(), BattleStageText::ActionEnd);
+  EXPECT_EQ(std::count(director.stages.begin(), director.stages.end(), BattleStageText::SuperProposing), 1);
+  EXPECT_EQ(linesStarting(director.text(), "superHitEvent left:1:H [attack] [skill61001]").size(), 1u);
+  EXPECT_EQ(director.handOvers, 1);
+  battle->nextSuperAction();  // the monster: no hero, the turn passes on
+  EXPECT_EQ(linesStarting(director.text(), "passTurn").size(), 1u);
+  EXPECT_EQ(battle->superActCnt, 2);
+  battle->nextSuperAction();  // the pass is over
+  EXPECT_EQ(battle->superActCnt, 0);
+  EXPECT_EQ(director.handOvers, 3);
+  EXPECT_TRUE(satisfyCondition(json::array(), *hero, json::array()));
+  EXPECT_FALSE(satisfyCondition({{{"type", 1}}}, *hero, json::array()));
 }

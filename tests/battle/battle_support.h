@@ -114,24 +114,24 @@ inline int stageOf(const json& name) {
 }
 
 /// One fighter of a fixture side.
-inline FighterPtr fixtureFighter(Team& team, int slot, const json& spec) {
+inline FighterPtr fixtureFighter(Team& team, int slot, const json& entry) {
   FighterPtr f;
-  if (spec.contains("hero")) {
-    f = Fighter::createFromRole(spec["hero"], team, slot, json::object());
-  } else if (spec.contains("monster")) {
-    f = Fighter::createFromMonsterId(spec["monster"], team, slot, spec.value("level", json(1)));
+  if (entry.contains("hero")) {
+    f = Fighter::createFromRole(entry["hero"], team, slot, json::object());
+  } else if (entry.contains("monster")) {
+    f = Fighter::createFromMonsterId(entry["monster"], team, slot, entry.value("level", json(1)));
   } else {
     std::vector<json> skills;
-    for (const json& s : spec.value("skills", json::array())) skills.push_back(s);
-    f = handFighter(team, slot, spec.value("name", "f" + std::to_string(slot)), spec.value("attrs", json::object()),
-                    skills, spec.value("gridStyle", 1), spec.value("part", false));
-    if (spec.contains("lv")) f->lv = spec["lv"].get<int>();
-    if (spec.contains("role")) f->role = spec["role"].get<std::string>();
-    if (spec.contains("weaponType")) f->weaponType = spec["weaponType"].get<std::string>();
+    for (const json& s : entry.value("skills", json::array())) skills.push_back(s);
+    f = handFighter(team, slot, entry.value("name", "f" + std::to_string(slot)), entry.value("attrs", json::object()),
+                    skills, entry.value("gridStyle", 1), entry.value("part", false));
+    if (entry.contains("lv")) f->lv = entry["lv"].get<int>();
+    if (entry.contains("role")) f->role = entry["role"].get<std::string>();
+    if (entry.contains("weaponType")) f->weaponType = entry["weaponType"].get<std::string>();
   }
   if (!f) return f;
-  if (spec.contains("hp")) f->hp = spec["hp"].get<double>();
-  for (const json& b : spec.value("buffs", json::array()))
+  if (entry.contains("hp")) f->hp = entry["hp"].get<double>();
+  for (const json& b : entry.value("buffs", json::array()))
     f->addBuff(buff(b.at("type").get<std::string>(), b.value("value", 0.0), b.value("counter", -1.0),
                     stageOf(b.value("stage", json("beforePropose"))), b.value("priority", 1.0)));
   return f;
@@ -143,7 +143,7 @@ inline std::pair<TeamPtr, TeamPtr> fixtureTeams(const json& fixture) {
   auto right = Team::create("right");
   for (auto [team, key] : {std::pair{left, "left"}, std::pair{right, "right"}}) {
     const json side = fixture.value(key, json::object());
-    for (const auto& [slot, spec] : side.items()) fixtureFighter(*team, std::stoi(slot), spec);
+    for (const auto& [slot, entry] : side.items()) fixtureFighter(*team, std::stoi(slot), entry);
   }
   return {left, right};
 }

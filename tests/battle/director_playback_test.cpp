@@ -439,5 +439,36 @@ TEST_F(PlaybackTest, AnActorKilledByItsOwnHitStillHandsOn) {
   EXPECT_EQ(director->runningHits(), 0u);
 }
 
+TEST_F(PlaybackTest, APartsNumberStandsAtItsStatusPlaceInTheBody) {
+  auto left = Team::create("left"), right = Team::create("right");
+  fighter(*left, 1);
+  auto body = fighter(*right, 1);
+  auto part = fighter(*right, 2);
+  part->mid = "2001";
+  random_init("part");
+  auto battle = Battle::create(left, right, *director);
+  auto bodyAc = avatar("right", 1, "anim/fight_monster");
+  auto partAc = avatar("right", 2, "anim/fight_monster");
+  partAc->isPart = true;
+  partAc->majorAc = bodyAc;
+  auto place = tw::Node::create();
+  place->setPosition(30, 40);
+  bodyAc->container->addChild(place, 0, "2001statusLayout");
+  auto loss = hp("right", 2, -10);
+  loss->data->part = true;
+  director->executeSubEvents(nullptr, {loss});
+  tw::Node* number = bodyAc->container->getChildByName("battle_number");
+  ASSERT_TRUE(number);
+  expectAt(number->getPosition(), {30, 40});
+  right->fighters.erase(2);
+  director->executeSubEvents(nullptr, {loss});
+  int numbersAtOrigin = 0;
+  for (const auto& c : bodyAc->container->getChildren())
+    if (c->getName() == "battle_number" && c->getPosition() == tw::Vec2{}) ++numbersAtOrigin;
+  EXPECT_EQ(numbersAtOrigin, 1) << "a part no longer in its team: the container's origin";
+  (void)body;
+  (void)battle;
+}
+
 }  // namespace
 

@@ -204,8 +204,7 @@ void Battle::doAction() {
     director_->passTurn();
     return;
   }
-  const json copy = *skill;
-  if (useSkill(attacker, copy)) director_->excutePropose();
+  if (useSkill(attacker, *skill)) director_->excutePropose();
   else director_->passTurn();
 }
 
@@ -260,6 +259,7 @@ BattleOutcome Battle::runHeadless() {
 // ---- Buff walk ----
 
 void Battle::processBuffForOneStage(Fighter& f, int stage) {
+  if (f.buffList->empty()) return;
   ScopedBattle scope(this, director_);
   if (f.hp <= 0 && !f.checkBuffExisting(BuffType::Revive)) return;
   const std::shared_ptr<BuffList> walked = f.buffList;
@@ -337,10 +337,9 @@ void Battle::doSuperAction(const FighterPtr& fighter) {
     director_->passTurn();
     return;
   }
-  const json copy = *skill;
   curRoundTriggerSuper = true;
   processTriggers(*fighter, nullptr, Stage.beforeSuperCombo);
-  const bool recorded = useSkill(fighter, copy);
+  const bool recorded = useSkill(fighter, *skill);
   processTriggers(*fighter, nullptr, Stage.afterSuperCombo);
   if (recorded) director_->excutePropose();
   else director_->passTurn();

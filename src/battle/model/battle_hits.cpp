@@ -26,15 +26,22 @@ enum class TriggerMode { OwnFlag, OnlyActive, AllAsActive };
 // The hit entry's triggers of the stage; they count on the action's copy of the skill.
 void runHitTriggers(Fighter& attacker, Fighter* target, int stage, const json& hit, TriggerMode mode) {
   if (!hit.is_object()) return;
-  const json triggers = jf::get(hit, "triggers", json::array());
-  if (!triggers.is_array()) return;
-  const json targetRecord = target ? json{{"name", target->name}} : json(nullptr);
-  for (json trigger : triggers) {
-    if (!trigger.is_object() || jf::wholeAt(trigger, "stage", -1) != stage) continue;
-    const bool active = jf::flagAt(trigger, "isActive");
+  auto list = hit.find("triggers");
+  if (list == hit.end() || !list->is_array() || list->empty()) return;
+  for (const json& entry : *list) {
+    if (!entry.is_object() || jf::wholeAt(entry, "stage", -1) != stage) continue;
+    const bool active = jf::flagAt(entry, "isActive");
     if (mode == TriggerMode::OnlyActive && !active) continue;
+    json trigger = entry;
+    const json targetRecord = target ? json{{"name", target->name}} : json(nullptr);
     ::processTrigger(attacker, targetRecord, trigger, mode == TriggerMode::OwnFlag ? active : true);
   }
+}
+
+// A text field compared in place (no copy).
+bool textIs(const json& record, const char* key, const char* value) {
+  auto it = record.find(key);
+  return it != record.end() && it->is_string() && it->get_ref<const std::string&>() == value;
 }
 
 // The fighter's own skill record of that id (its skillNumberLimit counts down there).
@@ -140,7 +147,8 @@ bool Battle::useSkill(const FighterPtr& attackerPtr, const json& skillIn) {
   if (json* own = ownSkill(attacker, jf::get(skillIn, "id")); own && own->contains("skillNumberLimit") &&
                                                               (*own)["skillNumberLimit"].is_number())
     (*own)["skillNumberLimit"] = jf::number(jf::num((*own)["skillNumberLimit"]) - 1);
-  const json skill = skillIn;
+  // The action reads the record in place: nothing changes a fighter's skills while it acts.
+  const json& skill = skillIn;
   const long long need = jf::wholeAt(skill, "chargeLv");
   const std::string animation = jf::textAt(skill, "spineAnim");
 
@@ -168,12 +176,14 @@ bool Battle::useSkill(const FighterPtr& attackerPtr, const json& skillIn) {
   processTriggers(attacker, nullptr, Stage.beforeSkill);
 
   // 4. Strikes, all with the first hit entry.
-  const json hits = jf::get(skill, "hits", json::array());
-  if (!hits.is_array() || hits.empty() || !hits[0].is_object()) return false;
+  auto hitsAt = skill.find("hits");
+  if (hitsAt == skill.end() || !hitsAt->is_array() || hitsAt->empty() || !(*hitsAt)[0].is_object()) return false;
+  const json& hits = *hitsAt;
   const json& hit = hits[0];
   const long long hitTimes = std::max<long long>(1, jf::wholeAt(skill, "hitTimes", 1));
-  const std::string atkType = jf::textAt(skill, "atkType") == "m" ? "m" : "p";
-  const std::string skillType = jf::textAt(skill, "skillType", "d");
+  static const std::string kPressure = "m", kPhysical = "p", kHurt = "d";
+  const std::string& atkType = textIs(skill, "atkType", "m") ? kPressure : kPhysical;
+  const std::string skillType = skill.contains("skillType") ? jf::textAt(skill, "skillType", "d") : kHurt;
   const long long skillClass = jf::wholeAt(skill, "skillClass");
   const bool isSuper = skillClass == 8 || skillClass == 9;
   const bool numbered = animation.find("_%d") != std::string::npos;

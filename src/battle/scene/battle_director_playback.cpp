@@ -627,7 +627,8 @@ void BattleDirector::showNumber(const AvatarPtr& ac, const std::string& side, in
     at = {};
     FighterPtr f = fighterAt(side, slot);
     tw::Node* mark = nullptr;
-    if (f && ac->container) mark = ac->container->getChildByName(f->mid.dump() + "statusLayout");
+    const std::string id = f ? (f->mid.is_string() ? f->mid.get<std::string>() : f->mid.dump()) : "";
+    if (f && ac->container) mark = ac->container->getChildByName(id + "statusLayout");
     if (f && mark) at = mark->getPosition();
     box = ac->container ? ac->container.get() : box;
   }

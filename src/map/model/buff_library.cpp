@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/random.h"
 #include "core/utils.h"
@@ -360,7 +363,43 @@ json newBuff(double priority, double counter, double v, int effectStg, const jso
           {"value", jf::number(v)},     {"effectStg", effectStg},          {"const", json::array()}};
 }
 
-std::string getBuffTypeName(const json& buff) { return rowText(buff, "name"); }
+namespace {
+
+// Names of the type rows by whole-number id, for the dictionary they were read from: the cache
+// holds that dictionary, so a reloaded table (a new dictionary) is never mistaken for it. The
+// fighter's status checks ask for names many times a hit.
+struct TypeNameCache {
+  std::shared_ptr<const json> dictionary;
+  std::vector<std::optional<std::string>> names;
+};
+
+const std::string* cachedTypeName(const json& buff) {
+  if (!buff.is_object()) return nullptr;
+  auto it = buff.find("buffType");
+  if (it == buff.end() || !it->is_number_integer()) return nullptr;
+  const long long id = it->get<long long>();
+  if (id < 0 || id > 4096) return nullptr;
+  BuffTypeConf& table = BuffTypeConf::shared();
+  if (!table.isLoaded()) return nullptr;
+  static TypeNameCache cache;
+  std::shared_ptr<const json> dict = table.dictionary();
+  if (!dict) return nullptr;
+  if (cache.dictionary != dict) {
+    cache.dictionary = std::move(dict);
+    cache.names.clear();
+  }
+  const auto slot = static_cast<std::size_t>(id);
+  if (slot >= cache.names.size()) cache.names.resize(slot + 1);
+  if (!cache.names[slot]) cache.names[slot] = rowText(buff, "name");
+  return &*cache.names[slot];
+}
+
+}  // namespace
+
+std::string getBuffTypeName(const json& buff) {
+  if (const std::string* name = cachedTypeName(buff)) return *name;
+  return rowText(buff, "name");
+}
 
 std::pair<std::string, std::string> getBuffText(const json& buff) {
   return {rowText(buff, "showText"), rowText(buff, "displayText")};
