@@ -77,7 +77,8 @@ def main():
         "team_skill_bg": lambda: blob(100, (60, 80, 120, 230), (20, 30, 60, 230)),
         "team_skill_high_light": lambda: blob(104, (255, 255, 200, 0), (255, 240, 120, 220)),
         "battle_select_big_bg": lambda: rect(150, 190, (255, 240, 120, 60), (255, 220, 80, 255)),
-        "report_arrow": lambda: star(20, (255, 220, 80, 255)),
+        "battle_report_arrow": lambda: star(20, (255, 220, 80, 255)),
+        "actionList": lambda: rect(260, 26, (40, 20, 20, 150), (200, 120, 90, 200)),
         "progress_bar": lambda: rect(700, 24, (30, 30, 40, 220), (200, 180, 120, 255)),
         "btn_accelerate": lambda: rect(80, 50, (60, 90, 150, 240), (200, 220, 255, 255)),
         "accelerate_mark": lambda: star(40, (255, 230, 90, 255)),
@@ -111,9 +112,11 @@ def main():
         panel("mnn_pnl_skill_bg_1", (40, 0), (300, 100)),
     ]))
     write_json(os.path.join(out, "ui", "minion_status.json"), minion)
-    report = layout(panel("Panel_report", (0, 290), (220, 320), [
-        image("rpt_img_bg", (0, 0), "ui/battle/report_bg.png", anchor=[0, 0]),
-        image("rpt_img_arrow", (10, 300), "ui/battle/report_arrow.png", anchor=[0.5, 0.5]),
+    # The action list: drawn at half its layout width (the scene's list sits on the left).
+    report = layout(panel("Panel_report", (0, 0), (440, 420), [
+        image("Image_1", (0, 0), "ui/battle/report_bg.png", anchor=[0, 0]),
+        {"kind": "ScrollView", "name": "scrollView", "position": [0, 110], "size": [220, 300],
+         "direction": "vertical", "innerSize": [220, 300]},
     ]))
     write_json(os.path.join(out, "ui", "battle_report.json"), report)
     written += [os.path.join(out, "ui", n) for n in ("battle_progress.json", "minion_status.json", "battle_report.json")]

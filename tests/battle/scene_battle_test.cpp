@@ -296,22 +296,81 @@ TEST_F(SceneTest, TheHeadsStandOnTheBarInActionOrder) {
 }
 
 TEST_F(SceneTest, TheActionList) {
+  auto actor = std::make_shared<Fighter>();
+  actor->name = "大剑喵";
+  actor->teamSide = "left";
+  actor->hp = 10;
+  actor->skills = {json{{"name", "一"}}, json{{"name", "二"}}, json{{"name", "三"}}};
+  auto bare = std::make_shared<Fighter>();
+  bare->name = "史莱姆";
+  bare->teamSide = "right";
+  bare->hp = 10;
+  auto part = std::make_shared<Fighter>();
+  part->name = "左手";
+  part->role = "boss_part";
+  part->teamSide = "right";
+  part->hp = 10;
+  struct Case {
+    FighterPtr who;
+    int round;
+    int type;
+    const char* skill;
+  };
+  const Case cases[] = {{actor, 3, 1, "三"}, {actor, 4, 1, "一"}, {actor, 6, 1, "三"}, {actor, 5, 1, "二"},
+                        {bare, 1, 1, BattleReportLayer::kCommonAttack}, {part, 2, 2, ""}};
   auto list = BattleReportLayer::create();
+  auto stage = tw::Scene::create();
+  stage->addChild(list);
+  dir()->runWithScene(stage);
   list->move();
-  EXPECT_TRUE(list->rows().empty());
-  list->report({{"a", BattleReportLayer::kCommonAttack}, {"b", "火球"}, {"a", "斩击"}, {"part", ""}});
-  EXPECT_EQ(BattleReportLayer::rowText(list->rows()[3]), "part");
-  list->removeItem("a");
-  ASSERT_EQ(list->rows().size(), 3u);
-  EXPECT_EQ(list->rows()[1].skill, "斩击") << "the second row of a name held twice stays";
-  list->markDead("b");
-  EXPECT_FALSE(list->rows()[0].grey);
-  list->report(list->rows());
-  EXPECT_TRUE(list->rows()[0].grey) << "grey from the next report";
+  EXPECT_EQ(list->nowId, 1) << "move on an empty list does nothing";
+  EXPECT_FALSE(list->arrow->isVisible());
+  for (const Case& c : cases) {
+    list->loadActSequence({c.who, actor}, c.round);
+    const auto& row = list->data.back();
+    EXPECT_EQ(row.type, c.type) << c.round;
+    EXPECT_EQ(row.skillName, c.skill) << c.round;
+    EXPECT_EQ(row.layer->getChildByName("text3") != nullptr, c.type == 1);
+  }
+  // A boss part with a skill for the round names it.
+  part->skills = {json{{"name", "拍击"}}};
+  list->loadActSequence({part}, 1);
+  EXPECT_EQ(list->data.back().type, 1);
+  EXPECT_EQ(list->data.back().skillName, "拍击");
+  // Rows stack down from the top.
+  EXPECT_FLOAT_EQ(list->data[1].layer->getPositionY() - list->data[0].layer->getPositionY(), -BattleReportLayer::ITEM_HEIGHT);
+  // A death greys every row of the fighter at the next report, not before.
+  auto* name = list->data[0].layer->getChildByName("text1");
+  EXPECT_EQ(name->getColor().r, 131);
+  actor->hp = 0;
+  EXPECT_EQ(name->getColor().r, 131);
   list->move();
-  EXPECT_EQ(list->rows().size(), 2u);
+  EXPECT_EQ(name->getColor().r, 130);
+  EXPECT_EQ(list->data[0].layer->getChildByName("text3")->getColor().g, 130);
+  EXPECT_TRUE(list->arrow->isVisible()) << "the first act shows the arrow where it stands";
+  const float home = list->arrow->getPositionY();
+  list->move();
+  run(0.2);
+  EXPECT_FLOAT_EQ(list->arrow->getPositionY(), home - BattleReportLayer::ITEM_HEIGHT);
   list->clear();
-  EXPECT_TRUE(list->rows().empty());
+  EXPECT_TRUE(list->data.empty());
+  EXPECT_FALSE(list->arrow->isVisible());
+  EXPECT_EQ(list->lastId, 0);
+  list->loadActSequence({bare}, 1);
+  EXPECT_EQ(list->data.front().id, 1);
+  // The selection table.
+  list->initReportScrollView();
+  list->addItem("a", "火球");
+  list->addItem("b", "斩击");
+  list->addItem("c", "火球");
+  list->removeItem("火球");
+  ASSERT_EQ(list->selectData.size(), 1u);
+  EXPECT_EQ(list->selectData[0].roleName, "b");
+  list->removeItem("none");
+  EXPECT_EQ(list->selectData.size(), 1u);
+  EXPECT_EQ(list->_skillView->numberOfCells(), 1u);
+  list->resetTableView();
+  EXPECT_EQ(list->_skillView->numberOfCells(), 0u);
 }
 
 }  // namespace
