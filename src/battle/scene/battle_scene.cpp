@@ -564,6 +564,7 @@ void BattleScene::loadRoundCounter() {
   now->setAnchorPoint(tw::Vec2{1, 0});
   now->setPosition(tw::Vec2{45, 10});
   bg->addChild(now, 0, "round_now");
+  if (director) director->roundCounter = now.get();
   auto of = tw::Label::create("/30", uikit::fontOrDefault("ui/fonts/cusong.ttf"), 22);
   of->setAnchorPoint(tw::Vec2{0, 0});
   of->setPosition(tw::Vec2{46, 10});

@@ -81,7 +81,14 @@ class BattleScene : public tw::Scene, public BattleSceneOps {
   void hideSuperRoleFlag(float duration, Callback done) override;
   void moveCamera(float duration, tw::Vec2 point, float scale, Callback done) override;
   void resetCamera(float duration, Callback done) override;
-  void showRound(int round, Callback done);
+  void showRound(int round, Callback done) override;
+  BattleReportLayer* reportList() override { return reportLayer.get(); }
+  /// The proposal panel's hero heads: nothing opens the panel, so these only mark the place.
+  void showRoleHead() override { roleHeadShown = true; }
+  void hideRoleHead() override { roleHeadShown = false; }
+  void runRoleHeadAnim(int place) override { roleHeadPlace = place; }
+  bool roleHeadShown = false;
+  int roleHeadPlace = 0;
   /// The round text as the round font writes it ("()" and the digits of the table).
   static std::string roundText(int round);
   void loadRoundCounter();

@@ -13,6 +13,7 @@
 namespace tw {
 class Node;
 }
+class BattleReportLayer;
 
 class BattleSceneOps {
  public:
@@ -31,6 +32,17 @@ class BattleSceneOps {
 
   /// Puts the fighters' heads on the turn-order bar (the battle scene; default: no bar).
   virtual void showProgress() {}
+  /// The round announcement (default: none, the callback runs at once).
+  virtual void showRound(int round, Callback done) {
+    (void)round;
+    if (done) done();
+  }
+  /// The action list (default: none).
+  virtual BattleReportLayer* reportList() { return nullptr; }
+  /// The hero heads of the proposal panel (default: none).
+  virtual void showRoleHead() {}
+  virtual void hideRoleHead() {}
+  virtual void runRoleHeadAnim(int place) { (void)place; }
   /// False: the scene has no skill-name display, and a skill-name record stops the playing.
   virtual bool hasShowCurSkill() const { return true; }
   virtual void showCurSkill(const std::string& skillName, const std::string& iconPath) = 0;
