@@ -67,7 +67,9 @@ std::shared_ptr<BattleScene> battleScene() {
   Director::getInstance()->runWithScene(scene);
   TIMESCALE = 1;
   scene->toggleAccelerate();
-  for (int i = 0; i < 240; ++i) Director::getInstance()->step(1 / 60.f);
+  for (int i = 0; i < 90; ++i) Director::getInstance()->step(1 / 60.f);
+  if (Director::getInstance()->getRunningScene() != scene.get() || scene->battle->finished())
+    std::fprintf(stderr, "the battle is no longer on screen\n");
   return scene;
 }
 
@@ -81,9 +83,12 @@ void BM_BattleBareFrame(benchmark::State& state) {
   }
 }
 
-void BM_BattleFrame(benchmark::State& state) {
+// A frame with the clock moving 1/60 s between frames; with `cache` off every frame is drawn
+// in full (with it on, an unchanged frame is shown again from the frame cache).
+void battleFrames(benchmark::State& state, bool cache) {
   World& w = world();
   auto scene = battleScene();
+  w.gl->setFrameCacheEnabled(cache);
   RenderQueue q;
   for (auto _ : state) {
     state.PauseTiming();
@@ -93,10 +98,14 @@ void BM_BattleFrame(benchmark::State& state) {
     w.gl->presentToWindow(1334, 750);
     glFinish();
   }
+  state.counters["battle_running"] = scene->battle->finished() ? 0 : 1;
   state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
   state.counters["draw_calls"] = static_cast<double>(w.gl->stats().drawCalls);
+  w.gl->setFrameCacheEnabled(true);
   Director::getInstance()->reset();
 }
+void BM_BattleFrame(benchmark::State& s) { battleFrames(s, true); }
+void BM_BattleFrame_NoCache(benchmark::State& s) { battleFrames(s, false); }
 
 void BM_BattleCpu(benchmark::State& state) {
   auto scene = battleScene();
@@ -115,5 +124,6 @@ void BM_BattleCpu(benchmark::State& state) {
 
 BENCHMARK(BM_BattleBareFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BattleFrame_NoCache)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BattleCpu)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
