@@ -19,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_ui_images import render, write_png  # noqa: E402
-from make_fight_art import blob, star, rect, strip, fnt_text, effect, BURST  # noqa: E402
+from make_fight_art import blob, star, rect, strip, fnt_text, effect, click_wav, BURST  # noqa: E402
 from layout_widgets import panel, image, layout  # noqa: E402
 
 
@@ -87,6 +87,7 @@ def main():
         "minion_energy_slot": lambda: rect(200, 16, (20, 20, 20, 230), (160, 160, 160, 255)),
         "minion_energy": lambda: rect(196, 12, (250, 200, 60, 255)),
         "report_bg": lambda: rect(220, 300, (0, 0, 0, 110)),
+        "btn_ready": lambda: blob(110, (255, 220, 90, 255), (200, 90, 20, 255)),
     }
     for name, make in sorted(images.items()):
         w, h, px = make()
@@ -149,6 +150,29 @@ def main():
     with open(os.path.join(out, "anim", "empty.atlas"), "w", encoding="utf-8") as f:
         f.write("# empty: a body part draws nothing of its own\n")
     written += [os.path.join(out, "anim", "empty.json"), os.path.join(out, "anim", "empty.atlas")]
+
+    # The go button's timer and sound.
+    skeleton_files(frames, "motion_btn", blob(130, (255, 255, 255, 0), (255, 230, 120, 200)), 10.0,
+                   [{"time": 0, "scale": 1, "alpha": 1}, {"time": 10.0, "scale": 1, "alpha": 0.2}], written)
+    wav = os.path.join(out, "sound", "ui", "motion_btn.wav")
+    click_wav(wav, 880, 0.1)
+    written.append(wav)
+    # The super-skill flags of the heroes (role ids 1 to 9): a pennant in the hero's colour.
+    flags = os.path.join(out, "icon", "role")
+    os.makedirs(flags, exist_ok=True)
+    for rid in range(1, 10):
+        hue = [(220, 70, 60), (70, 170, 90), (130, 80, 200), (230, 170, 50), (60, 140, 220),
+               (200, 90, 160), (90, 190, 190), (160, 120, 70), (120, 120, 140)][rid - 1]
+        def pennant(x, y, hue=hue):
+            if x < 20 and 10 <= y:
+                return (90, 60, 30, 255)
+            if 20 <= x < 200 and 10 <= y < 150 and y - 10 < 140 - (x - 20) * 0.3:
+                edge = y < 16 or x > 194 or y - 10 > 134 - (x - 20) * 0.3
+                return (255, 240, 200, 255) if edge else hue + (255,)
+            return None
+        path = os.path.join(flags, "battle_role_flag_%d.png" % rid)
+        write_png(path, 200, 240, render(200, 240, pennant))
+        written.append(path)
 
     bg = os.path.join(out, "map", "battlebg", "battlebg_playbackground_1.png")
     os.makedirs(os.path.dirname(bg), exist_ok=True)

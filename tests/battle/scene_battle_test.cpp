@@ -8,6 +8,7 @@
 
 #include "battle/scene/battle_report_layer.h"
 #include "platform/render/label.h"
+#include "platform/render/texture.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/sys/mersenne.h"
 #include "platform/ui/ui.h"
@@ -110,6 +111,20 @@ TEST_F(SceneTest, TheConstructionNamesItsNodes) {
   auto later = sceneOf("four_against_four.json", 3);
   EXPECT_EQ(later->background, "map/battlebg/map_10101.png");
   BATTLE_BACKGROUND_PATH = "map/battlebg/battlebg_playbackground_1.png";
+}
+
+TEST_F(SceneTest, EnteringDropsTheMapsTextures) {
+  auto& cache = tw::TextureCache::getInstance();
+  cache.addTexture("res/map/held.png", cache.addImage("ui/battle/battle_pos_bg.png"));
+  auto held = cache.getTextureForKey("res/map/held.png");
+  cache.addImage("ui/battle/minion_panel.png");
+  ASSERT_NE(cache.getCachedTextureInfo().find("minion_panel"), std::string::npos);
+  auto scene = sceneOf("four_against_four.json", 3);
+  dir()->runWithScene(scene);
+  run(0.1);
+  EXPECT_FALSE(cache.getTextureForKey("res/map/held.png")) << "a map texture goes even while held";
+  EXPECT_EQ(cache.getCachedTextureInfo().find("minion_panel"), std::string::npos) << "an unused texture goes";
+  EXPECT_TRUE(held);
 }
 
 TEST_F(SceneTest, TeamsAreDrawnInThreePasses) {
@@ -371,6 +386,46 @@ TEST_F(SceneTest, TheActionList) {
   EXPECT_EQ(list->_skillView->numberOfCells(), 1u);
   list->resetTableView();
   EXPECT_EQ(list->_skillView->numberOfCells(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace scenetest;
+
+// Every file the scene, its action list and the player side name ships, and every widget
+// name they look up is in its layout.
+TEST_F(SceneTest, TheShippedFilesAndNames) {
+  const char* files[] = {
+      "ui/battle/border_fighting_card_d.png", "ui/battle/battle_pos_bg.png",
+      "ui/battle/bg_fighting_skillmessage.png", "ui/battle/bg_fighting_skill.png",
+      "ui/battle/bg_fighting_head.png",        "ui/battle/round_bg.png",
+      "ui/battle/team_skill_bg.png",           "ui/battle/team_skill_high_light.png",
+      "ui/battle/battle_select_big_bg.png",    "ui/battle/battle_report_arrow.png",
+      "ui/battle/actionList.png",              "ui/battle/btn_ready.png",
+      "ui/fonts/round.fnt",                    "anim/battle/battle_start.json",
+      "anim/battle/battle_start.atlas",        "frame_anim/effect_link_start.json",
+      "frame_anim/effect_link.json",           "frame_anim/effect_skill_text.json",
+      "frame_anim/motion_btn.json",            "anim/empty.json",
+      "music/map_xiliu_battle_loop.mp3",       "map/battlebg/battlebg_playbackground_1.png",
+      "sound/ui/button.wav",                   "sound/ui/motion_btn.wav",
+      "ui/battle_progress.json",               "ui/minion_status.json",
+      "ui/battle_report.json",                 "icon/role/battle_role_flag_1.png",
+  };
+  for (const char* f : files) EXPECT_TRUE(tw::Files::instance().exists(f)) << f;
+  tw::ui::LookupCollector lookups;
+  auto [l, r] = battletest::fixtureTeams(battletest::readFixture("heroes_vs_two_slot_body.json"));
+  auto minion = std::make_shared<Fighter>();
+  minion->spineName = "none";
+  minion->curPosition = 5;
+  l->setAttendant(minion);
+  l->teamSkills = {json{{"id", 1}, {"icon", "ui/battle/team_skill_bg.png"}}};
+  random_init(4);
+  auto scene = BattleScene::create(l, r);
+  scene->loadTeamSkills();
+  scene->reportLayer->initReportScrollView();
+  EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
 }
 
 }  // namespace

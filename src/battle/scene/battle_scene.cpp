@@ -428,7 +428,7 @@ void BattleScene::showProgress() {
     frame->setScale(0.7f);
     const tw::Size fs = frame->getContentSize();
     const std::string iconPath = !f->clazzIcon.empty() ? f->clazzIcon : f->icon;
-    if (auto icon = tw::Sprite::create(iconPath)) {
+    if (auto icon = iconPath.empty() ? nullptr : tw::Sprite::create(iconPath)) {
       const float iw = icon->getContentSize().width;
       if (iw > 0) icon->setScale((fs.width - 12) / iw);
       icon->setPosition(tw::Vec2{fs.width / 2 + 1, fs.height / 2 + 2});
