@@ -308,6 +308,16 @@ TEST_F(SceneTest, TheHeadsStandOnTheBarInActionOrder) {
   for (const auto& f : scene->battle->actSequence)
     if (f && bar->getChildByName(f->teamSide + std::to_string(f->pos) + "_head")) ++heads;
   EXPECT_EQ(heads, 8u);
+  // The heads follow the order the turn step hands over.
+  std::vector<FighterPtr> seq(scene->battle->actSequence.rbegin(), scene->battle->actSequence.rend());
+  scene->advanceProgress(seq);
+  run(0.3);
+  const float width = bar->getContentSize().width;
+  for (size_t i = 0; i < seq.size(); ++i) {
+    auto* h = bar->getChildByName(seq[i]->teamSide + std::to_string(seq[i]->pos) + "_head");
+    ASSERT_TRUE(h) << i;
+    EXPECT_NEAR(h->getPositionX(), static_cast<float>(i) / static_cast<float>(seq.size()) * width, 0.5f) << i;
+  }
 }
 
 TEST_F(SceneTest, TheActionList) {

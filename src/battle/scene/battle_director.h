@@ -138,6 +138,9 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
   void showProgress() override {
     if (auto s = scene()) s->showProgress();
   }
+  void advanceProgress(const std::vector<FighterPtr>& actSequence) override {
+    if (auto s = scene()) s->advanceProgress(actSequence);
+  }
   void swapPosition(const std::string& side, int fromSlot, int toSlot) override;
   void setPropursal(int place, const json& proposal, bool disabled) override;
 

@@ -439,6 +439,24 @@ void BattleScene::showProgress() {
   }
 }
 
+void BattleScene::advanceProgress(const std::vector<FighterPtr>& seq) {
+  if (roundCounter && battle) updateRoundCounter(battle->actCnt);
+  tw::Node* bar = progressLayer_ ? progressLayer_->findChildByName("btl_sts_img_hp") : nullptr;
+  if (!bar || seq.empty()) return;
+  const float n = static_cast<float>(seq.size());
+  const float width = bar->getContentSize().width;
+  int i = 0;
+  for (const FighterPtr& f : seq) {
+    ++i;
+    if (!f) continue;
+    tw::Node* head = bar->getChildByName(f->teamSide + std::to_string(f->pos) + "_head");
+    if (!head) continue;
+    head->stopAllActions();
+    head->runAction(tw::MoveTo::create(0.2f, tw::Vec2{(i - 1) / n * width, 12}));
+    head->setLocalZOrder(100 + i);
+  }
+}
+
 void BattleScene::showCurSkill(const std::string& skillName, const std::string& iconPath) {
   if (!currentSkillName_) return;
   skillText->setString(skillName);

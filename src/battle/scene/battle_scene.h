@@ -74,6 +74,8 @@ class BattleScene : public tw::Scene, public BattleSceneOps {
 
   // ---- Displays ----
   void showProgress() override;
+  /// The heads glide to their places in the new order; the round counter follows the count.
+  void advanceProgress(const std::vector<FighterPtr>& actSequence) override;
   void showCurSkill(const std::string& skillName, const std::string& iconPath) override;
   void showSuperMask(float duration) override;
   void hideSuperMask(float duration) override;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,7 @@ namespace tw {
 class Node;
 }
 class BattleReportLayer;
+class Fighter;
 
 class BattleSceneOps {
  public:
@@ -32,6 +35,8 @@ class BattleSceneOps {
 
   /// Puts the fighters' heads on the turn-order bar (the battle scene; default: no bar).
   virtual void showProgress() {}
+  /// The turn-order bar's advance for the sequence as it stands, head first (default: none).
+  virtual void advanceProgress(const std::vector<std::shared_ptr<Fighter>>& actSequence) { (void)actSequence; }
   /// The round announcement (default: none, the callback runs at once).
   virtual void showRound(int round, Callback done) {
     (void)round;
