@@ -22,13 +22,18 @@
 #include "battle/model/battle_director_iface.h"
 #include "battle/scene/battle_components.h"
 #include "battle/scene/battle_events.h"
+#include "battle/scene/battle_proposals.h"
 #include "battle/scene/battle_scene_ops.h"
 #include "platform/base/types.h"
 #include "platform/skeleton/skeleton_data.h"
 
 namespace tw {
 class Node;
+class SkeletonAnimation;
+namespace ui {
+class Widget;
 }
+}  // namespace tw
 
 /// True when the battle runs without a screen: buff removals and triggers record nothing.
 extern bool AI_MODE;
@@ -130,7 +135,12 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
   void executeBuffEventsBeforePropose() override;
   void excutePropose() override;
   void passTurn() override;
-  void showProgress() override {}
+  void showProgress() override {
+    if (auto s = scene()) s->showProgress();
+  }
+  void advanceProgress(const std::vector<FighterPtr>& actSequence) override {
+    if (auto s = scene()) s->advanceProgress(actSequence);
+  }
   void swapPosition(const std::string& side, int fromSlot, int toSlot) override;
   void setPropursal(int place, const json& proposal, bool disabled) override;
 
@@ -144,6 +154,88 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
   /// A one-off effect skeleton of the battle folder at a point of the scene; a missing file
   /// (or a name that is not a plain name) shows nothing. The effect node, or null.
   tw::Node* showHitEffect(const std::string& name, tw::Vec2 point, bool flip);
+
+  // ---- Player proposals and team skills (battle_director_team_skills.cpp) ----
+  /// What the go button hands on (nothing in the battle flow opens the proposal panel).
+  static constexpr int APNotEnough = -100;
+  void showAllStatusPanels();
+  void hideAllStatusBar();
+  void beforeExecuteProposals() { hideAllStatusBar(); }
+  json getPropursal(int place) const;
+  void setPropursalCtrl(int place, std::shared_ptr<PropursalCtrl> ctrl) { propursalCtrls[place] = std::move(ctrl); }
+  std::shared_ptr<PropursalCtrl> getPropursalCtrl(int place) const;
+  void showPropursals(int heroPlace);
+  bool checkIsSelect(const json& id) const;
+  /// True when the proposal costs more than the crystals left (each selected one counts one).
+  bool checkIsEnoughAp(const json& proposal) const;
+  void selectPropursal(const json& unused, const json& id);
+  void cancelPropursal(const json& unused, const json& id);
+  void resetSelectedPropursals() { selectedPropursals.clear(); }
+  void hidePropursals();
+  void decrPropursalCnt();
+  void setCrystalCtrl(std::shared_ptr<CrystalCtrl> ctrl) { crystalCtrl = std::move(ctrl); }
+  std::shared_ptr<CrystalCtrl> getCrystal() const { return crystalCtrl; }
+  void initCrystal(int n);
+  void addCrystalIncrOneByOne() { ++crystalIncr; }
+  void showCrystal();
+  void setApIncr(int slot, double delta) { apEvents[slot] = delta; }
+  void apAutoIncrPerRound();
+  /// The go button (its child "btl_btn_go" is the button proper).
+  void setGoBtn(std::shared_ptr<tw::ui::Widget> widget);
+  std::shared_ptr<tw::ui::Widget> getGoBtn() const { return goBtn; }
+  void showGoBtn();
+  void hideGoBtn();
+  /// The go button's press: hands the selection on once until the button is shown again.
+  void letsGo();
+  void pauseGoButton();
+  void resumeGoButton();
+  void hideChoosePropursals();
+  void showRoleHead();
+  void hideRoleHead();
+  void addPropursSequence(const std::string& roleName, const json& skill);
+  void deletePropursItemToSequence(const std::string& roleName, const std::string& skillName);
+  void resetSelectPropursSequence();
+  bool checkIsPressed(const std::string& skillName) const;
+  json getSkill(const std::string& roleName) const;
+  std::optional<std::string> getRoleName(int slot) const;
+  int getRoleIndex(const std::string& name) const;
+  void showBattleReport();
+  /// The energy bar of the team-skill panel.
+  void setTeamSkillBar(tw::Node* bar) { teamSkillBar = bar; }
+  /// 0 or less fills the bar, 1 half fills it, anything else empties it (in 0.1 s).
+  void setTeamSkillBarPercent(int n);
+  void addTeamSkillBtnCtrl(std::shared_ptr<TeamSkillBtnController> ctrl) { teamSkillBtnCtrls.push_back(std::move(ctrl)); }
+  /// The scene's team-skill button n (1 up) was released.
+  void selectTeamSkill(int n);
+  void showTeamSkillHinters(const std::string& targetGroup);
+  void disableTeamSkillBtns();
+  void enableTeamSkillBtns();
+  void hideTeamSkillHinters();
+  void setRound(int n);
+  void showRound(int round, std::function<void()> done);
+  void report_nextRound(const std::vector<FighterPtr>& fighters, int round);
+  void report_nextAct();
+
+  std::map<int, std::shared_ptr<PropursalCtrl>> propursalCtrls;
+  int propursalCnt = 0;
+  json selectedPropursals = json::array();
+  struct PropursEntry {
+    std::string roleName;
+    json skillName;
+  };
+  std::vector<PropursEntry> selectPropursSequence;
+  std::shared_ptr<CrystalCtrl> crystalCtrl;
+  int crystalIncr = 0;
+  std::shared_ptr<tw::ui::Widget> goBtn;
+  std::optional<bool> goPressed;
+  std::shared_ptr<tw::SkeletonAnimation> goBtnTimeAnim;
+  bool isGoBtnTimeAmimPause = false;
+  tw::Node* teamSkillBar = nullptr;
+  std::vector<std::shared_ptr<TeamSkillBtnController>> teamSkillBtnCtrls;
+  tw::Node* roundCounter = nullptr;
+  std::shared_ptr<tw::Node> chooseLayer;
+  /// Times the selection was handed to the battle (for tests).
+  int selectionHandOvers = 0;
 
   // ---- Time scale ----
   /// TIMESCALE × fast-mode factor (10 while the scene's fast mode is on) × slow-motion factor.

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +15,8 @@
 namespace tw {
 class Node;
 }
+class BattleReportLayer;
+class Fighter;
 
 class BattleSceneOps {
  public:
@@ -29,6 +33,21 @@ class BattleSceneOps {
   /// The layer of the turn-order bar (its child "btl_sts_img_hp" holds the heads).
   virtual tw::Node* progressLayer() = 0;
 
+  /// Puts the fighters' heads on the turn-order bar (the battle scene; default: no bar).
+  virtual void showProgress() {}
+  /// The turn-order bar's advance for the sequence as it stands, head first (default: none).
+  virtual void advanceProgress(const std::vector<std::shared_ptr<Fighter>>& actSequence) { (void)actSequence; }
+  /// The round announcement (default: none, the callback runs at once).
+  virtual void showRound(int round, Callback done) {
+    (void)round;
+    if (done) done();
+  }
+  /// The action list (default: none).
+  virtual BattleReportLayer* reportList() { return nullptr; }
+  /// The hero heads of the proposal panel (default: none).
+  virtual void showRoleHead() {}
+  virtual void hideRoleHead() {}
+  virtual void runRoleHeadAnim(int place) { (void)place; }
   /// False: the scene has no skill-name display, and a skill-name record stops the playing.
   virtual bool hasShowCurSkill() const { return true; }
   virtual void showCurSkill(const std::string& skillName, const std::string& iconPath) = 0;

@@ -89,6 +89,8 @@ class Fighter {
   std::string role;
   std::string clazzIcon;
   std::string fightImage;
+  /// The weapon's skin skeleton name (its atlas dresses the hero's skeleton); "" for none.
+  std::string weaponSkinName;
   // ---- Monsters ----
   json mid;
   std::string icon;

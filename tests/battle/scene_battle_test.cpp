@@ -1,0 +1,441 @@
+// The battle scene on the manual clock with the shipped resources: a whole battle from the
+// opening to its result handler (at time scale 1 and with the fast mode switched on mid-battle)
+// writes the headless record; the globals; the construction, the teams' three passes, the
+// team-skill panel and the displays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/scene/battle_report_layer.h"
+#include "platform/render/label.h"
+#include "platform/render/texture.h"
+#include "platform/skeleton/skeleton_animation.h"
+#include "platform/sys/mersenne.h"
+#include "platform/ui/ui.h"
+#include "scene_support.h"
+
+namespace {
+
+using namespace scenetest;
+
+TEST_F(SceneTest, AWholeBattlePlaysFromTheOpeningToItsResultHandler) {
+  struct Case {
+    const char* fixture;
+    int seed;
+  };
+  for (const Case& c : {Case{"four_against_four.json", 4242}, Case{"heroes_vs_two_slot_body.json", 11}})
+  for (const bool fastMidway : {false, true}) {
+    SCOPED_TRACE(std::string(c.fixture) + (fastMidway ? ", fast mode switched on mid-battle" : ", time scale 1"));
+    const int seed = c.seed;
+    auto [hl, hr] = battletest::fixtureTeams(battletest::readFixture(c.fixture));
+    const BattleRecord headless = recordHeadlessBattle(hl, hr, seed);
+    SetUp();
+    auto scene = sceneOf(c.fixture, seed);
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(tees.size(), 1u);
+    TeeDirector& tee = *tees.front();
+    EXPECT_EQ(BATTLE, scene->battle.get());
+    EXPECT_EQ(BATTLE_DIRECTOR, static_cast<BattlePresenter*>(scene->director.get()));
+    dir()->runWithScene(scene);
+    // Nothing but the opening's end starts the battle.
+    run(0.5);
+    EXPECT_EQ(scene->battleStarts, 0);
+    EXPECT_TRUE(scene->opening && scene->opening->getParent() == scene.get());
+    ASSERT_TRUE(runUntil([&] { return scene->battleStarts > 0; }, 60 * 5));
+    EXPECT_FALSE(scene->opening) << "the opening is removed once it ended";
+    if (fastMidway) {
+      ASSERT_TRUE(runUntil([&] { return scene->director->nextFightCalls() >= 3; }));
+      scene->toggleAccelerate();
+      EXPECT_GE(dir()->getTimeScale(), 10 * 0.4f - 0.01f) << "the fast-mode factor is in the scale";
+      EXPECT_TRUE(scene->isFastMode());
+      EXPECT_TRUE(scene->accelerateMark->isVisible());
+    }
+    const double start = dir()->getScheduler().now();
+    ASSERT_TRUE(runUntil([&] { return scene->battle->finished(); }));
+    // A shown battle takes its time: every handed-on turn at least a timer's wait.
+    EXPECT_GT(dir()->getScheduler().now() - start, 0.4 * (scene->director->nextFightCalls() - 3));
+    EXPECT_GT(scene->director->nextFightCalls(), 3);
+    const auto draws = tw::MersenneRandom::getInstance().draws();
+    tee.rec.note(std::string("outcome ") + (scene->battle->outcome() == BattleOutcome::Win ? "win" : "lose"));
+    tee.rec.note("draws " + std::to_string(draws));
+    run(5);
+    EXPECT_EQ(recordChecksum(tee.rec.text()), headless.checksum());
+    EXPECT_EQ(scene->battle->outcome(), headless.outcome);
+    EXPECT_EQ(tee.wins + tee.failures, 1) << "the result handler runs once";
+    EXPECT_EQ(scene->battleStarts, 1);
+    TearDown();
+  }
+}
+
+TEST_F(SceneTest, TheGlobalsBelongToTheSceneThatSetThem) {
+  auto first = sceneOf("four_against_four.json", 1);
+  dir()->runWithScene(first);
+  run(0.1);
+  auto second = sceneOf("four_against_four.json", 2);
+  EXPECT_EQ(BATTLE, second->battle.get());
+  dir()->replaceScene(second);
+  run(0.2);
+  // The first scene's exit leaves the second's globals alone.
+  EXPECT_EQ(BATTLE, second->battle.get());
+  EXPECT_EQ(BATTLE_DIRECTOR, static_cast<BattlePresenter*>(second->director.get()));
+  first.reset();
+  EXPECT_EQ(BATTLE, second->battle.get());
+  // Its own exit clears them.
+  dir()->replaceScene(tw::Scene::create());
+  run(0.2);
+  EXPECT_EQ(BATTLE, nullptr);
+  EXPECT_EQ(BATTLE_DIRECTOR, nullptr);
+}
+
+TEST_F(SceneTest, TheConstructionNamesItsNodes) {
+  BATTLE_BACKGROUND_PATH = "map/battlebg/battlebg_playbackground_1.png";
+  auto scene = sceneOf("four_against_four.json", 3);
+  EXPECT_EQ(scene->music, BattleScene::kDefaultMusic);
+  EXPECT_EQ(scene->background, "map/battlebg/battlebg_playbackground_1.png");
+  for (const char* side : {"left", "right"})
+    for (int slot = 1; slot <= 4; ++slot) {
+      const std::string s = side + std::to_string(slot);
+      EXPECT_TRUE(scene->uiLayer()->getChildByName("bordercard_" + s)) << s;
+      auto* pos = scene->fighterLayer()->getChildByName("fieldLayer")->getChildByName("posbg_" + s);
+      ASSERT_TRUE(pos) << s;
+      const tw::Vec2 p = BattleDirector::areaPoint(side, slot);
+      EXPECT_FLOAT_EQ(pos->getPosition().x, p.x - 5);
+      EXPECT_FLOAT_EQ(pos->getPosition().y, p.y + 4);
+    }
+  EXPECT_TRUE(scene->progressLayer()->findChildByName("btl_sts_img_hp"));
+  EXPECT_FALSE(scene->accelerateMark->isVisible());
+  EXPECT_FALSE(scene->isFastMode());
+  // A given background becomes the default of later scenes.
+  auto given = sceneOf("four_against_four.json", 3, "music/battle_win.mp3", "map/battlebg/map_10101.png");
+  EXPECT_EQ(given->music, "music/battle_win.mp3");
+  auto later = sceneOf("four_against_four.json", 3);
+  EXPECT_EQ(later->background, "map/battlebg/map_10101.png");
+  BATTLE_BACKGROUND_PATH = "map/battlebg/battlebg_playbackground_1.png";
+}
+
+TEST_F(SceneTest, EnteringDropsTheMapsTextures) {
+  auto& cache = tw::TextureCache::getInstance();
+  cache.addTexture("res/map/held.png", cache.addImage("ui/battle/battle_pos_bg.png"));
+  auto held = cache.getTextureForKey("res/map/held.png");
+  cache.addImage("ui/battle/minion_panel.png");
+  ASSERT_NE(cache.getCachedTextureInfo().find("minion_panel"), std::string::npos);
+  auto scene = sceneOf("four_against_four.json", 3);
+  dir()->runWithScene(scene);
+  run(0.1);
+  EXPECT_FALSE(cache.getTextureForKey("res/map/held.png")) << "a map texture goes even while held";
+  EXPECT_EQ(cache.getCachedTextureInfo().find("minion_panel"), std::string::npos) << "an unused texture goes";
+  EXPECT_TRUE(held);
+}
+
+TEST_F(SceneTest, TeamsAreDrawnInThreePasses) {
+  auto [l, r] = battletest::fixtureTeams(battletest::readFixture("heroes_vs_two_slot_body.json"));
+  random_init(5);
+  auto scene = BattleScene::create(l, r);
+  ASSERT_TRUE(scene);
+  for (const auto* team : {l.get(), r.get()})
+    for (const auto& [slot, f] : team->fighters) {
+      if (!f) continue;
+      SCOPED_TRACE(team->side + std::to_string(slot));
+      auto ac = scene->director->getAvatarCtrl(team->side, slot);
+      ASSERT_TRUE(ac);
+      EXPECT_EQ(ac->isPart, f->isPart());
+      auto sc = scene->director->getStatusCtrlByPos(team->side, slot);
+      ASSERT_TRUE(sc);
+      if (f->isPart()) {
+        auto body = f->majorBody.lock();
+        ASSERT_TRUE(body);
+        auto major = scene->director->getAvatarCtrl(team->side, body->curPosition);
+        EXPECT_EQ(ac->majorAc.lock(), major);
+        EXPECT_EQ(sc->majorSc.lock(), scene->director->getStatusCtrlByPos(team->side, body->curPosition));
+        EXPECT_EQ(sc->panel->getParent(), major->container.get()) << "a part's panel rides on its body";
+      } else if (ac->getAvatar()) {
+        // A name without "_mirror" is turned on the right only.
+        EXPECT_EQ(ac->getAvatar()->getScaleX() < 0, team->side == "right");
+      }
+    }
+  // The same teams on a second scene get their avatars again.
+  random_init(5);
+  auto again = BattleScene::create(l, r);
+  for (const auto& [slot, f] : l->fighters)
+    if (f) {
+      EXPECT_TRUE(again->director->getAvatarCtrl("left", slot)) << slot;
+    }
+}
+
+TEST(SceneAvatarFiles, ScaleMirrorAndWeaponSkin) {
+  struct Case {
+    const char* spine;
+    const char* role;
+    const char* skin;
+    const char* side;
+    float scale;
+    bool turned;
+    const char* skinAtlas;
+    const char* data;
+  };
+  const Case cases[] = {
+      {"hero_bow", "cat", "", "left", 0.7f, false, nullptr, "anim/hero_bow.json"},
+      {"hero_bow", "cat", "", "right", 0.7f, true, nullptr, "anim/hero_bow.json"},
+      {"dragon", "boss", "", "right", 1.f, true, nullptr, "anim/dragon.json"},
+      {"ogre_mirror", "monster", "", "right", 0.7f, false, nullptr, "anim/ogre_mirror.json"},
+      {"ogre_mirror", "monster", "", "left", 0.7f, true, nullptr, "anim/ogre_mirror.json"},
+      {"hero_bow", "cat", "weapon_bow_2", "left", 0.7f, false, "anim/weapon_bow_2.atlas", "anim/hero_bow.json"},
+      {"anim/fight_hero", "cat", "", "left", 0.7f, false, nullptr, "anim/fight_hero.json"},
+      {"", "monster", "", "right", 0.7f, true, nullptr, "anim/empty.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.spine) + " " + c.side);
+    Fighter f;
+    f.spineName = c.spine;
+    f.role = c.role;
+    f.weaponSkinName = c.skin;
+    const auto files = BattleScene::avatarFiles(f, c.side);
+    EXPECT_EQ(files.data, c.data);
+    EXPECT_FLOAT_EQ(files.scale, c.scale);
+    EXPECT_EQ(files.turned, c.turned);
+    EXPECT_EQ(files.skinAtlas.has_value(), c.skinAtlas != nullptr);
+    if (c.skinAtlas && files.skinAtlas) {
+      EXPECT_EQ(*files.skinAtlas, c.skinAtlas);
+    }
+  }
+}
+
+TEST_F(SceneTest, TheTeamSkillPanel) {
+  {
+    auto scene = sceneOf("four_against_four.json", 6);
+    const size_t before = scene->uiLayer()->getChildren().size();
+    scene->loadTeamSkills();
+    EXPECT_EQ(scene->uiLayer()->getChildren().size(), before) << "no attendant, nothing added";
+  }
+  auto [l, r] = battletest::fixtureTeams(battletest::readFixture("four_against_four.json"));
+  auto minion = std::make_shared<Fighter>();
+  minion->spineName = "none";
+  minion->role = "minion";
+  minion->curPosition = 5;
+  l->setAttendant(minion);
+  l->teamSkills = {json{{"id", 1}, {"icon", "ui/battle/team_skill_bg.png"}},
+                   json{{"id", 2}, {"icon", "ui/battle/team_skill_bg.png"}}};
+  random_init(6);
+  auto scene = BattleScene::create(l, r);
+  scene->loadTeamSkills();
+  ASSERT_TRUE(scene->minionPanel);
+  ASSERT_EQ(scene->director->teamSkillBtnCtrls.size(), 2u);
+  const tw::Vec2 at[2] = {{80, 50}, {230, 50}};
+  for (size_t i = 0; i < 2; ++i) {
+    auto* btn = scene->director->teamSkillBtnCtrls[i]->btn;
+    EXPECT_FALSE(btn->isEnabled());
+    EXPECT_EQ(btn->getColor().r, 130);
+    EXPECT_FLOAT_EQ(btn->getPosition().x, at[i].x);
+    EXPECT_FLOAT_EQ(btn->getPosition().y, at[i].y);
+    EXPECT_TRUE(btn->getChildByName("mask"));
+  }
+  EXPECT_FLOAT_EQ(scene->director->teamSkillBar->getScaleX(), 0);
+}
+
+TEST_F(SceneTest, Displays) {
+  struct RoundCase {
+    int round;
+    const char* text;
+  };
+  for (const RoundCase& c : {RoundCase{1, "()1"}, {10, "()0"}, {15, "()05"}, {20, "()20"}, {23, "()203"}, {30, "()30"}})
+    EXPECT_EQ(BattleScene::roundText(c.round), c.text) << c.round;
+  struct CounterCase {
+    int actCnt, n0, round;
+  };
+  for (const CounterCase& c : {CounterCase{0, 8, 1}, {1, 8, 1}, {8, 8, 1}, {9, 8, 2}, {240, 8, 30}, {400, 8, 30}})
+    EXPECT_EQ(BattleScene::counterRound(c.actCnt, c.n0), c.round) << c.actCnt;
+
+  auto scene = sceneOf("four_against_four.json", 8);
+  dir()->runWithScene(scene);
+  // Fast mode: two presses leave the scale at 1 and the mark hidden.
+  scene->toggleAccelerate();
+  EXPECT_FLOAT_EQ(dir()->getTimeScale(), 10);
+  EXPECT_TRUE(scene->accelerateMark->isVisible());
+  scene->toggleAccelerate();
+  EXPECT_FLOAT_EQ(dir()->getTimeScale(), 1);
+  EXPECT_FALSE(scene->accelerateMark->isVisible());
+  // Camera: after a move and a reset the field rests at (0, -70), scale 1.
+  int arrived = 0;
+  scene->moveCamera(0.3f, tw::Vec2{300, 200}, 1.3f, [&] { ++arrived; });
+  run(0.4);
+  scene->resetCamera(0.3f, [&] { ++arrived; });
+  run(0.4);
+  EXPECT_EQ(arrived, 2);
+  EXPECT_FLOAT_EQ(scene->fighterLayer()->getPosition().x, 0);
+  EXPECT_FLOAT_EQ(scene->fighterLayer()->getPosition().y, -70);
+  EXPECT_FLOAT_EQ(scene->fighterLayer()->getScale(), 1);
+  // The round announcement ends with its callback.
+  int shown = 0;
+  scene->showRound(23, [&] { ++shown; });
+  EXPECT_EQ(scene->roundText_->getString(), "()203");
+  run(1.3);
+  EXPECT_EQ(shown, 1);
+  // The super-skill flag takes a whole-number role id's image only.
+  scene->showSuperRoleFlag(0.1f, json(3), "skill");
+  EXPECT_TRUE(scene->superRoleFlagLayer->isVisible());
+  scene->showSuperRoleFlag(0.1f, json("3.5"), "skill");
+  EXPECT_FALSE(scene->superRoleFlagHead->isVisible());
+  scene->showSuperRoleFlag(0.1f, json(2.5), "skill");
+  EXPECT_FALSE(scene->superRoleFlagHead->isVisible());
+  int hidden = 0;
+  scene->hideSuperRoleFlag(0.2f, [&] { ++hidden; });
+  run(0.3);
+  EXPECT_FALSE(scene->superRoleFlagLayer->isVisible());
+  // The super mask hides the UI layer while it shows.
+  scene->showSuperMask(0.2f);
+  EXPECT_FALSE(scene->uiLayer()->isVisible());
+  scene->hideSuperMask(0.2f);
+  run(0.3);
+  EXPECT_TRUE(scene->uiLayer()->isVisible());
+  EXPECT_FALSE(scene->superMaskLayer->isVisible());
+  scene->showComboMask();
+  EXPECT_TRUE(scene->comboMaskLayer->isVisible());
+  scene->hideComboMask();
+  EXPECT_FALSE(scene->comboMaskLayer->isVisible());
+  scene->loadRoundCounter();
+  ASSERT_TRUE(scene->roundCounter);
+  scene->updateRoundCounter(17);
+  EXPECT_EQ(dynamic_cast<tw::Label*>(scene->roundCounterText)->getString(), "3");
+}
+
+TEST_F(SceneTest, TheHeadsStandOnTheBarInActionOrder) {
+  auto scene = sceneOf("four_against_four.json", 9);
+  dir()->runWithScene(scene);
+  ASSERT_TRUE(runUntil([&] { return scene->battleStarts > 0; }, 60 * 5));
+  auto* bar = scene->progressLayer()->findChildByName("btl_sts_img_hp");
+  ASSERT_TRUE(bar);
+  size_t heads = 0;
+  for (const auto& f : scene->battle->actSequence)
+    if (f && bar->getChildByName(f->teamSide + std::to_string(f->pos) + "_head")) ++heads;
+  EXPECT_EQ(heads, 8u);
+  // The heads follow the order the turn step hands over.
+  std::vector<FighterPtr> seq(scene->battle->actSequence.rbegin(), scene->battle->actSequence.rend());
+  scene->advanceProgress(seq);
+  run(0.3);
+  const float width = bar->getContentSize().width;
+  for (size_t i = 0; i < seq.size(); ++i) {
+    auto* h = bar->getChildByName(seq[i]->teamSide + std::to_string(seq[i]->pos) + "_head");
+    ASSERT_TRUE(h) << i;
+    EXPECT_NEAR(h->getPositionX(), static_cast<float>(i) / static_cast<float>(seq.size()) * width, 0.5f) << i;
+  }
+}
+
+TEST_F(SceneTest, TheActionList) {
+  auto actor = std::make_shared<Fighter>();
+  actor->name = "大剑喵";
+  actor->teamSide = "left";
+  actor->hp = 10;
+  actor->skills = {json{{"name", "一"}}, json{{"name", "二"}}, json{{"name", "三"}}};
+  auto bare = std::make_shared<Fighter>();
+  bare->name = "史莱姆";
+  bare->teamSide = "right";
+  bare->hp = 10;
+  auto part = std::make_shared<Fighter>();
+  part->name = "左手";
+  part->role = "boss_part";
+  part->teamSide = "right";
+  part->hp = 10;
+  struct Case {
+    FighterPtr who;
+    int round;
+    int type;
+    const char* skill;
+  };
+  const Case cases[] = {{actor, 3, 1, "三"}, {actor, 4, 1, "一"}, {actor, 6, 1, "三"}, {actor, 5, 1, "二"},
+                        {bare, 1, 1, BattleReportLayer::kCommonAttack}, {part, 2, 2, ""}};
+  auto list = BattleReportLayer::create();
+  auto stage = tw::Scene::create();
+  stage->addChild(list);
+  dir()->runWithScene(stage);
+  list->move();
+  EXPECT_EQ(list->nowId, 1) << "move on an empty list does nothing";
+  EXPECT_FALSE(list->arrow->isVisible());
+  for (const Case& c : cases) {
+    list->loadActSequence({c.who, actor}, c.round);
+    const auto& row = list->data.back();
+    EXPECT_EQ(row.type, c.type) << c.round;
+    EXPECT_EQ(row.skillName, c.skill) << c.round;
+    EXPECT_EQ(row.layer->getChildByName("text3") != nullptr, c.type == 1);
+  }
+  // A boss part with a skill for the round names it.
+  part->skills = {json{{"name", "拍击"}}};
+  list->loadActSequence({part}, 1);
+  EXPECT_EQ(list->data.back().type, 1);
+  EXPECT_EQ(list->data.back().skillName, "拍击");
+  // Rows stack down from the top.
+  EXPECT_FLOAT_EQ(list->data[1].layer->getPositionY() - list->data[0].layer->getPositionY(), -BattleReportLayer::ITEM_HEIGHT);
+  // A death greys every row of the fighter at the next report, not before.
+  auto* name = list->data[0].layer->getChildByName("text1");
+  EXPECT_EQ(name->getColor().r, 131);
+  actor->hp = 0;
+  EXPECT_EQ(name->getColor().r, 131);
+  list->move();
+  EXPECT_EQ(name->getColor().r, 130);
+  EXPECT_EQ(list->data[0].layer->getChildByName("text3")->getColor().g, 130);
+  EXPECT_TRUE(list->arrow->isVisible()) << "the first act shows the arrow where it stands";
+  const float home = list->arrow->getPositionY();
+  list->move();
+  run(0.2);
+  EXPECT_FLOAT_EQ(list->arrow->getPositionY(), home - BattleReportLayer::ITEM_HEIGHT);
+  list->clear();
+  EXPECT_TRUE(list->data.empty());
+  EXPECT_FALSE(list->arrow->isVisible());
+  EXPECT_EQ(list->lastId, 0);
+  list->loadActSequence({bare}, 1);
+  EXPECT_EQ(list->data.front().id, 1);
+  // The selection table.
+  list->initReportScrollView();
+  list->addItem("a", "火球");
+  list->addItem("b", "斩击");
+  list->addItem("c", "火球");
+  list->removeItem("火球");
+  ASSERT_EQ(list->selectData.size(), 1u);
+  EXPECT_EQ(list->selectData[0].roleName, "b");
+  list->removeItem("none");
+  EXPECT_EQ(list->selectData.size(), 1u);
+  EXPECT_EQ(list->_skillView->numberOfCells(), 1u);
+  list->resetTableView();
+  EXPECT_EQ(list->_skillView->numberOfCells(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace scenetest;
+
+// Every file the scene, its action list and the player side name ships, and every widget
+// name they look up is in its layout.
+TEST_F(SceneTest, TheShippedFilesAndNames) {
+  const char* files[] = {
+      "ui/battle/border_fighting_card_d.png", "ui/battle/battle_pos_bg.png",
+      "ui/battle/bg_fighting_skillmessage.png", "ui/battle/bg_fighting_skill.png",
+      "ui/battle/bg_fighting_head.png",        "ui/battle/round_bg.png",
+      "ui/battle/team_skill_bg.png",           "ui/battle/team_skill_high_light.png",
+      "ui/battle/battle_select_big_bg.png",    "ui/battle/battle_report_arrow.png",
+      "ui/battle/actionList.png",              "ui/battle/btn_ready.png",
+      "ui/fonts/round.fnt",                    "anim/battle/battle_start.json",
+      "anim/battle/battle_start.atlas",        "frame_anim/effect_link_start.json",
+      "frame_anim/effect_link.json",           "frame_anim/effect_skill_text.json",
+      "frame_anim/motion_btn.json",            "anim/empty.json",
+      "music/map_xiliu_battle_loop.mp3",       "map/battlebg/battlebg_playbackground_1.png",
+      "sound/ui/button.wav",                   "sound/ui/motion_btn.wav",
+      "ui/battle_progress.json",               "ui/minion_status.json",
+      "ui/battle_report.json",                 "icon/role/battle_role_flag_1.png",
+  };
+  for (const char* f : files) EXPECT_TRUE(tw::Files::instance().exists(f)) << f;
+  tw::ui::LookupCollector lookups;
+  auto [l, r] = battletest::fixtureTeams(battletest::readFixture("heroes_vs_two_slot_body.json"));
+  auto minion = std::make_shared<Fighter>();
+  minion->spineName = "none";
+  minion->curPosition = 5;
+  l->setAttendant(minion);
+  l->teamSkills = {json{{"id", 1}, {"icon", "ui/battle/team_skill_bg.png"}}};
+  random_init(4);
+  auto scene = BattleScene::create(l, r);
+  scene->loadTeamSkills();
+  scene->reportLayer->initReportScrollView();
+  EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
+}
+
+}  // namespace
