@@ -114,6 +114,64 @@ void frames(benchmark::State& state, View view, bool cache, bool clockRunning = 
   w.gl->setFrameCacheEnabled(true);
   Director::getInstance()->reset();
 }
+// Frames of a moving camera (the clock stopped): a scroll moves the maze by 2 points a frame
+// (a glide's pace), back and forth over 32 points; a zoom changes the maze's scale by 1 % a
+// frame between 1 and 1.15. Every maze vertex moves each frame, the background stays.
+enum class Move { Scroll, Zoom };
+void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
+  World& w = world();
+  auto scene = sceneIn(view);
+  w.gl->setFrameCacheEnabled(cache);
+  const Vec2 origin = scene->mazeLayer->getPosition();
+  const float scale = scene->mazeLayer->getScale();
+  RenderQueue q;
+  size_t shown = 0;
+  int n = 0;
+  for (auto _ : state) {
+    const int phase = n % 32 < 16 ? n % 16 : 15 - n % 16;
+    ++n;
+    if (move == Move::Scroll)
+      scene->mazeLayer->setPosition(origin.x + 2.f * static_cast<float>(phase), origin.y + static_cast<float>(phase));
+    else
+      scene->mazeLayer->setScale(scale * (1.f + 0.01f * static_cast<float>(phase)));
+    Director::getInstance()->render(q, *w.gl);
+    shown = w.gl->cachedCommands();
+    w.gl->presentToWindow(1334, 750);
+    glFinish();
+  }
+  state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
+  state.counters["draw_calls"] = static_cast<double>(w.gl->stats().drawCalls);
+  state.counters["cached_commands"] = static_cast<double>(shown);
+  w.gl->setFrameCacheEnabled(true);
+  Director::getInstance()->reset();
+}
+void BM_Frame_Entry_Scroll(benchmark::State& s) { movingFrames(s, View::Entry, Move::Scroll, true); }
+void BM_Frame_AllRevealed_Scroll(benchmark::State& s) { movingFrames(s, View::Revealed, Move::Scroll, true); }
+void BM_Frame_AllRevealed_Zoom(benchmark::State& s) { movingFrames(s, View::Revealed, Move::Zoom, true); }
+void BM_Frame_AllRevealed_Scroll_NoCache(benchmark::State& s) { movingFrames(s, View::Revealed, Move::Scroll, false); }
+
+// Our own share of a moving frame: the same moves into a backend that draws nothing.
+void cpuMoving(benchmark::State& state, View view, Move move) {
+  auto scene = sceneIn(view);
+  const Vec2 origin = scene->mazeLayer->getPosition();
+  const float scale = scene->mazeLayer->getScale();
+  RenderQueue q;
+  NullBackend gfx;
+  int n = 0;
+  for (auto _ : state) {
+    const int phase = n % 32 < 16 ? n % 16 : 15 - n % 16;
+    ++n;
+    if (move == Move::Scroll)
+      scene->mazeLayer->setPosition(origin.x + 2.f * static_cast<float>(phase), origin.y + static_cast<float>(phase));
+    else
+      scene->mazeLayer->setScale(scale * (1.f + 0.01f * static_cast<float>(phase)));
+    Director::getInstance()->render(q, gfx);
+  }
+  Director::getInstance()->reset();
+}
+void BM_Cpu_AllRevealed_Scroll(benchmark::State& s) { cpuMoving(s, View::Revealed, Move::Scroll); }
+void BM_Cpu_AllRevealed_Zoom(benchmark::State& s) { cpuMoving(s, View::Revealed, Move::Zoom); }
+
 void BM_Frame_Entry(benchmark::State& s) { frames(s, View::Entry, true); }
 void BM_Frame_AllRevealed(benchmark::State& s) { frames(s, View::Revealed, true); }
 void BM_Frame_MinimapOpen(benchmark::State& s) { frames(s, View::MinimapOpen, true); }
@@ -194,6 +252,12 @@ BENCHMARK(BM_Frame_AllRevealed_ClockRunning_NoCache)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+BENCHMARK(BM_Frame_Entry_Scroll)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_AllRevealed_Scroll)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_AllRevealed_Zoom)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Frame_AllRevealed_Scroll_NoCache)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Cpu_AllRevealed_Scroll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cpu_AllRevealed_Zoom)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cpu_Entry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cpu_AllRevealed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cpu_MinimapOpen)->Unit(benchmark::kMicrosecond);
