@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,10 +43,19 @@ json skill(long long id, int target, double factor, double flat = 10, int hitTim
           {"hits", {{{"target", target}, {"atkFactor", factor}, {"dmgValue", flat}, {"triggers", json::array()}}}}};
 }
 
+// The type table is read once: its ids are looked up once per name, not once per battle.
 int typeId(const char* name) {
-  for (const auto& [id, row] : BuffTypeConf::shared().dictionary()->items())
-    if (row.value("name", "") == name) return std::stoi(id);
-  return 0;
+  static std::map<std::string, int> ids;
+  if (auto it = ids.find(name); it != ids.end()) return it->second;
+  int found = 0;
+  for (const auto& [id, row] : BuffTypeConf::shared().dictionary()->items()) {
+    if (row.value("name", "") == name) {
+      found = std::stoi(id);
+      break;
+    }
+  }
+  ids.emplace(name, found);
+  return found;
 }
 
 struct Plan {

@@ -24,7 +24,9 @@ using json = nlohmann::json;
 // taken out of its team and is gone from the battle).
 bool inPlay(const Battle& battle, const FighterPtr& f) {
   if (!f || f->hp <= 0) return false;
-  auto team = battle.teamOf(f->teamSide);
+  const Team* team = f->teamSide == "left" ? battle.leftTeam.get()
+                     : f->teamSide == "right" ? battle.rightTeam.get()
+                                              : nullptr;
   if (!team) return true;
   auto it = team->fighters.find(f->curPosition);
   return it != team->fighters.end() && it->second == f;
@@ -64,10 +66,19 @@ Battle::Battle(TeamPtr left, TeamPtr right, BattleDirectorIface& director, json 
 
 void Battle::orderActSequence() {
   for (const FighterPtr& f : actSequence) f->randomSpeed = static_cast<double>(random_dice(10000000));
-  std::stable_sort(actSequence.begin(), actSequence.end(), [](const FighterPtr& a, const FighterPtr& b) {
-    if (a->hitRateTime != b->hitRateTime) return a->hitRateTime < b->hitRateTime;
-    return a->randomSpeed > b->randomSpeed;
-  });
+  // A stable insertion sort: the same order std::stable_sort gives, without its buffer (the
+  // sequence holds a handful of fighters and is ordered every turn).
+  auto before = [](const Fighter& a, const Fighter& b) {
+    if (a.hitRateTime != b.hitRateTime) return a.hitRateTime < b.hitRateTime;
+    return a.randomSpeed > b.randomSpeed;
+  };
+  for (std::size_t i = 1; i < actSequence.size(); ++i) {
+    if (!before(*actSequence[i], *actSequence[i - 1])) continue;
+    FighterPtr moving = std::move(actSequence[i]);
+    std::size_t j = i;
+    for (; j > 0 && before(*moving, *actSequence[j - 1]); --j) actSequence[j] = std::move(actSequence[j - 1]);
+    actSequence[j] = std::move(moving);
+  }
 }
 
 void Battle::reorderActSequence() {

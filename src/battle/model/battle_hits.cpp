@@ -46,20 +46,35 @@ bool textIs(const json& record, const char* key, const char* value) {
 
 // The fighter's own skill record of that id (its skillNumberLimit counts down there).
 json* ownSkill(Fighter& f, const json& id) {
-  for (json& s : f.skills)
-    if (s.is_object() && s.contains("id") && jf::num(s["id"]) == jf::num(id)) return &s;
+  const double wanted = jf::num(id);
+  for (json& s : f.skills) {
+    if (!s.is_object()) continue;
+    auto at = s.find("id");
+    if (at != s.end() && jf::num(*at) == wanted) return &s;
+  }
   return nullptr;
 }
 
 // The buff type id of the charge (the row named ChargeHit).
+// The id is looked up once per type table read (a reloaded table is a new dictionary).
 int chargeBuffType() {
   BuffTypeConf& table = BuffTypeConf::shared();
   if (!table.isLoaded()) table.load();
-  if (table.isLoaded() && table.dictionary()) {
-    for (const auto& [id, row] : table.dictionary()->items())
-      if (row.is_object() && row.value("name", "") == BuffType::ChargeHit) return static_cast<int>(jf::num(json(id)));
+  if (!table.isLoaded()) return 60;
+  std::shared_ptr<const json> dict = table.dictionary();
+  if (!dict) return 60;
+  static std::shared_ptr<const json> cachedFor;
+  static int cached = 60;
+  if (cachedFor == dict) return cached;
+  cached = 60;
+  for (const auto& [id, row] : dict->items()) {
+    if (row.is_object() && row.value("name", "") == BuffType::ChargeHit) {
+      cached = static_cast<int>(jf::num(json(id)));
+      break;
+    }
   }
-  return 60;
+  cachedFor = std::move(dict);
+  return cached;
 }
 
 std::vector<Fighter*> pointers(const FighterList& list) {
@@ -144,7 +159,9 @@ bool Battle::useSkill(const FighterPtr& attackerPtr, const json& skillIn) {
   if (!attackerPtr || !skillIn.is_object()) return false;
   Fighter& attacker = *attackerPtr;
   // 1. The use counts down on the fighter's own record; the rest works on a copy.
-  if (json* own = ownSkill(attacker, jf::get(skillIn, "id")); own && own->contains("skillNumberLimit") &&
+  static const json kNoId;
+  auto idAt = skillIn.find("id");
+  if (json* own = ownSkill(attacker, idAt != skillIn.end() ? *idAt : kNoId); own && own->contains("skillNumberLimit") &&
                                                               (*own)["skillNumberLimit"].is_number())
     (*own)["skillNumberLimit"] = jf::number(jf::num((*own)["skillNumberLimit"]) - 1);
   // The action reads the record in place: nothing changes a fighter's skills while it acts.

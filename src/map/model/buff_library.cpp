@@ -373,19 +373,17 @@ struct TypeNameCache {
   std::vector<std::optional<std::string>> names;
 };
 
-const std::string* cachedTypeName(const json& buff) {
+// The cached name of the buff's type in `dict` (the type table's dictionary as it stands).
+const std::string* cachedTypeNameIn(const json& buff, const std::shared_ptr<const json>& dict) {
   if (!buff.is_object()) return nullptr;
   auto it = buff.find("buffType");
   if (it == buff.end() || !it->is_number_integer()) return nullptr;
   const long long id = it->get<long long>();
   if (id < 0 || id > 4096) return nullptr;
-  BuffTypeConf& table = BuffTypeConf::shared();
-  if (!table.isLoaded()) return nullptr;
-  static TypeNameCache cache;
-  std::shared_ptr<const json> dict = table.dictionary();
   if (!dict) return nullptr;
+  static TypeNameCache cache;
   if (cache.dictionary != dict) {
-    cache.dictionary = std::move(dict);
+    cache.dictionary = dict;
     cache.names.clear();
   }
   const auto slot = static_cast<std::size_t>(id);
@@ -394,7 +392,27 @@ const std::string* cachedTypeName(const json& buff) {
   return &*cache.names[slot];
 }
 
+std::shared_ptr<const json> typeDictionary() {
+  BuffTypeConf& table = BuffTypeConf::shared();
+  return table.isLoaded() ? table.dictionary() : nullptr;
+}
+
+const std::string* cachedTypeName(const json& buff) {
+  if (!buff.is_object()) return nullptr;
+  return cachedTypeNameIn(buff, typeDictionary());
+}
+
 }  // namespace
+
+int findBuffOfTypeName(const std::vector<json>& buffs, const std::string& name) {
+  // The type table is asked for its dictionary once for the whole walk.
+  const std::shared_ptr<const json> dict = buffs.empty() ? nullptr : typeDictionary();
+  for (std::size_t i = 0; i < buffs.size(); ++i) {
+    const std::string* cached = cachedTypeNameIn(buffs[i], dict);
+    if (cached ? *cached == name : getBuffTypeName(buffs[i]) == name) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
 
 std::string getBuffTypeName(const json& buff) {
   if (const std::string* name = cachedTypeName(buff)) return *name;

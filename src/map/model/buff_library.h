@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -117,6 +118,8 @@ nlohmann::json newBuff(double priority, double counter, double value, int effect
 // ---- The type's row (buff type table, loaded at start-up and kept loaded) ----
 /// The row's `name` ("" when the table has no row for the record's type).
 std::string getBuffTypeName(const nlohmann::json& buff);
+/// 1-based place of the first buff whose type name (getBuffTypeName) is `name`, or 0.
+int findBuffOfTypeName(const std::vector<nlohmann::json>& buffs, const std::string& name);
 /// The row's `showText` and `displayText`.
 std::pair<std::string, std::string> getBuffText(const nlohmann::json& buff);
 std::string getBuffFontName(const nlohmann::json& buff);

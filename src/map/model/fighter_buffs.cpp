@@ -80,11 +80,7 @@ void Fighter::clearBuffByName(const std::string& name) {
 
 void Fighter::clearAllBuff() { buffList = std::make_shared<BuffList>(); }
 
-int Fighter::findBuff(const std::string& name) const {
-  for (std::size_t i = 0; i < buffList->size(); ++i)
-    if (getBuffTypeName((*buffList)[i]) == name) return static_cast<int>(i) + 1;
-  return 0;
-}
+int Fighter::findBuff(const std::string& name) const { return findBuffOfTypeName(*buffList, name); }
 
 bool Fighter::checkBuffExisting(const std::string& name) const { return findBuff(name) != 0; }
 
