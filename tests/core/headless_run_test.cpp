@@ -221,9 +221,14 @@ TEST_F(HeadlessRunTest, ScreenshotsAreTheSameToTheByteWhetherEveryFrameIsDrawnOr
 // server answering 40 ms late it gave another map_fight.png and map_boss_down.png.
 TEST_F(HeadlessRunTest, ScreenshotsDoNotDependOnHowLateTheServerAnswers) {
   const std::string road = readFile(fs::path(TW_SOURCE_DIR) / "res/scripts/login_road.txt");
-  const auto atOnce = play("at-once", road, {}, 0);
-  const auto late = play("late", road, {}, 40);
+  auto atOnce = play("at-once", road, {}, 0);
+  auto late = play("late", road, {}, 40);
   ASSERT_GE(atOnce.size(), 10u);
+  // The road's last picture is the hub, whose clock shows the wall clock's minute: the two
+  // runs may fall on either side of a minute's turn. Only its presence is compared.
+  ASSERT_TRUE(atOnce.count("out/road_mailbox.png") && late.count("out/road_mailbox.png"));
+  atOnce.erase("out/road_mailbox.png");
+  late.erase("out/road_mailbox.png");
   ASSERT_TRUE(atOnce.count("out/map_fight.png"));
   ASSERT_TRUE(atOnce.count("out/map_boss_down.png"));
   expectSameShots(atOnce, late, "answered at once / 40 ms late");
