@@ -208,6 +208,12 @@ void expectSameShots(const std::map<std::string, std::string>& a, const std::map
 }
 
 TEST_F(HeadlessRunTest, ScreenshotsAreTheSameToTheByteWhetherEveryFrameIsDrawnOrNot) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Drawing every one of the script's two thousand frames on the software rasteriser under
+  // AddressSanitizer takes minutes; the normal build compares the two modes, and the no-draw
+  // mode runs under the sanitizer in the other tests here.
+  GTEST_SKIP() << "every frame drawn is too slow under AddressSanitizer";
+#endif
   RunResult drawn, skipped;
   const auto all = play("every", kMapAndBag, {"--draw-every-frame", "--screenshot", "shots/last.png"}, 0, &drawn);
   const auto few = play("few", kMapAndBag, {"--screenshot", "shots/last.png"}, 0, &skipped);
