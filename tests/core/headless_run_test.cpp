@@ -4,9 +4,6 @@
 // late; the run prints a line per screenshot and a closing line.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/client_process.h"
 #include "localserver/local_server.h"
 
 namespace {
@@ -26,43 +24,7 @@ namespace fs = std::filesystem;
 using tw::localserver::Channel;
 using tw::localserver::LocalServer;
 
-struct RunResult {
-  int code = -1;
-  std::string output;  // stdout and stderr
-};
-
-// Runs the client in `cwd` (the scripts write their screenshots relative to it).
-RunResult runClient(const fs::path& cwd, const std::vector<std::string>& args) {
-  RunResult r;
-  const std::string exe = std::string(TW_BINARY_DIR) + "/src/tarnwick";
-  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) return r;
-  const pid_t pid = fork();
-  if (pid < 0) return r;
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    ::close(out[0]);
-    ::close(out[1]);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TW_RES_DIR", TW_SOURCE_DIR "/res", 1);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  ::close(out[1]);
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) r.output.append(buf, static_cast<size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
+using RunResult = testsupport::ClientRun;
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -182,7 +144,7 @@ class HeadlessRunTest : public ::testing::Test {
                                   "--set", "fixedClockSeed=1767229200",
                                   "--set", "writableFolder=" + (run / "writable").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    const RunResult r = runClient(run, args);
+    const RunResult r = testsupport::runClient(args, run);
     EXPECT_EQ(r.code, 0) << name << ":\n" << r.output;
     if (result) *result = r;
     std::map<std::string, std::string> shots;
