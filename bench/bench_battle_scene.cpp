@@ -29,12 +29,7 @@ namespace {
 
 using namespace tw;
 
-struct NullBackend : GraphicsBackend {
-  void beginFrame(const Color4F&) override {}
-  void endFrame() override {}
-  Size designSize() const override { return {1334, 750}; }
-  bool cachesFrames() const override { return true; }
-};
+using benchsupport::NullBackend;
 
 struct World : benchsupport::HeadlessGl {
   World() {

@@ -30,14 +30,7 @@ namespace {
 
 using namespace tw;
 
-// Draws nothing; it asks for the frame cache's hashes (and never shows a picture), so our
-// share includes hashing the commands.
-struct NullBackend : GraphicsBackend {
-  void beginFrame(const Color4F&) override {}
-  void endFrame() override {}
-  Size designSize() const override { return {1334, 750}; }
-  bool cachesFrames() const override { return true; }
-};
+using benchsupport::NullBackend;
 
 struct World : benchsupport::HeadlessGl {
   World() {

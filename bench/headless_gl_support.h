@@ -9,6 +9,7 @@
 
 #include "platform/render/gl_backend.h"
 #include "platform/render/gl_context.h"
+#include "platform/scene/graphics_backend.h"
 
 namespace benchsupport {
 
@@ -28,6 +29,15 @@ struct HeadlessGl {
     }
     gl = std::make_unique<tw::GLBackend>(1334, 750);
   }
+};
+
+// Draws nothing; it asks for the frame cache's hashes (and never shows a picture), so a
+// benchmark's "our share" includes hashing the commands.
+struct NullBackend : tw::GraphicsBackend {
+  void beginFrame(const tw::Color4F&) override {}
+  void endFrame() override {}
+  tw::Size designSize() const override { return {1334, 750}; }
+  bool cachesFrames() const override { return true; }
 };
 
 }  // namespace benchsupport
