@@ -320,6 +320,13 @@ std::string generateRandomString(int length) {
   return out;
 }
 
+std::string formatNumber(double value) {
+  if (!std::isfinite(value) || value == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14g", value);
+  return buf;
+}
+
 std::string IntegerFormattedString::getStringFormat(long long number) {
   std::string digits = std::to_string(number);
   if (number <= 999) return digits;

@@ -78,6 +78,10 @@ struct IntegerFormattedString {
 std::string getTimeStringNumber(double seconds);
 /// Integer part, plus 1 when the fraction is at least 0.5 (-2.5 gives -2).
 long long Round(double value);
+/// A number as the screens write it: at most 14 significant digits, no trailing zeros, no
+/// decimal point when whole (130, 2.5; 0.1 + 0.2 gives "0.3"); exponent form below 0.0001 and
+/// from 10^14 up ("1e+14", "1e-05"). Infinities and NaN write "0".
+std::string formatNumber(double value);
 /// True when -2 < value < 2 (a relative factor rather than an amount).
 bool isPercentValue(double value);
 template <class... A>

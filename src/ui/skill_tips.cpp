@@ -86,13 +86,7 @@ std::shared_ptr<TipSkill> TipSkill::create(const json& skill, std::function<void
 
 // ---- TipAttendantSkill ----
 
-std::string TipAttendantSkill::plainNumber(double v) {
-  if (!std::isfinite(v)) return "0";
-  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14g", v);
-  return buf;
-}
+std::string TipAttendantSkill::plainNumber(double v) { return formatNumber(v); }
 
 std::shared_ptr<TipAttendantSkill> TipAttendantSkill::create(const json& skill, std::function<void()> callback) {
   auto t = std::make_shared<TipAttendantSkill>();

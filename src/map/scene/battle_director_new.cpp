@@ -286,12 +286,7 @@ std::shared_ptr<tw::Node> BattleDirectorNEW::playSkillAnim(const json& skill, tw
   return fx;
 }
 
-std::string BattleDirectorNEW::numberText(double v) {
-  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) return std::to_string(static_cast<long long>(v));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
-}
+std::string BattleDirectorNEW::numberText(double v) { return formatNumber(v); }
 
 BattleDirectorNEW::TextLook BattleDirectorNEW::lookOf(double amount, const json& type) {
   if (amount > 0) return {"ui/fonts/font_battle_red.fnt", "-" + numberText(amount), -amount};
