@@ -2,7 +2,8 @@
 # Logs into the hub world of the local server headless and writes screenshots of the hub:
 # out/hub.png (the world map), out/hub_mailbox.png, out/hub_sign.png, out/hub_setting.png,
 # out/hub_friends.png, out/hub_emails.png, out/hub_activity.png, out/hub_seven_day.png (its
-# pop-ups) and out/hub_level_panel.png (the level entry panel of point 2).
+# pop-ups), out/hub_level_panel.png (the level entry panel of point 2), and out/hub_tech_tree.png,
+# out/hub_tech_levelup.png and out/hub_tech_reset.png (the tech tree, a tech's pop-up, the reset).
 # Builds the client and the server first. Extra arguments go to the client.
 set -euo pipefail
 cd "$(dirname "$0")/.."

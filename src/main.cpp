@@ -15,6 +15,7 @@
 #include "core/startup.h"
 #include "data/game_data.h"
 #include "devtools/game_scene.h"
+#include "heroes/technology_tree_layer.h"
 #include "platform/audio/audio.h"
 #include "platform/net/http.h"
 #include "platform/net/io_loop.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     runUnderErrorHandler([&] {
       installKitNetUi();
       installGuideSaveSender();  // finished guide steps are saved with "SaveGuideStep"
+      installTechnologyTree();   // the world map's tech tree button opens the tree
 
       auto& audio = tw::Audio::instance();
       audio.setMusicVolume(0.8f);

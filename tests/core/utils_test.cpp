@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <limits>
+
 #include "core/utils.h"
+#include "map/scene/battle_director_new.h"
+#include "ui/skill_tips.h"
 #include "platform/scene/node.h"
 #include "platform/sys/files.h"
 
@@ -317,6 +321,45 @@ TEST(WidgetHelperTest, BattleTextAndOutlineCopies) {
     EXPECT_EQ(copy->getString(), "名字");
     EXPECT_EQ(copy->getStyle().fontSize, 20);
     EXPECT_EQ(copy->getStyle().color, tw::Color4B(0, 0, 0, 255));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The one number formatter of the screens (the tech pop-up, the attendant's skill tip, the map
+// battle's numbers): at most 14 significant digits, no trailing zeros, exponent form below
+// 0.0001 and from 10^14 on. Whole numbers from 10^14 to 10^15 used to be written in full by
+// the skill tip; they now take the exponent form like every other screen.
+TEST(FormatNumberTest, ShortestFormWithFourteenDigits) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {130, "130"},
+      {2.5, "2.5"},
+      {0.1 + 0.2, "0.3"},
+      {0.15 * 100, "15"},
+      {-2.5, "-2.5"},
+      {1e14, "1e+14"},
+      {99999999999999.0, "99999999999999"},
+      {123456789012345.0, "1.2345678901234e+14"},  // the skill tip wrote 123456789012345
+      {999999999999999.0, "1e+15"},                // the skill tip wrote 999999999999999
+      {0.00001, "1e-05"},
+      {0.0001, "0.0001"},
+      {1.0 / 3, "0.33333333333333"},
+      {0.0, "0"},
+      {-0.0, "0"},
+      {std::numeric_limits<double>::infinity(), "0"},
+      {-std::numeric_limits<double>::infinity(), "0"},
+      {std::numeric_limits<double>::quiet_NaN(), "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(formatNumber(c.value), c.text);
+    EXPECT_EQ(TipAttendantSkill::plainNumber(c.value), c.text);
+    EXPECT_EQ(BattleDirectorNEW::numberText(c.value), c.text);
   }
 }
 

@@ -104,6 +104,7 @@ struct LocalServer::Impl {
   std::vector<Recorded> log;
   std::map<std::string, std::deque<Step>> queued;
   std::map<std::string, json> fixed;
+  std::optional<json> techLevels;  // tech id -> level, from the world's login until a reset
 
   std::string base(int port) const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
@@ -259,11 +260,41 @@ struct LocalServer::Impl {
       reply(res, *fixedReply);
       return;
     }
+    if (auto v = techReply(name, body)) {
+      reply(res, *v);
+      return;
+    }
     if (auto v = fixture(name, &body)) {
       reply(res, *v);
       return;
     }
     reply(res, json{{"status", 0}});
+  }
+
+  // The tech tree: "tech.LevelUp" raises the tech's level by one (from the level the world's
+  // login gives it) and answers the new record {level}; "tech.Reset" forgets every level and
+  // is answered from its file ({point}).
+  std::optional<json> techReply(const std::string& name, const json& body) {
+    if (name != "tech.LevelUp" && name != "tech.Reset") return std::nullopt;
+    std::lock_guard lock(mutex);
+    if (name == "tech.Reset") {
+      techLevels = json::object();
+      return std::nullopt;
+    }
+    if (!techLevels) {
+      techLevels = json::object();
+      const auto login = fixture("Login");
+      if (login && login->is_object() && login->contains("tech") && (*login)["tech"].is_object())
+        for (const auto& [id, rec] : (*login)["tech"].items())
+          if (rec.is_object() && rec.contains("level") && rec["level"].is_number_integer())
+            (*techLevels)[id] = rec["level"].get<long long>();
+    }
+    const json id = body.is_object() && body.contains("techId") ? body["techId"] : json();
+    const std::string key = id.is_string() ? id.get<std::string>() : id.is_number_integer() ? id.dump() : "";
+    if (key.empty() || key.size() > 16) return json{{"status", 1}, {"message", "科技不存在"}};
+    const long long level = techLevels->value(key, 0LL) + 1;
+    (*techLevels)[key] = level;
+    return json{{"status", 0}, {"level", level}};
   }
 
   void serveUpdate(const httplib::Request& req, httplib::Response& res) const {
