@@ -168,7 +168,7 @@ void TechnologyTreeLevelupLayer::confirm() {
     const float half = kBlinkSeconds / (2.f * kBlinks);
     lock->runAction(tw::Repeat::create(
         tw::Sequence::create(tw::Hide::create(), tw::DelayTime::create(half), tw::Show::create(), tw::DelayTime::create(half)),
-        kBlinks));
+        static_cast<unsigned>(kBlinks)));
     return;
   }
   busy_ = true;

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "../data/data_test_util.h"
 #include "../hub/hub_support.h"
+#include "data/conf/conf_catalogue.h"
 #include "data/conf/abstract_conf.h"
 #include "heroes/progress_models.h"
 #include "heroes/technology_tree_layer.h"
@@ -288,6 +290,7 @@ TEST_F(TechTreeTest, RefusalsChangeNothingAndKeepThePopUpsOpen) {
   EXPECT_EQ(tech().tech_point, 100);
   EXPECT_EQ(tech().tech()["10101"]["level"], 2);
   EXPECT_EQ(popup<TechnologyTreeResetLayer>(tree), reset);
+  step(1.f, 3);  // the toast runs out
   tapOn(at(reset->layoutRoot(), "Button_cancel"));
   EXPECT_EQ(popup<TechnologyTreeResetLayer>(tree), nullptr);
   settle();
