@@ -75,7 +75,7 @@ def root(children):
 
 
 PLACE_W, PLACE_H = 120, 104
-CAT_W, CAT_H = 410, 620
+CAT_W, CAT_H = 410, 580
 
 
 def place(suffix, centre_x, bottom):
@@ -89,15 +89,15 @@ def place(suffix, centre_x, bottom):
 def category(key, per_row, x, visible=True):
     places = []
     for r, n in enumerate(per_row, start=1):
-        bottom = 560 - PLACE_H - (r - 1) * 108
+        bottom = 540 - PLACE_H - (r - 1) * 106
         xs = [70, 205, 340] if n == 3 else [137, 272] if n == 2 else [205]
         for c, cx in enumerate(xs[:n], start=1):
             places.append(place("%02d%02d" % (r, c), cx, bottom))
-    return panel("Panel_" + key, [x, 30], [CAT_W, CAT_H], [
+    return panel("Panel_" + key, [x, 92], [CAT_W, CAT_H], [
         image("Image_background", [CAT_W / 2, CAT_H / 2], BOX, size=[CAT_W, CAT_H], scale9=True,
               capInsets=[16, 16, 8, 8]),
-        text("Label_title", [130, 592], "", 26, GOLD, outlineColor=BROWN, outlineSize=2),
-        text("Label_level", [320, 592], "0级", 24, WHITE),
+        text("Label_title", [130, 556], "", 26, GOLD, outlineColor=BROWN, outlineSize=2),
+        text("Label_level", [320, 556], "0级", 24, WHITE),
     ] + places, visible=visible)
 
 
@@ -164,7 +164,7 @@ def reset():
             panel("Panel_description", [50, 120], [500, 210], [
                 left("Label_text_1", [0, 180], "是否花费", 24, WHITE),
                 left("Label_cost", [100, 180], "", 24, GOLD),
-                left("Label_text_2", [160, 180], "钻石重置科技树？", 24, WHITE),
+                left("Label_text_2", [160, 180], "猫玉重置科技树？", 24, WHITE),
                 left("Label_text_3", [0, 126], "返还比例：", 24, WHITE),
                 left("Label_percent", [124, 126], "", 24, GOLD),
                 left("Label_text_4", [0, 76], "返还知识点：", 24, WHITE),

@@ -282,10 +282,10 @@ TEST_F(TechTreeTest, RefusalsChangeNothingAndKeepThePopUpsOpen) {
   tree->openReset();
   auto* reset = popup<TechnologyTreeResetLayer>(tree);
   ASSERT_NE(reset, nullptr);
-  server->refuse("tech.Reset", 5, "钻石不足");
+  server->refuse("tech.Reset", 5, "猫玉不足");
   tapOn(at(reset->layoutRoot(), "Button_confirm"));
   settle();
-  EXPECT_EQ(toastText(), "钻石不足");
+  EXPECT_EQ(toastText(), "猫玉不足");
   EXPECT_EQ(player().premium, 500);
   EXPECT_EQ(tech().tech_point, 100);
   EXPECT_EQ(tech().tech()["10101"]["level"], 2);
