@@ -138,6 +138,29 @@ TEST_F(TechTreeTest, ATechAtItsMaximumShowsGreenAndAPlaceWithoutARowStaysHidden)
             TechnologyTreeLayer::kWhite);
   EXPECT_FALSE(t->place("fire", "0503")->isVisible());
   EXPECT_TRUE(t->place("fire", "0502")->isVisible());
+
+  // Its pop-up: nothing to pay, equal figures, and the request still goes to the server; an
+  // accepted answer at the same level leaves the category level where it was.
+  tapOn(item);
+  auto* pop = childOf<TechnologyTreeLevelupLayer>(t);
+  ASSERT_NE(pop, nullptr);
+  auto* root = pop->layoutRoot();
+  auto* progress = tw::ui::find<tw::ui::Text>(tw::ui::find(root, "Panel_item"), "Label_progress");
+  EXPECT_EQ(progress->getString(), "4/4");
+  EXPECT_EQ(colourOf(progress), tw::Color3B(150, 255, 150));
+  auto* need = tw::ui::find<tw::ui::Text>(tw::ui::find(root, "Panel_need"), "Label_progress");
+  EXPECT_EQ(need->getString(), "100/0");
+  EXPECT_EQ(colourOf(need), tw::Color3B(0, 150, 0));
+  EXPECT_EQ(textOf(tw::ui::find(root, "Panel_description"), "Label_text"), "冰冻卡每步额外充能5点");
+  EXPECT_EQ(textOf(tw::ui::find(root, "Panel_grow_up"), "Label_before_value"), "5");  // 1 + 1 x 4
+  EXPECT_EQ(textOf(tw::ui::find(root, "Panel_grow_up"), "Label_after_value"), "5");
+  EXPECT_EQ(textOf(tw::ui::find(root, "Button_confirm"), "Label_text"), "升 级");
+  server->queueReply("tech.LevelUp", {{"status", 0}, {"level", 4}});
+  tapOn(tw::ui::find(root, "Button_confirm"));
+  settle();
+  ASSERT_EQ(server->requests("tech.LevelUp").size(), 1u);
+  EXPECT_EQ(pop->categoryLevel(), 4);
+  EXPECT_EQ(tech().tech_point, 100);
 }
 
 // The whole road of the fixture row: pop-up at level 2, a level-up, the tree refilled on close,
@@ -336,6 +359,15 @@ TEST_F(TechTreeTest, AnAcceptedResetTakesThePriceEvenFromAShortCopy) {
   EXPECT_EQ(player().premium, 0);
   EXPECT_EQ(tech().tech_point, 9);
   EXPECT_EQ(popup<TechnologyTreeResetLayer>(tree), nullptr);
+  // An accepted reply without its points still clears the tree and keeps the points known.
+  tech().updateTechData("10101", {{"level", 1}});
+  tree->openReset();
+  server->queueReply("tech.Reset", {{"status", 0}});
+  popup<TechnologyTreeResetLayer>(tree)->confirm();
+  settle();
+  EXPECT_EQ(tech().tech_point, 9);
+  EXPECT_EQ(tech().tech(), json::object());
+  EXPECT_EQ(player().premium, 0);
 }
 
 TEST_F(TechTreeTest, TheWorldMapsButtonOpensTheTreeAndItsCloseRemovesIt) {

@@ -291,7 +291,7 @@ struct LocalServer::Impl {
     }
     const json id = body.is_object() && body.contains("techId") ? body["techId"] : json();
     const std::string key = id.is_string() ? id.get<std::string>() : id.is_number_integer() ? id.dump() : "";
-    if (key.empty() || key.size() > 16) return json{{"status", 1}, {"message", "科技不存在"}};
+    if (key.empty() || key.size() > 64) return json{{"status", 1}, {"message", "科技不存在"}};
     const long long level = techLevels->value(key, 0LL) + 1;
     (*techLevels)[key] = level;
     return json{{"status", 0}, {"level", level}};
