@@ -188,10 +188,10 @@ def change_equipment():
              for k in range(1, 4)]
     grid = {"kind": "ListView", "name": "ListView_equipment", "position": [20, 65], "size": [540, 520],
             "direction": "vertical"}
-    cell = panel("pnl_weapon", (0, 0), (88, 104), [
-        image("img_eq_bg_0", (44, 58), "common/r1f.png", (88, 88), scale9=True),
-        image("img_eq_0", (44, 58), "ui/common/none.png", (72, 72)),
-        t("lbl_level", (44, 10), "1", 18),
+    cell = panel("pnl_weapon", (0, 0), (84, 104), [
+        image("img_eq_bg_0", (42, 58), "common/r1f.png", (84, 84), scale9=True),
+        image("img_eq_0", (42, 58), "ui/common/none.png", (70, 70)),
+        t("lbl_level", (42, 10), "1", 18),
     ], visible=False)
     root = panel("Panel_root", (0, 0), (1334, 750), [
         plate("choose", (50, 60), (580, 630), [

@@ -67,6 +67,25 @@ TEST_F(HeroPagesTest, ThePageShowsTheLiveRecord) {
   EXPECT_EQ(again->getParent(), nullptr);
 }
 
+TEST_F(HeroPagesTest, EveryScreenFindsEveryWidgetItLooksUp) {
+  openHub();
+  tw::ui::LookupCollector lookups;
+  auto page = CartRoleLayer::create(1);
+  auto choice = CartPassiveSkillLayer::create(1);
+  auto levelup = CartPassiveSkillLevelupLayer::create(1);
+  for (int kind = 1; kind <= 4; ++kind) CartRoleChangeEquipLayer::create(1, kind, {});
+  auto list = RoleListScene::create();
+  auto debug = RoleListScene::create(true, json::object());
+  EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
+  // The level-up layer's close takes it away without a sound.
+  page->addChild(levelup);
+  opener->addChild(page);
+  sounds.clear();
+  tapOn(levelup->Button_close);
+  EXPECT_EQ(levelup->getParent(), nullptr);
+  EXPECT_TRUE(sounds.empty());
+}
+
 TEST_F(HeroPagesTest, AHeroNotInTheRosterOpensNoPage) {
   openHub();
   EXPECT_EQ(CartRoleLayer::create(10), nullptr);
