@@ -16,6 +16,7 @@
 #include "data/game_data.h"
 #include "devtools/game_scene.h"
 #include "heroes/technology_tree_layer.h"
+#include "heroes/cart_role_layer.h"
 #include "platform/audio/audio.h"
 #include "platform/net/http.h"
 #include "platform/net/io_loop.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
       installKitNetUi();
       installGuideSaveSender();  // finished guide steps are saved with "SaveGuideStep"
       installTechnologyTree();   // the world map's tech tree button opens the tree
+      installHeroPages();        // the hero detail page other screens open
 
       auto& audio = tw::Audio::instance();
       audio.setMusicVolume(0.8f);

@@ -74,7 +74,11 @@ CODE_PICTURES = {
     "colosseum/colosseum_daibi.png": (48, 48, "coin_red", ""),
     "map/battlebg/battlebg_playbackground_1.png": (1334, 750, "battle_bg", ""),
     "bag_agentia.png": (96, 96, "potion", ""),
+    "ui/anim_opening/opening_skip.png": (160, 64, "skip", "跳过"),
 }
+# The hero detail page's equipment slots: one background per quality.
+for q in range(1, 6):
+    CODE_PICTURES["ui/common/bg_icon_equipment_%d.png" % q] = (100, 100, "quality_%d" % q, "")
 CLASS_SMALL = ["sword", "bow", "doubleknife", "handsword", "spear", "canon", "hammer", "katana"]
 for i, c in enumerate(CLASS_SMALL):
     CODE_PICTURES["clazz_photo/%s_small.png" % c] = (36, 36, "class_%d" % (i + 1), "")
@@ -423,6 +427,13 @@ def draw_code_picture(size, kind, text, key):
         return draw_background(size, key)
     if kind.startswith("class_"):
         return draw_class_icon(size, int(kind[6:]), key)
+    if kind.startswith("quality_"):
+        img, _ = framed(size, (60, 50, 45, 255), QUALITY_RIM.get(int(kind[8:]), (150, 150, 150)), 14)
+        return img
+    if kind == "skip":
+        img, d = framed(size, (40, 40, 40, 200), (230, 230, 230), 20)
+        words(d, (0, 0, w, h), text, 30)
+        return img
     raise ValueError(kind)
 
 

@@ -188,6 +188,15 @@ void RolesModel::changeSlot(const json& id, Slot s, const json& newSlotMap) {
     }
   }
   slot = newSlotMap.is_object() ? newSlotMap : json::object();
+  // A piece is worn by one hero: another hero wearing the new piece no longer does.
+  if (!slot.empty()) {
+    const std::string newKey = slot.begin().key();
+    for (auto& [otherId, other] : roles.items()) {
+      if (!other.is_object() || &other == r) continue;
+      auto it = other.find(slotName(s));
+      if (it != other.end() && it->is_object() && it->contains(newKey)) *it = json::object();
+    }
+  }
   if (!slot.empty() && depot) {
     auto it = depot->list.find(slot.begin().key());
     if (it != depot->list.end() && it->is_object()) (*it)["isUsedById"] = jf::number(jf::num(id));

@@ -41,7 +41,8 @@ class RolesModel {
   bool isWeared(const json& id, Slot s) const;
   void setRoleSlot(const json& id, Slot s, json slotMap);
   /// Mirrors an accepted equipment change: the old piece goes back to its depot unmarked,
-  /// the slot takes the new map, the new piece is marked as worn.
+  /// the slot takes the new map, the new piece is marked as worn, and another hero that wore
+  /// the new piece in that slot no longer does (a piece is worn by one hero).
   void changeSlot(const json& id, Slot s, const json& newSlotMap);
   void changeWeapon(const json& id, const json& m) { changeSlot(id, Slot::Weapon, m); }
   void changeOffHand(const json& id, const json& m) { changeSlot(id, Slot::OffHand, m); }
