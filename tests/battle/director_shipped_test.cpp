@@ -58,9 +58,16 @@ TEST_F(ShippedTest, EffectsFontsMarksAndTheStatusLayout) {
   EXPECT_FLOAT_EQ(hp->getPercent(), 100) << "never above full";
   sc->apIncr(30);
   EXPECT_FLOAT_EQ(ap->getPercent(), 50);
+  // The panel names a buff by its shown text in the buff type table, never by the rules' word.
   sc->buffAdd("Poison", 3);
-  EXPECT_EQ(sc->panel->findChildByName<tw::ui::Text>("Text_buffs")->getString(), "Poison");
+  EXPECT_EQ(sc->panel->findChildByName<tw::ui::Text>("Text_buffs")->getString(), "中毒");
+  sc->buffAdd("SpeedUp", 0.2);
+  EXPECT_EQ(sc->panel->findChildByName<tw::ui::Text>("Text_buffs")->getString(), "中毒 速度提升");
+  sc->buffAdd("NoSuchBuffType", 1);
+  EXPECT_EQ(sc->panel->findChildByName<tw::ui::Text>("Text_buffs")->getString(), "中毒 速度提升")
+      << "a type without a row shows nothing";
   sc->buffClear("Poison");
+  sc->buffClear("SpeedUp");
   EXPECT_EQ(sc->panel->findChildByName<tw::ui::Text>("Text_buffs")->getString(), "");
 }
 

@@ -9,6 +9,7 @@
 #include "battle/scene/battle_report_layer.h"
 #include "platform/render/label.h"
 #include "platform/render/texture.h"
+#include "platform/skeleton/frame_armature.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/sys/mersenne.h"
 #include "platform/ui/ui.h"
@@ -288,8 +289,16 @@ TEST_F(SceneTest, Displays) {
   run(0.3);
   EXPECT_TRUE(scene->uiLayer()->isVisible());
   EXPECT_FALSE(scene->superMaskLayer->isVisible());
+  // The combo mask plays the first animation of the registered armature "effect_link_start".
+  ASSERT_TRUE(scene->comboFrameAnimation);
+  EXPECT_EQ(scene->comboFrameAnimation->getParent(), scene->comboMaskLayer.get());
+  for (const char* name : {"effect_link", "effect_link_start", "effect_skill_text"})
+    EXPECT_TRUE(tw::ArmatureDataManager::getInstance().hasArmature(name)) << name;
   scene->showComboMask();
   EXPECT_TRUE(scene->comboMaskLayer->isVisible());
+  EXPECT_TRUE(scene->comboFrameAnimation->isPlaying());
+  EXPECT_EQ(scene->comboFrameAnimation->currentAnimation(),
+            scene->comboFrameAnimation->data().animations.front().name);
   scene->hideComboMask();
   EXPECT_FALSE(scene->comboMaskLayer->isVisible());
   scene->loadRoundCounter();
@@ -415,8 +424,8 @@ TEST_F(SceneTest, TheShippedFilesAndNames) {
       "ui/battle/battle_select_big_bg.png",    "ui/battle/battle_report_arrow.png",
       "ui/battle/actionList.png",              "ui/battle/btn_ready.png",
       "ui/fonts/round.fnt",                    "anim/battle/battle_start.json",
-      "anim/battle/battle_start.atlas",        "frame_anim/effect_link_start.json",
-      "frame_anim/effect_link.json",           "frame_anim/effect_skill_text.json",
+      "anim/battle/battle_start.atlas",        "frame_anim/effect_link_start.ExportJson",
+      "frame_anim/effect_link.ExportJson",     "frame_anim/effect_skill_text.ExportJson",
       "frame_anim/motion_btn.json",            "anim/empty.json",
       "music/map_xiliu_battle_loop.mp3",       "map/battlebg/battlebg_playbackground_1.png",
       "sound/ui/button.wav",                   "sound/ui/motion_btn.wav",
