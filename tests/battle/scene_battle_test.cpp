@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "battle/scene/battle_report_layer.h"
+#include "data/roles_model.h"
 #include "platform/render/label.h"
 #include "platform/render/texture.h"
 #include "platform/skeleton/frame_armature.h"
@@ -305,6 +307,39 @@ TEST_F(SceneTest, Displays) {
   ASSERT_TRUE(scene->roundCounter);
   scene->updateRoundCounter(17);
   EXPECT_EQ(dynamic_cast<tw::Label*>(scene->roundCounterText)->getString(), "3");
+}
+
+// A battle made of shipped data only (the hub world's heroes as the login gives them, against
+// shipped monsters of the first chapter) names no file that is not shipped: played from its
+// opening to its result, it reports no missing image, file, skeleton, animation or armature.
+TEST_F(SceneTest, AShippedBattleLogsNoMissingFile) {
+  std::vector<std::string> missing;
+  tw::TextureCache::getInstance().resetMissingReports();
+  tw::TextureCache::getInstance().setMissingImageHandler([&](const std::string& n) { missing.push_back(n); });
+  std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub/Login.json", std::ios::binary);
+  const json login = json::parse(in);
+  auto left = Team::create("left");
+  auto right = Team::create("right");
+  int slot = 1;
+  for (const auto& [id, record] : login["roles"].items())
+    if (slot <= 4) ASSERT_TRUE(Fighter::createFromRole(RolesModel::completeRoleData(id, record), *left, slot++, json::object()));
+  slot = 1;
+  for (int monster : {100001, 100002, 100004, 100005})
+    ASSERT_TRUE(Fighter::createFromMonsterId(json(monster), *right, slot++, json(1))) << monster;
+  testing::internal::CaptureStderr();
+  random_init(5);
+  auto scene = BattleScene::create(left, right);
+  ASSERT_TRUE(scene);
+  dir()->runWithScene(scene);
+  const bool finished = runUntil([&] { return scene->battle->finished(); });
+  run(2);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  tw::TextureCache::getInstance().setMissingImageHandler(nullptr);
+  ASSERT_TRUE(finished);
+  EXPECT_GT(tees.front()->rec.text().size(), 0u);
+  for (const auto& m : missing) ADD_FAILURE() << "missing image " << m;
+  for (const char* mark : {"missing", "not found", "no animation named", "[armature]", "[skeleton]"})
+    EXPECT_EQ(printed.find(mark), std::string::npos) << mark << " in:\n" << printed;
 }
 
 TEST_F(SceneTest, TheHeadsStandOnTheBarInActionOrder) {
