@@ -6,9 +6,9 @@
 // Fixture format: {"left": SIDE, "right": SIDE}, SIDE an object slot -> FIGHTER, FIGHTER one of
 //   {"hero": hero record}                       Fighter::createFromRole (no team buffs)
 //   {"monster": id, "level": n}                 Fighter::createFromMonsterId
-//   {"name", "attrs", "skills", "gridStyle", "part", "lv", "role", "weaponType", "spine"}  made
-//     by hand (a "part" has no skeleton name: the body part of a multi-slot monster; "spine"
-//     names a shipped figure, else the skeleton is "anim/" + name)
+//   {"name", "attrs", "skills", "gridStyle", "part", "lv", "role", "weaponType"}  made by hand
+//     (a "part" has no skeleton name: the body part of a multi-slot monster; the skeleton is
+//     "anim/" + name, shipped for the scene's fixtures in tests/battle/fixtures/art/)
 // and, on any of them, "buffs": [{"type": name, "counter", "value", "stage": stage name,
 // "priority"}] added after placing (addBuff), "hp" to set after placing.
 #pragma once
@@ -126,7 +126,6 @@ inline FighterPtr fixtureFighter(Team& team, int slot, const json& entry) {
     for (const json& s : entry.value("skills", json::array())) skills.push_back(s);
     f = handFighter(team, slot, entry.value("name", "f" + std::to_string(slot)), entry.value("attrs", json::object()),
                     skills, entry.value("gridStyle", 1), entry.value("part", false));
-    if (entry.contains("spine")) f->spineName = entry["spine"].get<std::string>();
     if (entry.contains("lv")) f->lv = entry["lv"].get<int>();
     if (entry.contains("role")) f->role = entry["role"].get<std::string>();
     if (entry.contains("weaponType")) f->weaponType = entry["weaponType"].get<std::string>();

@@ -33,6 +33,11 @@ TEST_F(SceneTest, AWholeBattlePlaysFromTheOpeningToItsResultHandler) {
     auto [hl, hr] = battletest::fixtureTeams(battletest::readFixture(c.fixture));
     const BattleRecord headless = recordHeadlessBattle(hl, hr, seed);
     SetUp();
+    // What the fixture names is shipped or in the fixtures' art folder: nothing is missing.
+    std::vector<std::string> missing;
+    tw::TextureCache::getInstance().resetMissingReports();
+    tw::TextureCache::getInstance().setMissingImageHandler([&](const std::string& n) { missing.push_back(n); });
+    testing::internal::CaptureStderr();
     auto scene = sceneOf(c.fixture, seed);
     ASSERT_TRUE(scene);
     ASSERT_EQ(tees.size(), 1u);
@@ -66,6 +71,11 @@ TEST_F(SceneTest, AWholeBattlePlaysFromTheOpeningToItsResultHandler) {
     EXPECT_EQ(scene->battle->outcome(), headless.outcome);
     EXPECT_EQ(tee.wins + tee.failures, 1) << "the result handler runs once";
     EXPECT_EQ(scene->battleStarts, 1);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    tw::TextureCache::getInstance().setMissingImageHandler(nullptr);
+    for (const auto& m : missing) ADD_FAILURE() << "missing image " << m;
+    for (const char* mark : {"missing", "not found", "no animation named"})
+      EXPECT_EQ(printed.find(mark), std::string::npos) << mark << " in:\n" << printed;
     TearDown();
   }
 }
@@ -321,8 +331,10 @@ TEST_F(SceneTest, AShippedBattleLogsNoMissingFile) {
   auto left = Team::create("left");
   auto right = Team::create("right");
   int slot = 1;
-  for (const auto& [id, record] : login["roles"].items())
-    if (slot <= 4) ASSERT_TRUE(Fighter::createFromRole(RolesModel::completeRoleData(id, record), *left, slot++, json::object()));
+  for (const auto& [id, record] : login["roles"].items()) {
+    if (slot > 4) break;
+    ASSERT_TRUE(Fighter::createFromRole(RolesModel::completeRoleData(id, record), *left, slot++, json::object()));
+  }
   slot = 1;
   for (int monster : {100001, 100002, 100004, 100005})
     ASSERT_TRUE(Fighter::createFromMonsterId(json(monster), *right, slot++, json(1))) << monster;
@@ -336,7 +348,12 @@ TEST_F(SceneTest, AShippedBattleLogsNoMissingFile) {
   const std::string printed = testing::internal::GetCapturedStderr();
   tw::TextureCache::getInstance().setMissingImageHandler(nullptr);
   ASSERT_TRUE(finished);
-  EXPECT_GT(tees.front()->rec.text().size(), 0u);
+  // Both sides fought: the heroes with their chosen weapon skills, the monsters with theirs.
+  const std::string& record = tees.front()->rec.text();
+  EXPECT_NE(record.find("hitEvent left:"), std::string::npos);
+  EXPECT_NE(record.find("hitEvent right:"), std::string::npos);
+  for (int s = 1; s <= 4; ++s)
+    EXPECT_NE(record.find("hitEvent left:" + std::to_string(s) + ":"), std::string::npos) << "hero at " << s;
   for (const auto& m : missing) ADD_FAILURE() << "missing image " << m;
   for (const char* mark : {"missing", "not found", "no animation named", "[armature]", "[skeleton]"})
     EXPECT_EQ(printed.find(mark), std::string::npos) << mark << " in:\n" << printed;
