@@ -359,6 +359,24 @@ TEST_F(SceneTest, AShippedBattleLogsNoMissingFile) {
     EXPECT_EQ(printed.find(mark), std::string::npos) << mark << " in:\n" << printed;
 }
 
+// A super skill whose animation carries no "bisha_ready" / "bisha_end" (the shipped figures'
+// strike) still closes its spotlight when its actor runs back: the mask and the flag go, the
+// camera returns to scale 1, and the battle goes on to its end.
+TEST_F(SceneTest, ASuperSkillWithoutItsClosingEventsStillEndsItsSpotlight) {
+  auto scene = sceneOf("critical_and_super.json", 7);
+  dir()->runWithScene(scene);
+  ASSERT_TRUE(runUntil([&] { return scene->superMaskLayer->isVisible(); }));
+  const int calls = scene->director->nextFightCalls();
+  ASSERT_TRUE(runUntil([&] { return scene->director->nextFightCalls() > calls || scene->battle->finished(); }));
+  run(0.5);
+  EXPECT_FALSE(scene->superMaskLayer->isVisible());
+  EXPECT_FALSE(scene->superRoleFlagLayer->isVisible());
+  EXPECT_TRUE(scene->uiLayer()->isVisible());
+  EXPECT_FLOAT_EQ(scene->fighterLayer()->getScale(), 1.f);
+  EXPECT_FLOAT_EQ(dir()->getTimeScale(), 1.f);
+  EXPECT_TRUE(runUntil([&] { return scene->battle->finished(); }));
+}
+
 TEST_F(SceneTest, TheHeadsStandOnTheBarInActionOrder) {
   auto scene = sceneOf("four_against_four.json", 9);
   dir()->runWithScene(scene);
