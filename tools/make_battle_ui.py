@@ -4,8 +4,9 @@
 "btl_sts_img_hp", fast-mode switch "btn_accelerate" with its mark "Image_25"), the attendant
 panel ui/minion_status.json, the action list layout ui/battle_report.json, the field and panel
 images under ui/battle/, the round font ui/fonts/round.fnt ("(" and ")" the round's frame,
-digits), the opening skeleton anim/battle/battle_start, the combo frame skeletons
-frame_anim/effect_link_start, effect_link and effect_skill_text, the parts' empty skeleton
+digits), the opening skeleton anim/battle/battle_start, the frame armatures
+frame_anim/effect_link_start, effect_link and effect_skill_text (.ExportJson with their
+frames), the parts' empty skeleton
 anim/empty, the default background map/battlebg/battlebg_playbackground_1.png and the default
 music music/map_xiliu_battle_loop.mp3 (silence). Standard library only; the same on every run.
 
@@ -19,7 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_ui_images import render, write_png  # noqa: E402
-from make_fight_art import blob, star, rect, strip, fnt_text, effect, click_wav, BURST  # noqa: E402
+from make_fight_art import blob, star, rect, strip, fnt_text, effect, click_wav  # noqa: E402
 from layout_widgets import panel, image, layout  # noqa: E402
 
 
@@ -50,6 +51,46 @@ def skeleton_files(folder, name, picture, duration, keys, written):
     with open(os.path.join(folder, name + ".atlas"), "w", encoding="utf-8") as f:
         f.write("# %s: one part\nfx = %s.png 0 0 %d %d\n" % (name, name, w, h))
     written += [os.path.join(folder, name + ext) for ext in (".png", ".json", ".atlas")]
+
+
+def burst_frame(size, colour, grow, fade, points):
+    """One frame of a burst: a star of `points` rays at `grow` of the canvas, alpha `fade`."""
+    c = size / 2
+    r, g, b, a = colour
+
+    def shade(x, y):
+        ang = math.atan2(y - c, x - c)
+        d = math.hypot(x - c, y - c)
+        if d <= c * grow * (0.45 + 0.5 * abs(math.cos(ang * points / 2))):
+            return (r, g, b, int(a * fade))
+        return None
+    return size, size, render(size, size, shade)
+
+
+def frame_armature(folder, name, size, colour, points, steps, fps, written):
+    """A frame armature file (docs/skeleton-format.md, "Frame armatures") with one animation,
+    "animation", of len(steps) frames name_N.png; steps: (grow, fade) a frame."""
+    os.makedirs(folder, exist_ok=True)
+    frames = []
+    for i, (grow, fade) in enumerate(steps):
+        w, h, px = burst_frame(size, colour, grow, fade, points)
+        file = "%s_%d.png" % (name, i)
+        write_png(os.path.join(folder, file), w, h, px)
+        written.append(os.path.join(folder, file))
+        frames.append(file)
+    doc = {"format": "tw-armature", "version": 1,
+           "armatures": {name: {"animations": [{"name": "animation", "fps": fps, "loop": False, "frames": frames}]}}}
+    write_json(os.path.join(folder, name + ".ExportJson"), doc)
+    written.append(os.path.join(folder, name + ".ExportJson"))
+
+
+def combo_armatures(folder, written):
+    """The battle's frame armatures: the combo mask's "effect_link_start", "effect_link" and
+    "effect_skill_text"."""
+    rise = [(0.3, 1), (0.55, 1), (0.8, 1), (1.0, 0.9), (1.0, 0.6), (1.0, 0.3)]
+    frame_armature(folder, "effect_link_start", 240, (255, 200, 80, 230), 10, rise, 10, written)
+    frame_armature(folder, "effect_link", 160, (255, 160, 60, 230), 8, rise, 12, written)
+    frame_armature(folder, "effect_skill_text", 160, (255, 255, 220, 220), 6, rise, 12, written)
 
 
 def silent_mp3(path, seconds):
@@ -141,9 +182,7 @@ def main():
                    1.2, [{"time": 0, "scale": 0.2, "alpha": 1}, {"time": 0.6, "scale": 1.2, "alpha": 1},
                          {"time": 1.2, "scale": 1.5, "alpha": 0}], written)
     frames = os.path.join(out, "frame_anim")
-    skeleton_files(frames, "effect_link_start", star(300, (255, 200, 80, 230)), 0.8, BURST, written)
-    skeleton_files(frames, "effect_link", star(200, (255, 160, 60, 230)), 0.6, BURST, written)
-    skeleton_files(frames, "effect_skill_text", blob(200, (255, 255, 220, 200), (200, 160, 60, 120)), 0.6, BURST, written)
+    combo_armatures(frames, written)
     empty = {"skeleton": {"width": 120, "height": 120}, "bones": [{"name": "root"}], "slots": [], "skins": {"default": {}},
              "animations": {"stay": {"duration": 1.0}, "beaten": {"duration": 0.4}, "death": {"duration": 0.6}}}
     write_json(os.path.join(out, "anim", "empty.json"), empty)

@@ -417,7 +417,36 @@ def figure_skeleton(body_w, body_h, head_r, head_on_body=True):
         for action, a in anims.items():
             a["slots"].update({k: v for k, v in facing(prefix).items()})
             skeleton["animations"][prefix + action] = a
+    squad_battle_animations(skeleton)
     return skeleton
+
+
+def squad_battle_animations(skeleton):
+    """What the squad battle plays on the same figures (docs/battle.md, "Director"): "stay"
+    (the front idle), "beaten", "death", and the front strike "z_gongji" carrying the battle's
+    events: "sound" attack.wav, "forward_start" (a 6-frame glide to the target), "hit_point"
+    (the map's fight lands on it too: its name holds "hit") and "back_start" "yes" home."""
+    anims = skeleton["animations"]
+    anims["stay"] = json.loads(json.dumps(anims["z_daiji"]))
+    beaten = json.loads(json.dumps(anims["z_beida"]))
+    beaten.pop("events", None)
+    anims["beaten"] = beaten
+    anims["death"] = {"duration": 0.6, "slots": {
+        "body": [{"time": 0, "alpha": 1, "rotation": 0}, {"time": 0.6, "alpha": 0.3, "rotation": -80}],
+        "head_z": [{"time": 0, "alpha": 1}, {"time": 0.6, "alpha": 0.3}],
+        "head_f": [{"time": 0, "alpha": 0}]}}
+    strike = anims["z_gongji"]
+    strike["events"] = [
+        {"name": "sound", "time": 0.02, "int": 0, "float": 0.0, "string": "attack.wav"},
+        {"name": "forward_start", "time": 0.05, "int": 0, "float": 6.0, "string": ""},
+        {"name": "hit_point", "time": 0.3, "int": 0, "float": 0.0, "string": ""},
+        {"name": "back_start", "time": 0.45, "int": 0, "float": 6.0, "string": "yes"}]
+    # A skill charged before it is used (its "chargeLv" above 0) plays the name + "_charge".
+    anims["z_gongji_charge"] = {"duration": 0.6, "events": [
+        {"name": "hit_point", "time": 0.3, "int": 0, "float": 0.0, "string": ""},
+        {"name": "back_start", "time": 0.5, "int": 0, "float": 0.0, "string": ""}], "slots": {
+        "body": [{"time": 0, "scaleY": 1}, {"time": 0.3, "scaleY": 1.12}, {"time": 0.6, "scaleY": 1}],
+        "head_f": [{"time": 0, "alpha": 0}]}}
 
 
 def effect_skeleton(animations):

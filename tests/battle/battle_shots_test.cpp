@@ -1,9 +1,11 @@
 // Pictures of the battle scene, written when TW_SHOTS names a folder: the opening, a hit with
-// its numbers (and a critical mark when one falls), a super skill's spotlight and the end.
+// its numbers, the end, a critical mark and a super skill's spotlight.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <sstream>
+#include <string>
 
 #include "platform/render/gl_backend.h"
 #include "platform/render/sprite.h"
@@ -31,7 +33,7 @@ class BattleShots : public SceneTest {
   }
 };
 
-TEST_F(BattleShots, OpeningHitSuperSkillAndEnd) {
+TEST_F(BattleShots, OpeningHitAndEnd) {
   if (!std::getenv("TW_SHOTS")) GTEST_SKIP() << "TW_SHOTS not set";
   auto scene = sceneOf("four_against_four.json", 4242);
   dir()->runWithScene(scene);
@@ -42,20 +44,56 @@ TEST_F(BattleShots, OpeningHitSuperSkillAndEnd) {
   ASSERT_TRUE(runUntil([&] { return numbers() > 0; }));
   run(0.1);
   shot("battle_hit_numbers");
-  // A critical mark, when the battle rolls one.
-  if (runUntil([&] {
-        return count(*scene, [](const tw::Node& n) { return n.getName() == "battle_number" && !n.getChildren().empty(); }) > 0 ||
-               scene->battle->finished();
-      }) && !scene->battle->finished())
-    shot("battle_critical");
-  if (runUntil([&] { return scene->superMaskLayer->isVisible() || scene->battle->finished(); }) &&
-      !scene->battle->finished()) {
-    run(0.3);
-    shot("battle_super_skill");
-  }
   ASSERT_TRUE(runUntil([&] { return scene->battle->finished(); }));
   run(1);
   shot("battle_end");
+}
+
+// A fixture whose heroes cannot miss a critical hit (their critical effect alone makes it
+// certain) and whose second hero's every skill is a super skill: both pictures are certain.
+TEST_F(BattleShots, CriticalHitAndSuperSkill) {
+  if (!std::getenv("TW_SHOTS")) GTEST_SKIP() << "TW_SHOTS not set";
+  auto scene = sceneOf("critical_and_super.json", 7);
+  dir()->runWithScene(scene);
+  ASSERT_TRUE(runUntil([&] { return scene->battleStarts > 0; }, 60 * 5));
+  auto criticalMarks = [&] {
+    return count(*scene, [](const tw::Node& n) { return n.getName() == "battle_number" && !n.getChildren().empty(); });
+  };
+  bool critical = false, super = false;
+  int superFrames = 0;
+  runUntil([&] {
+    if (!critical && criticalMarks() > 0) {
+      run(0.1);
+      shot("battle_critical");
+      critical = true;
+    }
+    if (!super && scene->superMaskLayer->isVisible() && ++superFrames == 18) {
+      shot("battle_super_skill");
+      super = true;
+    }
+    return (critical && super) || scene->battle->finished();
+  });
+  EXPECT_TRUE(critical) << "no critical hit was shown";
+  EXPECT_TRUE(super) << "no super skill was shown";
+}
+
+// The second pictures' fixture is certain to show both, whatever the build: headless, its
+// record holds a super hit and a critical loss before its end.
+TEST(BattleShotsFixture, RollsACriticalHitAndASuperSkill) {
+  battletest::useShippedResources();
+  auto [l, r] = battletest::fixtureTeams(battletest::readFixture("critical_and_super.json"));
+  const BattleRecord rec = recordHeadlessBattle(l, r, 7);
+  bool super = false, critical = false;
+  std::istringstream in(rec.text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("superHitEvent ", 0) == 0) super = true;
+    const size_t flags = line.find("] ");
+    if (line.rfind("hp ", 0) == 0 && flags != std::string::npos && line.size() >= flags + 6 &&
+        line.find(" -") != std::string::npos && line[flags + 4] == '1')
+      critical = true;
+  }
+  EXPECT_TRUE(super);
+  EXPECT_TRUE(critical);
 }
 
 }  // namespace

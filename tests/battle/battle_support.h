@@ -7,7 +7,8 @@
 //   {"hero": hero record}                       Fighter::createFromRole (no team buffs)
 //   {"monster": id, "level": n}                 Fighter::createFromMonsterId
 //   {"name", "attrs", "skills", "gridStyle", "part", "lv", "role", "weaponType"}  made by hand
-//     (a "part" has no skeleton name: the body part of a multi-slot monster)
+//     (a "part" has no skeleton name: the body part of a multi-slot monster; the skeleton is
+//     "anim/" + name, shipped for the scene's fixtures in tests/battle/fixtures/art/)
 // and, on any of them, "buffs": [{"type": name, "counter", "value", "stage": stage name,
 // "priority"}] added after placing (addBuff), "hp" to set after placing.
 #pragma once

@@ -56,13 +56,16 @@ TEST_F(BattleTest, TheLoginFixturesHeroesFightWithTheSkillsTheySelected) {
     const json login = json::parse(in);
     int armed = 0;
     for (const auto& [id, record] : login["roles"].items()) {
-      if (!record.contains("selectedWeaponSkills")) continue;  // a hero the fixture leaves unarmed
       SCOPED_TRACE(std::string(world) + " hero " + id);
+      // A hero without chosen weapon skills would only stand in a squad battle.
+      ASSERT_TRUE(record.contains("selectedWeaponSkills"));
       auto team = Team::create("left");
       auto f = Fighter::createFromRole(RolesModel::completeRoleData(id, record), *team, 1, json::object());
       int filled = 0;
       for (const auto& [place, skillId] : record["selectedWeaponSkills"].items()) {
         if (!skillId.is_number() || skillId.get<double>() <= 0) continue;
+        EXPECT_TRUE(record.value("acquiredSkills", json::object()).contains(std::to_string(skillId.get<long long>())))
+            << "place " << place << ": a skill the hero owns";
         const json& s = f->skills.at(static_cast<std::size_t>(std::stoi(place) - 1));
         ASSERT_TRUE(s.is_object()) << "place " << place << " skill " << skillId;
         EXPECT_EQ(s["id"], skillId);

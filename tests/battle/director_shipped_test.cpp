@@ -4,6 +4,7 @@
 // the status panel fills. A frame of a playing hit with numbers and marks draws headless.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "battle/scene/battle_names.h"
@@ -58,9 +59,16 @@ TEST_F(ShippedTest, EffectsFontsMarksAndTheStatusLayout) {
   EXPECT_FLOAT_EQ(hp->getPercent(), 100) << "never above full";
   sc->apIncr(30);
   EXPECT_FLOAT_EQ(ap->getPercent(), 50);
+  // The panel names a buff by its shown text in the buff type table, never by the rules' word.
   sc->buffAdd("Poison", 3);
-  EXPECT_EQ(sc->panel->findChildByName<tw::ui::Text>("Text_buffs")->getString(), "Poison");
+  EXPECT_EQ(sc->panel->findChildByName<tw::ui::Text>("Text_buffs")->getString(), "中毒");
+  sc->buffAdd("SpeedUp", 0.2);
+  EXPECT_EQ(sc->panel->findChildByName<tw::ui::Text>("Text_buffs")->getString(), "中毒 速度提升");
+  sc->buffAdd("NoSuchBuffType", 1);
+  EXPECT_EQ(sc->panel->findChildByName<tw::ui::Text>("Text_buffs")->getString(), "中毒 速度提升")
+      << "a type without a row shows nothing";
   sc->buffClear("Poison");
+  sc->buffClear("SpeedUp");
   EXPECT_EQ(sc->panel->findChildByName<tw::ui::Text>("Text_buffs")->getString(), "");
 }
 
@@ -95,6 +103,50 @@ TEST_F(ShippedTest, ThePlaceholderFightersCarryTheEventsThePlaybackWaitsOn) {
         }
       }
       for (const char* want : {"sound", "forward_start", "hit_point", "back_start"}) EXPECT_EQ(names.count(want), 1u) << want;
+    }
+  }
+}
+
+// Every figure a shipped battle shows (the heroes of HunterAttribute, the monsters of
+// Monster1) has what the playback plays on it: idle, beaten, death, and every animation the
+// shipped skills name, a strike with its hit point and run back, a charge with its hit point.
+TEST_F(ShippedTest, TheShippedFiguresPlayEveryAnimationTheShippedSkillsName) {
+  auto rows = [](const std::string& table) {
+    std::ifstream in(testsupport::resDir() + "/conf/" + table + ".json", std::ios::binary);
+    return nlohmann::json::parse(in, nullptr, false);
+  };
+  std::set<std::string> figures, strikes;
+  for (const char* table : {"HunterAttribute", "Monster1"}) {
+    const nlohmann::json t = rows(table);
+    ASSERT_TRUE(t.is_object()) << table;
+    for (const auto& [id, row] : t.items())
+      if (row.is_object() && row.value("spineName", "") != "" && (std::string(table) == "Monster1" || id.size() == 1))
+        figures.insert(row["spineName"].get<std::string>());
+  }
+  for (const char* table : {"BigSwordSkills-NEW", "BowSkills-NEW", "DoubleKnifeSkills-NEW", "HandSwordSkills",
+                            "SpearSkills-NEW", "CannonSkills", "HammerSkills", "KatanaSkills", "MonsterSkillSmall-NEW"}) {
+    const nlohmann::json t = rows(table);
+    ASSERT_TRUE(t.is_object()) << table;
+    for (const auto& [id, row] : t.items())
+      if (row.is_object() && row.value("spineAnim", "") != "") {
+        strikes.insert(row["spineAnim"].get<std::string>());
+        if (row.value("chargeLv", 0) > 0) strikes.insert(row["spineAnim"].get<std::string>() + "_charge");
+      }
+  }
+  EXPECT_GE(figures.size(), 20u);
+  EXPECT_TRUE(strikes.count("z_gongji"));
+  for (const auto& figure : figures) {
+    SCOPED_TRACE(figure);
+    auto sk = tw::SkeletonAnimation::createWithFiles("anim/" + figure + ".json", "anim/" + figure + ".atlas");
+    ASSERT_TRUE(sk);
+    for (const char* anim : {"stay", "beaten", "death"}) EXPECT_TRUE(sk->hasAnimation(anim)) << anim;
+    for (const auto& strike : strikes) {
+      const auto* a = sk->data().findAnimation(strike);
+      ASSERT_TRUE(a) << strike;
+      std::set<std::string> names;
+      for (const auto& e : a->events) names.insert(e.name);
+      EXPECT_EQ(names.count("hit_point"), 1u) << strike;
+      EXPECT_EQ(names.count("back_start"), 1u) << strike;
     }
   }
 }

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "battle/scene/battle_report_layer.h"
+#include "data/roles_model.h"
 #include "platform/render/label.h"
 #include "platform/render/texture.h"
+#include "platform/skeleton/frame_armature.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/sys/mersenne.h"
 #include "platform/ui/ui.h"
@@ -30,6 +33,11 @@ TEST_F(SceneTest, AWholeBattlePlaysFromTheOpeningToItsResultHandler) {
     auto [hl, hr] = battletest::fixtureTeams(battletest::readFixture(c.fixture));
     const BattleRecord headless = recordHeadlessBattle(hl, hr, seed);
     SetUp();
+    // What the fixture names is shipped or in the fixtures' art folder: nothing is missing.
+    std::vector<std::string> missing;
+    tw::TextureCache::getInstance().resetMissingReports();
+    tw::TextureCache::getInstance().setMissingImageHandler([&](const std::string& n) { missing.push_back(n); });
+    testing::internal::CaptureStderr();
     auto scene = sceneOf(c.fixture, seed);
     ASSERT_TRUE(scene);
     ASSERT_EQ(tees.size(), 1u);
@@ -63,6 +71,11 @@ TEST_F(SceneTest, AWholeBattlePlaysFromTheOpeningToItsResultHandler) {
     EXPECT_EQ(scene->battle->outcome(), headless.outcome);
     EXPECT_EQ(tee.wins + tee.failures, 1) << "the result handler runs once";
     EXPECT_EQ(scene->battleStarts, 1);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    tw::TextureCache::getInstance().setMissingImageHandler(nullptr);
+    for (const auto& m : missing) ADD_FAILURE() << "missing image " << m;
+    for (const char* mark : {"missing", "not found", "no animation named"})
+      EXPECT_EQ(printed.find(mark), std::string::npos) << mark << " in:\n" << printed;
     TearDown();
   }
 }
@@ -288,14 +301,80 @@ TEST_F(SceneTest, Displays) {
   run(0.3);
   EXPECT_TRUE(scene->uiLayer()->isVisible());
   EXPECT_FALSE(scene->superMaskLayer->isVisible());
+  // The combo mask plays the first animation of the registered armature "effect_link_start".
+  ASSERT_TRUE(scene->comboFrameAnimation);
+  EXPECT_EQ(scene->comboFrameAnimation->getParent(), scene->comboMaskLayer.get());
+  for (const char* name : {"effect_link", "effect_link_start", "effect_skill_text"})
+    EXPECT_TRUE(tw::ArmatureDataManager::getInstance().hasArmature(name)) << name;
   scene->showComboMask();
   EXPECT_TRUE(scene->comboMaskLayer->isVisible());
+  EXPECT_TRUE(scene->comboFrameAnimation->isPlaying());
+  EXPECT_EQ(scene->comboFrameAnimation->currentAnimation(),
+            scene->comboFrameAnimation->data().animations.front().name);
   scene->hideComboMask();
   EXPECT_FALSE(scene->comboMaskLayer->isVisible());
   scene->loadRoundCounter();
   ASSERT_TRUE(scene->roundCounter);
   scene->updateRoundCounter(17);
   EXPECT_EQ(dynamic_cast<tw::Label*>(scene->roundCounterText)->getString(), "3");
+}
+
+// A battle made of shipped data only (the hub world's heroes as the login gives them, against
+// shipped monsters of the first chapter) names no file that is not shipped: played from its
+// opening to its result, it reports no missing image, file, skeleton, animation or armature.
+TEST_F(SceneTest, AShippedBattleLogsNoMissingFile) {
+  std::vector<std::string> missing;
+  tw::TextureCache::getInstance().resetMissingReports();
+  tw::TextureCache::getInstance().setMissingImageHandler([&](const std::string& n) { missing.push_back(n); });
+  std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub/Login.json", std::ios::binary);
+  const json login = json::parse(in);
+  auto left = Team::create("left");
+  auto right = Team::create("right");
+  int slot = 1;
+  for (const auto& [id, record] : login["roles"].items()) {
+    if (slot > 4) break;
+    ASSERT_TRUE(Fighter::createFromRole(RolesModel::completeRoleData(id, record), *left, slot++, json::object()));
+  }
+  slot = 1;
+  for (int monster : {100001, 100002, 100004, 100005})
+    ASSERT_TRUE(Fighter::createFromMonsterId(json(monster), *right, slot++, json(1))) << monster;
+  testing::internal::CaptureStderr();
+  random_init(5);
+  auto scene = BattleScene::create(left, right);
+  ASSERT_TRUE(scene);
+  dir()->runWithScene(scene);
+  const bool finished = runUntil([&] { return scene->battle->finished(); });
+  run(2);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  tw::TextureCache::getInstance().setMissingImageHandler(nullptr);
+  ASSERT_TRUE(finished);
+  // Both sides fought: the heroes with their chosen weapon skills, the monsters with theirs.
+  const std::string& record = tees.front()->rec.text();
+  EXPECT_NE(record.find("hitEvent left:"), std::string::npos);
+  EXPECT_NE(record.find("hitEvent right:"), std::string::npos);
+  for (int s = 1; s <= 4; ++s)
+    EXPECT_NE(record.find("hitEvent left:" + std::to_string(s) + ":"), std::string::npos) << "hero at " << s;
+  for (const auto& m : missing) ADD_FAILURE() << "missing image " << m;
+  for (const char* mark : {"missing", "not found", "no animation named", "[armature]", "[skeleton]"})
+    EXPECT_EQ(printed.find(mark), std::string::npos) << mark << " in:\n" << printed;
+}
+
+// A super skill whose animation carries no "bisha_ready" / "bisha_end" (the shipped figures'
+// strike) still closes its spotlight when its actor runs back: the mask and the flag go, the
+// camera returns to scale 1, and the battle goes on to its end.
+TEST_F(SceneTest, ASuperSkillWithoutItsClosingEventsStillEndsItsSpotlight) {
+  auto scene = sceneOf("critical_and_super.json", 7);
+  dir()->runWithScene(scene);
+  ASSERT_TRUE(runUntil([&] { return scene->superMaskLayer->isVisible(); }));
+  const int calls = scene->director->nextFightCalls();
+  ASSERT_TRUE(runUntil([&] { return scene->director->nextFightCalls() > calls || scene->battle->finished(); }));
+  run(0.5);
+  EXPECT_FALSE(scene->superMaskLayer->isVisible());
+  EXPECT_FALSE(scene->superRoleFlagLayer->isVisible());
+  EXPECT_TRUE(scene->uiLayer()->isVisible());
+  EXPECT_FLOAT_EQ(scene->fighterLayer()->getScale(), 1.f);
+  EXPECT_FLOAT_EQ(dir()->getTimeScale(), 1.f);
+  EXPECT_TRUE(runUntil([&] { return scene->battle->finished(); }));
 }
 
 TEST_F(SceneTest, TheHeadsStandOnTheBarInActionOrder) {
@@ -415,8 +494,8 @@ TEST_F(SceneTest, TheShippedFilesAndNames) {
       "ui/battle/battle_select_big_bg.png",    "ui/battle/battle_report_arrow.png",
       "ui/battle/actionList.png",              "ui/battle/btn_ready.png",
       "ui/fonts/round.fnt",                    "anim/battle/battle_start.json",
-      "anim/battle/battle_start.atlas",        "frame_anim/effect_link_start.json",
-      "frame_anim/effect_link.json",           "frame_anim/effect_skill_text.json",
+      "anim/battle/battle_start.atlas",        "frame_anim/effect_link_start.ExportJson",
+      "frame_anim/effect_link.ExportJson",     "frame_anim/effect_skill_text.ExportJson",
       "frame_anim/motion_btn.json",            "anim/empty.json",
       "music/map_xiliu_battle_loop.mp3",       "map/battlebg/battlebg_playbackground_1.png",
       "sound/ui/button.wav",                   "sound/ui/motion_btn.wav",

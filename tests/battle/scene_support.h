@@ -17,6 +17,7 @@
 #include "tee_director.h"
 #include "core/global_vars.h"
 #include "core/random.h"
+#include "platform/render/resources.h"
 #include "platform/scene/director.h"
 
 namespace scenetest {
@@ -31,6 +32,9 @@ class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     battletest::useShippedResources();
+    // The fixtures' own skill pictures, after the shipped files.
+    tw::Files::instance().addSearchPath(std::string(TW_SOURCE_DIR) + "/tests/battle/fixtures/art");
+    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
     testsupport::headlessGl();
     dir()->reset();
     TIMESCALE = 1;
@@ -45,6 +49,7 @@ class SceneTest : public ::testing::Test {
   }
   void TearDown() override {
     BattleScene::setDirectorFactory({});
+    tw::setPathResolver(nullptr);
     dir()->reset();
     dir()->setTimeScale(1);
     BATTLE = nullptr;

@@ -655,10 +655,20 @@ MONSTER_SKILLS = {
 
 def monster_skills(d):
     for sid, (name, hits) in MONSTER_SKILLS.items():
-        d[str(sid)] = {"id": sid, "name": name, "lv": 1, "skillClass": 5, "spineAnim": "",
-                       "growConst": 0, "growValue": 0, "hits": hits, "hitTimes": 1, "chargeLv": 0,
-                       "chargeTrigger": [], "skillNumberLimit": 0, "skillCondArray": [],
+        d[str(sid)] = {"id": sid, "name": name, "lv": 1, "skillClass": 5, "spineAnim": "z_gongji",
+                       "growConst": 0, "growValue": 0, "hits": squad_battle_strike(hits), "hitTimes": 1,
+                       "chargeLv": 0, "chargeTrigger": [], "skillNumberLimit": 0, "skillCondArray": [],
                        "atkType": 1, "skillType": 0, "icon": ""}
+
+
+def squad_battle_strike(hits):
+    """In a squad battle a monster uses its skill as a strike: the first hit names the target
+    type (1, the front enemy) and the attack factor (1); the map's triggers read neither. The
+    figures' "z_gongji" carries the battle's strike events (tools/make_map_art.py)."""
+    hits = json.loads(json.dumps(hits))
+    if hits:
+        hits[0].update({"target": 1, "atkFactor": 1.0, "dmgValue": 0, "accuracy": 100})
+    return hits
 
 
 def teams(d):

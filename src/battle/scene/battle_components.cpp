@@ -5,6 +5,7 @@
 
 #include "battle/scene/battle_names.h"
 #include "core/tint_helpers.h"
+#include "data/conf/conf_catalogue.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/action.h"
 #include "platform/skeleton/skeleton_animation.h"
@@ -203,6 +204,23 @@ void FighterStatusController::buffClear(const std::string& name) {
   refresh();
 }
 
+std::string FighterStatusController::shownBuffText(const std::string& typeName) {
+  // The player reads the type's shown text; the type name is the rules' own word. A type
+  // without a row (or without a text) shows nothing.
+  BuffTypeConf& table = BuffTypeConf::shared();
+  if (!table.isLoaded()) table.load();
+  const std::shared_ptr<const json> rows = table.dictionary();
+  if (!rows || !rows->is_object()) return {};
+  for (const auto& [id, row] : rows->items()) {
+    if (!row.is_object() || row.value("name", json()) != typeName) continue;
+    for (const char* column : {"showText", "displayText"})
+      if (auto it = row.find(column); it != row.end() && it->is_string() && !it->get<std::string>().empty())
+        return it->get<std::string>();
+    return {};
+  }
+  return {};
+}
+
 void FighterStatusController::refresh() {
   if (!panel) return;
   if (auto* bar = panel->findChildByName<tw::ui::LoadingBar>("LoadingBar_hp"))
@@ -213,7 +231,10 @@ void FighterStatusController::refresh() {
     bar->setPercent(static_cast<float>(energy_ * 100));
   if (auto* text = panel->findChildByName<tw::ui::Text>("Text_buffs")) {
     std::string s;
-    for (const auto& [name, value] : buffs_) s += (s.empty() ? "" : " ") + name;
+    for (const auto& [name, value] : buffs_) {
+      const std::string shown = shownBuffText(name);
+      if (!shown.empty()) s += (s.empty() ? "" : " ") + shown;
+    }
     text->setString(s);
   }
 }

@@ -128,6 +128,9 @@ class FighterStatusController {
   double energy() const { return energy_; }
   double ap() const { return ap_; }
   const std::map<std::string, nlohmann::json>& buffs() const { return buffs_; }
+  /// What the panel shows for a buff type name: its row's `showText` (else `displayText`) in
+  /// the buff type table; "" for a type without a row.
+  static std::string shownBuffText(const std::string& typeName);
 
   std::shared_ptr<tw::ui::Widget> panel;
   bool isPart = false;

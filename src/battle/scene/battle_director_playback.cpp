@@ -37,6 +37,11 @@ struct BattleDirector::HitRun {
   /// Records remained in the hit list when this hit started.
   bool more = false;
   bool handedOn = false;
+  /// A super hit's spotlight (mask, flag, camera) is on; its animation's "bisha_ready" and
+  /// "bisha_end" take it down, or the run back does for the ones that did not come.
+  bool spotlight = false;
+  bool cameraBack = false;
+  bool maskBack = false;
 };
 
 struct BattleDirector::TriggerRun {
@@ -254,6 +259,7 @@ void BattleDirector::startHit(const std::shared_ptr<HitRun>& run) {
   };
   if (hit->isSuper) {
     auto s = scene();
+    run->spotlight = s != nullptr;
     if (s) s->showSuperMask(0.2f);
     ac->container->setLocalZOrder(UI_ZORDER + 10);
     for (const auto& t : hit->targets)
@@ -306,6 +312,7 @@ void BattleDirector::onActorEvent(const std::shared_ptr<HitRun>& run, const tw::
   } else if (has(n, "back_start")) {
     runBack(run, e.stringValue == "yes", e.floatValue, e.intValue);
   } else if (has(n, "bisha_ready")) {
+    run->cameraBack = true;
     setSlowMotion(0.01);
     after(0.002f, [this] {
       if (auto s = scene()) {
@@ -319,6 +326,7 @@ void BattleDirector::onActorEvent(const std::shared_ptr<HitRun>& run, const tw::
       }
     });
   } else if (has(n, "bisha_end")) {
+    run->maskBack = true;
     if (auto s = scene()) s->hideSuperMask(0.2f);
     if (ac && ac->container) ac->container->setLocalZOrder(100 * hit->actorIndex);
     targetsTo(false);
@@ -351,6 +359,26 @@ void BattleDirector::onHitPoint(const std::shared_ptr<HitRun>& run) {
 void BattleDirector::runBack(const std::shared_ptr<HitRun>& run, bool goHome, float frames, int moveType) {
   if (run->handedOn) return;
   run->handedOn = true;
+  // A super skill whose animation lacks the spotlight's closing events does not leave the
+  // screen dark and zoomed: the run back closes what they would have.
+  if (run->spotlight) {
+    if (auto s = scene()) {
+      if (!run->cameraBack) {
+        std::weak_ptr<BattleDirector> weak = weak_from_this();
+        s->resetCamera(0.2f, [weak] {
+          if (auto self = weak.lock()) self->setSlowMotion(1);
+        });
+        s->hideSuperRoleFlag(0.2f, nullptr);
+      }
+      if (!run->maskBack) {
+        s->hideSuperMask(0.2f);
+        for (const auto& t : run->hit->targets)
+          if (t)
+            if (auto tac = getAvatarCtrl(t->teamSide, t->curPosition); tac && tac->container)
+              tac->container->setLocalZOrder(100 * t->curPosition);
+      }
+    }
+  }
   if (auto ac = run->ac.lock()) {
     ac->clearHandlers();
     if (ac->container) {

@@ -15,6 +15,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/action.h"
 #include "platform/scene/director.h"
+#include "platform/skeleton/frame_armature.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/sys/files.h"
 #include "platform/ui/ui.h"
@@ -58,6 +59,10 @@ std::shared_ptr<BattleScene> BattleScene::create(TeamPtr left, TeamPtr right, co
                                                  const std::string& background, json rightTeamUp) {
   if (!left || !right) return nullptr;
   auto scene = std::make_shared<BattleScene>();
+  // 0. The battle's frame armatures, into the armature data store (the screen needs the
+  //    combo mask's "effect_link_start").
+  for (const char* name : {"effect_link", "effect_link_start", "effect_skill_text"})
+    tw::ArmatureDataManager::getInstance().addArmatureFileInfo(std::string("frame_anim/") + name + ".ExportJson");
   // 1. The director first: the battle reports to it from its creation on.
   scene->director = directorFactory() ? directorFactory()() : BattleDirector::create();
   if (!scene->director) scene->director = BattleDirector::create();
@@ -87,8 +92,7 @@ void BattleScene::construct(const std::string& backgroundPath) {
   // The combo mask, with its frame animation when that can be made.
   comboMaskLayer = tw::ColorLayer::create(tw::Color4B{0, 0, 0, 160});
   comboMaskLayer->setVisible(false);
-  comboFrameAnimation = SpineUtil_createSkeletonAnimation("frame_anim/effect_link_start.json",
-                                                          "frame_anim/effect_link_start.atlas", 1.f);
+  comboFrameAnimation = tw::Armature::create("effect_link_start");
   if (comboFrameAnimation) {
     comboFrameAnimation->setPosition(tw::Vec2{kW / 2, kH / 2});
     comboMaskLayer->addChild(comboFrameAnimation);
@@ -600,7 +604,7 @@ void BattleScene::updateRoundCounter(int actCnt) {
 void BattleScene::showComboMask() {
   comboMaskLayer->setVisible(true);
   if (comboFrameAnimation) {
-    comboFrameAnimation->setAnimation(0, "animation", false);
+    comboFrameAnimation->playWithIndex(0);
   }
 }
 

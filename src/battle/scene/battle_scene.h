@@ -28,6 +28,7 @@ class ColorLayer;
 class Label;
 class BitmapLabel;
 class SkeletonAnimation;
+class Armature;
 namespace ui {
 class Widget;
 class Button;
@@ -121,7 +122,7 @@ class BattleScene : public tw::Scene, public BattleSceneOps {
   std::shared_ptr<tw::Layer> fighterLayer_, uiLayer_, roundLayer;
   std::shared_ptr<tw::Node> fieldLayer;
   std::shared_ptr<tw::ColorLayer> comboMaskLayer, superMaskLayer;
-  std::shared_ptr<tw::SkeletonAnimation> comboFrameAnimation;
+  std::shared_ptr<tw::Armature> comboFrameAnimation;  ///< null when the armature is not registered
   std::shared_ptr<tw::BitmapLabel> roundText_;
   std::shared_ptr<tw::Node> currentSkillName_;
   std::shared_ptr<tw::Sprite> currentSkillNameBackground_, currentSkillNameIconBackground;

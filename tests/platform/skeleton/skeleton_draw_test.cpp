@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/scene/director.h"
 #include "platform/scene/render_queue.h"
 #include "platform/skeleton/frame_animation.h"
+#include "platform/skeleton/frame_armature.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/sys/files.h"
 
@@ -160,6 +164,76 @@ TEST_F(SkeletonDrawTest, FrameAnimationShowsFramesAtItsRateAndEndsOnce) {
   scene_->addChild(none);
   steps(5, 0.1f);
   EXPECT_FALSE(none->isPlaying());
+}
+
+TEST_F(SkeletonDrawTest, ArmatureFilesRegisterArmaturesThatPlayTheirFrames) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tw_armature_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string res = std::string(TW_SOURCE_DIR) + "/res/anim/sample/";
+  fs::copy_file(res + "sword.png", dir / "a.png", fs::copy_options::overwrite_existing);
+  fs::copy_file(res + "sword_gold.png", dir / "b.png", fs::copy_options::overwrite_existing);
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  const std::string good = write("fx.ExportJson", R"({"format": "tw-armature", "version": 1, "armatures": {
+      "fx": {"animations": [{"name": "burst", "fps": 10, "frames": ["a.png", "b.png"]},
+                            {"name": "glow", "fps": 5, "loop": true, "frames": ["b.png"]}]}}})");
+  ArmatureDataManager& store = ArmatureDataManager::getInstance();
+  store.clear();
+  EXPECT_EQ(Armature::create("fx"), nullptr) << "nothing before its file is registered";
+  ASSERT_TRUE(store.addArmatureFileInfo(good));
+  EXPECT_TRUE(store.addArmatureFileInfo(good)) << "a second registration is a no-op";
+  ASSERT_TRUE(store.hasArmature("fx"));
+  EXPECT_EQ(store.getArmatureData("fx")->animations[0].frames[1], (dir / "b.png").string());
+
+  auto arm = Armature::create("fx");
+  ASSERT_TRUE(arm);
+  scene_->addChild(arm);
+  std::vector<std::string> ended;
+  arm->setMovementEndCallback([&](const std::string& n) { ended.push_back(n); });
+  EXPECT_FALSE(arm->playWithIndex(2)) << "no third animation";
+  ASSERT_TRUE(arm->playWithIndex(0));
+  EXPECT_EQ(arm->currentAnimation(), "burst");
+  EXPECT_EQ(arm->frames()->getTexture(), TextureCache::getInstance().addImage((dir / "a.png").string()));
+  steps(3, 0.05f);
+  EXPECT_EQ(arm->frames()->currentFrame(), 1u);
+  steps(2, 0.05f);
+  EXPECT_EQ(ended, std::vector<std::string>{"burst"});
+  EXPECT_FALSE(arm->isPlaying());
+  ASSERT_TRUE(arm->play("glow"));
+  steps(20, 0.1f);
+  EXPECT_TRUE(arm->isPlaying()) << "a looping animation goes on";
+  EXPECT_EQ(ended.size(), 1u);
+  EXPECT_FALSE(arm->play("none"));
+
+  // Files that are no armature file are refused with their name; nothing is registered.
+  struct Bad { const char* what; const char* text; };
+  const Bad bad[] = {
+      {"not JSON", "{"},
+      {"another format", R"({"format": "x", "armatures": {"a": {"animations": [{"name": "n", "frames": ["a.png"]}]}}})"},
+      {"no armatures", R"({"format": "tw-armature", "armatures": {}})"},
+      {"no animations", R"({"format": "tw-armature", "armatures": {"a": {"animations": []}}})"},
+      {"no frames", R"({"format": "tw-armature", "armatures": {"a": {"animations": [{"name": "n", "frames": []}]}}})"},
+      {"a frame outside the folder", R"({"format": "tw-armature", "armatures": {"a": {"animations": [{"name": "n", "frames": ["../a.png"]}]}}})"},
+      {"an absolute frame", R"({"format": "tw-armature", "armatures": {"a": {"animations": [{"name": "n", "frames": ["/etc/a.png"]}]}}})"},
+      {"a bad rate", R"({"format": "tw-armature", "armatures": {"a": {"animations": [{"name": "n", "fps": -1, "frames": ["a.png"]}]}}})"},
+      {"a frame not a name", R"({"format": "tw-armature", "armatures": {"a": {"animations": [{"name": "n", "frames": [3]}]}}})"},
+  };
+  for (const Bad& b : bad) {
+    const std::string file = write(std::string("bad_") + std::to_string(&b - bad) + ".ExportJson", b.text);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.addArmatureFileInfo(file)) << b.what;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(file), std::string::npos) << b.what;
+    EXPECT_FALSE(store.hasArmature("a")) << b.what;
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.addArmatureFileInfo((dir / "none.ExportJson").string()));
+  testing::internal::GetCapturedStderr();
+  arm->removeFromParent();
+  store.clear();
+  fs::remove_all(dir);
 }
 
 }  // namespace
