@@ -21,6 +21,8 @@ class TaskSystemModel : public std::enable_shared_from_this<TaskSystemModel> {
   explicit TaskSystemModel(json& mission);
   /// The two groups ("mainMission", "feederMission"), the reply's own object.
   json& list;
+  /// Emergency missions finished: mission id text -> true.
+  nlohmann::json completeEmergencyList = nlohmann::json::object();
 
   /// The record of the main group (the first in id order), or null when the group is empty.
   json* getCurrentMainTask();
