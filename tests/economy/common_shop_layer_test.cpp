@@ -105,7 +105,6 @@ TEST_F(ExchangeShopTest, BossShopPurchaseAndRefresh) {
   EXPECT_EQ(l->record(1)["curOrderedId"], 1);
   EXPECT_EQ(l->records().size(), 6u);
   EXPECT_EQ(l->itemCell(1)->nameLabel()->getString(), "铁矿石");
-  shot("exchange_shop.png");
 
   // The detail of cell 1, then the purchase.
   const long long held = DepotManager::getCountById(10001);
@@ -121,7 +120,6 @@ TEST_F(ExchangeShopTest, BossShopPurchaseAndRefresh) {
   EXPECT_EQ(textOf(detail, "lbl_gold_num"), "80");
   EXPECT_TRUE(shown(detail, "img_gold_icon"));
   popIn();
-  shot("exchange_shop_detail.png");
   tapIn(detail, "btn_sale");
   EXPECT_FALSE(l->detail());
   EXPECT_TRUE(l->requestOut());
