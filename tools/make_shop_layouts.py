@@ -77,7 +77,7 @@ def exchange_shop():
 def material_detail():
     root = panel("pnl_detail_root", [0, 0], [620, 460], [
         box("img_bg", [310, 230], [620, 460], touchEnabled=True, children=[
-            panel("pnl_material_bg", [80, 290], [110, 120], backgroundColor=[40, 30, 24], backgroundOpacity=160),
+            panel("pnl_material_bg", [80, 290], [110, 120]),
             text("lbl_name", [190, 390], "", 28, GOLD, anchor=[0, 0.5]),
             text("lbl_type", [190, 345], "", 20, GREY, anchor=[0, 0.5]),
             text("lbl_rare", [190, 305], "", 20, WHITE, anchor=[0, 0.5]),
@@ -124,7 +124,7 @@ def mystery_scene():
         panel("img_bg", [0, 0], [1334, 750], [
             image("img_gold_bg", [1210, 712], COIN_ICON, visible=False),
             image("img_jade_bg", [1090, 712], JADE_ICON, visible=False),
-            image("img_power_bg", [820, 712], "ui/common/common_icon_energy.png", visible=False),
+            image("img_power_bg", [830, 712], "ui/common/common_icon_energy.png", visible=False),
             panel("img_item_bg", [440, 14], [pw + 40, ph + 100], [
                 panel("pgv_title", [20, ph + 22], [pw, 70], [
                     panel("pnl_title_bg", [0, 0], [pw, 70], [

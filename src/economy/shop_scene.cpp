@@ -199,6 +199,9 @@ void ShopScene::placeCounters() {
     spot->setVisible(false);
     auto* parent = spot->getParent();
     if (!parent) continue;
+    // The counter's own size is its layout's, so that the anchor sits at its bottom centre.
+    if (auto* c = dynamic_cast<CurrencyWidgetBase*>(pl.counter.get()); c && c->layoutRoot())
+      c->setContentSize(c->layoutRoot()->getContentSize());
     pl.counter->setAnchorPoint(tw::Vec2{0.5f, 0.f});
     pl.counter->setPosition(spot->getPositionX() - pl.left, spot->getPositionY() - 20);
     parent->addChild(pl.counter);
