@@ -327,8 +327,11 @@ void ShopScene::selectMystery() {
   requestMystery(false, 0);
   closeTheClock();
   flushBg_->setVisible(true);
-  cpdtTab_->setVisible(true);
-  cpdtTab_->setTouchEnabled(true);
+  // The hall's tab comes back only while the hall is open.
+  auto p = player();
+  const bool hallOpen = p && p->isCollectorUseAbled();
+  cpdtTab_->setVisible(hallOpen);
+  cpdtTab_->setTouchEnabled(hallOpen);
   mysteryTab_->setTouchEnabled(false);
 }
 

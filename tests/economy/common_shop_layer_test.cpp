@@ -160,6 +160,17 @@ TEST_F(ExchangeShopTest, BossShopPurchaseAndRefresh) {
   EXPECT_EQ(player->bossCoin, 350);
   EXPECT_EQ(player->refreshMallBossCount, 3);
 
+  // The question's cancel closes it and sends nothing.
+  const std::size_t lists = sent("GetMallBoss");
+  tapIn(l->layoutRoot(), "btn_flush");
+  popIn();
+  sounds.clear();
+  tapIn(l->question()->getPopLayer(), "btn_cancle");
+  EXPECT_FALSE(l->question());
+  EXPECT_EQ(sounds, std::vector<std::string>{"sound/ui/button.wav"});
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(sent("GetMallBoss"), lists);
+
   // Back removes the shop.
   sounds.clear();
   tapIn(l->layoutRoot(), "btn_back");

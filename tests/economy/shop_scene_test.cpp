@@ -238,6 +238,10 @@ TEST_F(ShopSceneTest, MysteryPurchaseAndPaidRefresh) {
   popIn();
   tapIn(s->question()->getPopLayer(), "btn_cancle");
   EXPECT_FALSE(s->question());
+  tapIn(s->layoutRoot(), "btn_flush");
+  popIn();
+  tapIn(s->question()->getPopLayer(), "pnl_bg");  // the question's background closes it too
+  EXPECT_FALSE(s->question());
 
   // A refused refresh changes nothing; too little premium shows the premium tip.
   server->refuse("GetMallCommodities", 2, "刷新失败");
@@ -338,15 +342,30 @@ TEST_F(ShopSceneTest, CollectionHallByMoneyType) {
   EXPECT_EQ(s->cells().size(), 6u);  // the hall's goods came too late to be shown
 }
 
-TEST_F(ShopSceneTest, HallClosedHidesItsTab) {
+TEST_F(ShopSceneTest, CollectionTabOnlyWhileTheHallIsOpen) {
   player->collectorAppearTime = (now - 3601) * 1000;
   auto s = enter();
   settleScene(s.get());
   EXPECT_FALSE(shown(s->layoutRoot(), "img_cpdt_gray"));
+  // The mystery tab reloads its goods but does not bring back the tab of a closed hall.
   tapIn(s->layoutRoot(), "img_mystery_gray");
   ASSERT_TRUE(settle());
-  EXPECT_TRUE(shown(s->layoutRoot(), "img_cpdt_gray"));
   EXPECT_EQ(sent("GetMallCommodities"), 2u);
+  EXPECT_FALSE(shown(s->layoutRoot(), "img_cpdt_gray"));
+  EXPECT_FALSE(tw::ui::find(s->layoutRoot(), "img_cpdt_gray")->isTouchEnabled());
+
+  // Open (the hall opened a second ago, say by a mission's reward): the tab is back.
+  player->collectorAppearTime = (now - 1) * 1000;
+  s->selectMystery();
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(shown(s->layoutRoot(), "img_cpdt_gray"));
+  // The hall closes while its tab is shown: its clock reads 00:00:00.
+  tapIn(s->layoutRoot(), "img_cpdt_gray");
+  ASSERT_TRUE(pumpUntil([&] { return client->pending() == 0 && s->openCPDTUpdate != 0; }));
+  EXPECT_EQ(textOf(s->layoutRoot(), "lbl_desc_1"), "00:59:59");
+  now += 3600;
+  step(1.f);
+  EXPECT_EQ(textOf(s->layoutRoot(), "lbl_desc_1"), "00:00:00");
 }
 
 TEST_F(ShopSceneTest, SceneLeftBeforeItsReplies) {
