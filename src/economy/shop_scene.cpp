@@ -360,7 +360,10 @@ void ShopScene::back() {
 void ShopScene::onExit() {
   // However the scene is left, its clocks end with it and later replies change nothing.
   stopAutoFlush();
-  if (openCPDTUpdate) scheduler().unschedule(openCPDTUpdate);
+  if (openCPDTUpdate) {
+    scheduler().unschedule(openCPDTUpdate);
+    if (GameData::getInstance().itemMinReduce == openCPDTUpdate) GameData::getInstance().itemMinReduce = 0;
+  }
   openCPDTUpdate = 0;
   left_ = true;
   tw::Scene::onExit();
@@ -455,7 +458,9 @@ void ShopScene::closeDetail() {
 void ShopScene::buyItem(const json& rec, std::weak_ptr<MysteryItem> cell) {
   auto p = player();
   if (left_ || !p || busy_) return;
-  const bool premium = shopType == 2 && jf::wholeAt(rec, "moneyType", 1) == 2;
+  // A good of the hall carries its money type; the mystery shop's are paid in coins.
+  const bool hall = rec.contains("moneyType");
+  const bool premium = hall && jf::wholeAt(rec, "moneyType", 1) == 2;
   const long long cost = jf::wholeAt(rec, "buyCount") * jf::wholeAt(rec, "price");
   const bool affordable = premium ? p->premium >= cost : p->coin >= cost;
   if (!affordable) {
@@ -481,7 +486,7 @@ void ShopScene::buyItem(const json& rec, std::weak_ptr<MysteryItem> cell) {
     }
   };
   const long long index = jf::wholeAt(rec, "arrayId") - 1;
-  if (shopType == 2) {
+  if (hall) {
     netRequest_BuyMallCollector(index, done);
   } else {
     netRequest_BuyMallCommodity(index, done);
@@ -560,6 +565,7 @@ void ShopScene::openTheClock() {
           if (auto sc = w.lock(); sc && !sc->left_) sc->showCollectorTime();
         },
         s.get(), 1.0f);
+    GameData::getInstance().itemMinReduce = s->openCPDTUpdate;
   });
 }
 
@@ -571,6 +577,7 @@ void ShopScene::showCollectorTime() {
 void ShopScene::closeTheClock() {
   if (openCPDTUpdate) {
     scheduler().unschedule(openCPDTUpdate);
+    if (GameData::getInstance().itemMinReduce == openCPDTUpdate) GameData::getInstance().itemMinReduce = 0;
     openCPDTUpdate = 0;
     isClockOpened = false;
   } else if (isClockOpened) {

@@ -275,6 +275,7 @@ TEST_F(ShopSceneTest, CollectionHallByMoneyType) {
   EXPECT_FALSE(shown(s->layoutRoot(), "lbl_desc"));
   EXPECT_TRUE(shown(s->layoutRoot(), "lbl_desc_0"));
   EXPECT_EQ(textOf(s->layoutRoot(), "lbl_desc_1"), "00:50:00");
+  EXPECT_EQ(GameData::getInstance().itemMinReduce, s->openCPDTUpdate);  // the data root holds the handle
   now += 1;
   step(1.f);
   EXPECT_EQ(textOf(s->layoutRoot(), "lbl_desc_1"), "00:49:59");
@@ -324,6 +325,7 @@ TEST_F(ShopSceneTest, CollectionHallByMoneyType) {
   tapIn(s->layoutRoot(), "img_mystery_gray");
   ASSERT_TRUE(settle());
   EXPECT_EQ(s->openCPDTUpdate, 0u);
+  EXPECT_EQ(GameData::getInstance().itemMinReduce, 0u);
   EXPECT_FALSE(s->isClockOpened);
   EXPECT_TRUE(shown(s->layoutRoot(), "lbl_desc"));
   EXPECT_FALSE(shown(s->layoutRoot(), "lbl_desc_0"));
