@@ -144,6 +144,10 @@ json itemRecord(const json& itemId) {
               {"rareRank", look.quality}, {"desc", look.desc}};
 }
 
+// More of one item than a single good can sensibly hold: a reply's count is cut to it, so
+// that price x count stays a number.
+constexpr long long kMaxGoodCount = 1000000000;
+
 std::optional<json> goodsList(const json& reply) {
   const json* list = reply.is_array() ? &reply : nullptr;
   if (!list && reply.is_object()) {
@@ -157,7 +161,7 @@ std::optional<json> goodsList(const json& reply) {
     const json id = jf::get(g, "id");
     if (!(id.is_number() || (id.is_string() && !id.get<std::string>().empty()))) continue;
     out.push_back(json{{"id", id},
-                       {"count", std::max<long long>(0, jf::wholeAt(g, "count", 1))},
+                       {"count", std::clamp<long long>(jf::wholeAt(g, "count", 1), 0, kMaxGoodCount)},
                        {"bought", jf::flagAt(g, "bought")}});
   }
   return out;

@@ -83,7 +83,7 @@ std::string ShopScene::collectorTimeText(double now, double tdoa, double appearT
   const double elapsed = std::trunc(now + tdoa - appearTimeMs / 1000.0);
   const double left = double(COLECTOR_TIME) - elapsed;
   if (!(left > 0) || !std::isfinite(left)) return "00:00:00";
-  const auto whole = static_cast<long long>(left);
+  const auto whole = static_cast<long long>(std::min(left, 1e15));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", whole / 3600, (whole / 60) % 60, whole % 60);
   return buf;
@@ -503,7 +503,7 @@ void ShopScene::setAutoFlushMystery() {
     // The reply is the server time in milliseconds: a bare number (or one under `time`).
     json t = reply;
     if (reply.is_object()) t = jf::get(reply, "time");
-    if (!t.is_number() || !std::isfinite(t.get<double>())) {
+    if (!t.is_number() || !std::isfinite(t.get<double>()) || std::fabs(t.get<double>()) > 1e18) {
       std::fprintf(stderr, "mystery shop: the server time reply holds no time\n");
       return;
     }

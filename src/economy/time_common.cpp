@@ -1,5 +1,6 @@
 #include "economy/time_common.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,11 @@ using json = nlohmann::json;
 
 namespace {
 
+// Points and durations beyond this many seconds (about 30 million years) are not times.
+constexpr double kMaxSeconds = 1e15;
+
 std::tm localParts(double seconds) {
+  if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxSeconds) seconds = 0;
   const std::time_t t = static_cast<std::time_t>(std::floor(seconds));
   std::tm local{};
   localtime_r(&t, &local);
@@ -84,13 +89,14 @@ std::vector<long long> TimeCommon::timesToIntegerHHMMSS(double seconds) {
 
 std::vector<long long> TimeCommon::remainTimeToIntegerHHMMSS(double seconds) {
   if (seconds < 0 || !std::isfinite(seconds)) return {-1};
+  if (seconds > kMaxSeconds) seconds = kMaxSeconds;
   const auto whole = static_cast<long long>(std::floor(seconds));
   return {whole / 3600, (whole / 60) % 60, whole % 60};
 }
 
 std::string TimeCommon::remainTimeToStringHHMMSS(std::optional<double> milliseconds) {
   if (!milliseconds || !(*milliseconds > 0) || !std::isfinite(*milliseconds)) return "00:00:00";
-  const auto ms = static_cast<long long>(std::floor(*milliseconds));
+  const auto ms = static_cast<long long>(std::floor(std::min(*milliseconds, kMaxSeconds * 1000)));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", ms / 3600000, (ms / 60000) % 60, (ms / 1000) % 60);
   return buf;

@@ -276,6 +276,28 @@ TEST_F(ExchangeShopTest, ShopClosedBeforeItsRepliesAndShortBalance) {
   EXPECT_EQ(again->getParent(), nullptr);
 }
 
+TEST_F(ExchangeShopTest, MalformedGoodsReplies) {
+  player->bossCoin = 100;
+  player->refreshMallBossCount = 0;
+  // An accepted reply without a list of goods draws nothing and takes nothing.
+  server->queueReply("GetMallBoss", json{{"status", 0}, {"goods", "none"}});
+  auto l = open(CommonShopLayer::TYPE_BOSS);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(l->itemCell(1), nullptr);
+  EXPECT_FALSE(shown(l->cell(1), "img_item_bg"));
+  // Records without an id are left out; a count beyond reason is cut, the price stays a number.
+  server->queueReply("GetMallBoss", json::array({json{{"count", 2}}, json("x"),
+                                                 json{{"id", "10001"}, {"count", 5e12}, {"bought", "yes"}}}));
+  refreshThroughQuestion(l.get());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(player->bossCoin, 90);
+  ASSERT_NE(l->itemCell(1), nullptr);
+  EXPECT_EQ(l->itemCell(2), nullptr);
+  EXPECT_EQ(textOf(l->cell(1), "lbl_count"), std::to_string(40LL * 1000000000));
+  EXPECT_EQ(l->record(1)["buyCount"], 1000000000);
+  dropToasts();
+}
+
 TEST_F(ExchangeShopTest, TypeOneHasNoGoods) {
   player->coin = 777;
   auto l = open(CommonShopLayer::TYPE_COMMODITIES);

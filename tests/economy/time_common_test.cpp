@@ -20,6 +20,7 @@ TEST(TimeCommon, DurationTexts) {
       {0.0, "00:00:00"},       {-5.0, "00:00:00"},           {std::nullopt, "00:00:00"},
       {1000.0, "00:00:01"},    {999.0, "00:00:00"},          {100 * 3600000.0, "100:00:00"},
       {3661000.0, "01:01:01"}, {21599000.0, "05:59:59"},     {59999.0, "00:00:59"},
+      {std::nan(""), "00:00:00"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TimeCommon::remainTimeToStringHHMMSS(c.ms), c.text) << (c.ms ? *c.ms : -1);
@@ -32,6 +33,10 @@ TEST(TimeCommon, DurationNumbers) {
   EXPECT_EQ(TimeCommon::remainTimeToIntegerHHMMSS(0), (V{0, 0, 0}));
   EXPECT_EQ(TimeCommon::remainTimeToIntegerHHMMSS(25 * 3600 + 60 + 1), (V{25, 1, 1}));
   EXPECT_EQ(TimeCommon::remainTimeToIntegerHHMMSS(59.9), (V{0, 0, 59}));
+  // Numbers no clock reaches stay numbers (no overflow).
+  EXPECT_EQ(TimeCommon::remainTimeToIntegerHHMMSS(1e300).size(), 3u);
+  EXPECT_FALSE(TimeCommon::remainTimeToStringHHMMSS(1e300).empty());
+  EXPECT_EQ(TimeCommon::timesToIntegerHHMMSS(-1e300).size(), 3u);
 }
 
 TEST(TimeCommon, RoundAndCut) {
