@@ -74,7 +74,7 @@ bool GameData::init() {
   farm = keep(std::make_shared<FarmModel>(jf::slot(d, "resourceFarm", json::object())));
   workShop = keep(std::make_shared<WorkShopModel>(jf::slot(d, "workShop", json::object())));
   NormalItemModel = keep(std::make_shared<NormalItemDepotModel>(backpack));
-  shopModel = keep(std::make_shared<ShopModel>(jf::slot(d, "goods", json::object())));
+  shopModel = ShopModel::create();
   ItemDebirsDepotModel_ = keep(std::make_shared<ItemDebirsDepotModel>(jf::slot(backpack, "ItemDebirs", json::object())));
   SkillDebirsDepotModel_ = keep(std::make_shared<SkillDebirsDepotModel>(spareParts));
   RoleDebirsDepotModel_ = keep(std::make_shared<RoleDebirsDepotModel>(spareParts));
