@@ -18,6 +18,7 @@
 #include "battle/scene/battle_scene.h"
 #include "data/cart_models.h"
 #include "data/constants.h"
+#include "data/json_fields.h"
 #include "data/player_model.h"
 #include "data/roles_model.h"
 #include "devtools/demo_scenes.h"
@@ -209,6 +210,7 @@ TEST_F(FactoryModesTest, EachModeReportsItsResultAndLeadsOn) {
     EXPECT_TRUE(c.ledOn(director()->getRunningScene(), battle.get())) << "running: " << running();
     director()->replaceScene(holder);
     step(1.f / 60, 2);
+    EXPECT_FLOAT_EQ(director()->getTimeScale(), 1.f) << "the battle's fast mode ends with it";
   }
 }
 
@@ -243,27 +245,34 @@ TEST_F(FactoryModesTest, APveWinReportsOnceAndKeepsTheReplyOnThePoint) {
   ASSERT_NE(won, nullptr);
   // The world's reply carries no `killed`: the cleared scene read the reply, not killed ids.
   EXPECT_EQ(won->figures.cards, 0);
-  EXPECT_FALSE(point->isEnable) << "the cleared scene took the battle point it was given";
+  EXPECT_EQ(point->isEnable, std::optional<bool>(false)) << "the cleared scene took the battle point it was given";
 }
 
 TEST_F(FactoryModesTest, ABossReportsTheDamageItsSideTookWonOrLost) {
-  for (bool heroesWin : {true, false}) {
-    SCOPED_TRACE(heroesWin ? "won" : "lost");
+  struct Case {
+    const char* name;
+    bool heroesWin;
+    bool refused;
+  };
+  for (const Case& c : {Case{"won", true, false}, Case{"lost", false, false}, Case{"lost, refused", false, true}}) {
+    SCOPED_TRACE(c.name);
     server->clearRequests();
-    run().leftTeam = teamOf("left", {1}, heroesWin);
-    if (!heroesWin) run().leftTeam->fighters[1]->originAttrs.pAtk = 30;
+    if (c.refused) server->refuse("TaskBossComplete", 4, "首领已离开");
+    run().leftTeam = teamOf("left", {1}, c.heroesWin);
+    if (!c.heroesWin) run().leftTeam->fighters[1]->originAttrs.pAtk = 30;
     const json task = {{"level", 5}, {"dmgMin", 10}, {"dmgMax", 900}, {"team", json::array({"1019995"})}};
     auto scene = BattleFactory::createPvEBossBattleScene(task);
     auto* bs = dynamic_cast<BattleScene*>(scene.get());
     ASSERT_NE(bs, nullptr);
     EXPECT_EQ(bs->battle->rightTeamUp, task) << "the task's fields are the mode data";
+    EXPECT_EQ(bs->music, "music/battle_boss_loop.mp3");
     ASSERT_EQ(bs->battle->rightTeam->fighters.size(), 1u) << "the team's first monster alone";
     // The boss is made weak or strong so that the battle ends as the case asks.
     auto& boss = *bs->battle->rightTeam->fighters.begin()->second;
-    boss.hp = boss.curAttrs.hpMax = heroesWin ? 5 : 100000;
-    boss.curAttrs.pAtk = heroesWin ? 1 : 5000;
+    boss.hp = boss.curAttrs.hpMax = c.heroesWin ? 5 : 100000;
+    boss.curAttrs.pAtk = c.heroesWin ? 1 : 5000;
     ASSERT_NO_FATAL_FAILURE(play(scene));
-    ASSERT_EQ(win(), heroesWin);
+    ASSERT_EQ(win(), c.heroesWin);
     double damage = 0;
     for (const json& s : battle->battle->getAllStatistics().second) damage += jf::numAt(s, "damage");
     EXPECT_GT(damage, 0);
@@ -272,6 +281,9 @@ TEST_F(FactoryModesTest, ABossReportsTheDamageItsSideTookWonOrLost) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_DOUBLE_EQ(jf::num(sent[0]["damage"]), damage);
     EXPECT_NE(dynamic_cast<BattleEndWinScene*>(director()->getRunningScene()), nullptr) << running();
+    if (c.refused) {
+      EXPECT_EQ(toastOnBattle(), "首领已离开");
+    }
     director()->replaceScene(holder);
     step(1.f / 60, 2);
   }
@@ -421,6 +433,7 @@ TEST_F(FactoryModesTest, TheModesSetUpTheirTeamSkills) {
     auto minion = std::make_shared<Fighter>();
     minion->name = "attendant";
     minion->clazzIcon = "role/icon_1.png";
+    minion->spineName = "fight_hero";
     t.left->setAttendant(minion);
     return t;
   };
