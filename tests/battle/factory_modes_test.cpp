@@ -451,17 +451,61 @@ TEST_F(FactoryModesTest, TheModesSetUpTheirTeamSkills) {
   EXPECT_EQ(demoScene->minionPanel, nullptr);
 }
 
-TEST_F(FactoryModesTest, TheResultPagesLeadBackToTheHub) {
-  auto page = BattleEndWinTaskSelfScene::create(json{{"status", 0}});
-  director()->replaceScene(page);
-  step(1.f / 60, 2);
-  ASSERT_NE(page->backButton, nullptr);
-  const tw::Size s = page->backButton->getContentSize();
-  const tw::Vec2 p = page->backButton->convertToWorldSpace({s.width / 2, s.height / 2});
-  director()->dispatch(tw::InputEvent::touch(tw::InputEvent::Type::TouchBegan, 0, p));
-  director()->dispatch(tw::InputEvent::touch(tw::InputEvent::Type::TouchEnded, 0, p));
-  step(1.f / 60, 2);
-  EXPECT_EQ(running(), "MainScene");
+TEST_F(FactoryModesTest, EveryResultPageLeadsBackToTheHub) {
+  struct Page {
+    const char* name;
+    std::function<std::shared_ptr<tw::Node>()> make;  ///< a scene, or a layer laid over a scene
+    std::function<tw::ui::Button*(tw::Node*)> back;
+  };
+  auto backOf = [](auto* page) { return page->backButton; };
+  const std::vector<Page> pages = {
+      {"arena win", [] { return arena::WinLayer::create(true, 7, false); },
+       [=](tw::Node* n) { return backOf(static_cast<arena::WinLayer*>(n)); }},
+      {"arena loss", [] { return arena::FailLayer::create(); },
+       [=](tw::Node* n) { return backOf(static_cast<arena::FailLayer*>(n)); }},
+      {"colosseum win", [] { return colosseum::WinLayer::create(); },
+       [=](tw::Node* n) { return backOf(static_cast<colosseum::WinLayer*>(n)); }},
+      {"colosseum loss", [] { return colosseum::FailLayer::create(); },
+       [=](tw::Node* n) { return backOf(static_cast<colosseum::FailLayer*>(n)); }},
+      {"fight skills win", [] { return fightskills::FightSkillsWinLayer::create(json{{"status", 0}}); },
+       [=](tw::Node* n) { return backOf(static_cast<fightskills::FightSkillsWinLayer*>(n)); }},
+      {"fight skills loss", [] { return fightskills::FailLayer::create(); },
+       [=](tw::Node* n) { return backOf(static_cast<fightskills::FailLayer*>(n)); }},
+      {"trial win", [] { return BattleEndWinTaskSelfScene::create(json{{"status", 0}}); },
+       [=](tw::Node* n) { return backOf(static_cast<BattleEndWinTaskSelfScene*>(n)); }},
+      {"trial loss", [] { return BattleEndFailedTaskSelfScene::create(); },
+       [=](tw::Node* n) { return backOf(static_cast<BattleEndFailedTaskSelfScene*>(n)); }},
+      {"player list demo", [] { return demo::Test::create(); },
+       [=](tw::Node* n) { return backOf(static_cast<demo::Test*>(n)); }},
+      {"roguelike win", [] { return RLBattleWinScene::create(); },
+       [=](tw::Node* n) { return backOf(static_cast<RLBattleWinScene*>(n)); }},
+      {"roguelike loss", [] { return RLBattleFailedScene::create(); },
+       [=](tw::Node* n) { return backOf(static_cast<RLBattleFailedScene*>(n)); }},
+  };
+  auto tap = [&](tw::Node* n) {
+    const tw::Size s = n->getContentSize();
+    const tw::Vec2 p = n->convertToWorldSpace({s.width / 2, s.height / 2});
+    director()->dispatch(tw::InputEvent::touch(tw::InputEvent::Type::TouchBegan, 0, p));
+    director()->dispatch(tw::InputEvent::touch(tw::InputEvent::Type::TouchEnded, 0, p));
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.name);
+    auto node = page.make();
+    if (auto scene = std::dynamic_pointer_cast<tw::Scene>(node)) {
+      director()->replaceScene(scene);
+    } else {
+      auto host = tw::Scene::create();
+      host->addChild(node, 1000);
+      director()->replaceScene(host);
+    }
+    step(1.f / 60, 2);
+    tw::ui::Button* back = page.back(node.get());
+    ASSERT_NE(back, nullptr);
+    tap(back);
+    EXPECT_FALSE(back->isEnabled()) << "a second tap does nothing";
+    step(1.f / 60, 2);
+    EXPECT_EQ(running(), "MainScene");
+  }
 }
 
 }  // namespace
