@@ -17,7 +17,7 @@ namespace tw {
 class Scene;
 }
 class Team;
-class MapPoint;
+struct MapPoint;
 
 struct BattleFactory {
   using json = nlohmann::json;
