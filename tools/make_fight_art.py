@@ -232,6 +232,7 @@ def main():
             f.write(fnt_text(name, glyphs, cw, chh, purpose))
         written += [os.path.join(fonts, name + ext) for ext in (".png", ".fnt")]
     written += battle_art(args.out)
+    written += first_battle_art(args.out)
     for p in written:
         print(os.path.relpath(p))
 
@@ -396,6 +397,78 @@ def battle_art(out):
     path = os.path.join(out, "sound", "fight", "attack.wav")
     click_wav(path)
     written.append(path)
+    return written
+
+
+
+# ---------------------------------------------------------------- the first battle
+
+HUNTERS = {
+    # the first battle's hero skeletons by class: name -> (body, rim)
+    "hunter_sword": ((120, 180, 255, 255), (30, 60, 120, 255)),
+    "hunter_bow": ((120, 220, 140, 255), (30, 90, 40, 255)),
+    "hunter_hand": ((240, 200, 110, 255), (110, 80, 20, 255)),
+    "hunter_katana": ((210, 140, 230, 255), (80, 30, 100, 255)),
+}
+
+
+def first_battle_art(out):
+    """The hunters' skeletons (the placeholder fighter's animations), the first battle's and the
+    boss battles' backgrounds and music, and the opening's animation, skip button and music."""
+    from make_battle_ui import silent_mp3
+    written = []
+    anim = os.path.join(out, "anim")
+    for name, (face, rim) in sorted(HUNTERS.items()):
+        bw, bh, body = rect(90, 120, face, rim)
+        ww, wh, weapon = rect(16, 80, (220, 220, 230, 255), (80, 80, 90, 255))
+        rows = []
+        for y in range(max(bh, wh)):
+            row = list(body[y]) if y < bh else [(0, 0, 0, 0)] * bw
+            row += list(weapon[y]) if y < wh else [(0, 0, 0, 0)] * ww
+            rows.append(row)
+        write_png(os.path.join(anim, name + ".png"), bw + ww, max(bh, wh), rows)
+        with open(os.path.join(anim, name + ".json"), "w", encoding="utf-8") as f:
+            json.dump(fighter(), f, indent=1, sort_keys=True)
+            f.write("\n")
+        with open(os.path.join(anim, name + ".atlas"), "w", encoding="utf-8") as f:
+            f.write("# %s: body and weapon\nbody = %s.png 0 0 %d %d\nweapon = %s.png %d 0 %d %d\n"
+                    % (name, name, bw, bh, name, bw, ww, wh))
+        written += [os.path.join(anim, name + ext) for ext in (".png", ".json", ".atlas")]
+    backgrounds = {
+        "battlebg_shamo_3": lambda x, y: (int(200 + 30 * y / 750), int(160 + 30 * y / 750), int(90 + 20 * y / 750), 255),
+        "battlebg_milin_1": lambda x, y: (int(30 + 30 * y / 750), int(90 + 60 * y / 750), int(40 + 20 * y / 750), 255),
+    }
+    for name, paint in sorted(backgrounds.items()):
+        path = os.path.join(out, "map", "battlebg", name + ".png")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write_png(path, 1334, 750, render(1334, 750, paint))
+        written.append(path)
+    for name in ("battle_boss_loop", "opening"):
+        path = os.path.join(out, "music", name + ".mp3")
+        silent_mp3(path, 2.0)
+        written.append(path)
+    folder = os.path.join(out, "ui", "anim_opening")
+    os.makedirs(folder, exist_ok=True)
+    w, h, px = rect(600, 340, (30, 30, 60, 255), (200, 180, 120, 255))
+    write_png(os.path.join(folder, "anim_opening.png"), w, h, px)
+    opening = {
+        "skeleton": {"width": w, "height": h},
+        "bones": [{"name": "root"}],
+        "slots": [{"name": "frame", "bone": "root"}],
+        "skins": {"default": {"frame": {"image": "frame", "width": w, "height": h}}},
+        "animations": {"play": {"duration": 4.0, "slots": {"frame": [
+            {"time": 0, "alpha": 0}, {"time": 1.0, "alpha": 1}, {"time": 3.0, "alpha": 1},
+            {"time": 4.0, "alpha": 0}]}}},
+    }
+    with open(os.path.join(folder, "anim_opening.ExportJson"), "w", encoding="utf-8") as f:
+        json.dump(opening, f, indent=1, sort_keys=True)
+        f.write("\n")
+    with open(os.path.join(folder, "anim_opening.atlas"), "w", encoding="utf-8") as f:
+        f.write("# anim_opening: one frame\nframe = anim_opening.png 0 0 %d %d\n" % (w, h))
+    sw, sh, skip = rect(160, 64, (40, 40, 40, 200), (230, 230, 230, 255))
+    write_png(os.path.join(folder, "opening_skip.png"), sw, sh, skip)
+    written += [os.path.join(folder, n) for n in ("anim_opening.png", "anim_opening.ExportJson",
+                                                  "anim_opening.atlas", "opening_skip.png")]
     return written
 
 

@@ -60,3 +60,5 @@ inline constexpr int SKILL_PART_STATUS_LEARNED = 3;
 // Hero training status.
 inline constexpr int TRAINING_STATUS_NONE = 0;
 inline constexpr int TRAINING_STATUS_ING = 1;
+// Hot-spring trial fights a day.
+inline constexpr long long TASK_SELF_TIMES_MAX = 5;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "battle/battle_factory.h"
 #include "battle/model/battle.h"
 #include "battle/scene/battle_director.h"
 #include "battle/scene/battle_names.h"
@@ -819,13 +820,12 @@ void BattleDirector::ownWinResult() {
     auto s = weakScene.lock();
     if (!s || !s->sceneNode() || tw::Director::getInstance()->getRunningScene() != s->sceneNode()) return;
     if (point) point->master = reply;
-    // The level-cleared scene takes the run's steps (none counted here), the battle point and
-    // the fight's reply.
-    if (auto win = BattleEndWinScene::create(0, point, reply)) tw::Director::getInstance()->replaceScene(win);
+    // The level-cleared scene as the map-run battles open it (no steps, the point, the reply).
+    if (auto win = BattleFactory::runWinScene(point, reply)) tw::Director::getInstance()->replaceScene(win);
   });
 }
 
 void BattleDirector::ownFailedResult() {
   // No knowledge points are lost by a battle shown on its own.
-  if (auto failed = BattleEndFailedScene::create(nullptr)) tw::Director::getInstance()->replaceScene(failed);
+  if (auto failed = BattleFactory::runFailedScene()) tw::Director::getInstance()->replaceScene(failed);
 }

@@ -627,5 +627,8 @@ void BattleScene::onEnterTransitionDidFinish() {
 
 void BattleScene::onExit() {
   tw::Scene::onExit();
+  // The fast mode and the slow motion are this battle's: the next screen runs at the game's
+  // own time scale.
+  tw::Director::getInstance()->setTimeScale(static_cast<float>(TIMESCALE));
   releaseGlobals();
 }

@@ -91,6 +91,8 @@ class Fighter {
   std::string fightImage;
   /// The weapon's skin skeleton name (its atlas dresses the hero's skeleton); "" for none.
   std::string weaponSkinName;
+  /// The weapon's own skeleton name (the first of its weapon row's `spineName` list).
+  std::string weaponSpineName;
   // ---- Monsters ----
   json mid;
   std::string icon;
