@@ -20,6 +20,7 @@ from layout_widgets import button, image, layout, panel, text, write_layouts  # 
 
 BOX = "ui/sample/panel_bg.png"
 GOLD, BROWN, WHITE, GREY = (255, 230, 160), (114, 49, 14), (255, 255, 255), (200, 200, 200)
+LABEL, INK = (120, 96, 70), (60, 40, 20)
 RESOURCE_NAMES = ["零食", "木块", "纸片", "碎布", "石子", "铁皮"]
 
 
@@ -30,18 +31,18 @@ def box(name, size, children, **kw):
 
 def manor_row(name, pos, k):
     return panel(name, pos, (490, 150), [
-        text("lb_title", (70, 125), RESOURCE_NAMES[k - 1], 26, GOLD),
+        text("lb_title", (70, 125), RESOURCE_NAMES[k - 1], 26, BROWN),
         image("Image_icon", (70, 60), "icon/resource/5100%d.png" % k, size=(72, 72)),
-        text("lb_farmer_title", (170, 125), "农民", 20, GREY),
-        text("lb_farmer_num", (170, 90), "0", 26, WHITE),
+        text("lb_farmer_title", (170, 125), "农民", 20, LABEL),
+        text("lb_farmer_num", (170, 90), "0", 26, INK),
         button("btn_reduce", (135, 40), "-", size=(50, 50)),
         button("btn_add", (205, 40), "+", size=(50, 50)),
-        text("lb_yield_title", (280, 125), "产量", 20, GREY),
+        text("lb_yield_title", (280, 125), "产量", 20, LABEL),
         text("lb_yield", (280, 90), "0", 26, BROWN),
-        text("lb_storehouse_title", (400, 125), "仓库", 20, GREY),
-        text("lb_storehouse", (400, 90), "0/0", 24, WHITE),
+        text("lb_storehouse_title", (400, 125), "仓库", 20, LABEL),
+        text("lb_storehouse", (400, 90), "0/0", 24, INK),
         button("btn_dilatation", (400, 40), "扩建", size=(110, 50), font=22),
-    ], backgroundColor=(70, 52, 40), backgroundOpacity=200)
+    ], backgroundColor=(236, 214, 176), backgroundOpacity=255)
 
 
 def manor_main_page():
@@ -144,7 +145,7 @@ def workshop_list_open():
         text("lb_lv_num", (460, 310), "1", 24, WHITE),
         button("btn_open", (660, 305), "收起", size=(140, 60), font=24),
         image("img_goods_icon", (110, 200), "common/none.png", size=(110, 110)),
-        text("lb_attr_random", (480, 150), "", 20, GOLD, anchor=[0, 0.5]),
+        text("lb_attr_random", (420, 150), "", 20, GOLD, anchor=[0, 0.5]),
         text("lb_need", (30, 120), "所需材料:", 20, GREY, anchor=[0, 0.5]),
         button("btn_less", (500, 210), "-", size=(56, 56)),
         text("lb_make_num", (560, 210), "1", 26, WHITE),
