@@ -58,17 +58,17 @@ std::shared_ptr<WorkShopLayer> WorkShopLayer::create() {
   for (int t = 1; t <= WorkShopModel::kTabCount; ++t) {
     heroesui::onTouch(tw::ui::require(bottom, kTabButtons[t - 1]), [weak, t] {
       if (auto self = weak.lock()) self->showTab(t);
-    }, nullptr);
+    });
     w->lists_[static_cast<std::size_t>(t - 1)] = ref.require<tw::ui::ListView>("srv_" + std::to_string(t));
   }
   heroesui::onTouch(ref.require("btn_lv_up"), [weak] {
     if (auto self = weak.lock()) self->openLevelUp();
-  }, nullptr);
+  });
   w->alert_ = ref.require("panel_alert_lv_up");
   w->alert_->setVisible(false);
   heroesui::onTouch(tw::ui::require(w->alert_, "btn_lv_up_cannel"), [weak] {
     if (auto self = weak.lock()) self->closeLevelUp();
-  }, nullptr);
+  }, uikit::kBackSound);
   heroesui::onRelease(tw::ui::require(w->alert_, "btn_lv_up_sure"), [weak] {
     if (auto self = weak.lock()) self->levelUp();
   });

@@ -140,7 +140,9 @@ TEST_F(WorkshopTest, TabsListsAndMastery) {
       {"btn_weapon", 1, "60/100", "熟练度:1", 60.f},
   };
   for (const auto& c : cases) {
+    sounds.clear();
     press(centreOf(tw::ui::find(layer->layoutRoot(), c.button)));  // tabs act on the press
+    EXPECT_EQ(sounds, std::vector<std::string>{"sound/ui/clickBotton1.wav"}) << c.button;
     EXPECT_EQ(layer->currentTab(), c.tab) << c.button;
     for (int t = 1; t <= 5; ++t) EXPECT_EQ(layer->list(t)->isVisible(), t == c.tab) << c.button << " " << t;
     EXPECT_EQ(panelText("lb_num"), c.num) << c.button;
@@ -357,7 +359,9 @@ TEST_F(WorkshopTest, LevelUpRebuildsEveryTabAndStopsAtTheTop) {
 
   // Closing: the exit button removes the screen; the record keeps the level.
   release(centreOf(tw::ui::find(alert(), "btn_lv_up_cannel")));
+  sounds.clear();
   tapNamed(layer->layoutRoot(), "btn_close");
+  EXPECT_EQ(sounds, std::vector<std::string>{"sound/ui/back.wav"});
   EXPECT_EQ(layer->getParent(), nullptr);
   EXPECT_EQ((*GameData::getInstance().playerData())["workShop"]["lv"], 3);
 }
