@@ -58,8 +58,24 @@ int resourceNumber(const json& id) {
   return k >= 1 && k <= FarmModel::kResourceCount ? static_cast<int>(k) : 0;
 }
 
-void copyFields(json& into, const json& from) {
-  for (const auto& [k, v] : from.items()) into[k] = v;
+// Takes the fields of a tab record that a reply carries, each only of its own kind: `lv` and
+// `exp` numbers, `unLocked` a list. Returns whether anything was taken.
+bool takeTab(json& into, const json& from) {
+  if (!from.is_object()) return false;
+  bool taken = false;
+  for (const char* k : {"lv", "exp"}) {
+    auto it = from.find(k);
+    if (it != from.end() && it->is_number()) {
+      into[k] = jf::whole(*it);
+      taken = true;
+    }
+  }
+  auto list = from.find("unLocked");
+  if (list != from.end() && list->is_array()) {
+    into["unLocked"] = *list;
+    taken = true;
+  }
+  return taken;
 }
 
 }  // namespace
@@ -202,28 +218,23 @@ bool WorkShopModel::takeReply(const json& reply) {
     auto bp = reply.find("backpack");
     if (bp != reply.end() && bp->is_object()) {
       for (const auto& [id, count] : bp->items()) {
-        if (count.is_number()) depot->list[id] = jf::whole(count);
+        if (count.is_number() && jf::whole(count) >= 0) depot->list[id] = jf::whole(count);
       }
     }
   }
   bool tabs = false;
   auto rec = reply.find("workShop");
   if (rec != reply.end() && rec->is_object()) {
-    for (const auto& [k, v] : rec->items()) {
-      if (v.is_object() && workShop.contains(k) && workShop[k].is_object()) {
-        copyFields(workShop[k], v);
-        tabs = true;
-      } else {
-        workShop[k] = v;
-        tabs = tabs || v.is_object();
-      }
+    auto lv = rec->find("lv");
+    if (lv != rec->end() && lv->is_number()) workShop["lv"] = jf::whole(*lv);
+    for (int t = 1; t <= kTabCount; ++t) {
+      auto it = rec->find(tabKey(t));
+      if (it != rec->end()) tabs = takeTab(tab(t), *it) || tabs;
     }
   }
   for (int t = 1; t <= kTabCount; ++t) {
     auto it = reply.find(tabKey(t));
-    if (it == reply.end() || !it->is_object()) continue;
-    copyFields(tab(t), *it);
-    tabs = true;
+    if (it != reply.end()) tabs = takeTab(tab(t), *it) || tabs;
   }
   return tabs;
 }

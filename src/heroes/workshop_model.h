@@ -64,10 +64,11 @@ class WorkShopModel {
   /// After an accepted production: takes num x count of every need from the normal-item depot
   /// (unchanged when fewer are held) and from the manor stocks.
   static void deductNeeds(const nlohmann::json& project, long long count);
-  /// What a production reply carries beyond acceptance, taken over: manor stocks
+  /// What a production or level-up reply carries beyond acceptance, taken over: manor stocks
   /// (`resource1`..`resource6`), normal-item counts (`backpack`: item id -> count), the
-  /// workshop record (`workShop`, its fields copied over) and tab records under the tab keys
-  /// (their fields copied over). Returns whether a tab record changed.
+  /// workshop record (`workShop`: its `lv` and tab records) and tab records under the tab
+  /// keys; of a tab record `lv`, `exp` (numbers) and `unLocked` (a list). A field of another
+  /// kind is left out. Returns whether a tab record changed.
   bool takeReply(const nlohmann::json& reply);
 
   /// The UpgradeWorkshopConf row of the next level, null when the workshop is at the top.

@@ -230,6 +230,33 @@ TEST_F(ManorTest, ClosingAfterAChangeSendsTheCountsOnce) {
   EXPECT_EQ(farm()->storage(2), 83);
 }
 
+TEST_F(ManorTest, MalformedRepliesChangeNothing) {
+  open();
+  const json before = farm()->resourceFarm;
+  const json replies[] = {
+      json::array(),
+      {{"status", 0}, {"resource2", "x"}, {"maxStorage", "y"}},
+      {{"status", 0}, {"resource2", nullptr}},
+  };
+  for (const json& reply : replies) {
+    server->queueReply("manor.ResourceDepotUp", reply);
+    tapRow(4, "btn_dilatation");
+    ASSERT_TRUE(settle()) << reply.dump();
+    EXPECT_EQ(farm()->resourceFarm, before) << reply.dump();
+  }
+  EXPECT_EQ(rowText(4, "lb_storehouse"), "10/300");
+  // A record of the wrong shape shows zeros and takes taps without harm.
+  farm()->resourceFarm["resource"] = 5;
+  farm()->resourceFarm["unusedFarmerNum"] = "many";
+  auto odd = FarmLayer::create();
+  EXPECT_EQ(textOf(odd->row(3), "lb_storehouse"), "0/0");
+  EXPECT_EQ(textOf(odd->row(1), "lb_yield"), "0");
+  odd->addFarmer(3);
+  odd->reduceFarmer(3);
+  EXPECT_EQ(farm()->farmerNum(3), 0);
+  odd->close();
+}
+
 class ManorShots : public ManorTest {};
 
 TEST_F(ManorShots, Manor) {

@@ -366,6 +366,37 @@ TEST_F(WorkshopTest, LevelUpRebuildsEveryTabAndStopsAtTheTop) {
   EXPECT_EQ((*GameData::getInstance().playerData())["workShop"]["lv"], 3);
 }
 
+TEST_F(WorkshopTest, MalformedAcceptedRepliesTakeNothingOfTheWrongKind) {
+  auto depot = GameData::getInstance().getNormalItem();
+  open();
+  tapItem(1, 0, "btn_open");
+  const json weapon = shop()->tab(1);
+  const json replies[] = {
+      json::array(),
+      {{"status", 0}, {"workShop", 5}},
+      {{"status", 0}, {"workShop", {{"weapon", 5}, {"lv", "x"}, {"cloth", {{"unLocked", 3}}}}}},
+      {{"status", 0}, {"weapon", {1, 2}}, {"offHand", nullptr}},
+      {{"status", 0}, {"resource2", "many"}, {"backpack", {1}}},
+      {{"status", 0}, {"backpack", {{"47001", -3}, {"47002", "x"}}}},
+  };
+  long long stock = farm()->storage(2);
+  for (const json& reply : replies) {
+    depot->list["47001"] = 100;
+    server->queueReply("workShop.Production", reply);
+    tapItem(1, 0, "btu_do_it");
+    ASSERT_TRUE(settle()) << reply.dump();
+    stock -= 5;  // what the client sent is taken, whatever else the reply holds
+    EXPECT_EQ(farm()->storage(2), stock) << reply.dump();
+    EXPECT_EQ(depot->getCountById(47001), 98) << reply.dump();
+    EXPECT_EQ(shop()->tab(1), weapon) << reply.dump();
+    EXPECT_EQ(shop()->lv(), 1) << reply.dump();
+    for (int t = 1; t <= 5; ++t) EXPECT_TRUE(shop()->workShop[WorkShopModel::tabKey(t)].is_object()) << reply.dump();
+    EXPECT_EQ(shop()->tab(3)["unLocked"], json({3001})) << reply.dump();
+  }
+  EXPECT_EQ(depot->getCountById(47002), 1);
+  EXPECT_EQ(layer->itemCount(1), 2u);
+}
+
 class WorkshopShots : public WorkshopTest {};
 
 TEST_F(WorkshopShots, CollapsedExpandedAndLevelUp) {
