@@ -34,7 +34,7 @@ std::shared_ptr<FarmModel> FarmModel::create(json& record) {
 
 void FarmModel::startListen(Listener listener, tw::ui::Text* label) {
   if (listener) listen = std::move(listener);
-  if (label) label_ = label->shared_from_this();
+  if (label) label_ = label->weak_from_this();
   if (!ISUSE_FARM || FarmScheduler) return;
   std::weak_ptr<FarmModel> weak = weak_from_this();
   FarmScheduler = tw::Director::getInstance()->getScheduler().schedule(
