@@ -167,10 +167,10 @@ std::string messageOf(const json& reply) {
 }
 
 void send(Channel ch, json body, const std::string& name, NetCallback callback,
-          bool errorReport);
+          bool errorReport, bool quiet = false);
 
 void sendFilled(Channel ch, const json& callerBody, const std::string& name,
-                NetCallback callback, bool errorReport) {
+                NetCallback callback, bool errorReport, bool quiet) {
   json body = callerBody;
   std::string base;
   switch (ch) {
@@ -220,7 +220,7 @@ void sendFilled(Channel ch, const json& callerBody, const std::string& name,
     IS_COMMUNICATION_SERVER = true;
   }
   // The caller's own record (without identity fields) is kept for a resend.
-  auto onReply = [ch, callerBody, name, callback, errorReport](const NetReply& r) {
+  auto onReply = [ch, callerBody, name, callback, errorReport, quiet](const NetReply& r) {
     if (ch == Channel::Game) {
       if (g_pendingGame > 0) --g_pendingGame;
       IS_COMMUNICATION_SERVER = g_pendingGame > 0;
@@ -229,6 +229,11 @@ void sendFilled(Channel ch, const json& callerBody, const std::string& name,
     switch (r.kind) {
       case NetReplyKind::Missing:
         if (ch == Channel::Log) return;
+        if (quiet) {
+          // A background request is skipped: its caller hears of it as of a refusal.
+          runGuarded(name, [&] { callback(failedReply(), false); });
+          return;
+        }
         netUi().retryDialog(
             kRetryText,
             [ch, callerBody, name, callback, errorReport] {
@@ -261,13 +266,13 @@ void sendFilled(Channel ch, const json& callerBody, const std::string& name,
 }
 
 void send(Channel ch, json body, const std::string& name, NetCallback callback,
-          bool errorReport) {
+          bool errorReport, bool quiet) {
   if (body.is_null()) body = json::object();
   if (!body.is_object()) {
     tw::reportError(kNotARecord);
     return;
   }
-  sendFilled(ch, body, name, std::move(callback), errorReport);
+  sendFilled(ch, body, name, std::move(callback), errorReport, quiet);
 }
 
 }  // namespace
@@ -294,6 +299,10 @@ void logServerRequest(json body, const std::string& name, NetCallback callback) 
 
 void errorReportRequest(json body, const std::string& name, NetCallback callback) {
   send(Channel::Game, std::move(body), name, std::move(callback), true);
+}
+
+void backgroundGameRequest(json body, const std::string& name, NetCallback callback) {
+  send(Channel::Game, std::move(body), name, std::move(callback), false, true);
 }
 
 int pendingGameRequests() { return g_pendingGame; }

@@ -58,6 +58,11 @@ void logServerRequest(nlohmann::json body, const std::string& name, NetCallback 
 /// reply to it is printed instead of being reported again (no report loop).
 void errorReportRequest(nlohmann::json body, const std::string& name, NetCallback callback);
 
+/// Game channel for a request repeated in the background (the manor's poll): like
+/// gameServerRequest, but a missing reply opens no retry dialog and calls back
+/// ({status: NET_FAILED_STATUS}, false) at once.
+void backgroundGameRequest(nlohmann::json body, const std::string& name, NetCallback callback);
+
 /// Game requests sent and not yet answered (the count behind IS_COMMUNICATION_SERVER).
 int pendingGameRequests();
 /// The HTTP client requests go through (default tw::HttpClient::instance()).

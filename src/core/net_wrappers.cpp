@@ -245,3 +245,16 @@ bool netRequest_Sell(const json& kind, const json& item, NetCallback callback) {
 bool netRequest_SellBaptizeStone(const json& kind, const json& item, NetCallback callback) {
   return byKind(kSell, kind, item, std::move(callback));
 }
+
+void netRequest_PollResource(const json& resource1, const json& resource2, const json& resource3,
+                             const json& resource4, const json& resource5, const json& resource6,
+                             NetCallback callback) {
+  json body = json::object();
+  put(body, "resource1", resource1);
+  put(body, "resource2", resource2);
+  put(body, "resource3", resource3);
+  put(body, "resource4", resource4);
+  put(body, "resource5", resource5);
+  put(body, "resource6", resource6);
+  backgroundGameRequest(std::move(body), "manor.GetResource", std::move(callback));
+}

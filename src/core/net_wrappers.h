@@ -73,3 +73,10 @@ bool netRequest_SellBaptizeStone(const nlohmann::json& kind, const nlohmann::jso
 /// number (decimal, with fraction or exponent, or 0x hex; blanks around allowed) becomes it,
 /// anything else gives null.
 nlohmann::json requestNumber(const nlohmann::json& value);
+
+/// The manor's poll: "manor.GetResource" with `resource1` to `resource6`, sent in the
+/// background (backgroundGameRequest): a missing reply is skipped without the retry dialog.
+void netRequest_PollResource(const nlohmann::json& resource1, const nlohmann::json& resource2,
+                             const nlohmann::json& resource3, const nlohmann::json& resource4,
+                             const nlohmann::json& resource5, const nlohmann::json& resource6,
+                             NetCallback callback = {});

@@ -13,7 +13,9 @@
 #include "data/roles_model.h"
 #include "data/training_model.h"
 #include "economy/shop_model.h"
+#include "heroes/farm_model.h"
 #include "heroes/progress_models.h"
+#include "heroes/workshop_model.h"
 #include "map/model/card_model.h"
 #include "map/model/interactive_effect_model.h"
 #include "map/model/room_model.h"
@@ -71,7 +73,9 @@ bool GameData::init() {
   offHands = keep(std::make_shared<OffHandDepotModel>(jf::slot(equipment, "offHand", json::object())));
   toys = keep(std::make_shared<ToyDepotModel>(jf::slot(equipment, "toy", json::object())));
   passives = keep(std::make_shared<PassiveDepotModel>(jf::slot(d, "skills", json::object())));
-  farm = keep(std::make_shared<FarmModel>(jf::slot(d, "resourceFarm", json::object())));
+  // A rebuilt data root makes a new manor model: the one it replaces polls no more.
+  if (farm) farm->stopListen();
+  farm = keep(FarmModel::create(jf::slot(d, "resourceFarm", json::object())));
   workShop = keep(std::make_shared<WorkShopModel>(jf::slot(d, "workShop", json::object())));
   NormalItemModel = keep(std::make_shared<NormalItemDepotModel>(backpack));
   shopModel = ShopModel::create();
@@ -106,6 +110,7 @@ bool GameData::init() {
 }
 
 void GameData::clear() {
+  if (farm) farm->stopListen();
   *this = GameData();
 }
 

@@ -1,5 +1,5 @@
-// The tech model and the stand-ins of the manor and workshop models that the data root makes
-// from the login reply; each keeps its reply table itself.
+// The tech model that the data root makes from the login reply; it keeps its reply table
+// itself. (The manor and workshop models live in farm_model.h and workshop_model.h.)
 #pragma once
 
 #include <memory>
@@ -54,16 +54,4 @@ class techModel {
  private:
   nlohmann::json* tech_;
   std::shared_ptr<nlohmann::json> own_;
-};
-
-class FarmModel {
- public:
-  explicit FarmModel(nlohmann::json& resourceFarm) : resourceFarm(resourceFarm) {}
-  nlohmann::json& resourceFarm;
-};
-
-class WorkShopModel {
- public:
-  explicit WorkShopModel(nlohmann::json& workShop) : workShop(workShop) {}
-  nlohmann::json& workShop;
 };
