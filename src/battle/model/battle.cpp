@@ -11,6 +11,7 @@
 #include "battle/model/battle_rules.h"
 #include "core/ai_entry.h"
 #include "core/random.h"
+#include "data/conf/abstract_conf.h"
 #include "data/json_fields.h"
 #include "map/model/buff_library.h"
 #include "map/model/stage.h"
@@ -182,7 +183,7 @@ void Battle::processRoundBuff() {
   Fighter& f = *curAttacker;
   director_->setCurStage(BattleStageText::BeforePropose);
   director_->newHitEvent(f, "", std::nullopt);
-  director_->setHitTargets({&f}, std::nullopt);
+  showTargets(f, std::nullopt);
   director_->newExtraEventGroup();
   processTriggers(f, nullptr, Stage.beforePropose);
   director_->executeHitEvent();
@@ -210,7 +211,23 @@ void Battle::doAction() {
     proposal = AlreadyDead;
     attacker->propursal = proposal;
   }
-  const json* skill = isSkillProposal(proposal) ? attacker->getSkill(proposal) : nullptr;
+  if (!isSkillProposal(proposal)) {
+    director_->passTurn();
+    return;
+  }
+  // The first skill whose id has the proposal's key (Fighter::getSkill), from the battle's view.
+  if (const auto records = skillRecordsOf(attacker)) {
+    const std::string key = ConfId(proposal).key();
+    for (const SkillRecord& skill : records->places) {
+      if (!skill.hasId || skill.key != key) continue;
+      if (useSkillRecord(attacker, skill)) director_->excutePropose();
+      else director_->passTurn();
+      return;
+    }
+    director_->passTurn();
+    return;
+  }
+  const json* skill = attacker->getSkill(proposal);
   if (!skill) {
     director_->passTurn();
     return;
