@@ -307,15 +307,12 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
   // 5.
   const bool heal = skillType == "h";
   for (const FighterPtr& t : *struck) {
-    if (heal) {
-      curAttacker = striker;
-      curHitTarget = holderOf(*t);
-      healOne(attacker, *t, hit, atkType);
-    } else {
-      curHitTarget = holderOf(*t);
-      curAttacker = striker;
-      hitOne(attacker, *t, hit, atkType);
-    }
+    // The struck are the battle's own fighters (its teams' target pools): their pointers are
+    // the ones holderOf finds.
+    curAttacker = striker;
+    curHitTarget = t;
+    if (heal) healOne(attacker, *t, hit, atkType);
+    else hitOne(attacker, *t, hit, atkType);
   }
   // 6. Pressure relief after a critical physical hit of this strike.
   if (attacker.isNeedReduceAp) {

@@ -1,6 +1,7 @@
 #include "battle/model/battle_records.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "battle/model/battle_rules.h"
 #include "data/conf/abstract_conf.h"
@@ -24,34 +25,88 @@ HitRecord HitRecord::from(const json& hit) {
   return r;
 }
 
+namespace {
+
+// A key equal to a literal (the lengths compared first).
+template <std::size_t N>
+bool is(const std::string& key, const char (&literal)[N]) {
+  return key.size() == N - 1 && std::memcmp(key.data(), literal, N - 1) == 0;
+}
+
+// The fields a skill record is read for, found in one pass over the record.
+struct SkillFields {
+  const json* id = nullptr;
+  const json* chargeLv = nullptr;
+  const json* spineAnim = nullptr;
+  const json* chargeTrigger = nullptr;
+  const json* hitTimes = nullptr;
+  const json* atkType = nullptr;
+  const json* skillType = nullptr;
+  const json* skillClass = nullptr;
+  const json* name = nullptr;
+  const json* icon = nullptr;
+  const json* hits = nullptr;
+
+  explicit SkillFields(const json& skill) {
+    for (auto it = skill.begin(); it != skill.end(); ++it) {
+      const std::string& k = it.key();
+      const json* v = &it.value();
+      if (is(k, "id")) id = v;
+      else if (is(k, "chargeLv")) chargeLv = v;
+      else if (is(k, "spineAnim")) spineAnim = v;
+      else if (is(k, "chargeTrigger")) chargeTrigger = v;
+      else if (is(k, "hitTimes")) hitTimes = v;
+      else if (is(k, "atkType")) atkType = v;
+      else if (is(k, "skillType")) skillType = v;
+      else if (is(k, "skillClass")) skillClass = v;
+      else if (is(k, "name")) name = v;
+      else if (is(k, "icon")) icon = v;
+      else if (is(k, "hits")) hits = v;
+    }
+  }
+};
+
+// jf::wholeAt and jf::textAt of a field found (nullptr: missing).
+long long wholeOf(const json* v, long long dflt) { return v ? jf::whole(*v, dflt) : dflt; }
+
+std::string textOf(const json* v, const std::string& dflt) {
+  if (!v || v->is_null()) return dflt;
+  if (v->is_string()) return v->get<std::string>();
+  if (v->is_number()) return ConfId(*v).key();
+  return dflt;
+}
+
+}  // namespace
+
 SkillRecord SkillRecord::from(const json& skill) {
   SkillRecord r;
   r.source = &skill;
   r.body = recordBody(skill);
   if (!skill.is_object()) return r;
-  if (auto id = skill.find("id"); id != skill.end()) {
+  const SkillFields f(skill);
+  if (f.id) {
     r.hasId = true;
-    r.key = ConfId(*id).key();
-    r.numericId = jf::num(*id);
+    r.key = ConfId(*f.id).key();
+    r.numericId = jf::num(*f.id);
   }
-  r.chargeLv = jf::wholeAt(skill, "chargeLv");
-  r.animation = jf::textAt(skill, "spineAnim");
+  r.chargeLv = wholeOf(f.chargeLv, 0);
+  r.animation = textOf(f.spineAnim, "");
   r.chargeAnimation = r.animation + "_charge";
-  r.chargeTriggers = jf::get(skill, "chargeTrigger", json::array());
-  r.hitTimes = std::max<long long>(1, jf::wholeAt(skill, "hitTimes", 1));
-  auto atk = skill.find("atkType");
-  r.magic = atk != skill.end() && atk->is_string() && atk->get_ref<const std::string&>() == "m";
-  r.skillType = skill.contains("skillType") ? jf::textAt(skill, "skillType", "d") : std::string("d");
-  const long long skillClass = jf::wholeAt(skill, "skillClass");
+  // jf::get's default stands for a missing or null field.
+  if (f.chargeTrigger && !f.chargeTrigger->is_null()) r.chargeTriggers = *f.chargeTrigger;
+  else r.chargeTriggers = json::array();
+  r.hitTimes = std::max<long long>(1, wholeOf(f.hitTimes, 1));
+  r.magic = f.atkType && f.atkType->is_string() && f.atkType->get_ref<const std::string&>() == "m";
+  r.skillType = f.skillType ? textOf(f.skillType, "d") : std::string("d");
+  const long long skillClass = wholeOf(f.skillClass, 0);
   r.isSuper = skillClass == 8 || skillClass == 9;
   r.numbered = r.animation.find("_%d") != std::string::npos;
-  r.name = jf::textAt(skill, "name");
-  r.icon = jf::textAt(skill, "icon");
-  auto hits = skill.find("hits");
-  if (hits != skill.end() && hits->is_array()) {
-    r.hasHits = !hits->empty() && (*hits)[0].is_object();
-    r.hits.reserve(hits->size());
-    for (const json& h : *hits) r.hits.push_back(HitRecord::from(h));
+  r.name = textOf(f.name, "");
+  r.icon = textOf(f.icon, "");
+  if (f.hits && f.hits->is_array()) {
+    r.hasHits = !f.hits->empty() && (*f.hits)[0].is_object();
+    r.hits.reserve(f.hits->size());
+    for (const json& h : *f.hits) r.hits.push_back(HitRecord::from(h));
   }
   return r;
 }
