@@ -1,6 +1,7 @@
 // Whole headless squad battles, four against four, with skills (single, row, column, all,
 // numbered strikes, a heal, a charge) and buffs (DefUp, SpeedUp, Intervene), run with the
-// AI-mode director; and the cost of one turn step in a battle that does not end.
+// AI-mode director; the making of their teams alone; and the cost of one turn step in a battle
+// that does not end.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -128,6 +129,20 @@ void BM_HeadlessBattleFourAgainstFour(benchmark::State& state) {
   state.counters["turns/battle"] = benchmark::Counter(static_cast<double>(turns) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_HeadlessBattleFourAgainstFour)->Unit(benchmark::kMicrosecond);
+
+// Making the two teams of that battle alone (fighters, attributes, skills and buffs), and
+// letting them go: the part of a whole battle that is not the battle's own.
+void BM_MakeTeamsFourAgainstFour(benchmark::State& state) {
+  useResources();
+  const auto l = leftPlans(1), r = rightPlans(1);
+  for (auto _ : state) {
+    auto left = makeTeam("left", l), right = makeTeam("right", r);
+    benchmark::DoNotOptimize(left.get());
+    benchmark::DoNotOptimize(right.get());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MakeTeamsFourAgainstFour)->Unit(benchmark::kMicrosecond);
 
 // The same battle with the recording director (what the validator and the tests write).
 void BM_RecordedBattleFourAgainstFour(benchmark::State& state) {

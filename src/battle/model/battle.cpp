@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "battle/model/battle_director_iface.h"
 #include "battle/model/battle_rules.h"
 #include "core/ai_entry.h"
 #include "core/random.h"
+#include "data/conf/abstract_conf.h"
 #include "data/json_fields.h"
 #include "map/model/buff_library.h"
 #include "map/model/stage.h"
@@ -20,16 +22,43 @@ namespace {
 
 using json = nlohmann::json;
 
+// A text equal to a literal (compared without measuring the literal).
+template <std::size_t N>
+bool isText(const std::string& s, const char (&literal)[N]) {
+  return s.size() == N - 1 && std::memcmp(s.data(), literal, N - 1) == 0;
+}
+
 // A fighter still takes part: alive and standing in its team (a part whose body fell has been
 // taken out of its team and is gone from the battle).
 bool inPlay(const Battle& battle, const FighterPtr& f) {
   if (!f || f->hp <= 0) return false;
-  const Team* team = f->teamSide == "left" ? battle.leftTeam.get()
-                     : f->teamSide == "right" ? battle.rightTeam.get()
-                                              : nullptr;
+  const Team* team = isText(f->teamSide, "left")    ? battle.leftTeam.get()
+                     : isText(f->teamSide, "right") ? battle.rightTeam.get()
+                                                    : nullptr;
   if (!team) return true;
   auto it = team->fighters.find(f->curPosition);
   return it != team->fighters.end() && it->second == f;
+}
+
+const std::string kEffectStg = "effectStg", kCounter = "counter", kWalking = "walking";
+
+// jf::numAt and jf::wholeAt of a buff field, a JSON number read in place.
+double numberField(const json& record, const std::string& key, double dflt) {
+  if (!record.is_object()) return dflt;
+  auto it = record.find(key);
+  if (it == record.end()) return dflt;
+  return it->is_number() ? it->get<double>() : jf::num(*it, dflt);
+}
+
+long long wholeField(const json& record, const std::string& key, long long dflt) {
+  if (!record.is_object()) return dflt;
+  auto it = record.find(key);
+  if (it == record.end()) return dflt;
+  if (it->is_number_integer()) {
+    const long long v = it->get<long long>();
+    if (v > -(1LL << 53) && v < (1LL << 53)) return v;
+  }
+  return jf::whole(*it, dflt);
 }
 
 }  // namespace
@@ -182,7 +211,7 @@ void Battle::processRoundBuff() {
   Fighter& f = *curAttacker;
   director_->setCurStage(BattleStageText::BeforePropose);
   director_->newHitEvent(f, "", std::nullopt);
-  director_->setHitTargets({&f}, std::nullopt);
+  showTargets(f, std::nullopt);
   director_->newExtraEventGroup();
   processTriggers(f, nullptr, Stage.beforePropose);
   director_->executeHitEvent();
@@ -210,7 +239,23 @@ void Battle::doAction() {
     proposal = AlreadyDead;
     attacker->propursal = proposal;
   }
-  const json* skill = isSkillProposal(proposal) ? attacker->getSkill(proposal) : nullptr;
+  if (!isSkillProposal(proposal)) {
+    director_->passTurn();
+    return;
+  }
+  // The first skill whose id has the proposal's key (Fighter::getSkill), from the battle's view.
+  if (const auto records = skillRecordsOf(attacker)) {
+    const std::string key = ConfId(proposal).key();
+    for (const SkillRecord& skill : records->places) {
+      if (!skill.hasId || skill.key != key) continue;
+      if (useSkillRecord(attacker, skill)) director_->excutePropose();
+      else director_->passTurn();
+      return;
+    }
+    director_->passTurn();
+    return;
+  }
+  const json* skill = attacker->getSkill(proposal);
   if (!skill) {
     director_->passTurn();
     return;
@@ -274,36 +319,41 @@ void Battle::processBuffForOneStage(Fighter& f, int stage) {
   ScopedBattle scope(this, director_);
   if (f.hp <= 0 && !f.checkBuffExisting(BuffType::Revive)) return;
   const std::shared_ptr<BuffList> walked = f.buffList;
+  const bool countsDown = stage == Stage.beforePropose && f.role != "boss_part";
   // Every run either moves on or shrinks the list; the bound only guards against a handler
   // that reports a change it did not make.
   std::size_t budget = 4 * walked->size() + 16;
   std::size_t i = 0;
   while (i < walked->size() && budget-- > 0) {
     std::size_t at = i;
-    if (jf::wholeAt((*walked)[i], "effectStg", -1) == stage) {
+    if (wholeField((*walked)[i], kEffectStg, -1) == stage) {
       const std::string name = getBuffTypeName((*walked)[i]);
-      (*walked)[i]["walking"] = true;
+      (*walked)[i][kWalking] = true;
       const BuffResult r = processBuffImpl((*walked)[i], f, this, static_cast<int>(i) + 1);
       if (f.buffList != walked) return;  // the list was replaced (all buffs cleared)
       // Find the buff that ran again: its handler may have removed or added others.
       std::optional<std::size_t> found;
       for (std::size_t k = 0; k < walked->size(); ++k) {
         json& entry = (*walked)[k];
-        if (!entry.is_object() || !entry.contains("walking")) continue;
+        if (!entry.is_object()) continue;
+        auto mark = entry.find(kWalking);
+        if (mark == entry.end()) continue;
         if (!found) found = k;
-        entry.erase("walking");
+        entry.erase(mark);
       }
       if (!r.hidden) director_->newBuffEvent(f.teamSide, f.curPosition, name, r.amount, false, 0);
       if (!found) continue;  // it is gone: its place holds the next buff
       at = *found;
     }
     json& buff = (*walked)[at];
-    if (stage == Stage.beforePropose && f.role != "boss_part" && jf::numAt(buff, "counter") > 0) {
-      buff["counter"] = jf::number(jf::numAt(buff, "counter") - 1);
+    double counter = numberField(buff, kCounter, 0);
+    if (countsDown && counter > 0) {
+      buff[kCounter] = jf::number(counter - 1);
+      counter = numberField(buff, kCounter, 0);
       // A charge builds up one level a turn while its buff holds.
       if (getBuffTypeName(buff) == BuffType::ChargeHit) ++f.chargeLv;
     }
-    if (jf::numAt(buff, "counter") == 0) {
+    if (counter == 0) {
       f.clearBuff(static_cast<int>(at) + 1);
       if (f.buffList != walked) return;
       i = at;

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/model/battle_records.h"
 #include "map/model/battle_context.h"
 #include "map/model/fighter.h"
 #include "map/model/target_selectors.h"
@@ -180,8 +181,25 @@ class Battle : public BattleContext, public std::enable_shared_from_this<Battle>
   FighterPtr holderOf(Fighter& fighter) const;
 
  private:
+  /// The battle's view of the fighter's skill records, read again when its list or one of its
+  /// records was replaced; nullptr for a link that owns nothing.
+  std::shared_ptr<const FighterSkillRecords> skillRecordsOf(const FighterPtr& fighter);
+  bool useSkillRecord(const FighterPtr& attacker, const SkillRecord& skill);
+  void strike(const HitRecord& hit, const FighterPtr& attacker, const FighterList& targets, int hitNumber,
+              bool numberedAnimation, const std::string& animation, const std::string& atkType,
+              const std::string& skillType, bool isSuper, const std::string& skillName);
+  /// oneHit and oneHeal once curAttacker and curHitTarget are set.
+  double hitOne(Fighter& attacker, Fighter& target, const HitRecord& hit, const std::string& kind);
+  void healOne(Fighter& healer, Fighter& target, const HitRecord& hit, const std::string& kind);
+  /// The director's setHitTargets of these fighters.
+  void showTargets(const FighterList& targets, std::optional<int> noted);
+  void showTargets(Fighter& target, std::optional<int> noted);
+
   BattleDirectorIface* director_;
   std::optional<BattleOutcome> outcome_;
+  std::vector<std::shared_ptr<const FighterSkillRecords>> skillRecords_;
+  /// The list setHitTargets is handed (kept to be filled again).
+  std::vector<Fighter*> targetList_;
 };
 
 /// Damage of one hit on one target (draws the critical roll and the spread; 0 without a draw

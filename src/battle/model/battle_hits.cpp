@@ -7,6 +7,7 @@
 
 #include "battle/model/battle.h"
 #include "battle/model/battle_director_iface.h"
+#include "battle/model/battle_records.h"
 #include "battle/model/battle_rules.h"
 #include "core/random.h"
 #include "data/conf/conf_catalogue.h"
@@ -23,36 +24,16 @@ using json = nlohmann::json;
 // (run as active), or every one run as active.
 enum class TriggerMode { OwnFlag, OnlyActive, AllAsActive };
 
-// The hit entry's triggers of the stage; they count on the action's copy of the skill.
-void runHitTriggers(Fighter& attacker, Fighter* target, int stage, const json& hit, TriggerMode mode) {
-  if (!hit.is_object()) return;
-  auto list = hit.find("triggers");
-  if (list == hit.end() || !list->is_array() || list->empty()) return;
-  for (const json& entry : *list) {
-    if (!entry.is_object() || jf::wholeAt(entry, "stage", -1) != stage) continue;
-    const bool active = jf::flagAt(entry, "isActive");
-    if (mode == TriggerMode::OnlyActive && !active) continue;
-    json trigger = entry;
+// The hit entry's triggers of the stage; each runs on a copy of its entry.
+void runHitTriggers(Fighter& attacker, Fighter* target, int stage, const HitRecord& hit, TriggerMode mode) {
+  if (hit.triggers.empty()) return;
+  for (const HitTriggerRecord& entry : hit.triggers) {
+    if (entry.stage != stage) continue;
+    if (mode == TriggerMode::OnlyActive && !entry.active) continue;
+    json trigger = entry.entry;
     const json targetRecord = target ? json{{"name", target->name}} : json(nullptr);
-    ::processTrigger(attacker, targetRecord, trigger, mode == TriggerMode::OwnFlag ? active : true);
+    ::processTrigger(attacker, targetRecord, trigger, mode == TriggerMode::OwnFlag ? entry.active : true);
   }
-}
-
-// A text field compared in place (no copy).
-bool textIs(const json& record, const char* key, const char* value) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() && it->get_ref<const std::string&>() == value;
-}
-
-// The fighter's own skill record of that id (its skillNumberLimit counts down there).
-json* ownSkill(Fighter& f, const json& id) {
-  const double wanted = jf::num(id);
-  for (json& s : f.skills) {
-    if (!s.is_object()) continue;
-    auto at = s.find("id");
-    if (at != s.end() && jf::num(*at) == wanted) return &s;
-  }
-  return nullptr;
 }
 
 // The buff type id of the charge (the row named ChargeHit).
@@ -77,11 +58,9 @@ int chargeBuffType() {
   return cached;
 }
 
-std::vector<Fighter*> pointers(const FighterList& list) {
-  std::vector<Fighter*> out;
-  out.reserve(list.size());
-  for (const FighterPtr& f : list) out.push_back(f.get());
-  return out;
+// Fighter::checkBuffExisting, answered at once for an empty list.
+bool holds(const Fighter& f, const char* typeName) {
+  return !f.buffList->empty() && f.checkBuffExisting(typeName);
 }
 
 std::string numberedAnimation(const std::string& animation, int n) {
@@ -154,32 +133,54 @@ double calculateHealValue(Battle& battle, Fighter& healer, Fighter& target, doub
 
 // ---- Using a skill ----
 
+std::shared_ptr<const FighterSkillRecords> Battle::skillRecordsOf(const FighterPtr& fighter) {
+  // A link that owns nothing (a fighter of a caller's making) is read afresh every time.
+  if (!fighter || fighter.use_count() == 0) return nullptr;
+  for (std::shared_ptr<const FighterSkillRecords>& entry : skillRecords_) {
+    if (entry->raw != fighter.get()) continue;
+    const bool same = !entry->fighter.owner_before(fighter) && !fighter.owner_before(entry->fighter);
+    if (!same || !entry->current(*fighter)) entry = FighterSkillRecords::of(fighter);
+    return entry;
+  }
+  skillRecords_.push_back(FighterSkillRecords::of(fighter));
+  return skillRecords_.back();
+}
+
 bool Battle::useSkill(const FighterPtr& attackerPtr, const json& skillIn) {
   ScopedBattle scope(this, director_);
   if (!attackerPtr || !skillIn.is_object()) return false;
+  // The fighter's own record is read from the battle's view of it; any other record afresh.
+  const std::shared_ptr<const FighterSkillRecords> records = skillRecordsOf(attackerPtr);
+  if (records)
+    for (const SkillRecord& place : records->places)
+      if (place.source == &skillIn) return useSkillRecord(attackerPtr, place);
+  SkillRecord once = SkillRecord::from(skillIn);
+  once.ownPlace = skillOwnPlace(attackerPtr->skills, skillIn);
+  return useSkillRecord(attackerPtr, once);
+}
+
+bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& skill) {
   Fighter& attacker = *attackerPtr;
-  // 1. The use counts down on the fighter's own record; the rest works on a copy.
-  static const json kNoId;
-  auto idAt = skillIn.find("id");
-  if (json* own = ownSkill(attacker, idAt != skillIn.end() ? *idAt : kNoId); own && own->contains("skillNumberLimit") &&
-                                                              (*own)["skillNumberLimit"].is_number())
-    (*own)["skillNumberLimit"] = jf::number(jf::num((*own)["skillNumberLimit"]) - 1);
-  // The action reads the record in place: nothing changes a fighter's skills while it acts.
-  const json& skill = skillIn;
-  const long long need = jf::wholeAt(skill, "chargeLv");
-  const std::string animation = jf::textAt(skill, "spineAnim");
+  // 1. The use counts down on the fighter's own record.
+  if (skill.ownPlace >= 0 && static_cast<std::size_t>(skill.ownPlace) < attacker.skills.size()) {
+    json& own = attacker.skills[static_cast<std::size_t>(skill.ownPlace)];
+    if (own.is_object()) {
+      auto limit = own.find("skillNumberLimit");
+      if (limit != own.end() && limit->is_number()) *limit = jf::number(jf::num(*limit) - 1);
+    }
+  }
+  const long long need = skill.chargeLv;
 
   // 2. Charging.
   if (attacker.isCharging()) {
     if (attacker.chargeLv < need) return false;
   } else if (need > 0) {
-    director_->newHitEvent(attacker, animation + "_charge", std::nullopt);
-    director_->setHitTargets({&attacker}, std::nullopt);
+    director_->newHitEvent(attacker, skill.chargeAnimation, std::nullopt);
+    showTargets(attacker, std::nullopt);
     director_->newExtraEventGroup();
     attacker.addBuff(newBuff(0, static_cast<double>(need), 0, Stage.beforePropose, chargeBuffType()));
-    const json chargeTriggers = jf::get(skill, "chargeTrigger", json::array());
-    if (chargeTriggers.is_array())
-      for (json trigger : chargeTriggers) ::processTrigger(attacker, nullptr, trigger, true);
+    if (skill.chargeTriggers.is_array())
+      for (json trigger : skill.chargeTriggers) ::processTrigger(attacker, nullptr, trigger, true);
     return true;
   }
   // A charged skill spends the charge it was released with.
@@ -193,48 +194,42 @@ bool Battle::useSkill(const FighterPtr& attackerPtr, const json& skillIn) {
   processTriggers(attacker, nullptr, Stage.beforeSkill);
 
   // 4. Strikes, all with the first hit entry.
-  auto hitsAt = skill.find("hits");
-  if (hitsAt == skill.end() || !hitsAt->is_array() || hitsAt->empty() || !(*hitsAt)[0].is_object()) return false;
-  const json& hits = *hitsAt;
-  const json& hit = hits[0];
-  const long long hitTimes = std::max<long long>(1, jf::wholeAt(skill, "hitTimes", 1));
-  static const std::string kPressure = "m", kPhysical = "p", kHurt = "d";
-  const std::string& atkType = textIs(skill, "atkType", "m") ? kPressure : kPhysical;
-  const std::string skillType = skill.contains("skillType") ? jf::textAt(skill, "skillType", "d") : kHurt;
-  const long long skillClass = jf::wholeAt(skill, "skillClass");
-  const bool isSuper = skillClass == 8 || skillClass == 9;
-  const bool numbered = animation.find("_%d") != std::string::npos;
-  const std::string name = jf::textAt(skill, "name");
-  int targetType = targetTypeOf(hit);
+  if (!skill.hasHits) return false;
+  const HitRecord& hit = skill.hits[0];
+  static const std::string kPressure = "m", kPhysical = "p";
+  const std::string& atkType = skill.magic ? kPressure : kPhysical;
+  int targetType = hit.targetType;
   FighterList skillTargets;
   bool recorded = false;
-  for (long long i = 1; i <= hitTimes; ++i) {
-    if (attacker.checkBuffExisting(BuffType::Chaos)) targetType = getChaosTargetSelector(targetType);
-    auto own = teamOf(attacker.teamSide);
-    auto other = teamOf(attacker.teamSide == "left" ? "right" : "left");
+  for (long long i = 1; i <= skill.hitTimes; ++i) {
+    if (holds(attacker, BuffType::Chaos)) targetType = getChaosTargetSelector(targetType);
+    // The teams as teamOf names them: the other team of a side neither left nor right is the left.
+    const Team* own = attacker.teamSide == "left" ? leftTeam.get() : attacker.teamSide == "right" ? rightTeam.get() : nullptr;
+    const Team* other = attacker.teamSide == "left" ? rightTeam.get() : leftTeam.get();
     if (!own || !other) return recorded;
-    const FighterList targets = selectTargets(targetType, attacker, *own, *other, skillType);
+    const FighterList targets = selectTargets(targetType, attacker, *own, *other, skill.skillType);
     if (targets.empty()) return recorded;  // the action ends here
     if (!recorded) {
-      director_->showSkillName(name, attacker.teamSide, attacker.curPosition, jf::textAt(skill, "icon"));
+      director_->showSkillName(skill.name, attacker.teamSide, attacker.curPosition, skill.icon);
       recorded = true;
     }
     for (const FighterPtr& t : targets)
       if (std::find(skillTargets.begin(), skillTargets.end(), t) == skillTargets.end()) skillTargets.push_back(t);
-    doHit(hit, attackerPtr, targets, static_cast<int>(i), numbered, animation, atkType, skillType, isSuper, name);
+    strike(hit, attackerPtr, targets, static_cast<int>(i), skill.numbered, skill.animation, atkType, skill.skillType,
+           skill.isSuper, skill.name);
   }
 
   // 5. After the strikes.
   director_->setCurStage(BattleStageText::ActionEnd);
   processBuffForOneStage(attacker, Stage.afterSkill);
-  for (const json& h : hits) runHitTriggers(attacker, nullptr, Stage.afterSkill, h, TriggerMode::OwnFlag);
+  for (const HitRecord& h : skill.hits) runHitTriggers(attacker, nullptr, Stage.afterSkill, h, TriggerMode::OwnFlag);
   processTriggers(attacker, nullptr, Stage.afterSkill);
   for (const FighterPtr& t : skillTargets) {
     processBuffForOneStage(*t, Stage.afterBeSkill);
     processTriggers(*t, &attacker, Stage.afterSkill);
   }
   processBuffForOneStage(attacker, Stage.afterRelease);
-  for (const json& h : hits) runHitTriggers(attacker, nullptr, Stage.afterRelease, h, TriggerMode::OwnFlag);
+  for (const HitRecord& h : skill.hits) runHitTriggers(attacker, nullptr, Stage.afterRelease, h, TriggerMode::OwnFlag);
   processTriggers(attacker, nullptr, Stage.afterRelease);
   for (const FighterPtr& t : skillTargets) processTriggers(*t, &attacker, Stage.afterRelease);
   return true;
@@ -242,32 +237,60 @@ bool Battle::useSkill(const FighterPtr& attackerPtr, const json& skillIn) {
 
 // ---- One strike ----
 
+void Battle::showTargets(const FighterList& targets, std::optional<int> noted) {
+  // The list is lent to the director for the call; a call made meanwhile takes a list of its own.
+  std::vector<Fighter*> list = std::move(targetList_);
+  list.clear();
+  for (const FighterPtr& f : targets) list.push_back(f.get());
+  director_->setHitTargets(list, noted);
+  targetList_ = std::move(list);
+}
+
+void Battle::showTargets(Fighter& target, std::optional<int> noted) {
+  std::vector<Fighter*> list = std::move(targetList_);
+  list.clear();
+  list.push_back(&target);
+  director_->setHitTargets(list, noted);
+  targetList_ = std::move(list);
+}
+
 void Battle::doHit(const json& hit, const FighterPtr& attackerPtr, const FighterList& targets, int hitNumber,
                    bool numberedAnimation, const std::string& animation, const std::string& atkType,
                    const std::string& skillType, bool isSuper, const std::string& skillName) {
   ScopedBattle scope(this, director_);
+  strike(HitRecord::from(hit), attackerPtr, targets, hitNumber, numberedAnimation, animation, atkType, skillType,
+         isSuper, skillName);
+}
+
+void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const FighterList& targets, int hitNumber,
+                    bool numberedAnimation, const std::string& animation, const std::string& atkType,
+                    const std::string& skillType, bool isSuper, const std::string& skillName) {
+  ScopedBattle scope(this, director_);
+  // The striker as it stands now (the caller's pointer may be a field the strike reassigns).
   Fighter& attacker = *attackerPtr;
-  FighterList struck = targets;
+  const FighterPtr striker = holderOf(attacker);
+  FighterList intervening;
+  const FighterList* struck = &targets;
   // 1. Recording; an intervening opponent takes the first strike of an unnumbered skill.
   if (!numberedAnimation) {
     if (hitNumber == 1) {
       std::optional<int> noted;
       if (curPassiveSide) {
         for (const auto& [slot, f] : curPassiveSide->fighters) {
-          if (!f || f->hp <= 0 || !f->checkBuffExisting(BuffType::Intervene)) continue;
+          if (!f || f->hp <= 0 || !holds(*f, BuffType::Intervene)) continue;
           if (!targets.empty()) noted = targets.front()->curPosition;
-          struck = {f};
+          intervening = {f};
+          struck = &intervening;
           break;
         }
       }
       if (isSuper) director_->newSuperHitEvent(attacker, animation, skillName);
       else director_->newHitEvent(attacker, animation, noted);
-      director_->setHitTargets(pointers(struck), noted);
+      showTargets(*struck, noted);
     }
   } else {
-    director_->newHitEvent(attacker, numberedAnimation ? ::numberedAnimation(animation, hitNumber) : animation,
-                           std::nullopt);
-    director_->setHitTargets(pointers(struck), std::nullopt);
+    director_->newHitEvent(attacker, ::numberedAnimation(animation, hitNumber), std::nullopt);
+    showTargets(*struck, std::nullopt);
   }
   // 2. Expected damage back to 0, each team from slot 1 up to its first empty slot.
   for (const TeamPtr& team : {leftTeam, rightTeam}) {
@@ -287,14 +310,19 @@ void Battle::doHit(const json& hit, const FighterPtr& attackerPtr, const Fighter
     processBuffForOneStage(attacker, Stage.beforeSkill);
   }
   // 5.
-  for (const FighterPtr& t : struck) {
-    if (skillType == "h") oneHeal(attacker, *t, hit, atkType);
-    else oneHit(attacker, *t, hit, atkType);
+  const bool heal = skillType == "h";
+  for (const FighterPtr& t : *struck) {
+    // The struck are the battle's own fighters (its teams' target pools): their pointers are
+    // the ones holderOf finds.
+    curAttacker = striker;
+    curHitTarget = t;
+    if (heal) healOne(attacker, *t, hit, atkType);
+    else hitOne(attacker, *t, hit, atkType);
   }
   // 6. Pressure relief after a critical physical hit of this strike.
   if (attacker.isNeedReduceAp) {
-    const bool healerStruck = std::find(struck.begin(), struck.end(), attackerPtr) != struck.end();
-    if (skillType == "d" || (skillType == "h" && !healerStruck)) attacker.reduceAp(crtlApDelta);
+    const bool healerStruck = std::find(struck->begin(), struck->end(), attackerPtr) != struck->end();
+    if (skillType == "d" || (heal && !healerStruck)) attacker.reduceAp(crtlApDelta);
     attacker.isNeedReduceAp = false;
   }
 }
@@ -318,8 +346,12 @@ double Battle::oneHit(Fighter& attacker, Fighter& target, const json& hit, const
   ScopedBattle scope(this, director_);
   curHitTarget = holderOf(target);
   curAttacker = holderOf(attacker);
-  const double flat = jf::numAt(hit, "dmgValue");
-  target.expectedDamage = calculateHitDamage(*this, attacker, target, jf::numAt(hit, "atkFactor"), kind, flat);
+  return hitOne(attacker, target, HitRecord::from(hit), kind);
+}
+
+double Battle::hitOne(Fighter& attacker, Fighter& target, const HitRecord& hit, const std::string& kind) {
+  const double flat = hit.dmgValue;
+  target.expectedDamage = calculateHitDamage(*this, attacker, target, hit.atkFactor, kind, flat);
   processTriggers(attacker, &target, Stage.beforeHit);
   processBuffForOneStage(attacker, Stage.beforeHit);
   processBuffForOneStage(target, Stage.beforeBeHit);
@@ -345,9 +377,12 @@ void Battle::oneHeal(Fighter& healer, Fighter& target, const json& hit, const st
   ScopedBattle scope(this, director_);
   curAttacker = holderOf(healer);
   curHitTarget = holderOf(target);
-  if (target.checkBuffExisting(BuffType::CannotHeal)) return;
-  const double value =
-      calculateHealValue(*this, healer, target, jf::numAt(hit, "atkFactor"), kind, jf::numAt(hit, "dmgValue"));
+  healOne(healer, target, HitRecord::from(hit), kind);
+}
+
+void Battle::healOne(Fighter& healer, Fighter& target, const HitRecord& hit, const std::string& kind) {
+  if (holds(target, BuffType::CannotHeal)) return;
+  const double value = calculateHealValue(*this, healer, target, hit.atkFactor, kind, hit.dmgValue);
   processTriggers(healer, &target, Stage.beforeHit);
   processBuffForOneStage(healer, Stage.beforeHit);
   runHitTriggers(healer, &target, Stage.beforeHit, hit, TriggerMode::OnlyActive);
@@ -363,5 +398,5 @@ void Battle::oneHeal(Fighter& healer, Fighter& target, const json& hit, const st
 
 void Battle::processHitTriggers(Fighter& attacker, Fighter* target, int stage, const json& hit) {
   ScopedBattle scope(this, director_);
-  runHitTriggers(attacker, target, stage, hit, TriggerMode::OwnFlag);
+  runHitTriggers(attacker, target, stage, HitRecord::from(hit), TriggerMode::OwnFlag);
 }
