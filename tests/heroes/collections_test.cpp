@@ -541,3 +541,48 @@ TEST_F(CollectionsTest, ARefusedGiftChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollectionsTest, AGiftAcceptedAfterThePageClosedStillReachesThePlayerModel) {
+  player().gift = {{"48001", 2}};
+  auto* collect = openCollection();
+  ASSERT_NE(collect, nullptr);
+  auto page = collect->openPlace(1);
+  tapOn(tw::ui::find(page->gifts[3].cell, "Button_give"));
+  std::weak_ptr<RoleGiftLayer> gone = page;
+  page->exit();
+  page.reset();
+  settle();
+  step(1.f / 60);
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(player().rolePokedex["1"]["good"], 45);  // the world's 30 + 10 + 5
+  EXPECT_EQ(player().gift["48001"], 1);
+}
+
+TEST_F(CollectionsTest, MalformedRepliesCreditNothingAndBreakNothing) {
+  auto* book = openBook();
+  ASSERT_NE(book, nullptr);
+  tapOn(book->tabCard);
+  const long long token = player().token, premium = player().premium;
+  // An accepted claim whose reply is no list: the claim stands, nothing is credited.
+  server->queueReply("cards.CardSuitReward", {{"status", 0}, {"item", 50001}});
+  tapAndSettle(book->sets[0].claimButton);
+  EXPECT_FALSE(book->sets[0].claimButton->isEnabled());
+  EXPECT_EQ(player().cardSuitReward, (json{1}));
+  EXPECT_EQ(player().token, token);
+  EXPECT_EQ(player().premium, premium);
+  book->exit();
+  // A gift reply without its points changes neither the affinity nor the count.
+  player().gift = {{"48001", 2}};
+  auto* collect = openCollection();
+  ASSERT_NE(collect, nullptr);
+  auto page = collect->openPlace(1);
+  server->queueReply("role.RoleGood", {{"status", 0}, {"good", "lots"}});
+  tapAndSettle(tw::ui::find(page->gifts[3].cell, "Button_give"));
+  EXPECT_EQ(player().rolePokedex["1"]["good"], 30);
+  EXPECT_EQ(player().gift["48001"], 2);
+  EXPECT_FALSE(page->requestOut);
+}
+
+}  // namespace
