@@ -93,10 +93,10 @@ def card_set_cell():
 
 
 def experience():
-    view = (1134, 540)
+    view = (1134, 470)
     root = panel("Panel_root", (0, 0), (1334, 750), [
-        plate("Panel_scrollview", (80, 40), (1174, 640), [
-            panel("Panel_tags", (20, 570), (420, 60), [
+        plate("Panel_scrollview", (80, 100), (1174, 570), [
+            panel("Panel_tags", (20, 500), (420, 60), [
                 image("Image_opponent", (100, 30), "ui/common/btn_monster_card_cardcollect_p.png", (190, 56),
                       [t("Label_tab", (95, 14), "怪物", 20)], touchEnabled=True),
                 image("Image_card", (310, 30), "ui/common/btn_card_card_cardcollect_n.png", (190, 56),
@@ -112,7 +112,7 @@ def experience():
         monster_cell("Panel_unknown_monster_item_clone", False, False),
         monster_cell("Panel_unknown_boss_item_clone", False, True),
         card_set_cell(),
-    ], colour=DIM, opacity=200, touchEnabled=True)
+    ], colour=DIM, opacity=235, touchEnabled=True)
     return layout(root)
 
 
@@ -132,13 +132,13 @@ def role_collect():
         t("Label_unknown", (85, 100), "?", 60, (150, 150, 150)),
     ], colour=(60, 60, 60), opacity=200, visible=False)
     root = panel("Panel_root", (0, 0), (1334, 750), [
-        plate("Panel_scrollview", (80, 40), (1174, 620), [
-            scroll("ScrollView_roles", (20, 20), (1134, 580), ROLE_CELL, 185, 215, 15),
+        plate("Panel_scrollview", (80, 100), (1174, 570), [
+            scroll("ScrollView_roles", (20, 20), (1134, 530), ROLE_CELL, 185, 215, 15),
         ]),
         t("Label_title", (667, 705), "猎人图鉴", 32, (255, 230, 170)),
         b("Button_close", (1190, 700), "关闭", (140, 56)),
         known, unknown,
-    ], colour=DIM, opacity=200, touchEnabled=True)
+    ], colour=DIM, opacity=235, touchEnabled=True)
     return layout(root)
 
 
@@ -164,26 +164,26 @@ def role_gift():
     ], colour=(70, 60, 50), opacity=200, visible=False)
     root = panel("Panel_root", (0, 0), (1334, 750), [
         t("Label_title", (667, 712), "好感度", 32, (255, 230, 170)),
-        plate("Panel_role", (60, 50), (520, 620), [
-            panel("Panel_name", (160, 550), (200, 50), [t("Label_text", (100, 25), "", 28, (255, 230, 170))]),
-            image("Image_portrait", (260, 360), "ui/collect/portrait_place.png", (200, 200)),
-            panel("Panel_feeling", (60, 170), (400, 60), [
+        plate("Panel_role", (60, 100), (520, 570), [
+            panel("Panel_name", (160, 505), (200, 50), [t("Label_text", (100, 25), "", 28, (255, 230, 170))]),
+            image("Image_portrait", (260, 340), "ui/collect/portrait_place.png", (200, 200)),
+            panel("Panel_feeling", (60, 150), (400, 60), [
                 image("Image_icon", (30, 30), "ui/collect/feeling_icon_1.png", (50, 50)),
                 t("Label_value", (200, 30), "0/0", 26),
                 image("Image_flag", (370, 30), "flag/feeling_1.png", (50, 50)),
             ]),
-            t("Label_description", (260, 90), "", 22, size=[480, 110]),
+            t("Label_description", (260, 70), "", 22, size=[480, 100]),
         ]),
         b("Button_help", (545, 630), "?", (56, 56)),
         panel("Panel_characters", (620, 470), (660, 190), traits),
-        plate("Panel_gifts", (620, 50), (660, 410), [
-            scroll("ScrollView_gift", (10, 10), (640, 390), GIFT_CELL, 160, 180, 10),
+        plate("Panel_gifts", (620, 100), (660, 360), [
+            scroll("ScrollView_gift", (10, 10), (640, 340), GIFT_CELL, 160, 180, 10),
         ]),
         b("Button_left", (30, 375), "<", (50, 100)),
         b("Button_right", (1304, 375), ">", (50, 100)),
         b("Button_close", (1240, 712), "关闭", (140, 56)),
         gift,
-    ], colour=DIM, opacity=200, touchEnabled=True)
+    ], colour=DIM, opacity=235, touchEnabled=True)
     return layout(root)
 
 
