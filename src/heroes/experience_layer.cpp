@@ -205,19 +205,21 @@ void ExperienceLayer::claim(const std::string& setId) {
   if (!set || requestOut || !set->state.claimable()) return;
   requestOut = true;
   std::weak_ptr<ExperienceLayer> weak = weakOf(this);
-  netRequest_CardSuitReward(json(setId), [weak, setId](const json& reply, bool ok) {
+  const json lines = rewardLines(set->row);
+  netRequest_CardSuitReward(json(setId), [weak, setId, lines](const json& reply, bool ok) {
     auto self = weak.lock();
-    if (!self) return;
-    self->requestOut = false;
+    if (self) self->requestOut = false;
     if (!ok) return;  // the refusal's message is toasted; nothing changes
-    SetCell* s = self->setById(setId);
-    if (!s || s->state.claimed) return;
-    std::vector<DropMutipleItemLayer::Reward> shown;
-    for (const auto& line : rewardLines(s->row))
-      shown.push_back({jf::textAt(line, "icon"), jf::textAt(line, "name"), jf::wholeAt(line, "number")});
-    self->addChild(DropMutipleItemLayer::create(shown), kPopupZ);
-    s->state.claimed = true;
-    self->showClaim(*s);
+    SetCell* s = self ? self->setById(setId) : nullptr;
+    if (s) {
+      std::vector<DropMutipleItemLayer::Reward> shown;
+      for (const auto& line : lines)
+        shown.push_back({jf::textAt(line, "icon"), jf::textAt(line, "name"), jf::wholeAt(line, "number")});
+      self->addChild(DropMutipleItemLayer::create(shown), kPopupZ);
+      s->state.claimed = true;
+      self->showClaim(*s);
+    }
+    // The player model takes an accepted claim even when the book has gone meanwhile.
     if (auto player = GameData::getInstance().getPlayer()) {
       if (!player->cardSuitReward.is_array()) player->cardSuitReward = json::array();
       const json id(setId);

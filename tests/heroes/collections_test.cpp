@@ -560,6 +560,22 @@ TEST_F(CollectionsTest, AGiftAcceptedAfterThePageClosedStillReachesThePlayerMode
   EXPECT_EQ(player().gift["48001"], 1);
 }
 
+TEST_F(CollectionsTest, AClaimAcceptedAfterTheBookClosedIsStillCredited) {
+  auto* book = openBook();
+  ASSERT_NE(book, nullptr);
+  tapOn(book->tabCard);
+  const long long token = player().token;
+  const long long held = DepotManager::getCountById(47001);
+  tapOn(book->sets[0].claimButton);
+  book->exit();
+  settle();
+  step(1.f / 60);
+  EXPECT_EQ(childOf<ExperienceLayer>(map), nullptr);
+  EXPECT_EQ(player().cardSuitReward, (json{1}));
+  EXPECT_EQ(player().token, token + 500);
+  EXPECT_EQ(DepotManager::getCountById(47001), held + 1);
+}
+
 TEST_F(CollectionsTest, MalformedRepliesCreditNothingAndBreakNothing) {
   auto* book = openBook();
   ASSERT_NE(book, nullptr);
