@@ -3,7 +3,10 @@
 # out/hub.png (the world map), out/hub_mailbox.png, out/hub_sign.png, out/hub_setting.png,
 # out/hub_friends.png, out/hub_emails.png, out/hub_activity.png, out/hub_seven_day.png (its
 # pop-ups), out/hub_level_panel.png (the level entry panel of point 2), and out/hub_tech_tree.png,
-# out/hub_tech_levelup.png and out/hub_tech_reset.png (the tech tree, a tech's pop-up, the reset).
+# out/hub_tech_levelup.png and out/hub_tech_reset.png (the tech tree, a tech's pop-up, the reset),
+# out/hub_collect_book.png, out/hub_collect_cards.png and out/hub_collect_claim.png (the collection
+# book's two tabs and a claimed set), out/hub_role_collect.png, out/hub_role_gift.png and
+# out/hub_role_gift_given.png (the hero collection, a hero's affinity page, a gift given).
 # Builds the client and the server first. Extra arguments go to the client.
 set -euo pipefail
 cd "$(dirname "$0")/.."

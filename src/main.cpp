@@ -17,6 +17,8 @@
 #include "devtools/game_scene.h"
 #include "heroes/technology_tree_layer.h"
 #include "heroes/cart_role_layer.h"
+#include "heroes/experience_layer.h"
+#include "heroes/role_collect_layer.h"
 #include "platform/audio/audio.h"
 #include "platform/net/http.h"
 #include "platform/net/io_loop.h"
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
       installGuideSaveSender();  // finished guide steps are saved with "SaveGuideStep"
       installTechnologyTree();   // the world map's tech tree button opens the tree
       installHeroPages();        // the hero detail page other screens open
+      installExperienceLayer();  // the world map's collection button opens the book
+      installRoleCollectLayer();  // the world map's affinity button opens the hero collection
 
       auto& audio = tw::Audio::instance();
       audio.setMusicVolume(0.8f);

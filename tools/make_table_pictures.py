@@ -40,6 +40,7 @@ PICTURE_COLUMNS = {
     "icon": "", "image": "", "bgImage": "", "minBgImage": "", "fightImage": "",
     "characterIcon": "", "clazzIcon": "", "photo": "", "imagePath": "", "dialogPathImage": "",
     "shadowImage": "", "displayimage": "", "weaponIcon": "icon/weapon/",
+    "flag": "",
 }
 
 # Tables whose "icon" the run's reward page also shows under a folder of its own (the weapon,
@@ -82,6 +83,11 @@ for q in range(1, 6):
 CLASS_SMALL = ["sword", "bow", "doubleknife", "handsword", "spear", "canon", "hammer", "katana"]
 for i, c in enumerate(CLASS_SMALL):
     CODE_PICTURES["clazz_photo/%s_small.png" % c] = (36, 36, "class_%d" % (i + 1), "")
+# The collection book's tabs, each drawn pressed and not.
+for tab, word in (("monster", "怪物"), ("card", "卡牌")):
+    for state in ("n", "p"):
+        CODE_PICTURES["ui/common/btn_%s_card_cardcollect_%s.png" % (tab, state)] = (
+            190, 56, "tab_on" if state == "p" else "tab", word)
 
 # The class of each hero class number: a colour and the one character of its weapon.
 CLASS_STYLE = {

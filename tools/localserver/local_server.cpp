@@ -105,6 +105,7 @@ struct LocalServer::Impl {
   std::map<std::string, std::deque<Step>> queued;
   std::map<std::string, json> fixed;
   std::optional<json> techLevels;  // tech id -> level, from the world's login until a reset
+  std::optional<json> roleGoods;   // hero id -> affinity points, from the world's login
 
   std::string base(int port) const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
@@ -264,6 +265,10 @@ struct LocalServer::Impl {
       reply(res, *v);
       return;
     }
+    if (auto v = roleGoodReply(name, body)) {
+      reply(res, *v);
+      return;
+    }
     if (auto v = fixture(name, &body)) {
       reply(res, *v);
       return;
@@ -295,6 +300,31 @@ struct LocalServer::Impl {
     const long long level = techLevels->value(key, 0LL) + 1;
     (*techLevels)[key] = level;
     return json{{"status", 0}, {"level", level}};
+  }
+
+  // A gift to a hero: "role.RoleGood" answers its file's `curGood` and `moreGoods` and, as
+  // `good`, the hero's points (from the world's login `rolePokedex`) raised by both.
+  std::optional<json> roleGoodReply(const std::string& name, const json& body) {
+    if (name != "role.RoleGood") return std::nullopt;
+    auto file = fixture(name);
+    if (!file || !file->is_object() || file->value("status", 0) != 0) return file;
+    std::lock_guard lock(mutex);
+    if (!roleGoods) {
+      roleGoods = json::object();
+      const auto login = fixture("Login");
+      if (login && login->is_object() && login->contains("rolePokedex") && (*login)["rolePokedex"].is_object())
+        for (const auto& [id, rec] : (*login)["rolePokedex"].items())
+          if (rec.is_object() && rec.contains("good") && rec["good"].is_number()) (*roleGoods)[id] = rec["good"];
+    }
+    const json id = body.is_object() && body.contains("roleId") ? body["roleId"] : json();
+    const std::string key = id.is_string() ? id.get<std::string>() : id.is_number_integer() ? id.dump() : "";
+    if (key.empty() || key.size() > 64) return json{{"status", 1}, {"message", "猎人不存在"}};
+    const double cur = (*file).value("curGood", 0.0), more = (*file).value("moreGoods", 0.0);
+    const double good = roleGoods->value(key, 0.0) + cur + more;
+    (*roleGoods)[key] = good;
+    json out = *file;
+    out["good"] = good == static_cast<double>(static_cast<long long>(good)) ? json(static_cast<long long>(good)) : json(good);
+    return out;
   }
 
   void serveUpdate(const httplib::Request& req, httplib::Response& res) const {
