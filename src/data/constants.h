@@ -60,3 +60,7 @@ inline constexpr int SKILL_PART_STATUS_LEARNED = 3;
 // Hero training status.
 inline constexpr int TRAINING_STATUS_NONE = 0;
 inline constexpr int TRAINING_STATUS_ING = 1;
+// Purchases for premium currency: the coins of one coin purchase before the server's
+// multiplier, and the energy of one energy purchase.
+inline constexpr long long COIN_COUNT = 10000;
+inline constexpr long long ENERGY_UNIT = 60;
