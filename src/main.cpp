@@ -15,6 +15,7 @@
 #include "core/startup.h"
 #include "data/game_data.h"
 #include "devtools/game_scene.h"
+#include "economy/buy_screens.h"
 #include "platform/audio/audio.h"
 #include "platform/net/http.h"
 #include "platform/net/io_loop.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     runUnderErrorHandler([&] {
       installKitNetUi();
       installGuideSaveSender();  // finished guide steps are saved with "SaveGuideStep"
+      installBuyScreens();       // the purchase dialogs the counters, tips and lucky-coin buttons open
 
       auto& audio = tw::Audio::instance();
       audio.setMusicVolume(0.8f);
