@@ -121,7 +121,7 @@ def vip_special():
                 text("lbl_pages_desc", [380, 80], "充值猫玉即可提升VIP等级", 22, GREY),
             ], size=[760, 380], scale9=True, capInsets=[16, 16, 8, 8]),
             image("img_vip_count", [110, 525], "ui/shop/shop_vip_0.png"),
-            button("btn_bg", [880, 525], [180, 64], "充值"),
+            button("btn_bg", [820, 515], [180, 64], "充值"),
             image("img_prg_bg", [470, 500], "ui/shop/shop_vip_bar_bg.png", size=[440, 30], scale9=True,
                   capInsets=[6, 6, 6, 6]),
             vip_bar([470, 500], 432),

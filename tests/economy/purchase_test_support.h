@@ -19,6 +19,8 @@
 #include "data/notice.h"
 #include "data/player_model.h"
 #include "economy/buy_screens.h"
+#include "platform/render/resources.h"
+#include "platform/sys/files.h"
 #include "platform/ui/ui.h"
 #include "ui/common_dialogs.h"
 #include "ui/purchase_hooks.h"
@@ -46,6 +48,12 @@ class PurchaseTest : public kittest::WithLoopbackServer<kittest::KitTest> {
   void SetUp() override {
     WithLoopbackServer::SetUp();
     lookups = std::make_unique<tw::ui::LookupCollector>();
+    // Pictures are found through the files search path first, as the client finds them
+    // ("shop/x.png" beside "ui/shop/x.png").
+    tw::setPathResolver([](const std::string& name) {
+      std::string path = tw::Files::instance().resolve(name);
+      return path.empty() ? tw::defaultResolvePath(name) : path;
+    });
     ASSERT_TRUE(GameData::getInstance().init(datatest::loginFixture()));
     player = GameData::getInstance().getPlayer();
     GameNotice::setClock([this] { return now; });
@@ -60,6 +68,7 @@ class PurchaseTest : public kittest::WithLoopbackServer<kittest::KitTest> {
   void TearDown() override {
     EXPECT_TRUE(lookups->reports().empty()) << lookups->reports().front();
     lookups.reset();
+    tw::setPathResolver({});
     purchaseScreens() = PurchaseScreens{};
     laterScreens().buy = nullptr;
     laterScreens().buyPrompt = nullptr;
