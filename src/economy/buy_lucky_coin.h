@@ -31,6 +31,7 @@ class BuyLayer : public tw::ui::Layout {
   static constexpr const char* kLayout = "ui/buy.json";
   /// Null for a type other than LUCKY_COIN.
   static std::shared_ptr<BuyLayer> create(int type, std::function<void()> callback = {});
+  int buyType() const { return buy_type; }
   long long buyNum() const { return buy_num; }
   /// Calls the function (if any), then removes the dialog.
   void exit();
@@ -52,6 +53,7 @@ class BuyPromptLayer : public tw::ui::Layout {
   static constexpr const char* kLayout = "ui/buy_prompt.json";
   /// Null for a type other than LUCKY_COIN.
   static std::shared_ptr<BuyPromptLayer> create(int type, long long missing, std::function<void()> callback = {});
+  int buyType() const { return buy_type; }
   long long buyNum() const { return buy_num; }
   void exit();
   /// Opens `BuyLayer` under this prompt's parent and removes the prompt (without the function).

@@ -102,10 +102,13 @@ std::vector<Entry> buildEntries(const json& packages, const json& promotions, co
 }
 
 void sortEntries(std::vector<Entry>& entries) {
+  // The tag groups in display order, by the picture each tag shows on its cell.
+  static const char* const kGroups[] = {"shop/shop_hot_sale.png", "shop/shop_xianshi.png", "shop/shop_tehui.png"};
   auto group = [](const Entry& e) {
-    if (e.specialTip == "shop_hot_sale.png") return 0;
-    if (e.specialTip == "shop_xianshi.png") return 1;
-    if (e.specialTip == "shop_tehui.png") return 2;
+    if (e.specialTip.empty()) return 3;
+    const std::string picture = "shop/" + e.specialTip;
+    for (int g = 0; g < 3; ++g)
+      if (picture == kGroups[g]) return g;
     return 3;
   };
   std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {

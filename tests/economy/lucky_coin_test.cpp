@@ -66,6 +66,7 @@ TEST_F(LuckyCoinTest, APromptForSevenAndItsCustomPurchase) {
   ASSERT_NE(buy, nullptr);
   EXPECT_EQ(buy->getParent(), host.get());
   EXPECT_EQ(buy->buyNum(), 0);
+  EXPECT_EQ(buy->buyType(), LUCKY_COIN);
   tapOn(w(buy, "Button_cancel"));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(findOf<BuyLayer>(host.get()), nullptr);
