@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "core/net_wrappers.h"
 #include "data/json_fields.h"
 #include "economy/premium_packages.h"
 #include "economy/vip_privilege.h"
@@ -322,6 +323,20 @@ TEST_F(PremiumTest, TheCountersAndTheTipOpenTheDialogWithThePopIn) {
   popIn();
   EXPECT_TRUE(d->popup()->isOpen());
   ASSERT_TRUE(settle());
+}
+
+TEST_F(PremiumTest, TheLocalServerAnswersItsClockInMilliseconds) {
+  json got;
+  bool ok = false;
+  netRequest_GetServerTimeStamp([&](const json& reply, bool accepted) {
+    got = reply;
+    ok = accepted;
+  });
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(ok);
+  ASSERT_TRUE(got.is_number_integer()) << got;
+  const double wall = static_cast<double>(std::time(nullptr)) * 1000;
+  EXPECT_NEAR(got.get<double>(), wall, 60000.0);
 }
 
 }  // namespace
