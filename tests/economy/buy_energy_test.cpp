@@ -24,7 +24,9 @@ class EnergyTest : public PurchaseTest {
   tw::ui::Widget* content(BuyPhysicalLayout& d) { return d.popup() ? d.popup()->getPopLayer() : nullptr; }
 };
 
-TEST(EnergyRules, LimitsAndPrices) {
+class EnergyRules : public TablesTest {};
+
+TEST_F(EnergyRules, LimitsAndPrices) {
   EXPECT_EQ(energyrules::limitOf(0), 3);
   EXPECT_EQ(energyrules::limitOf(14), 17);
   EXPECT_EQ(energyrules::limitOf(15), 18);

@@ -43,6 +43,12 @@ inline double localTime(int y, int mo, int d, int h, int mi, int s) {
   return static_cast<double>(std::mktime(&tm));
 }
 
+/// Rules over the shipped tables, without a scene: the tables are found as at start-up.
+class TablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { tw::Files::instance().setSearchPaths({kittest::resDir() + "/ui", kittest::resDir()}); }
+};
+
 class PurchaseTest : public kittest::WithLoopbackServer<kittest::KitTest> {
  protected:
   void SetUp() override {

@@ -11,7 +11,9 @@
 namespace purchasetest {
 namespace {
 
-TEST(VipRules, LevelRuleReachesARowAtItsThreshold) {
+class VipRules : public TablesTest {};
+
+TEST_F(VipRules, LevelRuleReachesARowAtItsThreshold) {
   struct Case {
     long long sum, level;
   };
