@@ -150,7 +150,7 @@ def premium_item():
             text("lbl_time", [100, 15], "", 16, WHITE),
         ], visible=False),
         image("img_type", [44, 306], "ui/shop/shop_hot_sale.png", visible=False),
-        image("img_bg", [115, 170], "ui/shop/shop_sold_out.png", visible=False),
+        image("img_bg", [115, 170], "ui/shop/shop_premium_sold_out.png", visible=False),
     ], touchEnabled=True))
 
 
@@ -390,7 +390,7 @@ def pictures(res):
     files["shop_time_bg.png"] = img
     img, d = plate(180, 70, (90, 90, 90, 220), (200, 200, 200), 12)
     words(d, (0, 0, 180, 70), "售罄", 32)
-    files["shop_sold_out.png"] = img
+    files["shop_premium_sold_out.png"] = img
     img, d = plate(420, 150, (60, 40, 30, 235), (220, 120, 90), 16)
     words(d, (0, 10, 420, 75), "今日次数已用完", 28, (255, 150, 130))
     words(d, (0, 75, 420, 140), "提升VIP等级可增加次数", 22)
