@@ -19,6 +19,7 @@
 #include "heroes/cart_role_layer.h"
 #include "heroes/experience_layer.h"
 #include "heroes/role_collect_layer.h"
+#include "economy/buy_screens.h"
 #include "platform/audio/audio.h"
 #include "platform/net/http.h"
 #include "platform/net/io_loop.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
       installHeroPages();        // the hero detail page other screens open
       installExperienceLayer();  // the world map's collection button opens the book
       installRoleCollectLayer();  // the world map's affinity button opens the hero collection
+      installBuyScreens();       // the purchase dialogs the counters, tips and lucky-coin buttons open
 
       auto& audio = tw::Audio::instance();
       audio.setMusicVolume(0.8f);

@@ -62,3 +62,7 @@ inline constexpr int TRAINING_STATUS_NONE = 0;
 inline constexpr int TRAINING_STATUS_ING = 1;
 // Hot-spring trial fights a day.
 inline constexpr long long TASK_SELF_TIMES_MAX = 5;
+// Purchases for premium currency: the coins of one coin purchase before the server's
+// multiplier, and the energy of one energy purchase.
+inline constexpr long long COIN_COUNT = 10000;
+inline constexpr long long ENERGY_UNIT = 60;

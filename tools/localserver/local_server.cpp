@@ -86,6 +86,12 @@ void substitute(json& v, const std::string& from, const std::string& to) {
   }
 }
 
+// "GetServerTimeStamp": the server's clock in milliseconds since the epoch, a bare number.
+json serverTimeStamp() {
+  using namespace std::chrono;
+  return json(static_cast<long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()));
+}
+
 }  // namespace
 
 struct LocalServer::Impl {
@@ -267,6 +273,10 @@ struct LocalServer::Impl {
     }
     if (auto v = roleGoodReply(name, body)) {
       reply(res, *v);
+      return;
+    }
+    if (fileNameFor(name) == "GetServerTimeStamp") {
+      reply(res, serverTimeStamp());
       return;
     }
     if (auto v = fixture(name, &body)) {
