@@ -60,3 +60,10 @@ inline constexpr int SKILL_PART_STATUS_LEARNED = 3;
 // Hero training status.
 inline constexpr int TRAINING_STATUS_NONE = 0;
 inline constexpr int TRAINING_STATUS_ING = 1;
+
+// Card draw prices: coins for one and for five coin-box draws, premium currency for one and for
+// five premium-box draws.
+inline constexpr long long COIN_N1 = 1000;
+inline constexpr long long COIN_N5 = 4500;
+inline constexpr long long PRE_H1 = 50;
+inline constexpr long long PRE_H5 = 225;
