@@ -223,10 +223,10 @@ void LottoScene::wire() {
   onRelease(btnHelp, uikit::kButtonSound, act([](LottoScene& s) { s.openHelp(); }));
   onRelease(lidN, uikit::kBackSound, act([](LottoScene& s) { s.openLid(Box::Coin); }));
   onRelease(lidH, uikit::kBackSound, act([](LottoScene& s) { s.openLid(Box::Premium); }));
-  onRelease(btnN1, uikit::kBackSound, act([](LottoScene& s) { s.draw(Draw::N1); }));
-  onRelease(btnN5, uikit::kBackSound, act([](LottoScene& s) { s.draw(Draw::N5); }));
-  onRelease(btnH1, uikit::kBackSound, act([](LottoScene& s) { s.draw(Draw::H1); }));
-  onRelease(btnH5, uikit::kBackSound, act([](LottoScene& s) { s.draw(Draw::H5); }));
+  onRelease(btnN1, uikit::kBackSound, act([](LottoScene& s) { s.startDraw(Draw::N1); }));
+  onRelease(btnN5, uikit::kBackSound, act([](LottoScene& s) { s.startDraw(Draw::N5); }));
+  onRelease(btnH1, uikit::kBackSound, act([](LottoScene& s) { s.startDraw(Draw::H1); }));
+  onRelease(btnH5, uikit::kBackSound, act([](LottoScene& s) { s.startDraw(Draw::H5); }));
   onRelease(rewardPage, uikit::kBackSound, act([](LottoScene& s) { s.closeRewards(); }));
 }
 
@@ -294,7 +294,7 @@ void LottoScene::refreshPremiumButtons() {
 
 // ---- 4. Drawing ----
 
-void LottoScene::draw(Draw which) {
+void LottoScene::startDraw(Draw which) {
   if (drawOut_ || leaving_ || page_ != Page::Box) return;
   auto player = GameData::getInstance().getPlayer();
   if (!player) return;

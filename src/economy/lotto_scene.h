@@ -58,7 +58,7 @@ class LottoScene : public tw::Scene {
   void openLid(Box box);
   /// A draw button's release: pays the way its state shows once the server accepts; ignored
   /// while a draw is out or the box page is not shown.
-  void draw(lotto::Draw which);
+  void startDraw(lotto::Draw which);
   void closeRewards();
   void leave();
   void openHelp();
