@@ -298,10 +298,11 @@ def box_page():
     return panel("lotto_pnl_begin2", [0, 0], [1334, 750], [
         button("lotto_btn_back", [60, 700], "返回", size=[100, 60]),
         button("lotto_btn_help", [1274, 700], "?", size=[60, 60]),
-        panel("pnl_pos", [0, 0], [10, 10]),
         panel("pnl_coin_bg", [400, 672], [240, 56]),
         panel("pnl_jade_bg", [694, 672], [240, 56]),
         box("N", 190, "img_coin"), box("H", 824, "img_jade"), btns_n, btns_h,
+        # Last, so that the guide mask it holds lies above the boxes.
+        panel("pnl_pos", [0, 0], [10, 10]),
     ], z=10)
 
 
