@@ -61,7 +61,7 @@ TEST_F(LottoTest, TheBoxPageShowsPricesCountersAndOpensTheLids) {
   openBox(Box::Premium);
   EXPECT_NEAR(s->lidH->getPosition().x, lidH.x + 302, 0.01);
   EXPECT_TRUE(s->btnH5->isEnabled());
-  EXPECT_TRUE(server->requests().empty() || requestNames().back() != "Gamble1Coin");
+  EXPECT_TRUE(server->requests("Gamble1Coin").empty());  // opening a box sends nothing
 }
 
 // With three tickets and today's free draw used: a ticket on the one-draw button, coins on the
@@ -187,6 +187,7 @@ TEST_F(LottoTest, ARefusedDrawCostsNothingAnAcceptedOneItsButtonsPayment) {
     EXPECT_EQ(player().freeGambleCoinFlag, !c.freeOpen);
     EXPECT_EQ(player().freeGamblePremiumFlag, !c.freeOpen);
     EXPECT_FALSE(s->drawOut());
+    clearToasts();
 
     // Accepted: a second tap while the first is out sends nothing more.
     tapOn(button(c.draw));
@@ -218,10 +219,7 @@ TEST_F(LottoTest, NotEnoughShowsItsToastAndSendsNothing) {
     EXPECT_EQ(toastText(), d == Draw::N1 || d == Draw::N5 ? "金币不足" : "猫玉不足");
     EXPECT_TRUE(server->requests(lotto::requestName(d)).empty());
     EXPECT_EQ(s->page(), Page::Box);
-    std::vector<tw::Node*> toasts;
-    for (const auto& c : scene->getChildren())
-      if (dynamic_cast<KindlyReminderLayer*>(c.get())) toasts.push_back(c.get());
-    for (auto* t : toasts) t->removeFromParent();
+    clearToasts();
   }
   EXPECT_EQ(player().coin, COIN_N1 - 1);
 }
@@ -304,7 +302,9 @@ TEST_F(LottoTest, FacesOutsideTheTableShowThePlaceholder) {
   EXPECT_EQ(s->flipCards[0]->back()->getChildren().size(), 1u);
   EXPECT_FALSE(s->dealtCards[0]->isVisible());
   toRewards();
-  for (int i = 1; i <= 5; ++i) EXPECT_FALSE(shown(s->rewardPage, "pnl_reword" + std::to_string(i))) << i;
+  // No reward: the panels keep the layout's state, the middle one visible at zero size.
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(shown(s->rewardPage, "pnl_reword" + std::to_string(i)), i == 3) << i;
+  EXPECT_FLOAT_EQ(tw::ui::find(s->rewardPage, "pnl_reword3")->getScale(), 0);
   EXPECT_FALSE(shown(s->rewardPage, "pnl_reword_add"));
   tapOn(s->rewardPage);
   EXPECT_EQ(s->page(), Page::Box);
@@ -348,7 +348,7 @@ TEST_F(LottoTest, FiveDrawRewardsReachTheCountersAndDepots) {
   setTickets(2);
   player().premium = 1000;
   player().coin = 5000;
-  const long long lucky = player().luckCoin;
+  const long long lucky = player().luckCoin, token = player().token;
   const long long points = GameData::getInstance().getTech()->tech_point;
   const long long props20001 = DepotManager::getCountById(json(20001));
   const long long props20002 = DepotManager::getCountById(json(20002));
@@ -362,7 +362,9 @@ TEST_F(LottoTest, FiveDrawRewardsReachTheCountersAndDepots) {
   EXPECT_EQ(tickets(), 3);
   EXPECT_EQ(GameData::getInstance().getTech()->tech_point, points + 30);
   EXPECT_EQ(DepotManager::getCountById(json(20001)), props20001 + 2);
-  EXPECT_EQ(player().coin, 6000);
+  // Coins (50001) are credited as every hub reward credits them: to the player's token.
+  EXPECT_EQ(player().token, token + 1000);
+  EXPECT_EQ(player().coin, 5000);
   EXPECT_EQ(DepotManager::getCountById(json(20002)), props20002 + 3);
   EXPECT_EQ(player().luckCoin, lucky);
   for (int i = 1; i <= 5; ++i) {
@@ -407,14 +409,15 @@ TEST_F(LottoTest, CoinDrawsCreditLuckyCoinsAndShowNoExtraPanel) {
   player().coin = 20000;
   setTickets(0);
   player().freeGambleCoinFlag = true;
-  const long long lucky = player().luckCoin;
+  const long long lucky = player().luckCoin, token = player().token;
   const long long points = GameData::getInstance().getTech()->tech_point;
   auto* s = open();
   openBox(Box::Coin);
   drawWith(Draw::N5);  // items 50001 x300, 20001, 50004 x2, 20002, 50003 x10; no extra
   EXPECT_EQ(player().coin, 20000 - COIN_N5);
   toRewards();
-  EXPECT_EQ(player().coin, 20000 - COIN_N5 + 300);
+  EXPECT_EQ(player().coin, 20000 - COIN_N5);
+  EXPECT_EQ(player().token, token + 300);
   EXPECT_EQ(player().luckCoin, lucky + 2);
   EXPECT_EQ(GameData::getInstance().getTech()->tech_point, points + 10);
   EXPECT_FALSE(shown(s->rewardPage, "pnl_reword_add"));
@@ -428,7 +431,7 @@ TEST_F(LottoTest, CoinDrawsCreditLuckyCoinsAndShowNoExtraPanel) {
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(shown(s->rewardPage, "pnl_reword" + std::to_string(i)), i == 3) << i;
   EXPECT_FLOAT_EQ(tw::ui::find(s->rewardPage, "pnl_reword3")->getScale(), 1);
   EXPECT_EQ(textOf(tw::ui::find(s->rewardPage, "pnl_reword3"), "lbl_num"), "2");
-  EXPECT_EQ(player().coin, 20000 - COIN_N5 + 300 - COIN_N1);
+  EXPECT_EQ(player().coin, 20000 - COIN_N5 - COIN_N1);
 }
 
 TEST_F(LottoTest, BackLeadsToTheHubAndHelpOpensTheRules) {
@@ -459,8 +462,9 @@ TEST_F(LottoTest, RepliesAndTimersAfterTheSceneHasGoneTouchNothing) {
   std::weak_ptr<LottoScene> weak = lotto;
   director()->replaceScene(tw::Scene::create());
   lotto.reset();
-  scene = director()->getRunningSceneShared();
+  scene.reset();
   step(0.1f);
+  scene = director()->getRunningSceneShared();
   EXPECT_TRUE(weak.expired());
   settle();
   EXPECT_EQ(server->requests("Gamble5Premium").size(), 1u);
@@ -475,9 +479,10 @@ TEST_F(LottoTest, RepliesAndTimersAfterTheSceneHasGoneTouchNothing) {
   weak = lotto;
   director()->replaceScene(tw::Scene::create());
   lotto.reset();
+  scene.reset();
   (void)t;
-  scene = director()->getRunningSceneShared();
   step(0.1f, 60);
+  scene = director()->getRunningSceneShared();
   EXPECT_TRUE(weak.expired());
   EXPECT_EQ(player().premium, afterPay);
 }

@@ -71,7 +71,14 @@ class LottoTest : public hubtest::HubTest {
   /// Steps until the reward page shows (at most 8 s).
   void toRewards() {
     for (int i = 0; i < 160 && lotto->page() != LottoScene::Page::Rewards; ++i) step(0.05f);
-    step(0.05f, 12);  // the panels have grown
+    step(0.05f, 20);  // the panels have grown (the extra one after 0.5 s)
+  }
+  /// Takes the toasts off the scene (a toast lies over the buttons until it fades).
+  void clearToasts() {
+    std::vector<tw::Node*> toasts;
+    for (const auto& c : scene->getChildren())
+      if (dynamic_cast<KindlyReminderLayer*>(c.get())) toasts.push_back(c.get());
+    for (auto* t : toasts) t->removeFromParent();
   }
   static bool shown(tw::Node* parent, const std::string& name) {
     auto* w = tw::ui::find(parent, name);
