@@ -4,12 +4,26 @@
 #include <filesystem>
 
 #include "lotto_support.h"
+#include "platform/render/resources.h"
 
 namespace lottotest {
 namespace {
 
 class LottoShots : public LottoTest {
  protected:
+  // Images found through the files search path first, as the client's start-up sets it, so
+  // the pictures under res/ui/ show ("lotto/...", "common/...").
+  void SetUp() override {
+    LottoTest::SetUp();
+    tw::setPathResolver([](const std::string& name) {
+      std::string path = tw::Files::instance().resolve(name);
+      return path.empty() ? tw::defaultResolvePath(name) : path;
+    });
+  }
+  void TearDown() override {
+    LottoTest::TearDown();
+    tw::setPathResolver({});
+  }
   void picture(const std::string& name) {
     const auto px = renderFrame();
     ASSERT_EQ(px.size(), 1334u * 750 * 4);
