@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "core/utils.h"
+#include "data/conf/conf_catalogue.h"
 #include "data/constants.h"
 #include "heroes/progress_models.h"
 #include "hub/main_scene.h"
@@ -21,6 +22,38 @@ namespace {
 using lotto::Draw;
 using Box = LottoScene::Box;
 using Page = LottoScene::Page;
+
+// The shipped tables and files: 48 koi rows whose faces ship, and a combo animation with its
+// frames for every group of the group table.
+TEST_F(LottoTest, EveryKoiFaceAndEveryGroupsComboShips) {
+  KoiConf koi;
+  ASSERT_TRUE(koi.load());
+  const json rows = *koi.dictionary();
+  EXPECT_EQ(rows.size(), 48u);
+  for (int n = 1; n <= 48; ++n) {
+    SCOPED_TRACE(n);
+    const std::string face = lotto::faceFile(n, rows);
+    EXPECT_NE(face, lotto::kUnknownFace);
+    EXPECT_FALSE(tw::Files::instance().resolve(face).empty()) << face;
+  }
+  EXPECT_FALSE(tw::Files::instance().resolve(lotto::kUnknownFace).empty());
+  KoiGroupConf groups;
+  ASSERT_TRUE(groups.load());
+  ASSERT_FALSE(groups.dictionary()->empty());
+  for (const auto& [id, row] : groups.dictionary()->items()) {
+    SCOPED_TRACE("group " + id);
+    const long long n = std::stoll(id);
+    const std::string file = lotto::comboFile(n);
+    const json data = json::parse(tw::Files::instance().readText(file), nullptr, false);
+    ASSERT_FALSE(data.is_discarded()) << file;
+    auto seq = lotto::firstAnimation(data, lotto::comboArmature(n));
+    ASSERT_TRUE(seq);
+    // Played at half speed, the frames fill the 1.66 s the combo stays.
+    EXPECT_NEAR(static_cast<double>(seq->frames.size()) / (seq->fps * 0.5), 1.66, 0.05);
+    for (const auto& f : seq->frames) EXPECT_FALSE(tw::Files::instance().resolve(f).empty()) << f;
+    for (const auto& card : row["cards"]) EXPECT_TRUE(lotto::koiId(card)) << card;
+  }
+}
 
 TEST_F(LottoTest, TheBoxPageShowsPricesCountersAndOpensTheLids) {
   player().coin = 12000;
