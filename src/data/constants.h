@@ -66,3 +66,10 @@ inline constexpr long long TASK_SELF_TIMES_MAX = 5;
 // multiplier, and the energy of one energy purchase.
 inline constexpr long long COIN_COUNT = 10000;
 inline constexpr long long ENERGY_UNIT = 60;
+
+// Card draw prices: coins for one and for five coin-box draws, premium currency for one and for
+// five premium-box draws.
+inline constexpr long long COIN_N1 = 1000;
+inline constexpr long long COIN_N5 = 4500;
+inline constexpr long long PRE_H1 = 50;
+inline constexpr long long PRE_H5 = 225;

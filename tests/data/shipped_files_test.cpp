@@ -105,7 +105,8 @@ class ShippedFilesTest : public ::testing::Test {
           const std::string text = value.get<std::string>();
           const std::string who = table + " " + id + " " + key;
           if (auto it = kPictureColumns.find(key); it != kPictureColumns.end() && !text.empty()) {
-            want(it->second + text, who);
+            // The card draw shows the koi faces under "lotto/".
+            want((table == "Koi.json" && key == "icon" ? std::string("lotto/") : it->second) + text, who);
             if (key == "icon" && !extraIconFolder(table).empty()) want(extraIconFolder(table) + text, who);
             // The weapon card shows the quality badge of the row's rareLv.
             if (key == "weaponIcon" && v.contains("rareLv") && v["rareLv"].is_number_integer())
