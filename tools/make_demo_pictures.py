@@ -46,8 +46,8 @@ def arrow(w=240, h=120):
 def arrow_body(w=40, h=30):
     def px(x, y):
         # a chevron pointing right
-        d = abs(y - h / 2)
-        return (90, 200, 255, 255) if (x - d * 0.9) % w < 16 and x >= d * 0.9 else (0, 0, 0, 0)
+        off = (h / 2 - abs(y - h / 2)) * 0.9
+        return (90, 200, 255, 255) if 0 <= x - off < 16 else (0, 0, 0, 0)
     return canvas(w, h, px)
 
 

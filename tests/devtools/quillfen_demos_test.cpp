@@ -280,7 +280,12 @@ TEST_F(DemoShots, EachDemo) {
   EXPECT_NE(pixelAt(frame, tw::Vec2{1234, 650}), (std::array<int, 3>{0, 0, 0}));  // the close button
   release(tw::Vec2{900, 550});
   auto s = open(3);
-  tap(tw::Vec2{200, 650});
+  for (tw::Vec2 c : {tw::Vec2{600, 650}, tw::Vec2{300, 600}, tw::Vec2{1000, 650}})
+    if (!onAnyBox(*s, c)) {
+      tap(c);
+      break;
+    }
+  EXPECT_EQ(s->pairs().size(), 1u);
   step(1.f / 60, 40);
   shot("demo_physics.png");
   EXPECT_FALSE(s->sprites.empty());
