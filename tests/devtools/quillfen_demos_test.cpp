@@ -257,6 +257,15 @@ TEST_F(PhysicsDemoTest, TouchUpWithoutADragDropsAJointedPair) {
   EXPECT_LT(b->getPosition().y, p.y - 120);
 }
 
+TEST(DemoPicturesTest, EveryPictureTheDemosAndTheMazeNameShips) {
+  tw::Files::instance().setSearchPaths({testsupport::resDir() + "/ui", testsupport::resDir()});
+  for (const char* f : {"quillfen/arrow.png", "quillfen/arrow_body.png", "quillfen/arrow_head.png",
+                        "ui/common/btn_close_common.png", "icon/role/role_1.png", "icon/role/role_2.png",
+                        "icon/role/role_5.png", "icon/role/role_9.png", "icon/player/common_player_head_11.png",
+                        "map/tilemap/iso-test.tmx", "map/tilemap/maze_tiles.png"})
+    EXPECT_TRUE(tw::Files::instance().exists(f)) << f;
+}
+
 using DemoShots = PhysicsDemoTest;
 
 TEST_F(DemoShots, EachDemo) {
