@@ -16,6 +16,7 @@ PACKAGES=(
   libboost-dev
   libsqlite3-dev
   libicu-dev
+  libbox2d-dev libtinyxml2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
 

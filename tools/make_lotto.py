@@ -217,11 +217,12 @@ def combos(res, written):
         name = "lottoCardsEffect%dth" % n
         frames = []
         for k in range(COMBO_FRAMES):
-            pic = "frame_anim/%s/%s_%02d.png" % (name, name, k)
-            save(combo_frame(n, k), res, pic, written)
+            pic = "%s/%s_%02d.png" % (name, name, k)  # relative to frame_anim/
+            save(combo_frame(n, k), res, "frame_anim/" + pic, written)
             frames.append(pic)
-        data = {"format": "tw-frames", "version": 1,
-                "armatures": [{"name": name, "animations": [{"name": "play", "fps": COMBO_FPS, "frames": frames}]}]}
+        data = {"format": "tw-armature", "version": 1,
+                "armatures": {name: {"animations": [{"name": "play", "fps": COMBO_FPS, "loop": False,
+                                                     "frames": frames}]}}}
         write_json(os.path.join(res, "frame_anim", name + ".ExportJson"), data, written)
 
 

@@ -44,12 +44,14 @@ inline constexpr int TILE_DOOR_OPEN = 99999;
 inline constexpr int TILE_FEEDER_NPCNOTFINISHTASK = 99998;
 inline constexpr int TILE_FEEDER_NPCFINISHTASK = 99997;
 inline constexpr int TILE_MAIN_ROLE = 9999999;
+// The maze prototype's codes: the tile ids of the tile set of map/tilemap/iso-test.tmx
+// (floor, wall, carve start, second wall), outside every range above.
+inline constexpr int TILE_FLOOR = 7101;
+inline constexpr int TILE_WALL = 7102;
+inline constexpr int TILE_FLOOR1 = 7103;
+inline constexpr int TILE_WALL1 = 7104;
 // Codes read by map code that have no meaning of their own: values outside every range, so a
 // comparison with a real tile code never holds.
-inline constexpr int TILE_FLOOR = -1001;
-inline constexpr int TILE_FLOOR1 = -1002;
-inline constexpr int TILE_WALL = -1003;
-inline constexpr int TILE_WALL1 = -1004;
 inline constexpr int TILE_MAIN_NPCPUBLISHTASK = -1005;
 inline constexpr int TILE_MAIN_NPCNOTFINISHTASK = -1006;
 inline constexpr int TILE_MAIN_NPCFINISHTASK = -1007;

@@ -109,26 +109,6 @@ std::optional<long long> comboNumber(const json& koiGroup) {
 std::string comboFile(long long n) { return "frame_anim/" + comboArmature(n) + ".ExportJson"; }
 std::string comboArmature(long long n) { return "lottoCardsEffect" + std::to_string(n) + "th"; }
 
-std::optional<FrameSequence> firstAnimation(const json& file, const std::string& armature) {
-  const json armatures = jf::get(file, "armatures", json::array());
-  if (!armatures.is_array()) return std::nullopt;
-  for (const auto& a : armatures) {
-    if (jf::textAt(a, "name") != armature) continue;
-    const json anims = jf::get(a, "animations", json::array());
-    if (!anims.is_array() || anims.empty()) return std::nullopt;
-    const json frames = jf::get(anims[0], "frames", json::array());
-    if (!frames.is_array()) return std::nullopt;
-    FrameSequence seq;
-    for (const auto& f : frames)
-      if (f.is_string() && !f.get<std::string>().empty()) seq.frames.push_back(f.get<std::string>());
-    const double fps = jf::numAt(anims[0], "fps", 12);
-    seq.fps = std::isfinite(fps) && fps > 0 ? static_cast<float>(fps) : 12.f;
-    if (seq.frames.empty()) return std::nullopt;
-    return seq;
-  }
-  return std::nullopt;
-}
-
 std::vector<std::optional<Reward>> rewardsOf(Draw draw, const json& reply) {
   std::vector<std::optional<Reward>> out;
   if (cardCount(draw) == 1) {

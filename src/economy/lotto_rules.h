@@ -66,16 +66,6 @@ std::optional<long long> comboNumber(const nlohmann::json& koiGroup);
 std::string comboFile(long long n);
 std::string comboArmature(long long n);
 
-/// One frame sequence of a frame animation file.
-struct FrameSequence {
-  std::vector<std::string> frames;
-  float fps = 12;
-};
-/// The first animation of the named armature in a frame animation file's JSON
-/// ({"armatures": [{"name", "animations": [{"name", "fps", "frames": [...]}]}]}); none when the
-/// armature is missing or has no frames.
-std::optional<FrameSequence> firstAnimation(const nlohmann::json& file, const std::string& armature);
-
 struct Reward {
   nlohmann::json id, count;
 };

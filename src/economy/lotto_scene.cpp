@@ -21,6 +21,7 @@
 #include "platform/scene/action.h"
 #include "platform/scene/director.h"
 #include "platform/skeleton/frame_animation.h"
+#include "platform/skeleton/frame_armature.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/sys/files.h"
 #include "platform/ui/button.h"
@@ -465,13 +466,12 @@ void LottoScene::turnOver() {
 
 void LottoScene::playCombo(long long n) {
   const std::string file = lotto::comboFile(n);
-  auto& files = tw::Files::instance();
-  if (files.resolve(file).empty()) return;
-  const json data = json::parse(files.readText(file), nullptr, false);
-  if (data.is_discarded()) return;
-  auto seq = lotto::firstAnimation(data, lotto::comboArmature(n));
-  if (!seq) return;
-  combo = tw::FrameAnimation::create(seq->frames, seq->fps * 0.5f, false);
+  auto& store = tw::ArmatureDataManager::getInstance();
+  if (tw::Files::instance().resolve(file).empty() || !store.addArmatureFileInfo(file)) return;
+  const tw::ArmatureData* data = store.getArmatureData(lotto::comboArmature(n));
+  if (!data || data->animations.empty() || data->animations[0].frames.empty()) return;
+  const tw::ArmatureAnimationData& anim = data->animations[0];
+  combo = tw::FrameAnimation::create(anim.frames, anim.fps * 0.5f, false);
   combo->setName("lotto_combo");
   combo->setPosition({kComboX, kComboY});
   dealPage->addChild(combo, 20);

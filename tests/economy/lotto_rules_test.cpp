@@ -98,23 +98,6 @@ TEST(LottoRules, FacesAndCombosComeOnlyFromWholeNumbersInRange) {
   EXPECT_EQ(comboArmature(3), "lottoCardsEffect3th");
 }
 
-TEST(LottoRules, TheFirstAnimationOfTheNamedArmature) {
-  const json file = {{"armatures",
-                      {{{"name", "other"}, {"animations", {{{"fps", 30}, {"frames", {"o.png"}}}}}},
-                       {{"name", "lottoCardsEffect2th"},
-                        {"animations", {{{"fps", 24}, {"frames", {"a.png", "", 3, "b.png"}}}, {{"frames", {"c.png"}}}}}}}}};
-  auto seq = firstAnimation(file, "lottoCardsEffect2th");
-  ASSERT_TRUE(seq);
-  EXPECT_EQ(seq->frames, (std::vector<std::string>{"a.png", "b.png"}));
-  EXPECT_EQ(seq->fps, 24);
-  EXPECT_FALSE(firstAnimation(file, "lottoCardsEffect3th"));
-  EXPECT_FALSE(firstAnimation(json::array(), "x"));
-  EXPECT_FALSE(firstAnimation({{"armatures", {{{"name", "x"}, {"animations", json::array()}}}}}, "x"));
-  auto bad = firstAnimation({{"armatures", {{{"name", "x"}, {"animations", {{{"fps", -3}, {"frames", {"f.png"}}}}}}}}}, "x");
-  ASSERT_TRUE(bad);
-  EXPECT_EQ(bad->fps, 12);
-}
-
 TEST(LottoRules, RewardsOfAReplyByPanel) {
   auto single = rewardsOf(Draw::H1, {{"status", 0}, {"id", 50003}, {"count", 20}});
   ASSERT_EQ(single.size(), 1u);

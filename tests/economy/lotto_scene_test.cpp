@@ -15,6 +15,7 @@
 #include "ui/card_face.h"
 #include "ui/small_layers.h"
 #include "ui/tutorial/mask_layer.h"
+#include "platform/skeleton/frame_armature.h"
 
 namespace lottotest {
 namespace {
@@ -44,13 +45,15 @@ TEST_F(LottoTest, EveryKoiFaceAndEveryGroupsComboShips) {
     SCOPED_TRACE("group " + id);
     const long long n = std::stoll(id);
     const std::string file = lotto::comboFile(n);
-    const json data = json::parse(tw::Files::instance().readText(file), nullptr, false);
-    ASSERT_FALSE(data.is_discarded()) << file;
-    auto seq = lotto::firstAnimation(data, lotto::comboArmature(n));
-    ASSERT_TRUE(seq);
+    auto& store = tw::ArmatureDataManager::getInstance();
+    ASSERT_TRUE(store.addArmatureFileInfo(file)) << file;
+    const tw::ArmatureData* data = store.getArmatureData(lotto::comboArmature(n));
+    ASSERT_TRUE(data && !data->animations.empty());
+    const auto& anim = data->animations[0];
+    ASSERT_FALSE(anim.frames.empty());
     // Played at half speed, the frames fill the 1.66 s the combo stays.
-    EXPECT_NEAR(static_cast<double>(seq->frames.size()) / (seq->fps * 0.5), 1.66, 0.05);
-    for (const auto& f : seq->frames) EXPECT_FALSE(tw::Files::instance().resolve(f).empty()) << f;
+    EXPECT_NEAR(static_cast<double>(anim.frames.size()) / (anim.fps * 0.5), 1.66, 0.05);
+    for (const auto& f : anim.frames) EXPECT_FALSE(tw::Files::instance().resolve(f).empty()) << f;
     for (const auto& card : row["cards"]) EXPECT_TRUE(lotto::koiId(card)) << card;
   }
 }
