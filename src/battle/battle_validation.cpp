@@ -13,6 +13,7 @@
 #include "data/conf/abstract_conf.h"
 #include "data/conf/conf_catalogue.h"
 #include "data/roles_model.h"
+#include "map/model/basic_attribute.h"
 #include "map/model/battle_context.h"
 #include "map/model/fighter.h"
 #include "map/model/team.h"
@@ -60,6 +61,18 @@ bool numbersInRange(const json& v, int depth, std::string* error) {
   return true;
 }
 
+// A fighter's attributes (and its level) must stay within kMaxFighterAttribute: the battle
+// turns some of them into whole numbers.
+bool attributesInRange(const json& fields, std::string* error) {
+  static const BasicAttribute names;
+  for (const auto& [key, v] : fields.items()) {
+    if (!v.is_number() || (key != "lv" && !names.field(key))) continue;
+    if (std::fabs(v.get<double>()) > kMaxFighterAttribute)
+      return fail(error, "the hero attribute " + key + " is out of range");
+  }
+  return true;
+}
+
 // The hero id of a record: a whole number above 0 or a text of digits; nullopt otherwise.
 std::optional<std::string> heroIdOf(const json& record) {
   auto it = record.find("id");
@@ -83,7 +96,9 @@ bool checkSide(const json& message, const char* name, RoleInitAttrsConf& heroes,
     const std::optional<std::string> id = heroIdOf(record);
     if (!id || !heroes.has(ConfId(*id)))
       return fail(error, std::string(name) + " slot " + key + " names no known hero");
-    if (!numbersInRange(record, 1, error)) return false;
+    if (!numbersInRange(record, 1, error) || !attributesInRange(record, error)) return false;
+    auto extra = record.find("roleAttribute");
+    if (extra != record.end() && extra->is_object() && !attributesInRange(*extra, error)) return false;
   }
   return true;
 }

@@ -24,8 +24,10 @@ inline constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 /// The longest hash text and seed text.
 inline constexpr std::size_t kMaxHashChars = 64;
 inline constexpr std::size_t kMaxSeedDigits = 20;
-/// Every number of a hero record lies within plus or minus this.
+/// Every number of a hero record lies within plus or minus this...
 inline constexpr double kMaxAttribute = 1e15;
+/// ...and its fighter attributes (hpMax, pAtk, speed, ..., and lv) within plus or minus this.
+inline constexpr double kMaxFighterAttribute = 1e9;
 /// How deep a hero record may nest (the record itself is level 1).
 inline constexpr int kMaxRecordDepth = 8;
 

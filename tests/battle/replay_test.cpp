@@ -30,6 +30,19 @@ T* layerOn(tw::Node& scene) {
   return nullptr;
 }
 
+std::string withoutResults(const std::string& text) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    if (line != "showWinResult" && line != "showFailedResult") out += line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
 struct ReplayCase {
   const char* name;
   int seed;  ///< the fixture's fight: 2026 the attacker wins, 7 it loses
@@ -73,7 +86,9 @@ TEST_F(ReplayTest, TheRecordedWinnerAndTheViewersLayer) {
     tee.rec.note(std::string("outcome ") + (scene->battle->outcome() == BattleOutcome::Win ? "win" : "lose"));
     tee.rec.note("draws " + std::to_string(tw::MersenneRandom::getInstance().draws()));
     EXPECT_EQ(scene->battle->outcome(), recorded.outcome);
-    EXPECT_EQ(recordChecksum(tee.rec.text()), recorded.checksum()) << "the replay fights the recorded fight again";
+    // The replay's own handlers take the place of the recording's result lines.
+    EXPECT_EQ(recordChecksum(withoutResults(tee.rec.text())), recordChecksum(withoutResults(recorded.text)))
+        << "the replay fights the recorded fight again";
     run(0.5);
     auto* win = layerOn<arena::WinLayer>(*scene);
     auto* fail = layerOn<arena::FailLayer>(*scene);

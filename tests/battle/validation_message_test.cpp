@@ -205,7 +205,10 @@ TEST_F(ValidationTest, BadMessagesGetNoAnswerAndChangeNothing) {
       {"a missing seed", without("randomSeed")},
       {"an attribute of 1e999", overflow},
       {"an attribute out of range", heroWith("pAtk", 1e300)},
+      {"a fighter attribute above the attribute cap", heroWith("speed", 2e9)},
+      {"a level above the attribute cap", heroWith("lv", 5e9)},
       {"an attribute inside roleAttribute out of range", heroWith("roleAttribute", {{"hpMax", -1e20}})},
+      {"a fighter attribute inside roleAttribute above the cap", heroWith("roleAttribute", {{"hpMax", 3e9}})},
       {"a record nested too deep", heroWith("extra", deep)},
       {"an oversized text", padded},
   };
