@@ -416,3 +416,21 @@ BattleFactory::ScenePtr BattleFactory::createRoguelikeBattleScene(TeamPtr left, 
       [weak] { replaceWith(weak, [] { return RLBattleFailedScene::create(); }); });
   return scene;
 }
+
+// ---------------------------------------------------------------- arena replay
+
+BattleFactory::ScenePtr BattleFactory::createBattleReplay(TeamPtr left, TeamPtr right, const std::string& music,
+                                                          const std::string& background, const json& seedValue,
+                                                          const json& /*actionList*/, bool viewerAttacked) {
+  ModeSetup setup;
+  setup.teamSkills = false;
+  setup.autoTeamSkill = true;
+  auto scene = makeScene(std::move(left), std::move(right), music, background, seedValue, setup);
+  WeakScene weak = scene;
+  // The left side is the recorded fight's attacker: the viewer sees its own side's layer.
+  auto winLayer = [weak] { addLayer(weak, [] { return arena::WinLayer::create(false, nullptr, true); }); };
+  auto failLayer = [weak] { addLayer(weak, [] { return arena::FailLayer::create(); }); };
+  if (viewerAttacked) install(scene, winLayer, failLayer);
+  else install(scene, failLayer, winLayer);
+  return scene;
+}

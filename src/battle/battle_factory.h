@@ -9,9 +9,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "battle/battle_validation.h"
 
 namespace tw {
 class Scene;
@@ -72,6 +75,24 @@ struct BattleFactory {
   /// The roguelike demo (automatic team skills, `seed`): its win and defeat screens.
   static ScenePtr createRoguelikeBattleScene(TeamPtr left, TeamPtr right, const std::string& music,
                                              const std::string& background);
+
+  /// Runs an arena fight again without a screen to check its reported result. `text` is the
+  /// validator's message {atkRoles, defRoles, randomSeed, gameClientHash} (checked first, see
+  /// battle_validation.h); the answer is the hash as text, ":" and "WIN" when the attacking
+  /// (left) side won, else "LOSE". The run is the headless one of a shown battle: before-battle
+  /// triggers, then turn steps while the end check does not hold (none when it holds at once: an
+  /// empty right side wins). It has its own battle and AI-mode director, and the running
+  /// battle's BATTLE, BATTLE_DIRECTOR, AI_MODE and the seeded generator are as before on return.
+  /// A refused message is reported on stderr and gets no answer (nullopt).
+  static std::optional<std::string> validate(const std::string& text);
+  /// A recorded arena fight shown again: seeded with `seedValue` (the fight's identifying code),
+  /// automatic team skills, no panel, nothing sent. The action list is not used: the battle is
+  /// fought again from the teams and the seed. At its end the viewer's layer is added: the
+  /// arena's win layer in its replay form when the viewer's side won (the left side is the
+  /// fight's attacker), else its failure layer.
+  static ScenePtr createBattleReplay(TeamPtr left, TeamPtr right, const std::string& music,
+                                     const std::string& background, const json& seedValue,
+                                     const json& actionList, bool viewerAttacked);
 
   /// The run's result scenes as the map-run and boss battles (and the director's own handlers)
   /// open them, with what their create functions take: the level-cleared scene with no steps
