@@ -169,8 +169,10 @@ std::string DepotCommon::className(const json& clazz) {
 
 void DepotCommon::setSuitClazzName(tw::ui::Text* label, const json& weapon) {
   if (!label) return;
+  // A weapon type outside the class ranges names its class by the row's own `clazz`.
   const auto c = getClazzById(jf::get(weapon, "type"));
-  label->setString(c ? className(*c) : "");  // a type without a class shows no class name
+  const json clazz = c ? json(*c) : jf::get(weapon, "clazz");
+  label->setString(clazz.is_null() ? "" : className(clazz));
 }
 
 int DepotCommon::effectLevel(long long starLv) {

@@ -187,16 +187,8 @@ void ItemLayer::build() {
   }
   showDepotSelectedTab(1);
 
-  auto* area = ref.require("pnl_listView");
-  grid_ = tw::ui::GridList::create(tw::ui::ScrollDirection::Vertical, 4);
-  grid_->setName("grid");
-  tw::Size s = area->getContentSize();
-  grid_->setContentSize({s.width, s.height - 8});
-  grid_->setBounceEnabled(false);
-  grid_->setItemMargin(12, 8);
-  auto lattice = tw::ui::ImageView::create(kLattice);
-  grid_->setDefaultItem(lattice);
-  area->addChild(grid_);
+  listArea_ = ref.require("pnl_listView");
+  newGrid();
 
   for (const char* n : {"btn_help", "img_money", "img_jade", "img_physical"}) ref.require(n)->setVisible(false);
 
@@ -266,9 +258,22 @@ void ItemLayer::initUIByData(int tab) {
   selected_ = nullptr;
 }
 
+void ItemLayer::newGrid() {
+  // Each rebuild lays its cells into a new grid, scrolled to the top.
+  if (grid_) grid_->removeFromParent();
+  grid_ = tw::ui::GridList::create(tw::ui::ScrollDirection::Vertical, 4);
+  grid_->setName("grid");
+  const tw::Size s = listArea_->getContentSize();
+  grid_->setContentSize({s.width, s.height - 8});
+  grid_->setBounceEnabled(false);
+  grid_->setItemMargin(12, 8);
+  grid_->setDefaultItem(tw::ui::ImageView::create(kLattice));
+  listArea_->addChild(grid_);
+}
+
 void ItemLayer::layerManager() {
   json list = tabList(tab_);
-  grid_->removeAllItems();
+  newGrid();
   cells_.clear();
   byId_.clear();
   wornWeapons_.clear();

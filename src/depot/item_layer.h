@@ -87,6 +87,7 @@ class ItemLayer : public tw::ui::Layout {
   void onSold();
   void onWornWeapon(long long heroId);
   void onWornArmor(long long heroId);
+  void newGrid();
   void placeDetail(std::shared_ptr<DepotDetail> d, int tag, bool inDetailArea);
 
   int tab_ = TAB_MATERIAL, sceneKind_ = SCENE_WEAPON, lastTab_ = 0;
@@ -100,6 +101,7 @@ class ItemLayer : public tw::ui::Layout {
   std::map<std::string, MaterialItemLayer*> byId_, wornWeapons_, wornArmor_;
   MaterialItemLayer* selected_ = nullptr;
   tw::ui::Widget* detailArea_ = nullptr;
+  tw::ui::Widget* listArea_ = nullptr;
   bool closed_ = false;
 };
 
