@@ -334,6 +334,7 @@ void ItemLayer::layerManager() {
   for (auto* c : chosen) c->showSelectEffect();
   if (!chosen.empty()) selected_ = chosen.back();
   grid_->refreshView();
+  grid_->jumpToTop();
 }
 
 MaterialItemLayer* ItemLayer::cellOf(const json& id) const {
