@@ -572,6 +572,18 @@ void StackDetailLayout::second() {
 
 namespace {
 
+// The formula pop-ups stand over the whole screen, centred.
+tw::Node* popupParent(tw::Node* self) {
+  if (auto* running = tw::Director::getInstance()->getRunningScene()) return running;
+  return self;
+}
+
+void centre(tw::ui::Widget* root) {
+  const tw::Size visible = tw::Director::getInstance()->getVisibleSize();
+  const tw::Size s = root->getContentSize();
+  root->setPosition({(visible.width - s.width) / 2, (visible.height - s.height) / 2});
+}
+
 json ingredientList(const json& item, bool rune) {
   json out = json::array();
   for (const Ingredient& in : rune ? DepotCommon::runeFormula(item) : DepotCommon::propFormula(item))
@@ -628,8 +640,8 @@ void StackDetailLayout::showFormula(const json& item, bool rune) {
   depotkit::onRelease(ref.require("btn_close"), [weakPop] {
     if (auto p = weakPop.lock()) p->removeFromParent();
   }, depotkit::kButtonSound);
-  tw::Node* parent = getParent() ? getParent() : this;
-  parent->addChild(pop, 6000);
+  centre(root.get());
+  popupParent(this)->addChild(pop, 6000);
   formula_ = pop;
 }
 
@@ -658,8 +670,8 @@ void StackDetailLayout::showPropResource(const json& item, const json& ingredien
   };
   depotkit::onRelease(ref.require("btn_close"), closePop, depotkit::kButtonSound);
   depotkit::onRelease(ref.require("pnl_bg"), closePop, nullptr);
-  tw::Node* parent = getParent() ? getParent() : this;
-  parent->addChild(pop, 6000);
+  centre(root.get());
+  popupParent(this)->addChild(pop, 6000);
   resource_ = pop;
 }
 

@@ -273,7 +273,7 @@ void ItemLayer::newGrid() {
 
 void ItemLayer::layerManager() {
   json list = tabList(tab_);
-  newGrid();
+  for (auto& c : cells_) c->removeFromParent();
   cells_.clear();
   byId_.clear();
   wornWeapons_.clear();
@@ -281,18 +281,33 @@ void ItemLayer::layerManager() {
   selected_ = nullptr;
   if (!list.is_array()) {
     std::printf("depot: no list for tab %d\n", tab_);
+    newGrid();
     return;
   }
   const std::size_t n = cellCount(list.size());
+  // The grid of the same size is kept; the item cells are kept in a pool and filled anew, so
+  // that a rebuild (each sale, each potion use) costs little.
+  if (!grid_ || grid_->getItemCount() != n) newGrid();
   std::vector<tw::ui::Widget*> lattices;
-  for (std::size_t i = 0; i < n; ++i) lattices.push_back(grid_->pushBackDefaultItem());
+  for (std::size_t i = 0; i < n; ++i)
+    lattices.push_back(i < grid_->getItemCount() ? grid_->getItem(i) : grid_->pushBackDefaultItem());
   std::weak_ptr<ItemLayer> weak = std::static_pointer_cast<ItemLayer>(shared_from_this());
   std::vector<MaterialItemLayer*> chosen;
   for (std::size_t i = 0; i < list.size(); ++i) {
     json& r = list[i];  // a fresh copy of the depot's record: the price below is divided once
     if (r.contains("value") && jf::isNum(r["value"])) r["value"] = jf::number(std::floor(jf::num(r["value"]) / 10));
     if (!r.contains("count")) r["count"] = 1;
-    auto cell = MaterialItemLayer::create();
+    if (i >= pool_.size()) {
+      auto fresh = MaterialItemLayer::create();
+      fresh->setItemCallBack([weak](MaterialItemLayer* c) {
+        if (auto l = weak.lock()) l->onCellTap(c);
+      });
+      pool_.push_back(fresh);
+    }
+    std::shared_ptr<MaterialItemLayer> cell = pool_[i];
+    cell->setDesc(false, "");
+    cell->setBox(false, 0, 0);
+    cell->disShowSelectEffect();
     const double scale = r.contains("armorTypeIcon") ? 0.46 : 1.0;
     cell->setData(jf::get(r, "rareRank", 1), jf::textAt(r, "icon"), std::nullopt, jf::wholeAt(r, "count"), scale);
     const auto wearer = depotkit::wearerOf(r);
@@ -319,9 +334,8 @@ void ItemLayer::layerManager() {
       cell->setItemPhotoScale(0.33f);
     }
     cell->data = r;
-    cell->setItemCallBack([weak](MaterialItemLayer* c) {
-      if (auto l = weak.lock()) l->onCellTap(c);
-    });
+    cell->setName("item_" + key);
+    cell->frame()->setName("item_" + key);  // input scripts tap the frame by name
     tw::ui::Widget* lattice = lattices[i];
     const tw::Size ls = lattice->getContentSize();
     const tw::Size cs = cell->getSize();
@@ -335,6 +349,11 @@ void ItemLayer::layerManager() {
   if (!chosen.empty()) selected_ = chosen.back();
   grid_->refreshView();
   grid_->jumpToTop();
+  // Once laid out on screen the grid starts at its top row again.
+  std::weak_ptr<tw::Node> weakGrid = grid_;
+  grid_->runAction(tw::CallFunc::create([weakGrid] {
+    if (auto g = weakGrid.lock()) static_cast<tw::ui::GridList*>(g.get())->jumpToTop();
+  }));
 }
 
 MaterialItemLayer* ItemLayer::cellOf(const json& id) const {

@@ -97,7 +97,7 @@ class ItemLayer : public tw::ui::Layout {
   std::shared_ptr<PopLayoutEffect> popup_;
   std::shared_ptr<tw::ui::GridList> grid_;
   std::shared_ptr<DepotDetail> detail_;
-  std::vector<std::shared_ptr<MaterialItemLayer>> cells_;
+  std::vector<std::shared_ptr<MaterialItemLayer>> cells_, pool_;
   std::map<std::string, MaterialItemLayer*> byId_, wornWeapons_, wornArmor_;
   MaterialItemLayer* selected_ = nullptr;
   tw::ui::Widget* detailArea_ = nullptr;
