@@ -364,7 +364,7 @@ void EquipDetailLayout::showRecord(const json& item) {
     }
     case Member::Amulet: {
       if (!amuletWorn_) {
-        amuletWorn_ = tw::ui::Text::create("已装备", "fonts/cusong.ttf", 20);
+        amuletWorn_ = tw::ui::Text::create("已装备", uikit::fontOrDefault("fonts/cusong.ttf"), 20);
         amuletWorn_->setTextColor(tw::Color4B{78, 208, 118, 255});
         amuletWorn_->enableOutline(tw::Color4B{0, 0, 0, 255}, 1);
         amuletWorn_->setPosition({48, 86});
