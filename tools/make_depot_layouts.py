@@ -220,6 +220,10 @@ def pictures():
     for i, name in enumerate(CLASSES):
         out["ui/clazz_photo/%s_small.png" % name] = (40, 40, framed_box(40, 40, 8, 3, (70 + 20 * i, 60, 50, 255),
                                                                         (230, 200, 140, 255)))
+    # the class icons of DepotCommon::getClazzIcon
+    for i, name in enumerate(["bigsword", "bow", "doubleknife", "handsword", "spear", "canon", "hammer", "katana"]):
+        out["ui/weapon_%s.png" % name] = (48, 48, framed_box(48, 48, 10, 3, (60, 50 + 15 * i, 70, 255),
+                                                              (230, 200, 140, 255)))
     return out
 
 
