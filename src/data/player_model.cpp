@@ -437,7 +437,11 @@ bool PlayerModel::isBackPreviousScene() const {
 }
 
 void PlayerModel::backPreviousScene() {
-  if (CurSceneCallFunc) CurSceneCallFunc(CurSceneData);
+  // The return function may save a new return while it runs: it runs from copies.
+  if (!CurSceneCallFunc) return;
+  auto fn = CurSceneCallFunc;
+  const json data = CurSceneData;
+  fn(data);
 }
 
 bool PlayerModel::isCollectorUseAbled() const {

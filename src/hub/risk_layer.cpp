@@ -23,6 +23,7 @@
 #include "hub/setting_layer.h"
 #include "hub/sign_layer.h"
 #include "hub/task_day_layer.h"
+#include "depot/item_layer.h"
 #include "map/map_manager.h"
 #include "platform/scene/action.h"
 #include "platform/scene/director.h"
@@ -286,6 +287,9 @@ void RiskLayer::wireButtons() {
           clickSound);
   onTouch(require<tw::ui::Widget>(ui, "Button_feeling"), [this] { addPopup(makeRoleCollectLayer([] {})); },
           clickSound);
+  // The depot replaces the running scene; its back button returns to a new hub.
+  onTouch(require<tw::ui::Widget>(ui, "Button_depot"),
+          [] { tw::Director::getInstance()->replaceScene(DepotScene::create()); }, clickSound);
   onTouch(require<tw::ui::Widget>(ui, "Button_collect"), [this, self] {
     addPopup(makeExperienceLayer([self] {
       if (auto* l = self()) l->updateCurrency();

@@ -324,9 +324,8 @@ std::pair<long long, long long> EquipDepotModel::getCountAndMaxLvById(const json
 
 AmuletsDepotModel::AmuletsDepotModel(json& table) : list(objectOr(table)) {}
 
-json AmuletsDepotModel::getElementAtkTable() {
-  return {"FireDmg", "ThunderDmg", "IceDmg", "WindDmg", "EarthDmg", "DragonDmg"};
-}
+// One list of element attack keys for every reader: the equipment data utility's.
+json AmuletsDepotModel::getElementAtkTable() { return EquipDataUtil::getElementAtkTable(); }
 
 int AmuletsDepotModel::getClassIdByAmuletType(const json& type) {
   const double v = jf::num(type, -1);

@@ -1,0 +1,289 @@
+// The depot's screens through the real scene over the hub world: the world map's depot button,
+// the material tab, a stack sale (partial, the rest, a refusal), the equipment sale paying the
+// price shown, tabs and the selection across rebuilds, the saved return, the bag button.
+#include "depot_test_support.h"
+
+#include "data/player_model.h"
+#include "hub/main_scene.h"
+#include "hub/risk_layer.h"
+
+namespace depottest {
+namespace {
+
+class DepotScreens : public DepotTest {
+ protected:
+  DepotScene* enterDepot() {
+    auto s = DepotScene::create();
+    director()->replaceScene(s);
+    popIn();
+    return s.get();
+  }
+  ItemSaleLayer* openStackSale(ItemLayer* panel, const json& id) {
+    tapCell(panel, id);
+    auto* detail = dynamic_cast<StackDetailLayout*>(panel->detail());
+    EXPECT_TRUE(detail);
+    if (!detail) return nullptr;
+    tapOn(tw::ui::find(detail->content(), "btn_sale"));
+    popIn();
+    return detail->sale();
+  }
+};
+
+TEST_F(DepotScreens, FromTheWorldMapAStackSaleSellsPartThenTheRestAndARefusalChangesNothing) {
+  RiskLayer* map = openMap();
+  tapIn(map, "Button_depot");
+  popIn();
+  auto* depot = dynamic_cast<DepotScene*>(running());
+  ASSERT_TRUE(depot);
+  ItemLayer* panel = depot->itemLayer();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->tab(), ItemLayer::TAB_MATERIAL);
+  EXPECT_EQ(panel->selectedId(), -1);
+  EXPECT_FALSE(panel->detail());
+  // Materials by id, highest first.
+  ASSERT_GE(panel->cells().size(), 3u);
+  EXPECT_EQ(panel->cells()[0]->data["id"], 10003);
+  EXPECT_EQ(panel->cells()[2]->data["id"], 10001);
+
+  const long long coins = player().coin;
+  ItemSaleLayer* sale = openStackSale(panel, 10003);
+  ASSERT_TRUE(sale);
+  EXPECT_EQ(textOf(sale->content(), "lbl_count_have"), "/ 5");
+  EXPECT_EQ(textOf(sale->content(), "lbl_count_sale"), "1");
+  EXPECT_EQ(textOf(sale->content(), "lbl_count"), "7");
+  tapIn(sale->content(), "btn_up");
+  tapIn(sale->content(), "btn_up");
+  EXPECT_EQ(textOf(sale->content(), "lbl_count"), "21");
+  tapIn(sale->content(), "btn_sale");
+  tapIn(sale->content(), "btn_sale");  // ignored while the first is out
+  settle();
+  ASSERT_EQ(server->requests("SellMaterial").size(), 1u);
+  EXPECT_EQ(lastBody("SellMaterial"), (json{{"item", {{"id", 10003}, {"count", 3}}}}));
+  EXPECT_EQ(player().coin, coins + 21);
+  EXPECT_EQ(DepotManager::getCountById(10003), 2);
+  EXPECT_EQ(textOf(sale->content(), "lbl_count_have"), "/ 2");
+  EXPECT_EQ(textOf(sale->content(), "lbl_count_sale"), "1");
+  // The detail stays on the item with its new count.
+  ASSERT_TRUE(panel->detail());
+  EXPECT_EQ(panel->detail()->record()["count"], 2);
+  EXPECT_EQ(panel->cellOf(10003)->data["count"], 2);
+
+  // A refusal: no piece, no coin, the pop-up as it was.
+  server->setReply("SellMaterial", json{{"status", 1}, {"message", "不能出售"}});
+  tapIn(sale->content(), "btn_max");
+  tapIn(sale->content(), "btn_sale");
+  settle();
+  EXPECT_EQ(DepotManager::getCountById(10003), 2);
+  EXPECT_EQ(player().coin, coins + 21);
+  EXPECT_EQ(textOf(sale->content(), "lbl_count_sale"), "2");
+  EXPECT_TRUE(panel->detail());
+
+  server->setReply("SellMaterial", json{{"status", 0}});
+  step(1.f, 3);  // the toast runs out
+  tapIn(sale->content(), "btn_sale");
+  settle();
+  EXPECT_EQ(lastBody("SellMaterial"), (json{{"item", {{"id", 10003}, {"count", 2}}}}));
+  EXPECT_EQ(player().coin, coins + 35);
+  EXPECT_EQ(DepotManager::getCountById(10003), 0);
+  EXPECT_FALSE(panel->detail());
+  EXPECT_EQ(panel->selectedId(), -1);
+  EXPECT_FALSE(panel->selectedCell());
+  EXPECT_FALSE(panel->cellOf(10003));
+  EXPECT_FALSE(findKind<ItemSaleLayer>(running()));
+}
+
+TEST_F(DepotScreens, TheStackStepperStaysWithinTheCountHeld) {
+  auto* depot = enterDepot();
+  ItemSaleLayer* sale = openStackSale(depot->itemLayer(), 10003);
+  ASSERT_TRUE(sale);
+  const struct {
+    const char* button;
+    const char* chosen;
+    const char* price;
+  } steps[] = {{"btn_down", "1", "7"}, {"btn_up", "2", "14"}, {"btn_max", "5", "35"},
+               {"btn_up", "5", "35"},  {"btn_down", "4", "28"}, {"btn_min", "1", "7"}};
+  for (const auto& s : steps) {
+    tapIn(sale->content(), s.button);
+    EXPECT_EQ(textOf(sale->content(), "lbl_count_sale"), s.chosen) << s.button;
+    EXPECT_EQ(textOf(sale->content(), "lbl_count"), s.price) << s.button;
+  }
+  // A count that is no longer held is not sent: the depot lost pieces elsewhere.
+  tapIn(sale->content(), "btn_max");
+  DepotManager::del(10003, 3);
+  tapIn(sale->content(), "btn_sale");
+  settle();
+  EXPECT_TRUE(server->requests("SellMaterial").empty());
+}
+
+TEST_F(DepotScreens, TabsKeepOrDropTheSelectionAndTheEmptyGridHasTwentyCells) {
+  auto* depot = enterDepot();
+  ItemLayer* panel = depot->itemLayer();
+  EXPECT_EQ(panel->grid()->getItemCount(), 20u);
+  tapCell(panel, 10002);
+  ASSERT_TRUE(panel->detail());
+  EXPECT_EQ(panel->selectedId(), 10002);
+  // The same tab again keeps the detail and the highlight.
+  panel->showLayout("img_material_gary");
+  EXPECT_TRUE(panel->detail());
+  EXPECT_EQ(panel->selectedId(), 10002);
+  panel->layerManager();
+  EXPECT_EQ(panel->selectedCell(), panel->cellOf(10002));
+  // The prop tab: detail closed, selection dropped; the tab image is selected.
+  tapOn(panel->tabImage(2));
+  EXPECT_EQ(panel->tab(), ItemLayer::TAB_PROP);
+  EXPECT_FALSE(panel->detail());
+  EXPECT_EQ(panel->selectedId(), -1);
+  EXPECT_FALSE(panel->tabImage(2)->isTouchEnabled());
+  EXPECT_TRUE(panel->tabImage(1)->isTouchEnabled());
+  // Props then baptize stones.
+  ASSERT_EQ(panel->cells().size(), 3u);
+  EXPECT_EQ(panel->cells().back()->data["id"], 21001);
+
+  // An empty depot shows 20 cells; a tab no list stands for shows none.
+  GameData::getInstance().getMaterial()->list = json::object();
+  panel->initUIByData(ItemLayer::TAB_MATERIAL);
+  EXPECT_EQ(panel->grid()->getItemCount(), 20u);
+  EXPECT_TRUE(panel->cells().empty());
+  panel->initUIByData(9);
+  EXPECT_EQ(panel->grid()->getItemCount(), 0u);
+  const std::pair<std::size_t, std::size_t> counts[] = {{0, 20}, {1, 20}, {20, 20}, {21, 24}, {24, 24}, {25, 28}, {200, 200}};
+  for (const auto& [n, cells] : counts) EXPECT_EQ(ItemLayer::cellCount(n), cells) << n;
+}
+
+TEST_F(DepotScreens, WeaponPricesAreDividedOnceAndTheEquipmentSalePaysThePriceShown) {
+  auto* depot = enterDepot();
+  auto panel = ItemLayer::createMain(ItemLayer::TAB_WEAPON);
+  depot->addChild(panel, 3000);
+  popIn();
+  MaterialItemLayer* cell = panel->cellOf(5003);
+  ASSERT_TRUE(cell);
+  const long long price = cell->data["value"];
+  EXPECT_EQ(price, (150 + 5) / 10);
+  for (int i = 0; i < 5; ++i) panel->layerManager();
+  EXPECT_EQ(panel->cellOf(5003)->data["value"], price);
+  // Worn pieces are listed with their caption, fresh each rebuild, wearer ids as numbers.
+  ASSERT_TRUE(panel->cellOf(5001));
+  EXPECT_EQ(panel->cellOf(5001)->data["roleId"], 1);
+  EXPECT_FALSE(panel->cellOf(5003)->data.contains("roleId"));
+
+  tapCell(panel.get(), 5003);
+  auto* detail = dynamic_cast<WeaponDetailLayout*>(panel->detail());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->record()["id"], 5003) << detail->record().dump();
+  EXPECT_EQ(frameText(detail->content(), "lbl_value"), std::to_string(price));
+  EXPECT_EQ(textOf(detail->content(), "lbl_btn_name"), "出售");
+  EXPECT_EQ(textOf(detail->content(), "lbl_armor_type"), "武器");
+  tapIn(detail->content(), "btn_sale");
+  popIn();
+  auto* sale = findKind<ItemSaleLayer>(panel.get());
+  ASSERT_TRUE(sale);
+  const long long coins = player().coin;
+  tapIn(sale->content(), "btn_sale");
+  settle();
+  EXPECT_EQ(lastBody("SellWeapon"), (json{{"item", {{"id", 5003}, {"count", 1}}}}));
+  EXPECT_EQ(player().coin, coins + price);
+  EXPECT_FALSE(panel->cellOf(5003));
+  EXPECT_FALSE(panel->detail());
+
+  // A worn weapon shows its mark and no button.
+  EXPECT_FALSE(findKind<ItemSaleLayer>(panel.get()));
+  popIn();
+  tapCell(panel.get(), 5001);
+  EXPECT_EQ(panel->selectedId(), 5001);
+  detail = dynamic_cast<WeaponDetailLayout*>(panel->detail());
+  ASSERT_TRUE(detail);
+  EXPECT_FALSE(shown(detail->content(), "btn_sale"));
+}
+
+TEST_F(DepotScreens, KindsWithoutASaleRequestShowTheirSaleButtonDisabled) {
+  const std::pair<int, bool> kinds[] = {{ITEM_TYPE_MATERIAL, true}, {ITEM_TYPE_PROP, true},
+                                        {ITEM_TYPE_WEAPON, true},   {ITEM_TYPE_AMULETS, true},
+                                        {ITEM_TYPE_OTHERS, false},  {ITEM_TYPE_AMULETSTONES, false},
+                                        {ITEM_TYPE_HEAVYHELMETS, false}, {ITEM_TYPE_LIGHTTROUSER, false}};
+  for (const auto& [kind, sells] : kinds) EXPECT_EQ(!depotkit::saleRequest(kind).empty(), sells) << kind;
+  auto* depot = enterDepot();
+  auto panel = ItemLayer::createMain(ItemLayer::TAB_VALUABLE);
+  depot->addChild(panel, 3000);
+  popIn();
+  ASSERT_FALSE(panel->cells().empty());
+  tapOn(panel->cells()[0]->frame());
+  auto* detail = dynamic_cast<OthersValuableLayout*>(panel->detail());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(textOf(detail->content(), "lbl_res"), "使用");
+  auto* button = tw::ui::find(detail->content(), "btn_sale");
+  ASSERT_TRUE(button);
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_FALSE(button->isTouchEnabled());
+  tapOn(button);
+  popIn();
+  EXPECT_FALSE(findKind<ItemSaleLayer>(panel.get()));
+}
+
+TEST_F(DepotScreens, TheSavedReturnRebuildsTheDepotOnItsTabWithTheCurrentCount) {
+  auto* depot = enterDepot();
+  tapCell(depot->itemLayer(), 10002);
+  ASSERT_TRUE(player().isBackPreviousScene());
+  DepotManager::del(10002, 3);  // used up in the task since the tap
+  director()->replaceScene(MainScene::create());
+  popIn();
+  player().backPreviousScene();
+  popIn();
+  auto* again = dynamic_cast<DepotScene*>(running());
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->itemLayer()->detail());
+  EXPECT_EQ(again->itemLayer()->detail()->record()["count"], 5);
+  EXPECT_EQ(textOf(again->itemLayer()->detail()->content(), "lbl_name"), "兽皮");
+
+  // A prop's panel saves its own return: the depot comes back on the prop tab.
+  tapOn(again->itemLayer()->tabImage(2));
+  tapCell(again->itemLayer(), 20001);
+  player().backPreviousScene();
+  popIn();
+  auto* third = dynamic_cast<DepotScene*>(running());
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->itemLayer()->tab(), ItemLayer::TAB_PROP);
+  EXPECT_FALSE(third->itemLayer()->tabImage(2)->isTouchEnabled());
+
+  // A tap outside the panel (the back button lies outside it) closes the panel first: then
+  // only the back button and the coin counter remain, and the back button clears the return
+  // and goes to the hub.
+  tapIn(third->content(), "btn_back");
+  popIn();
+  ASSERT_EQ(running(), third);
+  EXPECT_FALSE(findKind<PopLayoutEffect>(third->itemLayer()));
+  EXPECT_TRUE(player().isBackPreviousScene());
+  tapIn(third->content(), "btn_back");
+  popIn();
+  EXPECT_FALSE(player().isBackPreviousScene());
+  EXPECT_TRUE(dynamic_cast<MainScene*>(running()));
+}
+
+TEST_F(DepotScreens, TheBagButtonOpensAndClosesItsFixedPanel) {
+  auto bag = BagWidget::create(BagWidget::SCENE_WEAPON);
+  scene->addChild(bag, 100);
+  EXPECT_EQ(bag->picture(), BagWidget::kClosed);
+  bag->setPosition({-300, 0});  // its button clear of the panel's own
+  step(0.05f);
+  tapOn(bag->button());
+  ASSERT_TRUE(bag->isOpen());
+  ASSERT_TRUE(bag->panel());
+  EXPECT_EQ(bag->panel()->tab(), ItemLayer::TAB_WEAPON);
+  EXPECT_FALSE(bag->panel()->tabImage(2)->isVisible());
+  EXPECT_EQ(textOf(bag->panel()->content(), "lbl_material"), "武器");
+  EXPECT_EQ(bag->picture(), BagWidget::kOpen);
+  tapOn(bag->button());
+  step(0.05f);
+  EXPECT_FALSE(bag->isOpen());
+  EXPECT_FALSE(bag->panel());
+  EXPECT_EQ(bag->picture(), BagWidget::kClosed);
+  // The panel's own close button closes through the callback.
+  tapOn(bag->button());
+  ASSERT_TRUE(bag->panel());
+  tapOn(tw::ui::find(bag->panel()->content(), "btn_close"));
+  step(0.05f);
+  EXPECT_FALSE(bag->isOpen());
+  EXPECT_EQ(bag->picture(), BagWidget::kClosed);
+}
+
+}  // namespace
+}  // namespace depottest
