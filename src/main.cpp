@@ -17,6 +17,7 @@
 #include "devtools/game_scene.h"
 #include "heroes/technology_tree_layer.h"
 #include "heroes/cart_role_layer.h"
+#include "taskhall/task_hall_install.h"
 #include "platform/audio/audio.h"
 #include "platform/net/http.h"
 #include "platform/net/io_loop.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
       installGuideSaveSender();  // finished guide steps are saved with "SaveGuideStep"
       installTechnologyTree();   // the world map's tech tree button opens the tree
       installHeroPages();        // the hero detail page other screens open
+      installTaskHall();         // the reward pages' task operations over the task model
 
       auto& audio = tw::Audio::instance();
       audio.setMusicVolume(0.8f);
