@@ -84,6 +84,8 @@ class TaskSystemModel : public std::enable_shared_from_this<TaskSystemModel> {
   json getTaskListByTypeAndLevel(int taskType, const json& chapter) const;
   /// {chapter, type} of a task id: a record of `taskList`, then a remembered record; else {0, main}.
   std::pair<long long, int> getTaskLevelByID(const json& taskId) const;
+  /// Whether the id is a task of `taskList` or a remembered one.
+  bool knowsTask(const json& taskId) const;
   /// Keeps a record of a bounty, boss or solo list so that its id answers with that type.
   void rememberTask(int taskType, const json& record);
   /// Makes the task of that id the current one (the held or remembered record, `_index` set when

@@ -164,6 +164,11 @@ std::pair<long long, int> TaskSystemModel::getTaskLevelByID(const json& taskId) 
   return {0, TASK_TYPE_MAIN};
 }
 
+bool TaskSystemModel::knowsTask(const json& taskId) const {
+  const std::string k = keyOf(taskId);
+  return !k.empty() && (taskList.contains(k) || remembered_.contains(k));
+}
+
 void TaskSystemModel::rememberTask(int taskType, const json& record) {
   const std::string k = keyOf(jf::get(record, "id"));
   if (k.empty()) return;

@@ -4,6 +4,7 @@
 
 #include "../data/data_test_util.h"
 #include "core/global_vars.h"
+#include "map/map_manager.h"
 #include "run/task_hall_link.h"
 #include "run/task_system_model.h"
 #include "taskhall/task_hall_install.h"
@@ -150,20 +151,32 @@ TEST_F(TaskHallModelTest, BountyDifficultyOpensOnItsCondition) {
 class TaskHallInstallTest : public datatest::GameDataTest {
  protected:
   void TearDown() override {
+    MapManager::getInstance().loadMap("", "", json::object());
     setTaskHallTasks(nullptr);
     datatest::GameDataTest::TearDown();
   }
 };
 
-TEST_F(TaskHallInstallTest, RewardPagesFinishIntoTheDataRootsModel) {
+TEST_F(TaskHallInstallTest, RewardPagesFinishTheRunningHallTaskInTheDataRootsModel) {
   installTaskHall();
   auto model = data().getTask();
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->taskList["10101"]["isCompleted"], true) << "the login fixture's maxTaskId";
-  model->accept(10104);
-  EXPECT_EQ(taskHallTasks().current()["id"], 10104);
   EXPECT_EQ(taskHallTasks().getTaskTypeByID("20001"), TASK_TYPE_ELITE);
   EXPECT_EQ(taskHallTasks().getTaskLevelByID("10201"), 2);
+
+  // The accepted task is not the running run's (a run of the world map's level 10105): the
+  // run's own record answers and finishing leaves the model alone.
+  model->accept(10104);
+  ASSERT_TRUE(MapManager::getInstance().loadMap("10105", "", json::object()));
+  EXPECT_NE(taskHallTasks().current()["id"], 10104);
+  taskHallTasks().finishTask(true);
+  EXPECT_EQ(model->taskList["10104"]["isCompleted"], false);
+  EXPECT_EQ(model->taskList["10105"]["isCompleted"], false);
+
+  // The hall's run of that task: the model's record answers and gets the clear.
+  ASSERT_TRUE(MapManager::getInstance().loadMap("10104", "", json::object()));
+  EXPECT_EQ(taskHallTasks().current()["id"], 10104);
   taskHallTasks().finishTask(true);
   EXPECT_EQ(model->taskList["10104"]["isCompleted"], true);
   EXPECT_EQ(model->taskList["10104"]["isSubTaskCompleted"], true);
