@@ -20,6 +20,7 @@
 #include "heroes/experience_layer.h"
 #include "heroes/role_collect_layer.h"
 #include "economy/buy_screens.h"
+#include "taskhall/task_hall_install.h"
 #include "platform/audio/audio.h"
 #include "platform/net/http.h"
 #include "platform/net/io_loop.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
       installExperienceLayer();  // the world map's collection button opens the book
       installRoleCollectLayer();  // the world map's affinity button opens the hero collection
       installBuyScreens();       // the purchase dialogs the counters, tips and lucky-coin buttons open
+      installTaskHall();         // the reward pages' task operations over the task model
 
       auto& audio = tw::Audio::instance();
       audio.setMusicVolume(0.8f);

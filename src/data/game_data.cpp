@@ -68,6 +68,7 @@ bool GameData::init() {
 
   player = PlayerModel::create(r);
   tasks = keep(std::make_shared<TaskSystemModel>(jf::slot(d, "mission", json::object())));
+  tasks->loadHallState(d);
   weapons = keep(std::make_shared<WeaponsDepotModel>(jf::slot(equipment, "weapon", json::object())));
   clothes = keep(std::make_shared<ClothDepotModel>(jf::slot(equipment, "cloth", json::object())));
   offHands = keep(std::make_shared<OffHandDepotModel>(jf::slot(equipment, "offHand", json::object())));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +63,48 @@ class TaskSystemModel : public std::enable_shared_from_this<TaskSystemModel> {
   /// mission it names must be completed.
   bool isUnlockConditionMet(const json& row) const;
 
+  // The task hall's tasks (main and elite by chapter, the bounty, boss and solo records the hall
+  // lists hand in), kept apart from the story missions above. Their state comes from the login
+  // reply: `maxTaskId` (the highest main task cleared in order), `taskCompleted` (ids of other
+  // cleared tasks: elite, emergency, main out of order), `subTaskCompleted` (ids whose sub-task
+  // is done). Chapters are the WorldMap rows; chapter N's tables are Task_Main_N (with
+  // Task_important_N, the emergency tasks) and Task_Elite_N.
+
+  /// Task id text -> record (the row, with `chapter`, `type`, `isCompleted`, `isSubTaskCompleted`,
+  /// `isUnlocked`, `isNew`, `difficulty`) for every main and elite task of every chapter.
+  json taskList = json::object();
+  /// The accepted task record (null until `accept`).
+  json current;
+  /// Reads the hall's state from a login reply and rebuilds `taskList` and `completeEmergencyList`.
+  void loadHallState(const json& loginReply);
+  /// Chapter number text -> true when the chapter holds an unlocked task of that type (main or
+  /// elite); every WorldMap chapter is listed. Other types: empty.
+  json getLevelStatusList(int taskType) const;
+  /// The unlocked records of that type (main or elite) and chapter, by task id text.
+  json getTaskListByTypeAndLevel(int taskType, const json& chapter) const;
+  /// {chapter, type} of a task id: a record of `taskList`, then a remembered record; else {0, main}.
+  std::pair<long long, int> getTaskLevelByID(const json& taskId) const;
+  /// Whether the id is a task of `taskList` or a remembered one.
+  bool knowsTask(const json& taskId) const;
+  /// Keeps a record of a bounty, boss or solo list so that its id answers with that type.
+  void rememberTask(int taskType, const json& record);
+  /// Makes the task of that id the current one (the held or remembered record, `_index` set when
+  /// given); an unknown id makes {id}.
+  void accept(const json& taskId, const json& index = nullptr);
+  /// The current task record (null when none was accepted).
+  json getCurrentTaskData() const { return current; }
+  /// The record of a task id with `isUnlocked` and `difficulty`; an unknown id gives a record
+  /// with `isUnlocked` false.
+  json getTaskById(const json& taskId) const;
+  /// A bounty difficulty row: open when its `unlockCondition` is absent, 0, or a cleared task.
+  bool isSpecialTaskUnlock(const json& difficulty) const;
+  /// Whether the task of that id (number or text) is cleared.
+  bool isHallTaskCompleted(const json& taskId) const;
+  /// Marks the current task cleared (and its sub-task when the flag is set), records an
+  /// emergency task in `completeEmergencyList`, raises `maxTaskId` for a main task and rebuilds.
+  void finishHallTask(bool isSubTaskComplete);
+  long long hallMaxTaskId() const { return maxTaskId_; }
+
  private:
   // What a reply callback holds: a model owned by a shared pointer is checked for being alive
   // (the data root may have been rebuilt meanwhile); one owned otherwise lives with its owner.
@@ -77,4 +120,9 @@ class TaskSystemModel : public std::enable_shared_from_this<TaskSystemModel> {
   }
   // Stores the row as a new record of its group and counts a talk on TASK_ID.
   void store(bool main, const std::string& id, const json& row);
+  void rebuildHall();
+  long long maxTaskId_ = 10100;
+  json cleared_ = json::object();     // id text -> true
+  json subCleared_ = json::object();  // id text -> true
+  json remembered_ = json::object();  // id text -> {type, record}
 };

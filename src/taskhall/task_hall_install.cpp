@@ -1,0 +1,47 @@
+#include "taskhall/task_hall_install.h"
+
+#include "data/conf/abstract_conf.h"
+#include "data/game_data.h"
+#include "data/json_fields.h"
+#include "map/map_manager.h"
+#include "run/task_system_model.h"
+
+using nlohmann::json;
+
+namespace {
+std::shared_ptr<TaskSystemModel> model() { return GameData::getInstance().getTask(); }
+
+// The model's accepted task when it is the task of the running map run (a run started
+// elsewhere, the world map's, is not the hall's task), else null.
+std::shared_ptr<TaskSystemModel> runningHallTask() {
+  auto m = model();
+  if (!m || !m->current.is_object()) return nullptr;
+  const json id = jf::get(m->current, "id");
+  if (!id.is_string() && !id.is_number()) return nullptr;
+  return ConfId(id).key() == MapManager::getInstance().taskId() ? m : nullptr;
+}
+}  // namespace
+
+long long TaskHallModelTasks::getTaskLevelByID(const json& taskId) {
+  auto m = model();
+  if (m && m->knowsTask(taskId)) return m->getTaskLevelByID(taskId).first;
+  return fallback_.getTaskLevelByID(taskId);
+}
+
+int TaskHallModelTasks::getTaskTypeByID(const json& taskId) {
+  auto m = model();
+  if (m && m->knowsTask(taskId)) return m->getTaskLevelByID(taskId).second;
+  return fallback_.getTaskTypeByID(taskId);
+}
+
+json TaskHallModelTasks::current() {
+  if (auto m = runningHallTask()) return m->current;
+  return fallback_.current();
+}
+
+void TaskHallModelTasks::finishTask(bool isSubTaskComplete) {
+  if (auto m = runningHallTask()) m->finishHallTask(isSubTaskComplete);
+  else fallback_.finishTask(isSubTaskComplete);
+}
+
+void installTaskHall() { setTaskHallTasks(std::make_shared<TaskHallModelTasks>()); }

@@ -1,0 +1,24 @@
+// Installs the task hall where the run's reward pages and the other subsystems reach it: its task
+// operations over the data root's task model.
+#pragma once
+
+#include <memory>
+
+#include "run/task_hall_link.h"
+
+/// The reward pages' task operations over the data root's task model (looked up on each call,
+/// so a rebuilt data root is followed). The accepted task counts only while it is the running map
+/// run's task; otherwise, and for ids the model does not know, the run's task record answers.
+class TaskHallModelTasks : public TaskHallTasks {
+ public:
+  long long getTaskLevelByID(const json& taskId) override;
+  int getTaskTypeByID(const json& taskId) override;
+  json current() override;
+  void finishTask(bool isSubTaskComplete) override;
+
+ private:
+  RunTaskRecordTasks fallback_;
+};
+
+/// Installs the task operations (setTaskHallTasks) and the hall's screens.
+void installTaskHall();
