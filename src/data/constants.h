@@ -62,3 +62,6 @@ inline constexpr int TRAINING_STATUS_NONE = 0;
 inline constexpr int TRAINING_STATUS_ING = 1;
 // Hot-spring trial fights a day.
 inline constexpr long long TASK_SELF_TIMES_MAX = 5;
+// Arena fights a day, and the cooldown in seconds after an arena fight has started.
+inline constexpr long long PVPFIGHT_TIMES_MAX = 5;
+inline constexpr long long PVPFIGHT_TIME = 300;
