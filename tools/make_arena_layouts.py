@@ -191,6 +191,22 @@ def pictures(res):
         write_png(os.path.join(out, name), w, h, framed_box(w, h, r, b, fill, edge))
 
 
+HEROES = ["bigsword", "bow", "cannon", "doubleknife", "hammer", "handsword", "katana", "spear"]
+
+
+def skeletons(res):
+    """The arena's standing heroes (anim/stay_hero_*: the battle skeletons, whose atlases name
+    the same sheets) and the choice flash frame_anim/UI4 (the button flash's skeleton)."""
+    pairs = [("anim/hero_%s" % h, "anim/stay_hero_%s" % h) for h in HEROES]
+    pairs.append(("frame_anim/motion_btn", "frame_anim/UI4"))
+    for src, dst in pairs:
+        for ext in (".json", ".atlas"):
+            with open(os.path.join(res, src + ext), "rb") as f:
+                data = f.read()
+            with open(os.path.join(res, dst + ext), "wb") as f:
+                f.write(data)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--res", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res"))
@@ -204,6 +220,7 @@ def main():
         ("pvp_buyWaitTime_layer.json", layout(purchase("花费50元宝立即结束冷却？"))),
     ])
     pictures(a.res)
+    skeletons(a.res)
 
 
 if __name__ == "__main__":

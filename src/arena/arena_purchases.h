@@ -14,13 +14,14 @@ class ArenaPurchaseLayer : public tw::ui::Layout {
  public:
   tw::ui::Widget* widget(const std::string& name) const;
   void close();
+  /// True while the purchase request is out (the buy button ignores taps then).
+  bool out_ = false;
 
  protected:
   void build(const char* layout);
   virtual void buy() = 0;
   std::shared_ptr<tw::ui::Widget> root_;
   std::shared_ptr<PopLayoutEffect> popup_;
-  bool out_ = false;
 };
 
 class BuyPvpTimesLayer : public ArenaPurchaseLayer {

@@ -13,6 +13,7 @@
 #include "platform/scene/director.h"
 #include "platform/ui/ui.h"
 #include "ui/least_form.h"
+#include "ui/ui_kit.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "arena/arena_teams.h"
 #include "arena/pvp_menu_scene.h"
 #include "battle/battle_factory.h"
+#include "core/global_vars.h"
 #include "core/net_wrappers.h"
 #include "core/skeleton_helpers.h"
 #include "data/constants.h"

@@ -193,7 +193,9 @@ TEST_F(ArenaTest, UsedUpAndWaitingLooksOpenTheRightPurchase) {
     step(1.f / 60);
     ASSERT_TRUE(shown(a, "pvp_btn_fight"));
     EXPECT_TRUE(shown(a, "pvp_img_time"));
-    if (c.fights == PVPFIGHT_TIMES_MAX) EXPECT_EQ(textOf(a, "pvp_lbl_time"), "次数用完");
+    if (c.fights == PVPFIGHT_TIMES_MAX) {
+      EXPECT_EQ(textOf(a, "pvp_lbl_time"), "次数用完");
+    }
     tapOn(tw::ui::find(a, "pvp_btn_fight"));
     step(1.f / 60);
     EXPECT_NE(a->getChildByName(c.layer), nullptr);
@@ -217,7 +219,9 @@ TEST_F(ArenaTest, PurchasesAcceptedRefusedAndCancelled) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.refused) server->refuse(c.timesPurchase ? "BuyArenaFightCount" : "ResetArenaCooling", 1, "余额不足");
+    if (c.refused) {
+      server->refuse(c.timesPurchase ? "BuyArenaFightCount" : "ResetArenaCooling", 1, "余额不足");
+    }
     player().premium = c.premium;
     player().arenaFightCount = c.timesPurchase ? PVPFIGHT_TIMES_MAX : 1;
     player().lastArenaFightTime = (now - 35) * 1000;

@@ -504,7 +504,9 @@ TEST_F(FactoryModesTest, EveryResultPageLeadsBackToTheHub) {
     tap(back);
     EXPECT_FALSE(back->isEnabled()) << "a second tap does nothing";
     step(1.f / 60, 2);
-    EXPECT_EQ(running(), "MainScene");
+    // The arena's result layers lead back to a new arena scene, the others to the hub.
+    const bool arenaPage = std::string(page.name).rfind("arena", 0) == 0;
+    EXPECT_EQ(running(), arenaPage ? "PvpScene" : "MainScene");
   }
 }
 
