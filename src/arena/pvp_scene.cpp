@@ -264,7 +264,8 @@ void PvpScene::countdownTick() {
     p->timeLock = false;
     p->theTime = 300;
   }
-  if (s && s->timeImage_->isVisible()) s->timeLabel_->setString(arena::fightTimeText(p->theTime));
+  // With the day's fights used up the label keeps its "used up" text.
+  if (s && p->arenaFightCount < PVPFIGHT_TIMES_MAX) s->timeLabel_->setString(arena::fightTimeText(p->theTime));
 }
 
 void PvpScene::fillCard(int k, const json& entry) {

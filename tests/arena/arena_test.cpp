@@ -30,7 +30,8 @@ class ArenaTest : public hubtest::HubTest {
   void SetUp() override {
     hubtest::HubTest::SetUp();
     now = 1767229200.0;
-    arena::setClock([this] { return now; });
+    // The device clock goes with the manual clock.
+    arena::setClock([this] { return now + director()->getScheduler().now(); });
     player().lastArenaFightTime = 0;
     player().arenaFightCount = 0;
   }
@@ -68,6 +69,8 @@ class ArenaTest : public hubtest::HubTest {
     for (const auto& r : server->requests()) n += r.name == name;
     return n;
   }
+  /// The last fight `seconds` before the device clock's present.
+  void lastFightAgo(long long seconds) { player().lastArenaFightTime = (arena::nowSeconds() - double(seconds)) * 1000; }
   double now = 0;
 };
 
@@ -93,7 +96,7 @@ TEST_F(ArenaTest, WorldMapToArenaFightAndBackToAFreshArena) {
   settle();
   EXPECT_EQ(lastBody("StartArenaFight"), (json{{"enemyName", "赤羽"}}));
   EXPECT_EQ(player().arenaFightCount, 1);
-  EXPECT_DOUBLE_EQ(player().lastArenaFightTime, now * 1000);
+  EXPECT_NEAR(player().lastArenaFightTime, arena::nowSeconds() * 1000, 1000.0);
   step(1.f / 60, 2);
   auto* battle = runningAs<BattleScene>();
   ASSERT_NE(battle, nullptr);
@@ -142,7 +145,7 @@ TEST_F(ArenaTest, CooldownCasesOnTheManualClock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    player().lastArenaFightTime = (now - double(c.agoSeconds)) * 1000;
+    lastFightAgo(c.agoSeconds);
     auto* a = openArena();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->isFiveMinAgo, !c.runs);
@@ -184,7 +187,7 @@ TEST_F(ArenaTest, UsedUpAndWaitingLooksOpenTheRightPurchase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     player().arenaFightCount = c.fights;
-    player().lastArenaFightTime = (now - double(c.agoSeconds)) * 1000;
+    lastFightAgo(c.agoSeconds);
     auto* a = openArena();
     ASSERT_NE(a, nullptr);
     for (long long i = 1; i <= PVPFIGHT_TIMES_MAX; ++i)
@@ -224,7 +227,7 @@ TEST_F(ArenaTest, PurchasesAcceptedRefusedAndCancelled) {
     }
     player().premium = c.premium;
     player().arenaFightCount = c.timesPurchase ? PVPFIGHT_TIMES_MAX : 1;
-    player().lastArenaFightTime = (now - 35) * 1000;
+    lastFightAgo(35);
     auto* a = openArena();
     tapOn(a->card(1));
     step(1.f / 60);
@@ -258,7 +261,7 @@ TEST_F(ArenaTest, PurchasesAcceptedRefusedAndCancelled) {
   // Cancel sends nothing.
   const long long sent = count("ResetArenaCooling");
   player().arenaFightCount = 1;
-  player().lastArenaFightTime = (now - 35) * 1000;
+  lastFightAgo(35);
   auto* a = openArena();
   a->addChild(BuyWaitTimeLayer::create());
   step(0.5f, 2);
