@@ -3,6 +3,7 @@
 #include "arena/arena_teams.h"
 #include "arena/pvp_scene.h"
 #include "data/game_data.h"
+#include "hub/main_scene.h"
 #include "data/json_fields.h"
 #include "data/player_model.h"
 #include "platform/audio/audio.h"
@@ -55,7 +56,7 @@ void backToArena() {
   else
     d->runWithScene(s);
 }
-void backToHub() { backToArena(); }
+void backToHub() { tw::Director::getInstance()->replaceScene(MainScene::create(true)); }
 
 tw::ui::Widget* WinLayer::widget(const std::string& name) const { return tw::ui::find(root_.get(), name); }
 tw::ui::Widget* FailLayer::widget(const std::string& name) const { return tw::ui::find(root_.get(), name); }

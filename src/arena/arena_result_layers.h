@@ -53,7 +53,7 @@ class FailLayer : public tw::Layer {
 
 /// A new arena scene in place of the running scene (every result layer's way out).
 void backToArena();
-/// Kept for callers of the least form: the same as backToArena.
+/// A new hub in place of the running scene (the colosseum's and fight skills' least layers).
 void backToHub();
 
 }  // namespace arena

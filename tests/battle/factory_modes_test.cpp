@@ -499,6 +499,8 @@ TEST_F(FactoryModesTest, EveryResultPageLeadsBackToTheHub) {
       director()->replaceScene(host);
     }
     step(1.f / 60, 2);
+    // The arena's result layers pop in after their 2-second delay.
+    if (std::string(page.name).rfind("arena", 0) == 0) step(0.5f, 6);
     tw::ui::Button* back = page.back(node.get());
     ASSERT_NE(back, nullptr);
     tap(back);
