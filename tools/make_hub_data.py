@@ -245,6 +245,7 @@ def world_map_layout():
         button("Button_feeling", (1140, 170), "ui/worldmap/btn_feeling.png", title="喵人", fontSize=22),
         button("Button_collect", (1260, 170), "ui/worldmap/btn_collect.png", title="图鉴", fontSize=22),
         button("Button_depot", (900, 170), "ui/worldmap/btn_depot.png", title="仓库", fontSize=22),
+        button("Button_arena", (1260, 290), "ui/worldmap/btn_tech.png", title="竞技", fontSize=22),
         # The hub's other pop-ups, down the left edge: friends (with its requests dot), the
         # older mail list (with its new-mail dot), activities and the seven-day sign-in.
         titled_badge_button("Panel_friends", (12, 520), "ui/worldmap/btn_friends.png", "好友"),

@@ -73,3 +73,6 @@ inline constexpr long long COIN_N1 = 1000;
 inline constexpr long long COIN_N5 = 4500;
 inline constexpr long long PRE_H1 = 50;
 inline constexpr long long PRE_H5 = 225;
+// Arena fights a day, and the cooldown in seconds after an arena fight has started.
+inline constexpr long long PVPFIGHT_TIMES_MAX = 5;
+inline constexpr long long PVPFIGHT_TIME = 300;

@@ -80,6 +80,11 @@ class RolesModel {
   json getWeaponTree(const json& classId) const;
   /// Whether the hero of that id has made the weapon (its id is in the hero's `weaponTree`).
   bool isWeaponUnlocked(const json& heroId, const json& weaponId) const;
+  /// A fresh copy of the weapon table row of the piece the hero wears, with the piece's
+  /// `starLv` (its eqLevel when it has none) and the row's skeleton names (`spineName`, [] when
+  /// the row has none); nullopt when the hero is not owned, wears nothing or the row is missing.
+  /// Defined with the arena's teams.
+  std::optional<json> getWeaponWearedById(const json& id) const;
 
  private:
   json* find(const json& id);

@@ -39,6 +39,7 @@
 #include "ui/screen_hooks.h"
 #include "ui/tutorial/guide_show_layer.h"
 #include "ui/ui_kit.h"
+#include "arena/pvp_menu_scene.h"
 
 using nlohmann::json;
 
@@ -290,6 +291,10 @@ void RiskLayer::wireButtons() {
   // The depot replaces the running scene; its back button returns to a new hub.
   onTouch(require<tw::ui::Widget>(ui, "Button_depot"),
           [] { tw::Director::getInstance()->replaceScene(DepotScene::create()); }, clickSound);
+  // The PvP menu in place of the running scene.
+  onTouch(require<tw::ui::Widget>(ui, "Button_arena"), [] {
+    tw::Director::getInstance()->replaceScene(PvpColosseumAndFightSkillsScene::create());
+  }, clickSound);
   onTouch(require<tw::ui::Widget>(ui, "Button_collect"), [this, self] {
     addPopup(makeExperienceLayer([self] {
       if (auto* l = self()) l->updateCurrency();

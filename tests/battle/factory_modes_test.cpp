@@ -499,12 +499,16 @@ TEST_F(FactoryModesTest, EveryResultPageLeadsBackToTheHub) {
       director()->replaceScene(host);
     }
     step(1.f / 60, 2);
+    // The arena's result layers pop in after their 2-second delay.
+    if (std::string(page.name).rfind("arena", 0) == 0) step(0.5f, 6);
     tw::ui::Button* back = page.back(node.get());
     ASSERT_NE(back, nullptr);
     tap(back);
     EXPECT_FALSE(back->isEnabled()) << "a second tap does nothing";
     step(1.f / 60, 2);
-    EXPECT_EQ(running(), "MainScene");
+    // The arena's result layers lead back to a new arena scene, the others to the hub.
+    const bool arenaPage = std::string(page.name).rfind("arena", 0) == 0;
+    EXPECT_EQ(running(), arenaPage ? "PvpScene" : "MainScene");
   }
 }
 

@@ -208,3 +208,16 @@ void Fighter::upAttrs(const json& attributes) {
     *originAttrs.field(name) = after;
   }
 }
+
+void Fighter::createFromMinion(const json& attendant, Team& team) {
+  if (!attendant.is_object()) return;
+  auto m = std::make_shared<Fighter>();
+  m->name = jf::textAt(attendant, "name");
+  m->mid = jf::get(attendant, "id", 0);
+  m->spineName = jf::textAt(attendant, "spineName");
+  m->icon = jf::textAt(attendant, "photo");
+  m->role = "minion";
+  m->teamSide = team.side;
+  m->hp = jf::numAt(attendant, "hpMax");
+  team.setAttendant(std::move(m));
+}

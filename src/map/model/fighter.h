@@ -112,8 +112,9 @@ class Fighter {
   /// monster the table lacks.
   static std::shared_ptr<Fighter> createFromMonsterId(const json& monsterId, Team& team, int position,
                                                       const json& level = nullptr);
-  /// Does nothing.
-  static void createFromMinion(const json&, Team&) {}
+  /// Makes the attendant record (completed, with `id`, `name`, `photo`, `spineName`) the
+  /// team's minion; a record that is not an object gives none.
+  static void createFromMinion(const json& attendant, Team& team);
 
   /// Readies the fighter: current attributes from the base, full hp, no pressure, and the hits
   /// of its active and passive skills as triggers.

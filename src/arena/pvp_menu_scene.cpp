@@ -1,0 +1,236 @@
+#include "arena/pvp_menu_scene.h"
+
+#include "arena/pvp_scene.h"
+#include "core/global_vars.h"
+#include "core/net_wrappers.h"
+#include "core/tint_helpers.h"
+#include "data/cart_models.h"
+#include "data/game_data.h"
+#include "data/json_fields.h"
+#include "data/player_model.h"
+#include "economy/common_shop_layer.h"
+#include "hub/main_scene.h"
+#include "platform/scene/director.h"
+#include "platform/ui/ui.h"
+#include "ui/least_form.h"
+#include "ui/ui_kit.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+std::shared_ptr<PlayerModel> player() { return GameData::getInstance().getPlayer(); }
+
+void replaceRunning(std::shared_ptr<tw::Scene> s) {
+  auto* d = tw::Director::getInstance();
+  if (d->getRunningScene())
+    d->replaceScene(std::move(s));
+  else
+    d->runWithScene(std::move(s));
+}
+
+/// An entry: the button sound and a grow to 1.1 on press, back to 1 on release or cancel.
+void wireEntry(tw::ui::Widget* w, std::function<void()> fn, const char* sound) {
+  if (!w) return;
+  w->setTouchEnabled(true);
+  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
+  w->addTouchEventListener([fn = std::move(fn), sound](tw::ui::Widget* self, tw::ui::TouchEventType type) {
+    if (type == tw::ui::TouchEventType::Began) {
+      uikit::playSound(sound);
+      self->setScale(1.1f);
+    } else if (type == tw::ui::TouchEventType::Canceled) {
+      self->setScale(1.f);
+    } else if (type == tw::ui::TouchEventType::Ended) {
+      self->setScale(1.f);
+      fn();
+    }
+  });
+}
+
+void tint(tw::ui::Widget* w, bool grey) {
+  auto* img = dynamic_cast<tw::ui::ImageView*>(w);
+  if (!img) return;
+  if (grey)
+    greyUIImageView(img);
+  else
+    originalUIImageView(img);
+}
+
+std::shared_ptr<tw::Scene> leastScene(const std::string& name, const std::string& title,
+                                      const std::vector<std::string>& lines) {
+  auto s = tw::Scene::create();
+  s->setName(name);
+  uikit::buildLeastForm(*s, title, lines, [] { replaceRunning(PvpColosseumAndFightSkillsScene::create()); });
+  return s;
+}
+
+std::shared_ptr<tw::Layer> leastLayer(const std::string& name, const std::string& title,
+                                      const std::vector<std::string>& lines) {
+  auto l = tw::Layer::create();
+  l->setName(name);
+  std::weak_ptr<tw::Node> weak = l;
+  uikit::buildLeastForm(*l, title, lines, [weak] {
+    if (auto n = weak.lock()) n->removeFromParent();
+  });
+  return l;
+}
+
+}  // namespace
+
+namespace pvpmenu {
+
+std::shared_ptr<tw::Scene> createColosseumScene() {
+  auto p = player();
+  return leastScene("ColosseumScene", "斗兽场",
+                    {"关卡: " + std::to_string(p ? p->curColosseumStage : 1),
+                     "对手队伍: " + uikit::leastFormText(p ? p->colosseumMonsterTeams : json())});
+}
+std::shared_ptr<tw::Scene> createFightSkillsMatchScene() { return leastScene("FightSkillsMatchScene", "大决斗会", {}); }
+std::shared_ptr<tw::Layer> createFightSkillsWinLayer(const json& rewards) {
+  return leastLayer("FightSkillsWinLayer", "大决斗会胜利", {"奖励技能: " + uikit::leastFormText(rewards)});
+}
+std::shared_ptr<tw::Layer> createFightSkillsBeginLayer(bool flag, const json& reply) {
+  std::vector<std::string> lines{flag ? "已有对手" : "开始新的挑战"};
+  if (flag) lines.push_back(uikit::leastFormText(reply));
+  return leastLayer("FightSkillsBeginLayer", "大决斗会", lines);
+}
+bool isTaskCompleted(const std::string&) { return false; }
+bool isEmergencyTaskCompleted(const std::string&) { return false; }
+
+}  // namespace pvpmenu
+
+std::shared_ptr<PvpColosseumAndFightSkillsScene> PvpColosseumAndFightSkillsScene::create() {
+  auto s = std::make_shared<PvpColosseumAndFightSkillsScene>();
+  s->build();
+  auto p = player();
+  const long long step = p ? p->DoWhichGuideAction() : 9999;
+  if (step == 30) s->showTask_30();
+  if (step == 33) s->showTask_33();
+  if (step == 41) s->showTask_41();
+  return s;
+}
+
+tw::ui::Widget* PvpColosseumAndFightSkillsScene::widget(const std::string& name) const {
+  return tw::ui::find(root_.get(), name);
+}
+
+void PvpColosseumAndFightSkillsScene::build() {
+  setName("PvpColosseumAndFightSkillsScene");
+  tw::ui::LayoutRef ref(kLayout);
+  root_ = ref.root();
+  addChild(root_);
+  std::weak_ptr<PvpColosseumAndFightSkillsScene> weak =
+      std::static_pointer_cast<PvpColosseumAndFightSkillsScene>(shared_from_this());
+  wireEntry(ref.require("btn_jjc"), [weak] {
+    if (auto s = weak.lock()) s->openArena();
+  }, shopkit::kButtonSound);
+  wireEntry(ref.require("btn_dsc"), [weak] {
+    if (auto s = weak.lock()) s->openColosseum();
+  }, shopkit::kButtonSound);
+  wireEntry(ref.require("btn_djdh"), [weak] {
+    if (auto s = weak.lock()) s->openFightSkills();
+  }, shopkit::kButtonSound);
+  shopkit::onRelease(ref.require("btn_back"), [] { replaceRunning(MainScene::create(true)); }, shopkit::kBackSound);
+  applyTints();
+  const float extra = std::max(0.f, tw::Director::getInstance()->getVisibleSize().width - float(DESIGN_WIDTH)) / 2;
+  if (extra > 0) {
+    for (auto& c : root_->getChildren())
+      if (c->getName() != "btn_back" && c->getName() != "img_bg") c->setPositionX(c->getPositionX() + extra);
+  }
+}
+
+void PvpColosseumAndFightSkillsScene::applyTints() {
+  auto p = player();
+  const long long step = p ? p->DoWhichGuideAction() : 9999;
+  tint(widget("btn_jjc"), !ADVANCE && step < 31);
+  tint(widget("btn_dsc"), !ADVANCE && step < 34);
+  tint(widget("btn_djdh"), false);
+}
+
+void PvpColosseumAndFightSkillsScene::openArena() {
+  auto p = player();
+  if (!p) return;
+  if (p->arenaUnlocked) {
+    replaceRunning(PvpScene::create());
+    return;
+  }
+  if (arenaOut_) return;
+  arenaOut_ = true;
+  std::weak_ptr<PvpColosseumAndFightSkillsScene> weak =
+      std::static_pointer_cast<PvpColosseumAndFightSkillsScene>(shared_from_this());
+  netRequest_ArenaInitial([weak](const json& reply, bool ok) {
+    auto s = weak.lock();
+    if (s) s->arenaOut_ = false;
+    auto pl = player();
+    if (!ok || !pl || !jf::isNum(reply) || reply.is_object()) return;
+    pl->setPvpUnlocked();
+    if (auto cart = GameData::getInstance().getCartFighters()) pl->changeArenaDefPosition(json(cart->drivers));
+    pl->setHighestRank(jf::whole(reply));
+    replaceRunning(PvpScene::create());
+  });
+}
+
+void PvpColosseumAndFightSkillsScene::openColosseum() {
+  auto p = player();
+  if (!p) return;
+  if (p->colosseumUnlocked) {
+    replaceRunning(pvpmenu::createColosseumScene());
+    return;
+  }
+  if (colosseumOut_) return;
+  colosseumOut_ = true;
+  std::weak_ptr<PvpColosseumAndFightSkillsScene> weak =
+      std::static_pointer_cast<PvpColosseumAndFightSkillsScene>(shared_from_this());
+  netRequest_ColosseumInitial([weak](const json& reply, bool ok) {
+    auto s = weak.lock();
+    if (s) s->colosseumOut_ = false;
+    auto pl = player();
+    if (!ok || !pl) return;
+    pl->setColosseumUnlocked();
+    pl->setColosseumMonsterTeams(reply);
+    replaceRunning(pvpmenu::createColosseumScene());
+  });
+}
+
+void PvpColosseumAndFightSkillsScene::openFightSkills() {
+  if (rewardsOut_) return;
+  rewardsOut_ = true;
+  std::weak_ptr<PvpColosseumAndFightSkillsScene> weak =
+      std::static_pointer_cast<PvpColosseumAndFightSkillsScene>(shared_from_this());
+  netRequest_GetBattleRewards([weak](const json& reply, bool ok) {
+    auto s = weak.lock();
+    if (!s) return;
+    s->rewardsOut_ = false;
+    if (!ok) return;
+    if (reply.is_boolean() && reply.get<bool>()) {
+      auto data = GameData::getInstance().playerData();
+      const json list = data ? jf::get(*data, "battleRewardSkill") : json();
+      if (list.is_array() && list.size() == 4)
+        s->addChild(pvpmenu::createFightSkillsWinLayer(list));
+      else
+        replaceRunning(pvpmenu::createFightSkillsMatchScene());
+    } else if (reply.is_boolean()) {
+      s->addChild(pvpmenu::createFightSkillsBeginLayer(false));
+    } else {
+      s->addChild(pvpmenu::createFightSkillsBeginLayer(true, reply));
+    }
+  });
+}
+
+void PvpColosseumAndFightSkillsScene::showTask_30() {
+  auto p = player();
+  if (ADVANCE || !p || p->getGuideStatusByStepName("task_30") || !pvpmenu::isTaskCompleted("10207")) return;
+  p->saveGuideTask(30);
+}
+
+void PvpColosseumAndFightSkillsScene::showTask_33() {
+  auto p = player();
+  if (ADVANCE || !p || p->getGuideStatusByStepName("task_33") || !pvpmenu::isTaskCompleted("10222")) return;
+  p->saveGuideTask(33);
+}
+
+void PvpColosseumAndFightSkillsScene::showTask_41() {
+  auto p = player();
+  if (ADVANCE || !p || p->getGuideStatusByStepName("task_41") || !pvpmenu::isEmergencyTaskCompleted("10329")) return;
+  p->saveGuideTask(41);
+}

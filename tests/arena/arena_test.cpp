@@ -1,0 +1,368 @@
+// The arena against the local server's hub world on loopback, through the real scenes on the
+// shipped resources and the manual clock: the way from the world map through the PvP menu to a
+// fight and back, the cooldown and its one countdown, the purchases, the cards, the teams and
+// the result layers with the one-time reward of a new best rank.
+#include <gtest/gtest.h>
+
+#include "../hub/hub_support.h"
+#include "../support/input_script.h"
+#include "arena/arena_purchases.h"
+#include "arena/arena_result_layers.h"
+#include "arena/arena_teams.h"
+#include "arena/pvp_menu_scene.h"
+#include "arena/pvp_scene.h"
+#include "battle/scene/battle_scene.h"
+#include "data/constants.h"
+#include "data/game_data.h"
+#include "data/roles_model.h"
+#include "map/model/fighter.h"
+#include "map/model/team.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ArenaTest : public hubtest::HubTest {
+ protected:
+  void SetUp() override {
+    hubtest::HubTest::SetUp();
+    now = 1767229200.0;
+    // The device clock goes with the manual clock.
+    arena::setClock([this] { return now + director()->getScheduler().now(); });
+    player().lastArenaFightTime = 0;
+    player().arenaFightCount = 0;
+  }
+  void TearDown() override {
+    arena::setClock({});
+    auto& gd = GameData::getInstance();
+    if (gd.fiveMinReduce) director()->getScheduler().unschedule(gd.fiveMinReduce);
+    gd.fiveMinReduce = 0;
+    hubtest::HubTest::TearDown();
+  }
+  void play(const std::string& text) {
+    ASSERT_NO_FATAL_FAILURE(testsupport::playInputScript(text, 3000, [this] { client->wait(2); }));
+  }
+  template <class T>
+  T* runningAs() const {
+    return dynamic_cast<T*>(director()->getRunningScene());
+  }
+  /// An arena scene running, its enemy list answered.
+  PvpScene* openArena() {
+    director()->replaceScene(PvpScene::create());
+    step(1.f / 60);
+    settle();
+    return runningAs<PvpScene>();
+  }
+  static std::string textOf(tw::Node* root, const std::string& name) {
+    auto* t = tw::ui::find<tw::ui::Text>(root, name);
+    return t ? t->getString() : "<none>";
+  }
+  static bool shown(tw::Node* root, const std::string& name) {
+    auto* n = tw::ui::find(root, name);
+    return n && n->isVisible();
+  }
+  long long count(const std::string& name) const {
+    long long n = 0;
+    for (const auto& r : server->requests()) n += r.name == name;
+    return n;
+  }
+  /// The last fight `seconds` before the device clock's present.
+  void lastFightAgo(long long seconds) { player().lastArenaFightTime = (arena::nowSeconds() - double(seconds)) * 1000; }
+  double now = 0;
+};
+
+TEST_F(ArenaTest, WorldMapToArenaFightAndBackToAFreshArena) {
+  player().arenaUnlocked = false;
+  director()->replaceScene(scene);
+  openMap();
+  play("tap @Button_arena\nwaitfor @btn_jjc 10\nwait 0.2\ntap @btn_jjc\nwait 0.2\n");
+  settle();
+  auto* arenaScene = runningAs<PvpScene>();
+  ASSERT_NE(arenaScene, nullptr) << director()->getRunningScene()->getName();
+  EXPECT_TRUE(player().arenaUnlocked);
+  EXPECT_EQ(player().highestRank, 1200) << "the best rank is the first visit's reply";
+  EXPECT_EQ(lastBody("GetArenaEnemys"), (json{{"playerId", player().id}}));
+  EXPECT_EQ(textOf(arenaScene, "pvp_lbl_myRank"), "1200");
+  EXPECT_EQ(player().curRank.value_or(0), 1200);
+  EXPECT_FALSE(arenaScene->card(3)->isVisible() && textOf(arenaScene->card(3), "pvp_lbl_layerName").empty());
+
+  tapOn(arenaScene->card(2));
+  step(1.f / 60);
+  ASSERT_TRUE(shown(arenaScene, "pvp_btn_fight"));
+  tapOn(tw::ui::find(arenaScene, "pvp_btn_fight"));
+  settle();
+  EXPECT_EQ(lastBody("StartArenaFight"), (json{{"enemyName", "赤羽"}}));
+  EXPECT_EQ(player().arenaFightCount, 1);
+  EXPECT_NEAR(player().lastArenaFightTime, arena::nowSeconds() * 1000, 1000.0);
+  step(1.f / 60, 2);
+  auto* battle = runningAs<BattleScene>();
+  ASSERT_NE(battle, nullptr);
+  ASSERT_TRUE(battle->battle);
+  EXPECT_EQ(battle->battle->rightTeam->fighters.count(2), 1u);
+  EXPECT_EQ(battle->battle->rightTeam->fighters.count(4), 1u);
+  EXPECT_TRUE(battle->battle->rightTeam->minion) << "the brief's attendant";
+  for (int i = 0; i < 20000 && count("ArenaFightComplete") == 0; ++i) {
+    step(0.05f);
+    client->wait(0);
+  }
+  ASSERT_EQ(count("ArenaFightComplete"), 1);
+  const json body = lastBody("ArenaFightComplete");
+  EXPECT_EQ(body["identifyingCode"], 424242);
+  EXPECT_EQ(body["win"], true);
+  EXPECT_EQ(body["revengeRecordId"], 0);
+  settle();
+  step(1.f / 60, 5);
+  arena::WinLayer* win = nullptr;
+  for (const auto& c : director()->getRunningScene()->getChildren())
+    if (auto* w = dynamic_cast<arena::WinLayer*>(c.get())) win = w;
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win->curRank, 1100);
+  EXPECT_EQ(player().highestRank, 1100);
+  step(0.5f, 6);  // the pop-in after its delay
+  tapOn(win->backButton);
+  step(1.f / 60, 2);
+  settle();
+  auto* fresh = runningAs<PvpScene>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(fresh->curChooseFighter.has_value()) << "a new arena starts without a choice";
+  EXPECT_EQ(count("GetArenaEnemys"), 2);
+}
+
+TEST_F(ArenaTest, CooldownCasesOnTheManualClock) {
+  struct Case {
+    const char* name;
+    long long agoSeconds;
+    bool runs;
+    const char* afterFirstTick;
+  };
+  const Case cases[] = {
+      {"100 s ago: 200 left, 3:19 after a tick", 100, true, "3:19"},
+      {"exactly the cooldown ago: 0 left, ends at the first tick", PVPFIGHT_TIME, true, nullptr},
+      {"longer ago: no cooldown", PVPFIGHT_TIME + 1, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lastFightAgo(c.agoSeconds);
+    auto* a = openArena();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->isFiveMinAgo, !c.runs);
+    EXPECT_EQ(GameData::getInstance().fiveMinReduce != 0, c.runs);
+    if (!c.runs) continue;
+    EXPECT_EQ(player().theTime, PVPFIGHT_TIME - c.agoSeconds);
+    step(1.0f);
+    if (c.afterFirstTick) {
+      EXPECT_EQ(textOf(a, "pvp_lbl_time"), c.afterFirstTick);
+      // Leaving and coming back keeps the one countdown.
+      const auto handle = GameData::getInstance().fiveMinReduce;
+      auto* again = openArena();
+      EXPECT_EQ(GameData::getInstance().fiveMinReduce, handle);
+      EXPECT_FALSE(again->isFiveMinAgo);
+      step(1.0f, 198);
+      EXPECT_FALSE(again->isFiveMinAgo);
+      step(1.0f);
+      EXPECT_TRUE(again->isFiveMinAgo) << "the cooldown ends on time";
+    } else {
+      EXPECT_TRUE(a->isFiveMinAgo);
+    }
+    EXPECT_EQ(GameData::getInstance().fiveMinReduce, 0u);
+    EXPECT_FALSE(player().timeLock);
+    EXPECT_EQ(player().theTime, 300);
+  }
+}
+
+TEST_F(ArenaTest, UsedUpAndWaitingLooksOpenTheRightPurchase) {
+  struct Case {
+    const char* name;
+    long long fights;
+    long long agoSeconds;
+    std::string layer;
+  };
+  const Case cases[] = {
+      {"day's fights used up", PVPFIGHT_TIMES_MAX, 1000, "BuyPvpTimesLayer"},
+      {"cooldown running", 1, 35, "BuyWaitTimeLayer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player().arenaFightCount = c.fights;
+    lastFightAgo(c.agoSeconds);
+    auto* a = openArena();
+    ASSERT_NE(a, nullptr);
+    for (long long i = 1; i <= PVPFIGHT_TIMES_MAX; ++i)
+      EXPECT_EQ(shown(a, "pvp_num1_" + std::to_string(i) + "_g"), i <= c.fights);
+    tapOn(a->card(1));
+    step(1.f / 60);
+    ASSERT_TRUE(shown(a, "pvp_btn_fight"));
+    EXPECT_TRUE(shown(a, "pvp_img_time"));
+    if (c.fights == PVPFIGHT_TIMES_MAX) {
+      EXPECT_EQ(textOf(a, "pvp_lbl_time"), "次数用完");
+    }
+    tapOn(tw::ui::find(a, "pvp_btn_fight"));
+    step(1.f / 60);
+    EXPECT_NE(a->getChildByName(c.layer), nullptr);
+    EXPECT_EQ(count("StartArenaFight"), 0);
+  }
+}
+
+TEST_F(ArenaTest, PurchasesAcceptedRefusedAndCancelled) {
+  struct Case {
+    const char* name;
+    bool timesPurchase;
+    bool refused;
+    long long premium;
+    long long premiumAfter;
+  };
+  const Case cases[] = {
+      {"fight count accepted", true, false, 500, 400},
+      {"fight count accepted on a short copy", true, false, 30, 0},
+      {"cooldown accepted", false, false, 500, 450},
+      {"cooldown refused", false, true, 500, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.refused) {
+      server->refuse(c.timesPurchase ? "BuyArenaFightCount" : "ResetArenaCooling", 1, "余额不足");
+    }
+    player().premium = c.premium;
+    player().arenaFightCount = c.timesPurchase ? PVPFIGHT_TIMES_MAX : 1;
+    lastFightAgo(35);
+    auto* a = openArena();
+    tapOn(a->card(1));
+    step(1.f / 60);
+    tapOn(tw::ui::find(a, "pvp_btn_fight"));
+    step(0.5f, 2);
+    tw::Node* pop = a->getChildByName(c.timesPurchase ? "BuyPvpTimesLayer" : "BuyWaitTimeLayer");
+    ASSERT_NE(pop, nullptr);
+    auto* popLayer = static_cast<ArenaPurchaseLayer*>(pop);
+    EXPECT_EQ(textOf(popLayer->widget("img_bg"), "lbl_jades"), std::to_string(c.premium));
+    tapOn(popLayer->widget("reset_btn_reset"));
+    settle();
+    EXPECT_EQ(player().premium, c.premiumAfter);
+    if (c.refused) {
+      EXPECT_NE(a->getChildByName("BuyWaitTimeLayer"), nullptr) << "a refusal leaves the pop-up open";
+      EXPECT_TRUE(shown(a, "pvp_img_time"));
+      EXPECT_EQ(player().arenaFightCount, 1);
+      continue;
+    }
+    EXPECT_EQ(a->getChildByName(c.timesPurchase ? "BuyPvpTimesLayer" : "BuyWaitTimeLayer"), nullptr);
+    EXPECT_FALSE(shown(a, "pvp_img_time")) << "the ready look";
+    EXPECT_TRUE(shown(a, "pvp_btn_fight"));
+    if (c.timesPurchase) {
+      EXPECT_EQ(player().arenaFightCount, 0);
+      for (long long i = 1; i <= PVPFIGHT_TIMES_MAX; ++i) EXPECT_TRUE(shown(a, "pvp_num1_" + std::to_string(i)));
+    }
+    step(1.0f);
+    EXPECT_EQ(GameData::getInstance().fiveMinReduce, 0u) << "the countdown ends at its next tick";
+    EXPECT_TRUE(a->isFiveMinAgo);
+    EXPECT_TRUE(openArena()->isFiveMinAgo) << "re-entering shows no cooldown";
+  }
+  // Cancel sends nothing.
+  const long long sent = count("ResetArenaCooling");
+  player().arenaFightCount = 1;
+  lastFightAgo(35);
+  auto* a = openArena();
+  a->addChild(BuyWaitTimeLayer::create());
+  step(0.5f, 2);
+  auto* pop = static_cast<ArenaPurchaseLayer*>(a->getChildByName("BuyWaitTimeLayer"));
+  tapOn(pop->widget("reset_btn_cancel"));
+  step(1.f / 60);
+  EXPECT_EQ(a->getChildByName("BuyWaitTimeLayer"), nullptr);
+  EXPECT_EQ(count("ResetArenaCooling"), sent);
+}
+
+TEST_F(ArenaTest, CardsMoveOnlyWhenTheirRaisedStateChanges) {
+  auto* a = openArena();
+  const float y1 = a->card(1)->getPositionY(), y2 = a->card(2)->getPositionY();
+  a->refresh();  // nothing chosen yet: nothing sinks
+  settle();
+  EXPECT_FLOAT_EQ(a->card(1)->getPositionY(), y1);
+  a->chooseFighter(1);
+  a->chooseFighter(1);  // the chosen card again: nothing changes
+  EXPECT_FLOAT_EQ(a->card(1)->getPositionY(), y1 + PvpScene::kRise);
+  a->chooseFighter(2);
+  EXPECT_FLOAT_EQ(a->card(1)->getPositionY(), y1);
+  EXPECT_FLOAT_EQ(a->card(2)->getPositionY(), y2 + PvpScene::kRise);
+  a->refresh();
+  settle();
+  a->refresh();  // a second refresh does not sink it again
+  settle();
+  EXPECT_FLOAT_EQ(a->card(2)->getPositionY(), y2);
+  EXPECT_FALSE(shown(a, "pvp_btn_fight")) << "hidden until the next choice";
+  // Head images: a path under icon/ loads, one with ".." keeps the layout's picture.
+  auto* head1 = tw::ui::find<tw::ui::ImageView>(a->card(1), "pvp_img_player");
+  auto* head3 = tw::ui::find<tw::ui::ImageView>(a->card(3), "pvp_img_player");
+  EXPECT_EQ(head1->getTextureFile(), "icon/monster_100005.png");
+  EXPECT_EQ(head3->getTextureFile(), "ui/pvp/pvp_head.png");
+  EXPECT_FALSE(arena::isSafeHeadImage("/etc/passwd"));
+  EXPECT_FALSE(arena::isSafeHeadImage("icon/../../x.png"));
+  EXPECT_TRUE(arena::isSafeHeadImage("icon/head.png"));
+}
+
+TEST_F(ArenaTest, TeamsFromFormationsAndBriefs) {
+  struct Case {
+    const char* name;
+    json position;
+    std::vector<int> slots;
+    bool minion;
+  };
+  const Case cases[] = {
+      {"slots 1 and 3", {{"1", 1}, {"2", 0}, {"3", 3}}, {1, 3}, false},
+      {"attendant in 5", {{"1", 1}, {"5", 1}}, {1}, true},
+      {"5 repeats 4: no attendant", {{"1", 1}, {"4", 2}, {"5", 2}}, {1, 4}, false},
+      {"attendant not owned", {{"1", 1}, {"5", 99}}, {1}, false},
+      {"hero not owned skipped", {{"1", 1}, {"2", 77}}, {1}, false},
+      {"not an object", json::array(), {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto team = arena::initPvpBattleLeftInfo(c.position);
+    std::vector<int> got;
+    for (const auto& [pos, f] : team->fighters) got.push_back(pos);
+    EXPECT_EQ(got, c.slots);
+    EXPECT_EQ(team->minion != nullptr, c.minion);
+    for (const auto& [pos, f] : team->fighters) EXPECT_EQ(f->ap, 0);
+  }
+  // The enemy's brief: heroes under "2" and "4"; a hero without a row is skipped.
+  json brief = {{"roles", {{"2", {{"id", 5}, {"lv", 1}}}, {"4", {{"id", 6}, {"lv", 1}}}, {"1", {{"id", 9999}}}}}};
+  auto enemy = arena::buildEnemyTeam(brief);
+  std::vector<int> got;
+  for (const auto& [pos, f] : enemy->fighters) got.push_back(pos);
+  EXPECT_EQ(got, (std::vector<int>{2, 4}));
+  EXPECT_EQ(enemy->side, "right");
+  // Weapon skins by star level, outside the list none.
+  const json names = {"skin_a", "skin_b"};
+  EXPECT_EQ(arena::skinAt(names, 2), "skin_b");
+  EXPECT_EQ(arena::skinAt(names, 3), "");
+  EXPECT_EQ(arena::skinAt(names, 0), "");
+  EXPECT_EQ(arena::skinAt(json(), 1), "");
+  // The combat power sums slots 1 to 4 only.
+  auto* a = openArena();
+  a->curArenaAtkPosition = {{"1", 1}, {"3", 3}, {"5", 1}};
+  a->updateCurFc();
+  auto roles = GameData::getInstance().getRoles();
+  EXPECT_EQ(textOf(a, "pvp_lbl_myFc"), std::to_string(roles->getRoleFcbyRoleId(1) + roles->getRoleFcbyRoleId(3)));
+}
+
+TEST(ArenaReward, CountRewardOverBrackets) {
+  const json rows = {{"1", {{"rankMin", 1}, {"rankMax", 10}, {"perRankReward", 100}}},
+                     {"2", {{"rankMin", 11}, {"rankMax", 100}, {"perRankReward", 10}}}};
+  struct Case {
+    long long newRank, oldBest, reward;
+  };
+  for (const Case& c : {Case{5, 50, 990}, Case{3, 8, 500}, Case{11, 100, 890}, Case{5, 101, 0}, Case{50, 50, 0}}) {
+    SCOPED_TRACE(std::to_string(c.oldBest) + " -> " + std::to_string(c.newRank));
+    EXPECT_EQ(arena::countReward(c.newRank, c.oldBest, rows), c.reward);
+  }
+  // Twenty-one rows, none past the last.
+  json full = json::object();
+  for (int i = 1; i <= 21; ++i) full[std::to_string(i)] = {{"rankMin", i * 10 - 9}, {"rankMax", i * 10}, {"perRankReward", 1}};
+  full["22"] = {{"rankMin", 211}, {"rankMax", 100000}, {"perRankReward", 1000}};
+  EXPECT_EQ(arena::countReward(1, 5000, full), 0) << "past row 21 no bracket holds the best rank";
+  EXPECT_EQ(arena::countReward(1, 210, full), 209);
+  EXPECT_EQ(arena::fightTimeText(245), "4:05");
+  EXPECT_EQ(arena::fightTimeText(600), "10:00");
+}
+
+}  // namespace
