@@ -5,6 +5,7 @@
 // lists, the arena's revenge id and rank, the trial's count and heroes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -271,6 +272,12 @@ TEST_F(FactoryModesTest, ABossReportsTheDamageItsSideTookWonOrLost) {
     auto& boss = *bs->battle->rightTeam->fighters.begin()->second;
     boss.hp = boss.curAttrs.hpMax = c.heroesWin ? 5 : 100000;
     boss.curAttrs.pAtk = c.heroesWin ? 1 : 5000;
+    if (!c.heroesWin) {
+      // Strong, but not at one blow: the hero lands blows before it falls, so the loss has
+      // damage to report.
+      const auto& hero = *bs->battle->leftTeam->fighters.begin()->second;
+      boss.curAttrs.pAtk = std::max(1.0, hero.curAttrs.hpMax / 4);
+    }
     ASSERT_NO_FATAL_FAILURE(play(scene));
     ASSERT_EQ(win(), c.heroesWin);
     double damage = 0;
