@@ -291,8 +291,8 @@ def fighter():
                   {"name": "hand", "parent": "body", "x": 50, "y": 10}],
         "slots": [{"name": "shadow", "bone": "root", "color": "#00000066"}, {"name": "body", "bone": "body"},
                   {"name": "weapon", "bone": "hand"}],
-        "skins": {"default": {"shadow": {"y": 4, "width": 110, "height": 16},
-                              "body": {"image": "body", "width": 90, "height": 120},
+        # The shadow slot stays empty: the placeholder art has no shadow picture.
+        "skins": {"default": {"body": {"image": "body", "width": 90, "height": 120},
                               "weapon": {"image": "weapon", "y": 30, "width": 16, "height": 80}}},
         "animations": anims,
     }
