@@ -49,6 +49,27 @@ def button(name, pos, title, size=(220, 80), children=(), font=28, **kw):
     return w
 
 
+# The game-font forms the hero screens' generators share.
+GAME_FONT = "ui/fonts/cusong.ttf"
+PLATE_BG = "ui/sample/panel_bg.png"
+
+
+def t(name, pos, s="", fs=24, colour=(255, 255, 255), **kw):
+    w = text(name, pos, s, fs, colour, **kw)
+    w["font"] = GAME_FONT
+    return w
+
+
+def b(name, pos, title, size=(180, 70), **kw):
+    w = button(name, pos, title, size, **kw)
+    w["font"] = GAME_FONT
+    return w
+
+
+def plate(name, pos, size, children=(), **kw):
+    return panel(name, pos, size, children, backgroundImage=PLATE_BG, scale9=True, **kw)
+
+
 def layout(root):
     return {"format": "tw-layout", "version": 1, "root": root}
 

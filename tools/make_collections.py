@@ -16,29 +16,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layout_widgets import button, image, layout, panel, text, write_layouts  # noqa: E402
+from layout_widgets import b, image, layout, panel, plate, t, write_layouts  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res")
 OUT = os.path.join(ROOT, "ui")
-BG = "ui/sample/panel_bg.png"
 DIM = (0, 0, 0)
-FONT = "ui/fonts/cusong.ttf"
-
-
-def t(name, pos, s="", fs=24, colour=(255, 255, 255), **kw):
-    w = text(name, pos, s, fs, colour, **kw)
-    w["font"] = FONT
-    return w
-
-
-def b(name, pos, title, size=(180, 70), **kw):
-    w = button(name, pos, title, size, **kw)
-    w["font"] = FONT
-    return w
-
-
-def plate(name, pos, size, children=(), **kw):
-    return panel(name, pos, size, children, backgroundImage=BG, scale9=True, **kw)
 
 
 def scroll(name, pos, size, cell, columns_pitch, rows_pitch, margin):
