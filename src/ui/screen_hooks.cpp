@@ -63,3 +63,23 @@ std::shared_ptr<tw::Node> makeBuyPromptLayer(int buyType, long long shortBy, Lat
   auto& f = laterScreens().buyPrompt;
   return f ? f(buyType, shortBy, std::move(onClose)) : missing("BuyPromptLayer");
 }
+
+std::shared_ptr<tw::Node> makeRankListLayer(int kind) {
+  auto& f = laterScreens().rankList;
+  return f ? f(kind) : missing("RankListLayer");
+}
+
+std::shared_ptr<tw::Node> makeTaskDetailLayer(const nlohmann::json& taskId) {
+  auto& f = laterScreens().taskDetail;
+  return f ? f(taskId) : missing("TaskDetailLayer");
+}
+
+std::shared_ptr<tw::Node> makeTaskCollectScene() {
+  auto& f = laterScreens().taskCollect;
+  return f ? f() : missing("TaskCollectScene");
+}
+
+std::shared_ptr<tw::Node> makeTaskSelfScene() {
+  auto& f = laterScreens().taskSelf;
+  return f ? f() : missing("TaskSelfScene");
+}

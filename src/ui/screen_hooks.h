@@ -1,7 +1,8 @@
 // Screens that other parts of the game open before their own code is in: the tech tree, the
 // hero collection and a hero's detail page, the monster and card collection book, the
 // lucky-coin purchase and its recharge prompt, and the
-// hub's mailbox, sign-in and settings pop-ups. Their owners install factories here; until
+// hub's mailbox, sign-in and settings pop-ups, the rank lists, a task's detail, the collection
+// tasks and the hot-spring trial. Their owners install factories here; until
 // then opening one prints a notice, shows a toast and gives null.
 #pragma once
 
@@ -35,6 +36,14 @@ struct LaterScreens {
   std::function<std::shared_ptr<tw::Node>(const nlohmann::json& heroId)> cartRole;
   /// `BuyPromptLayer` (buy type: 1 lucky coins; the amount missing; close action).
   std::function<std::shared_ptr<tw::Node>(int buyType, long long missing, Close)> buyPrompt;
+  /// `RankListLayer` of a kind (1 arena, 2 boss, 3 hot-spring trial); the caller adds it.
+  std::function<std::shared_ptr<tw::Node>(int kind)> rankList;
+  /// `TaskDetailLayer` of a task id (its start and sweep); the caller adds it.
+  std::function<std::shared_ptr<tw::Node>(const nlohmann::json& taskId)> taskDetail;
+  /// `TaskCollectScene`, the collection tasks (a scene; the caller runs it).
+  std::function<std::shared_ptr<tw::Node>()> taskCollect;
+  /// `TaskSelfScene`, the hot-spring trial (a scene; the caller runs it).
+  std::function<std::shared_ptr<tw::Node>()> taskSelf;
 };
 
 /// The installed factories (each may be empty).
@@ -49,3 +58,7 @@ std::shared_ptr<tw::Node> makeSignLayer(LaterScreens::Close close);
 std::shared_ptr<tw::Node> makeSettingLayer(LaterScreens::Close close);
 std::shared_ptr<tw::Node> makeCartRoleLayer(const nlohmann::json& heroId);
 std::shared_ptr<tw::Node> makeBuyPromptLayer(int buyType, long long shortBy, LaterScreens::Close onClose);
+std::shared_ptr<tw::Node> makeRankListLayer(int kind);
+std::shared_ptr<tw::Node> makeTaskDetailLayer(const nlohmann::json& taskId);
+std::shared_ptr<tw::Node> makeTaskCollectScene();
+std::shared_ptr<tw::Node> makeTaskSelfScene();
