@@ -146,7 +146,7 @@ def source_box(with_rows):
         panel("pnl_res_right", [404, 52], [96, 126]),
         text("lbl_formula", [180, 100], "=", 40, GOLD),
         text("lbl_plus", [366, 100], "+", 40, GOLD)]),
-        button("btn_close", [570, 380], "X", size=[56, 56], font=24)]
+        button("btn_close", [572, 312], "X", size=[56, 56], font=24)]
     if not with_rows:
         return layout(panel("pnl_formula_root", [0, 0], [600, 400], [
             panel("pnl_bg", [0, 0], [600, 400], kids, touchEnabled=True)]))

@@ -96,7 +96,10 @@ std::string endpoint(const json& root, const char* name, const std::string& shar
   }
   if (host.empty()) return {};
   std::string out = sch + "://" + host;
-  if (prt > 0) out += ":" + std::to_string(prt);
+  if (prt > 0) {
+    out += ':';
+    out += std::to_string(prt);
+  }
   return out + pth;
 }
 

@@ -296,6 +296,9 @@ void EquipDetailLayout::build(Member m, const json& item, std::optional<json> co
   addChild(root_);
   setContentSize(root_->getContentSize());
   list_ = ref.require<tw::ui::ListView>("ltv");
+  // The price label is held from the start: the attribute rows added to the list later carry
+  // labels of the same name, which a search by name would find first.
+  price_ = ref.require<tw::ui::Text>("lbl_value");
   std::weak_ptr<EquipDetailLayout> weak = self(this);
   depotkit::onRelease(ref.require("btn_sale"), [weak] {
     auto d = weak.lock();
@@ -317,7 +320,7 @@ void EquipDetailLayout::showRecord(const json& item) {
   auto* name = tw::ui::require<tw::ui::Text>(r, "lbl_name");
   name->setString(jf::textAt(item, "name"));
   DepotCommon::setNameColor(name, jf::get(item, "rareRank", 0));
-  tw::ui::require<tw::ui::Text>(r, "lbl_value")->setString(text(jf::get(item, "value", 0)));
+  price_->setString(text(jf::get(item, "value", 0)));
   tw::ui::require<tw::ui::Text>(r, "lbl_rare")->setString("品质-" + text(jf::get(item, "rareRank", 0)));
   auto* button = tw::ui::require(r, "btn_sale");
   auto* caption = tw::ui::require<tw::ui::Text>(r, "lbl_btn_name");
@@ -393,7 +396,8 @@ void EquipDetailLayout::showRecord(const json& item) {
 void EquipDetailLayout::setBtnName(const std::string& caption) {
   tw::ui::Widget* r = root_.get();
   tw::ui::require<tw::ui::Text>(r, "lbl_btn_name")->setString(caption);
-  for (const char* n : {"lbl_value", "img_gold", "img_money_bg"}) tw::ui::require(r, n)->setVisible(false);
+  price_->setVisible(false);
+  for (const char* n : {"img_gold", "img_money_bg"}) tw::ui::require(r, n)->setVisible(false);
   if (member_ == Member::Armor) tw::ui::require(r, "btn_sale")->setVisible(true);
   // Another action than the sale is always offered.
   depotkit::setUsable(tw::ui::require(r, "btn_sale"), true);
@@ -410,7 +414,8 @@ void EquipDetailLayout::showWearedName(const std::optional<std::string>& name) {
 void EquipDetailLayout::setWearState(bool worn) { cell_->setDesc(worn, "已装备"); }
 
 void EquipDetailLayout::hideBtnAndMoney() {
-  for (const char* n : {"lbl_value", "img_gold", "img_money_bg", "lbl_btn_name", "btn_sale"})
+  price_->setVisible(false);
+  for (const char* n : {"img_gold", "img_money_bg", "lbl_btn_name", "btn_sale"})
     tw::ui::require(root_.get(), n)->setVisible(false);
 }
 
@@ -572,16 +577,10 @@ void StackDetailLayout::second() {
 
 namespace {
 
-// The formula pop-ups stand over the whole screen, centred.
+// The formula pop-ups stand over the whole screen (the pop-up wrapper centres its content).
 tw::Node* popupParent(tw::Node* self) {
   if (auto* running = tw::Director::getInstance()->getRunningScene()) return running;
   return self;
-}
-
-void centre(tw::ui::Widget* root) {
-  const tw::Size visible = tw::Director::getInstance()->getVisibleSize();
-  const tw::Size s = root->getContentSize();
-  root->setPosition({(visible.width - s.width) / 2, (visible.height - s.height) / 2});
 }
 
 json ingredientList(const json& item, bool rune) {
@@ -640,7 +639,6 @@ void StackDetailLayout::showFormula(const json& item, bool rune) {
   depotkit::onRelease(ref.require("btn_close"), [weakPop] {
     if (auto p = weakPop.lock()) p->removeFromParent();
   }, depotkit::kButtonSound);
-  centre(root.get());
   popupParent(this)->addChild(pop, 6000);
   formula_ = pop;
 }
@@ -670,7 +668,6 @@ void StackDetailLayout::showPropResource(const json& item, const json& ingredien
   };
   depotkit::onRelease(ref.require("btn_close"), closePop, depotkit::kButtonSound);
   depotkit::onRelease(ref.require("pnl_bg"), closePop, nullptr);
-  centre(root.get());
   popupParent(this)->addChild(pop, 6000);
   resource_ = pop;
 }

@@ -107,6 +107,8 @@ class EquipDetailLayout : public DepotDetail {
   Member member() const { return member_; }
   /// The attribute rows last shown.
   tw::ui::ListView* list() const { return list_; }
+  /// The price label.
+  tw::ui::Text* price() const { return price_; }
 
  protected:
   void build(Member m, const nlohmann::json& item, std::optional<nlohmann::json> compared, Action action);
@@ -114,6 +116,7 @@ class EquipDetailLayout : public DepotDetail {
   std::optional<nlohmann::json> compared_;
   Action action_;
   tw::ui::ListView* list_ = nullptr;
+  tw::ui::Text* price_ = nullptr;
   bool shownOnce_ = false;
   std::shared_ptr<tw::ui::Text> amuletWorn_;
 };

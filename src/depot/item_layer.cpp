@@ -337,9 +337,10 @@ void ItemLayer::layerManager() {
     cell->setName("item_" + key);
     cell->frame()->setName("item_" + key);  // input scripts tap the frame by name
     tw::ui::Widget* lattice = lattices[i];
+    // The cell's frame stands high in its node (room for a name below it): centre the frame.
     const tw::Size ls = lattice->getContentSize();
-    const tw::Size cs = cell->getSize();
-    cell->setPosition({(ls.width - cs.width) / 2, (ls.height - cs.height) / 2});
+    const tw::Vec2 f = cell->frame()->getPosition();
+    cell->setPosition({ls.width / 2 - f.x, ls.height / 2 - f.y});
     lattice->addChild(cell);
     byId_[key] = cell.get();
     cells_.push_back(cell);

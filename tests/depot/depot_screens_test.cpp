@@ -258,6 +258,80 @@ TEST_F(DepotScreens, TheSavedReturnRebuildsTheDepotOnItsTabWithTheCurrentCount) 
   EXPECT_TRUE(dynamic_cast<MainScene*>(running()));
 }
 
+namespace {
+tw::Rect worldBox(const tw::Node* n) {
+  const tw::Size s = n->getContentSize();
+  const tw::Vec2 a = n->convertToWorldSpace({0, 0});
+  const tw::Vec2 b = n->convertToWorldSpace({s.width, s.height});
+  return tw::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+tw::Vec2 middle(const tw::Rect& r) { return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}; }
+}  // namespace
+
+TEST_F(DepotScreens, CellsSitOnTheirLatticesAndTheFormulaPopUpIsCentredWithItsCloseButtonOnItsBox) {
+  auto* depot = enterDepot();
+  ItemLayer* panel = depot->itemLayer();
+  step(0.1f, 2);
+  // Every item cell's frame is centred on its lattice, and the top row lies inside the grid's view.
+  ASSERT_FALSE(panel->cells().empty());
+  const tw::Rect view = worldBox(panel->grid());
+  for (const auto& cell : panel->cells()) {
+    const tw::Rect frame = worldBox(cell->frame());
+    const tw::Rect lattice = worldBox(cell->getParent());
+    EXPECT_NEAR(middle(frame).x, middle(lattice).x, 0.5f) << cell->getName();
+    EXPECT_NEAR(middle(frame).y, middle(lattice).y, 0.5f) << cell->getName();
+    EXPECT_LE(frame.origin.y + frame.size.height, view.origin.y + view.size.height + 0.5f) << cell->getName();
+  }
+
+  // The compose formula of a prop: its box centred on the screen, the close button on the box's corner.
+  tapOn(panel->tabImage(2));
+  tapCell(panel, 20001);
+  auto* detail = dynamic_cast<StackDetailLayout*>(panel->detail());
+  ASSERT_TRUE(detail);
+  tapOn(tw::ui::find(detail->content(), "btn_source"));
+  popIn();
+  ASSERT_TRUE(detail->formula());
+  const tw::Rect box = worldBox(tw::ui::find(detail->formula(), "img_source"));
+  const tw::Size visible = director()->getVisibleSize();
+  EXPECT_NEAR(middle(box).x, visible.width / 2, 40.0f);
+  EXPECT_NEAR(middle(box).y, visible.height / 2, 60.0f);
+  const tw::Vec2 close = middle(worldBox(tw::ui::find(detail->formula(), "btn_close")));
+  EXPECT_NEAR(close.x, box.origin.x + box.size.width, 40.0f);
+  EXPECT_NEAR(close.y, box.origin.y + box.size.height, 40.0f);
+}
+
+TEST_F(DepotScreens, AWeaponDetailKeepsItsAttributeValuesWhenItsPriceIsHiddenOrRewritten) {
+  auto depot = DepotScene::create();
+  director()->replaceScene(depot);
+  popIn();
+  auto bag = BagWidget::create(BagWidget::SCENE_WEAPON);
+  depot->addChild(bag, 5000);
+  step(0.05f);
+  tapOn(bag->button());
+  ItemLayer* panel = bag->panel();
+  ASSERT_TRUE(panel);
+  ASSERT_GE(panel->cells().size(), 2u);
+  // The first weapon, then another shown in the same detail: the price is written (and hidden,
+  // since the weapon scene's button equips) on the price label, never on an attribute row.
+  for (std::size_t i : {std::size_t{0}, std::size_t{1}}) {
+    const json record = panel->cells()[i]->data;
+    tapCell(panel, record["id"]);
+    auto* detail = dynamic_cast<EquipDetailLayout*>(panel->detail());
+    ASSERT_TRUE(detail) << i;
+    EXPECT_FALSE(detail->price()->isVisible()) << i;
+    EXPECT_EQ(detail->price()->getString(), record["value"].dump()) << i;
+    int values = 0;
+    for (const auto& row : detail->list()->getItems()) {
+      auto* value = tw::ui::find<tw::ui::Text>(row.get(), "lbl_value");
+      if (!value) continue;
+      ++values;
+      EXPECT_TRUE(value->isVisible()) << i;
+      EXPECT_FALSE(value->getString().empty()) << i;
+    }
+    EXPECT_GE(values, 1) << i;
+  }
+}
+
 TEST_F(DepotScreens, TheBagButtonOpensAndClosesItsFixedPanel) {
   auto bag = BagWidget::create(BagWidget::SCENE_WEAPON);
   scene->addChild(bag, 100);
