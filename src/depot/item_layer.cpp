@@ -79,9 +79,9 @@ json weaponRecords() {
     for (long long hero = 1; hero <= 8; ++hero)
       if (auto w = roles->getWearedInfo(hero, RolesModel::Slot::Weapon); w && !w->first.empty())
         wearer[w->first] = hero;
-  const json all = weapons->getList();
-  for (const auto& [key, e] : all.items()) {
-    json r = e;
+  json all = weapons->getList();
+  for (auto& [key, e] : all.items()) {
+    json r = std::move(e);
     if (!r.contains("type")) r["type"] = jf::get(r, "id", jf::get(r, "equipmentId"));
     r["id"] = jf::number(jf::whole(json(key)));
     r["itemType"] = ITEM_TYPE_WEAPON;
@@ -273,7 +273,8 @@ void ItemLayer::newGrid() {
 
 void ItemLayer::layerManager() {
   json list = tabList(tab_);
-  for (auto& c : cells_) c->removeFromParent();
+  // Cells that stay on their lattice are kept there; the others leave below.
+  std::vector<std::shared_ptr<MaterialItemLayer>> previous = std::move(cells_);
   cells_.clear();
   byId_.clear();
   wornWeapons_.clear();
@@ -281,6 +282,7 @@ void ItemLayer::layerManager() {
   selected_ = nullptr;
   if (!list.is_array()) {
     std::printf("depot: no list for tab %d\n", tab_);
+    for (auto& c : previous) c->removeFromParent();
     newGrid();
     return;
   }
@@ -333,7 +335,7 @@ void ItemLayer::layerManager() {
       cell->setData(jf::get(r, "rareRank", 1), "icon/weapon/" + jf::textAt(r, "weaponIcon"), std::nullopt, 0);
       cell->setItemPhotoScale(0.33f);
     }
-    cell->data = r;
+    cell->data = std::move(r);  // the record's last use here
     cell->setName("item_" + key);
     cell->frame()->setName("item_" + key);  // input scripts tap the frame by name
     tw::ui::Widget* lattice = lattices[i];
@@ -341,10 +343,15 @@ void ItemLayer::layerManager() {
     const tw::Size ls = lattice->getContentSize();
     const tw::Vec2 f = cell->frame()->getPosition();
     cell->setPosition({ls.width / 2 - f.x, ls.height / 2 - f.y});
-    lattice->addChild(cell);
+    if (cell->getParent() != lattice) {
+      cell->removeFromParent();
+      lattice->addChild(cell);
+    }
     byId_[key] = cell.get();
     cells_.push_back(cell);
   }
+  // Pooled cells left over from a longer list leave the grid.
+  for (std::size_t i = list.size(); i < previous.size(); ++i) previous[i]->removeFromParent();
   // Every record that carries the selected id is lit; the last one is the selected cell.
   for (auto* c : chosen) c->showSelectEffect();
   if (!chosen.empty()) selected_ = chosen.back();
