@@ -9,6 +9,7 @@
 #include "data/player_model.h"
 #include "data/roles_model.h"
 #include "platform/scene/director.h"
+#include "platform/scene/scheduler.h"
 
 using nlohmann::json;
 

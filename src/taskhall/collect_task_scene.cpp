@@ -10,13 +10,14 @@
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
+#include "data/notice.h"
 #include "data/player_model.h"
 #include "data/roles_model.h"
 #include "platform/scene/director.h"
+#include "platform/scene/scheduler.h"
 #include "platform/ui/ui.h"
 #include "run/task_hall_link.h"
 #include "taskhall/collect_task_rules.h"
-#include "ui/kindly_reminder_layer.h"
 #include "ui/ui_kit.h"
 
 namespace {
@@ -124,8 +125,12 @@ void TaskCollectScene::build() {
   taskList_ = ref.require<tw::ui::ListView>("ltv_task");
   roleList_ = ref.require<tw::ui::ListView>("ltv_role");
   strip_ = ref.require("img_ltv_head_bg");
-  taskList_->setItemModel(ref.require("pnl_mode")->clone());
-  roleList_->setItemModel(ref.require("pnl_head_mode")->clone());
+  // The templates become the lists' default items and leave the tree.
+  for (auto [list, name] : {std::pair{taskList_, "pnl_mode"}, std::pair{roleList_, "pnl_head_mode"}}) {
+    auto* model = ref.require(name);
+    list->setItemModel(model->clone());
+    model->removeFromParent();
+  }
 
   if (model_) {
     model_->openTasksTimeUpdate();
@@ -161,7 +166,7 @@ void TaskCollectScene::build() {
   }, kButtonSound);
 
   refresh();
-  tw::Director::getInstance()->getScheduler().schedule([this](float) { refresh(); }, this, 1.0f, kRefreshKey);
+  tw::Director::getInstance()->getScheduler().schedule([this](float) { refresh(); }, this, 1.0f, tw::Scheduler::kRepeatForever, 0.f, kRefreshKey);
 }
 
 void TaskCollectScene::buildHeroes() {
@@ -261,7 +266,7 @@ void TaskCollectScene::showReward(tw::ui::Widget* c, const json& r) {
     if (!icon.empty()) img->loadTexture(icon);
   }
   setText(c, "lbl_title", "可获得");
-  setText(c, "lbl_material_num", "???/小时");
+  setText(c, "lbl_material_num", "\?\?\?/小时");
 }
 
 void TaskCollectScene::showNotStarted(tw::ui::Widget* c, const json& r) {
@@ -307,7 +312,7 @@ void TaskCollectScene::clearCardHero(tw::ui::Widget* c) {
   if (!c) return;
   show(c, "btn_begin", false);
   show(c, "pnl_role_head", false);
-  setText(c, "lbl_material_num", "???/小时");
+  setText(c, "lbl_material_num", "\?\?\?/小时");
 }
 
 void TaskCollectScene::showAmount(tw::ui::Widget* c, const std::string& taskId, const json& r) {
@@ -504,6 +509,6 @@ void TaskCollectScene::harvest(const std::string& taskId) {
     }
     s->cards.erase(taskId);
     s->taskList_->refreshView();
-    KindlyReminderLayer::show(kHarvested);
+    GameNotice::toast(kHarvested);
   });
 }

@@ -18,6 +18,8 @@
 #include "map/model/team.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/director.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scheduler.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/ui/ui.h"
 #include "run/task_hall_link.h"
