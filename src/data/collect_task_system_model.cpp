@@ -23,7 +23,7 @@ std::string twoDigits(long long v) { return (v >= 0 && v <= 9 ? "0" : "") + std:
 
 bool CollectTaskSystemModel::usableDuration(const json& row) {
   const json d = jf::get(row, "duration");
-  return jf::isNum(d) && std::isfinite(jf::num(d)) && jf::num(d) > 0 && jf::num(d) < 1e6;
+  return d.is_number() && std::isfinite(jf::num(d)) && jf::num(d) > 0 && jf::num(d) < 1e6;
 }
 
 std::string CollectTaskSystemModel::durationText(double hours) {

@@ -170,11 +170,11 @@ class CollectScreenTest : public collecttest::CollectFixture {
   tw::ui::Widget* part(tw::ui::Widget* c, const char* name) { return tw::ui::find(c, name); }
   /// Ticks a hero for the task's card and taps start, the reply answered.
   void startTask(TaskCollectScene& s, const std::string& task, const std::string& hero) {
-    tapOn(part(s.card(task), "img_role_bg"));
+    tapStep(part(s.card(task), "img_role_bg"));
     ASSERT_TRUE(shown(&s, "img_ltv_head_bg"));
-    tapOn(part(s.headEntry(hero), "img_head"));
+    tapStep(part(s.headEntry(hero), "img_head"));
     ASSERT_TRUE(shown(part(s.card(task), "btn_begin")));
-    tapOn(part(s.card(task), "btn_begin"));
+    tapStep(part(s.card(task), "btn_begin"));
     settle();
   }
 };
@@ -192,16 +192,16 @@ TEST_F(CollectScreenTest, CardsStartRunAndHarvestEachRewardKind) {
   EXPECT_FLOAT_EQ(s->taskList()->getPositionY(), 100.f);
 
   // Choosing: the strip opens, the list rises; ticking shows the hourly amount, unticking clears it.
-  tapOn(part(s->card("2"), "img_role_bg"));
+  tapStep(part(s->card("2"), "img_role_bg"));
   EXPECT_FLOAT_EQ(s->taskList()->getPositionY(), 150.f);
-  tapOn(part(s->headEntry("2"), "img_head"));
+  tapStep(part(s->headEntry("2"), "img_head"));
   const long long fc2 = roles->getRoleFcbyRoleId(2);
   EXPECT_EQ(textOf(s->card("2"), "lbl_material_num"), collect::hourlyAmount(double(fc2), 0.5) + "/小时");
   EXPECT_EQ(textOf(s->card("2"), "lbl_fc"), std::to_string(fc2));
-  tapOn(part(s->headEntry("2"), "img_head"));
+  tapStep(part(s->headEntry("2"), "img_head"));
   EXPECT_FALSE(shown(part(s->card("2"), "btn_begin"))) << "the ticked hero again clears the choice";
   EXPECT_EQ(textOf(s->card("2"), "lbl_material_num"), "\?\?\?/小时");
-  tapOn(tw::ui::find(s, "btn_close"));
+  tapStep(tw::ui::find(s, "btn_close"));
   EXPECT_FALSE(shown(s, "img_ltv_head_bg"));
   EXPECT_FLOAT_EQ(s->taskList()->getPositionY(), 100.f);
 
@@ -226,7 +226,7 @@ TEST_F(CollectScreenTest, CardsStartRunAndHarvestEachRewardKind) {
     EXPECT_TRUE(shown(part(s->card(c.task), "img_bar_bg")));
     EXPECT_EQ(textOf(s->card(c.task), "lbl_title"), "已获得");
   }
-  tapOn(part(s->card("1"), "img_role_bg"));
+  tapStep(part(s->card("1"), "img_role_bg"));
   EXPECT_FALSE(shown(s, "img_ltv_head_bg")) << "a running card takes no hero";
 
   base += 4 * 3600 + 2;
@@ -242,8 +242,9 @@ TEST_F(CollectScreenTest, CardsStartRunAndHarvestEachRewardKind) {
     EXPECT_FALSE(shown(part(card, "lbl_time")));
     EXPECT_EQ(textOf(card, "lbl_begin"), "收获");
     EXPECT_EQ(textOf(card, "lbl_material_num"), std::to_string(static_cast<long long>(100 * c.modulus * c.hours)));
-    tapOn(part(card, "btn_begin"));
+    tapStep(part(card, "btn_begin"));
     settle();
+    step(1.f);  // the toast goes
     EXPECT_EQ(server->requests("TaskCollectionComplete").back().body["roleId"], std::stoi(c.hero));
     EXPECT_EQ(s->card(c.task), nullptr) << "the harvested card goes";
     EXPECT_FALSE(gd.getCollectTask()->isTaskBegin(c.task));
@@ -267,21 +268,22 @@ TEST_F(CollectScreenTest, RefusedOrMalformedRepliesChangeNothing) {
   auto& gd = GameData::getInstance();
   server->refuse("TaskCollectionStart", 1, "猎人忙碌");
   ASSERT_NO_FATAL_FAILURE(startTask(*s, "1", "1"));
+  step(1.f);  // the refusal's toast goes
   EXPECT_FALSE(gd.getCollectTask()->isTaskBegin(1));
   EXPECT_EQ(gd.getRoles()->roles["1"].value("curTaskCollection", json(0)), 0);
   EXPECT_FALSE(shown(part(s->card("1"), "btn_begin"))) << "hidden until the hero is ticked again";
   EXPECT_TRUE(shown(s, "img_ltv_head_bg")) << "the choice stays";
   server->queueReply("TaskCollectionStart", json{"soon", 100});
-  tapOn(part(s->headEntry("1"), "img_head"));
-  tapOn(part(s->headEntry("1"), "img_head"));
-  tapOn(part(s->card("1"), "btn_begin"));
+  tapStep(part(s->headEntry("1"), "img_head"));
+  tapStep(part(s->headEntry("1"), "img_head"));
+  tapStep(part(s->card("1"), "btn_begin"));
   settle();
   EXPECT_FALSE(gd.getCollectTask()->isTaskBegin(1)) << "a start time that is no number starts nothing";
 
-  tapOn(part(s->headEntry("1"), "img_head"));
-  tapOn(part(s->headEntry("1"), "img_head"));
-  tapOn(part(s->card("1"), "btn_begin"));
-  tapOn(part(s->card("1"), "btn_begin"));  // hidden while the request is out
+  tapStep(part(s->headEntry("1"), "img_head"));
+  tapStep(part(s->headEntry("1"), "img_head"));
+  tapStep(part(s->card("1"), "btn_begin"));
+  tapStep(part(s->card("1"), "btn_begin"));  // hidden while the request is out
   settle();
   EXPECT_EQ(count("TaskCollectionStart"), 3);
   ASSERT_TRUE(gd.getCollectTask()->isTaskBegin(1));
@@ -292,7 +294,7 @@ TEST_F(CollectScreenTest, RefusedOrMalformedRepliesChangeNothing) {
   for (const json& bad : {json("lots"), json{{"status", 3}, {"message", "稍后再试"}}}) {
     SCOPED_TRACE(bad.dump());
     server->queueReply("TaskCollectionComplete", bad);
-    tapOn(part(s->card("1"), "btn_begin"));
+    tapStep(part(s->card("1"), "btn_begin"));
     settle();
     EXPECT_EQ(gd.getPlayer()->coin, coins);
     EXPECT_TRUE(gd.getCollectTask()->isTaskBegin(1));
@@ -310,7 +312,7 @@ TEST_F(CollectScreenTest, NoTickOnceTheScreenIsGone) {
   auto* s = openScreen();
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(m->isCountingDown());
-  tapOn(tw::ui::find(s, "btn_back"));
+  tapStep(tw::ui::find(s, "btn_back"));
   step(1.f / 60, 2);
   EXPECT_EQ(director()->getRunningScene()->getName(), "TaskMainScene");
   EXPECT_FALSE(m->isCountingDown());
@@ -338,7 +340,7 @@ TEST_F(CollectScreenTest, InputScriptSendsAHeroAndHarvestsAfterTheHour) {
   ASSERT_NE(openScreen(), nullptr);
   const auto wait = [this](int ms) { client->wait(ms); };
   ASSERT_NO_FATAL_FAILURE(testsupport::playInputScriptUntil(
-      "waitfor pnl_task_1 5\ntap @img_role_bg\nwaitfor img_ltv_head_bg 5\ntap @pnl_head_1\nwait 0.1\ntap @btn_begin\n",
+      "waitfor @pnl_task_1 5\ntap @img_role_bg\nwaitfor @img_ltv_head_bg 5\ntap @pnl_head_1\nwait 0.1\ntap @btn_begin\n",
       wait, [this] { return count("TaskCollectionStart") == 1 && client->pending() == 0; }));
   auto& gd = GameData::getInstance();
   ASSERT_TRUE(gd.getCollectTask()->isTaskBegin(1));
@@ -360,8 +362,8 @@ TEST_F(CollectionShots, RunningAndChosenCards) {
   ASSERT_NO_FATAL_FAILURE(startTask(*s, "2", "2"));
   base += 3 * 60 + 20;
   step(1.f);
-  tapOn(part(s->card("1"), "img_role_bg"));
-  tapOn(part(s->headEntry("1"), "img_head"));
+  tapStep(part(s->card("1"), "img_role_bg"));
+  tapStep(part(s->headEntry("1"), "img_head"));
   step(0.3f);
   shot("task_collect.png");
 }

@@ -11,6 +11,8 @@
 
 #include "../hub/hub_support.h"
 #include "data/notice.h"
+#include "platform/render/resources.h"
+#include "platform/sys/files.h"
 #include "taskhall/collect_task_install.h"
 #include "ui/kindly_reminder_layer.h"
 
@@ -22,14 +24,17 @@ class CollectFixture : public hubtest::HubTest {
  protected:
   void SetUp() override {
     GameNotice::setClock([this] { return base + tw::Director::getInstance()->getScheduler().now(); });
+    hubtest::HubTest::SetUp();
     GameNotice::setToastSink([this](const std::string& t) {
       toasts.push_back(t);
       KindlyReminderLayer::show(t);
     });
-    hubtest::HubTest::SetUp();
+    // Pictures resolve through the search path, as in the game.
+    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
     installCollectAndTrialScreens();
   }
   void TearDown() override {
+    tw::setPathResolver(nullptr);
     hubtest::HubTest::TearDown();
     GameNotice::setClock({});
     GameNotice::setToastSink([](const std::string& t) { KindlyReminderLayer::show(t); });
@@ -58,6 +63,12 @@ class CollectFixture : public hubtest::HubTest {
     return n != nullptr;
   }
   static bool shown(tw::Node* root, const std::string& name) { return shown(tw::ui::find(root, name)); }
+  /// Taps the centre of a node and steps one frame.
+  void tapStep(tw::Node* n) {
+    ASSERT_NE(n, nullptr);
+    tapOn(n);
+    step(1.f / 60);
+  }
   long long count(const std::string& name) const { return static_cast<long long>(server->requests(name).size()); }
   /// With TW_SHOTS set: renders the running scene and writes TW_SHOTS/name (PNG).
   void shot(const std::string& name) {

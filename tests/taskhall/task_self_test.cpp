@@ -18,6 +18,8 @@
 #include "taskhall/task_self_result_scenes.h"
 #include "taskhall/task_self_rules.h"
 #include "taskhall/task_self_scene.h"
+#include "ui/skill_tips.h"
+#include "ui/small_layers.h"
 
 namespace {
 
@@ -61,10 +63,10 @@ TEST_F(TrialTest, AttemptDigitsAndAllUsedUp) {
     EXPECT_EQ(shown(s, "pvp_icon"), !out);
     if (!out) continue;
     EXPECT_EQ(textOf(s, "pvp_lbl_time"), "次数用完");
-    tapOn(tw::ui::find(s, "pvp_btn_fight"));
+    tapStep(tw::ui::find(s, "pvp_btn_fight"));
     settle();
     EXPECT_EQ(count("TaskSelfStart"), 0) << "a grey fight button takes no tap";
-    tapOn(tw::ui::find(s, "pvp_btn_formation"));
+    tapStep(tw::ui::find(s, "pvp_btn_formation"));
     step(1.f / 60, 2);
     EXPECT_NE(runningAs<FormationScene>(), nullptr) << "the formation can still be changed";
   }
@@ -113,7 +115,7 @@ TEST_F(TrialTest, AnEmptyOwnSideSendsNothing) {
   EXPECT_EQ(textOf(s, "lb_currentBP"), "0");
   EXPECT_TRUE(shown(s, "pvp_btn_fight")) << "it stays lit";
   EXPECT_GT(tw::ui::find(s, "img_txt_formation")->getNumberOfRunningActions(), 0u) << "the hint blinks";
-  tapOn(tw::ui::find(s, "pvp_btn_fight"));
+  tapStep(tw::ui::find(s, "pvp_btn_fight"));
   settle();
   EXPECT_EQ(count("TaskSelfStart"), 0);
   EXPECT_NE(runningAs<TaskSelfScene>(), nullptr);
@@ -124,7 +126,7 @@ TEST_F(TrialTest, ARefusedStartChangesNothing) {
   auto* s = openTrial();
   ASSERT_NE(s, nullptr);
   server->refuse("TaskSelfStart", 5, "温泉维修中");
-  tapOn(tw::ui::find(s, "pvp_btn_fight"));
+  tapStep(tw::ui::find(s, "pvp_btn_fight"));
   settle();
   EXPECT_EQ(count("TaskSelfStart"), 1);
   EXPECT_EQ(runningAs<TaskSelfScene>(), s);
@@ -142,8 +144,8 @@ TEST_F(TrialTest, AnEmptyStoredTeamWinAtOneBelowTheMaximumGreysAllAtTheNextOpeni
     EXPECT_TRUE(tw::ui::find(s, "pvp_pnl_player" + std::to_string(k))->getChildren().empty());
     EXPECT_TRUE(tw::ui::find(s, "pvp_pnl_showAni" + std::to_string(k))->getChildren().empty()) << "no effect";
   }
-  tapOn(tw::ui::find(s, "pvp_btn_fight"));
-  tapOn(tw::ui::find(s, "pvp_btn_fight"));  // ignored while the request is out
+  tapStep(tw::ui::find(s, "pvp_btn_fight"));
+  tapStep(tw::ui::find(s, "pvp_btn_fight"));  // ignored while the request is out
   settle();
   EXPECT_EQ(count("TaskSelfStart"), 1);
   step(1.f / 60, 2);
@@ -166,15 +168,50 @@ TEST_F(TrialTest, InputScriptFormationBattleWinAndANewHall) {
   ASSERT_NE(openTrial(), nullptr);
   const auto wait = [this](int ms) { client->wait(ms); };
   ASSERT_NO_FATAL_FAILURE(testsupport::playInputScriptUntil(
-      "tap @pvp_btn_formation\nwaitfor FormationScene 5\nwait 0.2\ntap @btn_start\nwaitfor TaskSelfScene 5\n"
+      "tap @pvp_btn_formation\nwaitfor @FormationScene 5\nwait 0.2\ntap @btn_start\nwaitfor @TaskSelfScene 5\n"
       "wait 0.2\ntap @pvp_btn_fight\n",
       wait, [this] { return director()->getRunningScene()->getName() == "BattleScene"; }));
   EXPECT_EQ(count("ChangeTaskPosition"), 1);
   ASSERT_NO_FATAL_FAILURE(fightToTheEnd());
   ASSERT_NO_FATAL_FAILURE(testsupport::playInputScriptUntil(
-      "waitfor BattleEndWinTaskSelfScene 5\nwait 0.2\ntap @Button_back\n", wait,
+      "waitfor @BattleEndWinTaskSelfScene 5\nwait 0.2\ntap @Button_back\n", wait,
       [this] { return director()->getRunningScene()->getName() == "TaskMainScene"; }));
   EXPECT_EQ(count("TaskSelfComplete"), 1);
+}
+
+TEST_F(TrialTest, HelpRankListAndStoredHeroTips) {
+  int rankLists = 0;
+  laterScreens().rankList = [&](int kind) -> std::shared_ptr<tw::Node> {
+    EXPECT_EQ(kind, 3);
+    ++rankLists;
+    auto n = tw::Node::create();
+    n->setName("TrialRankList");
+    return n;
+  };
+  auto* s = openTrial();
+  ASSERT_NE(s, nullptr);
+  tapStep(tw::ui::find(s, "pvp_btn_help"));
+  step(1.f / 60, 2);
+  EXPECT_NE(childOf<RuleLayer>(s), nullptr);
+  s->removeChild(childOf<RuleLayer>(s));
+  tapStep(tw::ui::find(s, "pvp_btn_leaderboard"));
+  EXPECT_EQ(rankLists, 1);
+  EXPECT_NE(s->getChildByName("TrialRankList"), nullptr);
+  s->removeChild(s->getChildByName("TrialRankList"));
+  tapStep(tw::ui::find(s, "pvp_touch_hero"));
+  step(1.f / 60);
+  auto* tip = childOf<TipRoleSkills>(s);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->data["id"], 3);
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sound/ui/button.wav"), sounds.end());
+  tapStep(tw::ui::find(s, "pvp_btn_help"));  // a tap anywhere closes the tip
+  step(0.2f);
+  EXPECT_EQ(childOf<TipRoleSkills>(s), nullptr);
+  if (auto* rules = childOf<RuleLayer>(s)) s->removeChild(rules);
+  tapStep(tw::ui::find(s, "pvp_btn_back"));
+  step(1.f / 60, 2);
+  EXPECT_EQ(director()->getRunningScene()->getName(), "TaskMainScene");
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sound/ui/back.wav"), sounds.end());
 }
 
 class TrialShots : public TrialTest {};
