@@ -31,7 +31,7 @@ PICTURES = {
     # path under res/: (width, height, radius, border, fill, edge)
     "ui/common/common_btn_21.png": (160, 56, 16, 4, (220, 150, 40, 255), (255, 230, 160, 255)),
     "ui/common/common_btn_22.png": (160, 56, 16, 4, (70, 150, 70, 255), (200, 255, 200, 255)),
-    "ui/common/gold.png": (48, 48, 22, 4, (250, 200, 40, 255), (150, 100, 0, 255)),
+    "ui/common/gold.png": (96, 96, 44, 8, (250, 200, 40, 255), (150, 100, 0, 255)),
     "ui/collect_task/collect_card.png": (64, 64, 14, 5, (60, 45, 35, 235), (230, 190, 110, 255)),
     "ui/collect_task/collect_role_bg.png": (110, 90, 14, 4, (40, 30, 25, 220), (200, 170, 110, 255)),
     "ui/collect_task/collect_bar_bg.png": (250, 34, 14, 3, (30, 30, 30, 230), (200, 200, 200, 255)),
@@ -69,7 +69,7 @@ def card():
             text("lbl_fc", [45, 8], "", 20, GOLD, outlineColor=BROWN, outlineSize=1)], visible=False),
         box("img_material_bg", [145, 100], [260, 50], children=[
             text("lbl_title", [45, 25], "可获得", 20, WHITE),
-            image("img_material", [110, 25], "ui/common/gold.png", scale=0.8),
+            image("img_material", [110, 25], "ui/common/gold.png", scale=0.45),
             text("lbl_material_num", [195, 25], "???/小时", 20, GOLD)]),
         button("btn_begin", [145, 38], "", size=[160, 56], normal="ui/common/common_btn_22.png",
                pressed="ui/common/common_btn_22.png", disabled="ui/common/common_btn_22.png", scale9=False,
@@ -127,11 +127,10 @@ def trial():
             text("lbl_title", [667, 700], "温泉任务", 36, GOLD, outlineColor=BROWN, outlineSize=2),
             panel("pnl_left", [0, 0], [667, 750], left),
             panel("pnl_right", [0, 0], [1334, 750], right),
-            box("pnl_rank", [667, 610], [420, 80], children=[
-                text("lbl_rank_title", [70, 55], "排名", 22, GOLD),
-                {"kind": "TextBMFont", "name": "pvp_lbl_myRank", "position": [70, 25], "text": "",
-                 "font": "fonts/num_blue_30.fnt"},
-                text("lbl_attempts", [300, 55], "挑战次数", 22, GOLD)]),
+            box("pnl_rank", [667, 610], [160, 80], children=[
+                text("lbl_rank_title", [80, 58], "排名", 22, GOLD),
+                {"kind": "TextBMFont", "name": "pvp_lbl_myRank", "position": [80, 26], "text": "",
+                 "font": "fonts/num_blue_30.fnt"}]),
             box("pnl_bp_left", [300, 160], [260, 60], children=[
                 text("lbl_current_title", [70, 30], "我方战力", 22, GOLD),
                 text("lb_currentBP", [190, 30], "0", 26, WHITE)]),
