@@ -347,11 +347,12 @@ struct LocalServer::Impl {
   // the time the server has run; the capacity is the file's `capacity` (100 without one).
   std::optional<json> collectionStartReply(const std::string& name, const json& body) {
     if (name != "TaskCollectionStart") return std::nullopt;
-    auto whole = [&](const char* k) {
-      return body.is_object() && body.contains(k) && body[k].is_number_integer() && body[k].get<long long>() > 0;
+    auto given = [&](const char* k) {
+      if (!body.is_object() || !body.contains(k)) return false;
+      const json& v = body[k];
+      return (v.is_number() && v.get<double>() > 0) || (v.is_string() && !v.get<std::string>().empty());
     };
-    if (!whole("roleId") || !(whole("taskId") || (body.is_object() && body.contains("taskId") && body["taskId"].is_string())))
-      return json{{"status", 1}, {"message", "采集任务参数错误"}};
+    if (!given("roleId") || !given("taskId")) return json{{"status", 1}, {"message", "采集任务参数错误"}};
     auto file = fixture(name);
     if (file && file->is_object() && file->value("status", 0) != 0) return file;
     const auto login = fixture("Login");
