@@ -20,6 +20,7 @@
 #include "heroes/experience_layer.h"
 #include "heroes/role_collect_layer.h"
 #include "economy/buy_screens.h"
+#include "taskhall/collect_task_install.h"
 #include "taskhall/task_hall_install.h"
 #include "platform/audio/audio.h"
 #include "platform/net/http.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
       installRoleCollectLayer();  // the world map's affinity button opens the hero collection
       installBuyScreens();       // the purchase dialogs the counters, tips and lucky-coin buttons open
       installTaskHall();         // the reward pages' task operations over the task model
+      installCollectAndTrialScreens();  // the hall's collection tasks and hot-spring trial
 
       auto& audio = tw::Audio::instance();
       audio.setMusicVolume(0.8f);

@@ -62,6 +62,10 @@ inline constexpr int TRAINING_STATUS_NONE = 0;
 inline constexpr int TRAINING_STATUS_ING = 1;
 // Hot-spring trial fights a day.
 inline constexpr long long TASK_SELF_TIMES_MAX = 5;
+// Collection tasks: the minutes each progress text of a running task stays, and the value of a
+// collection row's `isProp` that names no prop (for the harvest and the reward icon alike).
+inline constexpr long long COLLECTTASK_TIME = 5;
+inline constexpr long long COLLECT_NO_PROP = 20000;
 // Purchases for premium currency: the coins of one coin purchase before the server's
 // multiplier, and the energy of one energy purchase.
 inline constexpr long long COIN_COUNT = 10000;

@@ -6,9 +6,11 @@
 #include "core/sdk_bridge.h"
 #include "data/attendants_model.h"
 #include "data/cart_models.h"
+#include "data/collect_task_system_model.h"
 #include "data/depot/depot_models.h"
 #include "data/json_fields.h"
 #include "data/login_reply.h"
+#include "data/notice.h"
 #include "data/player_model.h"
 #include "data/roles_model.h"
 #include "data/training_model.h"
@@ -96,6 +98,11 @@ bool GameData::init() {
   cartBag = std::make_shared<CartBagModel>();
   cartFighters = keep(std::make_shared<CartFightersModel>(jf::slot(d, "taskPosition", json::object())));
   roles = keep(std::make_shared<RolesModel>(jf::slot(d, "roles", json::object())));
+  // The server's clock against the device's, from the login reply, before any countdown reads it.
+  if (player->getLoginServerTime() > 0) player->TDOA = player->getLoginServerTime() / 1000.0 - GameNotice::now();
+  roles->keepRunningCollectTaskFCs();
+  if (collectTasks) collectTasks->closeTasksTimeUpdate();
+  collectTasks = keep(std::make_shared<CollectTaskSystemModel>(roles->roles));
   training = std::make_shared<TrainingModel>();
   CartMap = std::make_shared<CartMapModel>();
   RoomModel = std::make_shared<roomModel>(50);
@@ -112,6 +119,7 @@ bool GameData::init() {
 
 void GameData::clear() {
   if (farm) farm->stopListen();
+  if (collectTasks) collectTasks->closeTasksTimeUpdate();
   *this = GameData();
 }
 

@@ -86,6 +86,18 @@ class RolesModel {
   /// Defined with the arena's teams.
   std::optional<json> getWeaponWearedById(const json& id) const;
 
+  /// Collection tasks (defined with the collection task model): marks the hero as running the
+  /// task since that server time (its `curTaskCollection` and `taskCollectionStartTimestamp`).
+  void beiginCollectTask(const json& id, double startMs, const json& taskId);
+  /// Keeps in the hero's record (`collectTaskFC`) the capacity the server reported at the start.
+  void saveCollectTaskFC(const json& id, const json& capacity);
+  /// The capacity kept at the start; the current capacity for a task kept without one.
+  double getRoleBeginCollectTaskFcbyRoleId(const json& id) const;
+  /// The hero is idle again (task id 0).
+  void endCollectTask(const json& id);
+  /// At login: every hero already on a task keeps its current capacity unless one is kept.
+  void keepRunningCollectTaskFCs();
+
  private:
   json* find(const json& id);
   const json* find(const json& id) const;

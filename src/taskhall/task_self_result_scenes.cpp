@@ -1,11 +1,18 @@
 #include "taskhall/task_self_result_scenes.h"
 
-#include "hub/main_scene.h"
 #include "platform/scene/director.h"
+#include "run/task_hall_link.h"
 #include "ui/least_form.h"
 
 namespace {
-void backToHub() { tw::Director::getInstance()->replaceScene(MainScene::create(true)); }
+// Both results lead to a new task hall.
+void backToHall() {
+  auto* d = tw::Director::getInstance();
+  if (d->getRunningScene())
+    d->replaceScene(createTaskMainScene());
+  else
+    d->runWithScene(createTaskMainScene());
+}
 }  // namespace
 
 std::shared_ptr<BattleEndWinTaskSelfScene> BattleEndWinTaskSelfScene::create(const nlohmann::json& reply) {
@@ -13,13 +20,13 @@ std::shared_ptr<BattleEndWinTaskSelfScene> BattleEndWinTaskSelfScene::create(con
   scene->setName("BattleEndWinTaskSelfScene");
   scene->reply = reply;
   scene->backButton =
-      uikit::buildLeastForm(*scene, "温泉试炼胜利", {"结果: " + uikit::leastFormText(reply)}, backToHub);
+      uikit::buildLeastForm(*scene, "温泉试炼胜利", {reply.is_null() ? std::string("结果: 无") : "结果: " + uikit::leastFormText(reply)}, backToHall);
   return scene;
 }
 
 std::shared_ptr<BattleEndFailedTaskSelfScene> BattleEndFailedTaskSelfScene::create() {
   auto scene = std::make_shared<BattleEndFailedTaskSelfScene>();
   scene->setName("BattleEndFailedTaskSelfScene");
-  scene->backButton = uikit::buildLeastForm(*scene, "温泉试炼失败", {}, backToHub);
+  scene->backButton = uikit::buildLeastForm(*scene, "温泉试炼失败", {}, backToHall);
   return scene;
 }

@@ -1,7 +1,7 @@
 // The hot-spring trial's result screens, which replace the battle scene when a trial fight
 // ends: the win screen with the "TaskSelfComplete" reply (null when the server's reply is
 // missing), the failure screen with nothing. Least forms: a title, what they were given and a
-// way back to the hub.
+// way back to a new task hall.
 #pragma once
 
 #include <memory>

@@ -513,9 +513,11 @@ TEST_F(FactoryModesTest, EveryResultPageLeadsBackToTheHub) {
     tap(back);
     EXPECT_FALSE(back->isEnabled()) << "a second tap does nothing";
     step(1.f / 60, 2);
-    // The arena's result layers lead back to a new arena scene, the others to the hub.
+    // The arena's result layers lead back to a new arena scene, the trial's to a new task hall,
+    // the others to the hub.
     const bool arenaPage = std::string(page.name).rfind("arena", 0) == 0;
-    EXPECT_EQ(running(), arenaPage ? "PvpScene" : "MainScene");
+    const bool trialPage = std::string(page.name).rfind("trial", 0) == 0;
+    EXPECT_EQ(running(), arenaPage ? "PvpScene" : trialPage ? "TaskMainScene" : "MainScene");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "core/global_vars.h"
 #include "core/sdk_bridge.h"
 #include "data/cart_models.h"
+#include "data/collect_task_system_model.h"
 #include "data/constants.h"
 #include "data/depot/depot_models.h"
 #include "data/login_reply.h"
@@ -69,7 +70,9 @@ TEST_F(DataRootTest, PlayerDataAndTheModelsShareOneReply) {
 
 TEST_F(DataRootTest, FieldsKeptForOtherScreens) {
   GameData& g = data();
-  EXPECT_EQ(g.getCollectTask(), nullptr) << "init makes no collection-task model";
+  auto collect = g.getCollectTask();
+  ASSERT_NE(collect, nullptr) << "init makes the collection-task model";
+  EXPECT_TRUE(collect->list.empty()) << "no hero of the fixture is collecting";
   IS_USE_PLUGIN = false;
   g.initPlugin(PluginSettings{});
   EXPECT_EQ(g.getPlugin(), nullptr) << "the development setting has no SDK bridge";
@@ -78,6 +81,7 @@ TEST_F(DataRootTest, FieldsKeptForOtherScreens) {
   g.fiveMinReduce = 42;
   ASSERT_TRUE(g.purge());
   EXPECT_EQ(g.fiveMinReduce, 42u) << "the handles live on the data root, not on a model";
+  EXPECT_NE(g.getCollectTask(), collect) << "a rebuild makes a fresh collection-task model";
 }
 
 TEST_F(DataRootTest, SoundSwitchesSetTheAudioVolumes) {
@@ -116,6 +120,7 @@ TEST_F(DataRootTest, EnergyTimerTicksOnTheCurrentPlayerEverySecond) {
   reply["energy"] = 3;
   reply["energyMax"] = 5;
   reply["energyTimestamp"] = (now - double(ENERGY_TIMEADD)) * 1000.0;
+  reply["loginServerTime"] = now * 1000.0;  // the server's clock agrees with the device's
   ASSERT_TRUE(data().init(reply));
   sched.update(1.f);
   EXPECT_EQ(data().getPlayer()->energy, 4);

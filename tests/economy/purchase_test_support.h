@@ -62,6 +62,7 @@ class PurchaseTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     });
     ASSERT_TRUE(GameData::getInstance().init(datatest::loginFixture()));
     player = GameData::getInstance().getPlayer();
+    player->TDOA = 0;  // the server's clock agrees with the fake device clock
     GameNotice::setClock([this] { return now; });
     startServer(115);
     oldBuyPre = BUYPRE;

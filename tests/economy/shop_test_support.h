@@ -51,6 +51,7 @@ class ShopTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     tw::Files::instance().setWritablePath(writable.path());
     ASSERT_TRUE(GameData::getInstance().init(datatest::loginFixture()));
     player = GameData::getInstance().getPlayer();
+    player->TDOA = 0;  // the server's clock agrees with the fake device clock
     GameNotice::setClock([this] { return now; });
     startServer(115);
   }

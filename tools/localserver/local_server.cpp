@@ -112,6 +112,7 @@ struct LocalServer::Impl {
   std::map<std::string, json> fixed;
   std::optional<json> techLevels;  // tech id -> level, from the world's login until a reset
   std::optional<json> roleGoods;   // hero id -> affinity points, from the world's login
+  std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 
   std::string base(int port) const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
@@ -275,6 +276,10 @@ struct LocalServer::Impl {
       reply(res, *v);
       return;
     }
+    if (auto v = collectionStartReply(name, body)) {
+      reply(res, *v);
+      return;
+    }
     if (fileNameFor(name) == "GetServerTimeStamp") {
       reply(res, serverTimeStamp());
       return;
@@ -337,6 +342,30 @@ struct LocalServer::Impl {
     return out;
   }
 
+  // A collection task's start: "TaskCollectionStart" {roleId, taskId} answers [the world's clock
+  // in ms, the hero's capacity]. The world's clock is its login's `loginServerTime` advanced by
+  // the time the server has run; the capacity is the file's `capacity` (100 without one).
+  std::optional<json> collectionStartReply(const std::string& name, const json& body) {
+    if (name != "TaskCollectionStart") return std::nullopt;
+    auto given = [&](const char* k) {
+      if (!body.is_object() || !body.contains(k)) return false;
+      const json& v = body[k];
+      return (v.is_number() && v.get<double>() > 0) || (v.is_string() && !v.get<std::string>().empty());
+    };
+    if (!given("roleId") || !given("taskId")) return json{{"status", 1}, {"message", "采集任务参数错误"}};
+    auto file = fixture(name);
+    if (file && file->is_object() && file->value("status", 0) != 0) return file;
+    const auto login = fixture("Login");
+    long long clock = 0;
+    if (login && login->is_object() && (*login)["loginServerTime"].is_number())
+      clock = static_cast<long long>((*login)["loginServerTime"].get<double>());
+    clock += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt).count();
+    json capacity = 100;
+    if (file && file->is_object() && file->contains("capacity") && (*file)["capacity"].is_number())
+      capacity = (*file)["capacity"];
+    return json::array({clock, capacity});
+  }
+
   void serveUpdate(const httplib::Request& req, httplib::Response& res) const {
     const std::string file = req.matches.size() > 1 ? std::string(req.matches[1]) : "";
     std::string folder = world + "/updates";
@@ -375,6 +404,7 @@ bool LocalServer::start() {
   Impl& d = *impl_;
   if (d.running) return true;
   d.error.clear();
+  d.startedAt = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(d.mutex);
     d.stopping = false;
