@@ -204,14 +204,14 @@ TEST_F(DebugMenuTest, EntriesThreeToNineOpenTheirLayersAndTenTheScene) {
 
 TEST_F(DebugMenuTest, BattleDemoSidesAndItsRunWithoutHeroesOfItsClasses) {
   auto scene = loggedIn();
-  // The monster team of the demo: its third field is "", so the third place stays empty.
+  // The monster team of the demo has three monsters: the fourth place stays empty.
   const auto rows = GameScene::demoMonsterRows();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_TRUE(rows[0].is_object());
-  EXPECT_TRUE(rows[2].is_null());
+  EXPECT_TRUE(rows[3].is_null());
   auto right = scene->getRightTeam(rows);
   EXPECT_EQ(right->fighters.size(), 3u);
-  EXPECT_EQ(right->fighters.count(3), 0u);
+  EXPECT_EQ(right->fighters.count(4), 0u);
   EXPECT_EQ(right->fighters.at(1)->lv, 1);
   const std::vector<json> odd{json{{"id", ""}}, nullptr, json{{"id", 100002}}};
   auto partial = scene->getRightTeam(odd);
@@ -262,11 +262,11 @@ TEST_F(DebugMenuTest, LeftSideTakesHeroesOfClassesFifteenToEighteen) {
 }
 
 TEST_F(DebugMenuTest, TitleLayerExitStopsTheManorAndShopTimers) {
+  auto scene = loggedIn();
   struct Flags {
     Flags() { ISUSE_FARM = ISUSE_SHOP = true; }
     ~Flags() { ISUSE_FARM = ISUSE_SHOP = false; }
   } flags;
-  auto scene = loggedIn();
   auto& data = GameData::getInstance();
   ASSERT_TRUE(data.getFarm() && data.getShop());
   data.getFarm()->startListen();

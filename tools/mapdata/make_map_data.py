@@ -510,8 +510,8 @@ TEAMS = {
     "1040002": ("哥布林小队", [100002, 100001]),
     # the enemy of the scripted first battle, four against four
     "1019995": ("史莱姆群", [100001, 100002, 100002, 100001]),
-    # the debug menu's battle demo (its third place stays empty)
-    "1010101": ("试炼怪物", [100001, 100002, "", 100001]),
+    # the debug menu's battle demo (its fourth place stays empty)
+    "1010101": ("试炼怪物", [100001, 100002, 100001]),
     "1005": ("爆破哥布林", [100004]),
     "1006": ("地雷工兵", [100005]),
     "1007": ("分裂史莱姆", [100006]),
