@@ -9,6 +9,7 @@
 #include "platform/scene/render_queue.h"
 #include "battle/scene/battle_scene.h"
 #include "core/global_vars.h"
+#include "data/notice.h"
 #include "data/player_model.h"
 #include "data/roles_model.h"
 #include "devtools/demo_scenes.h"
@@ -191,11 +192,12 @@ TEST_F(DebugMenuTest, EntriesThreeToNineOpenTheirLayersAndTenTheScene) {
     settle(1);
   }
   // Entry 3: hero 10 is not owned here; the detail page says so.
-  ui->toasts.clear();
+  std::vector<std::string> notices;
+  GameNotice::setToastSink([&](const std::string& t) { notices.push_back(t); });
   tapOn(entry(*scene, 3));
   settle(2);
-  ASSERT_FALSE(ui->toasts.empty());
-  EXPECT_EQ(ui->toasts.back().text, CartRoleLayer::kNotOwned);
+  GameNotice::setToastSink({});
+  EXPECT_EQ(notices, std::vector<std::string>{CartRoleLayer::kNotOwned});
   // Entry 10 replaces the scene.
   tapOn(entry(*scene, 10));
   settle(2);
