@@ -379,6 +379,15 @@ TEST_F(DebugMenuTest, TrialDemoListsPlayersAndFightsTheChosenAttackTeam) {
   EXPECT_EQ(merged["pAtk"], 77);
   EXPECT_FALSE(merged.contains("roleAttribute"));
 
+  // "编队" pushes the arena attack formation over the demo, which comes back when it pops.
+  tapOn(demo->formationButton);
+  director()->step(1.f / 60);
+  EXPECT_NE(dynamic_cast<FormationScene*>(director()->getRunningScene()), nullptr);
+  settle(2);
+  director()->popScene();
+  director()->step(1.f / 60);
+  ASSERT_EQ(director()->getRunningScene(), demo.get());
+
   // Choosing a player fetches its state and starts the trial battle (one request per tap).
   demo::Test* raw = demo.get();
   auto* cell = *std::find_if(demo->cells.begin(), demo->cells.end(), [](tw::ui::Widget* c) {

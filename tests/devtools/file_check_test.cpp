@@ -239,6 +239,14 @@ TEST_F(FileCheckTest, SceneStacksTheMessagesWithTheClosingLineOnTop) {
   const tw::Vec2 top = last->convertToWorldSpace(tw::Vec2{0, 0});
   EXPECT_GT(top.y, 750 - 80);
   EXPECT_LT(top.y, 750);
+  // A drag upwards scrolls down to the earlier messages.
+  const float before = first->convertToWorldSpace(tw::Vec2{0, 0}).y;
+  press(tw::Vec2{600, 200});
+  move(tw::Vec2{600, 300});
+  move(tw::Vec2{600, 500});
+  release(tw::Vec2{600, 500});
+  step(1.f / 60, 30);
+  EXPECT_GT(first->convertToWorldSpace(tw::Vec2{0, 0}).y, before + 100);
 }
 
 using SpineAnimDemoTest = DemoTest;
