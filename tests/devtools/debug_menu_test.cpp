@@ -4,6 +4,7 @@
 // pictures of the menu, the checker and the skeleton demo:
 //   TW_SHOTS=out build/tests/test_devtools --gtest_filter='DebugMenuShots*'
 #include <algorithm>
+#include <fstream>
 
 #include "../core/login_test_support.h"
 #include "platform/scene/render_queue.h"
@@ -402,15 +403,25 @@ TEST_F(DebugMenuTest, TrialDemoListsPlayersAndFightsTheChosenAttackTeam) {
   EXPECT_EQ(server->requests("GetPlayerInfo").front().body["playerId"], 201);
 }
 
-TEST_F(DebugMenuTest, DefaultWorldRefusesDevelopmentRequests) {
-  loggedIn();
-  auto demo = demo::Test::create();
-  director()->replaceScene(demo);
-  settle();
-  EXPECT_TRUE(demo->cells.empty());
-  ASSERT_FALSE(ui->toasts.empty());
-  EXPECT_EQ(ui->toasts.back().text, "development requests are off");
-  EXPECT_EQ(server->requests("GetAllPlayerId").size(), 1u);
+TEST_F(DebugMenuTest, OnlyAWorldWithTheSwitchAnswersDevelopmentRequests) {
+  // A world holding the player list's file, falling back to the default world.
+  const auto world = tmp / "world_switch";
+  std::filesystem::create_directories(world);
+  std::ofstream(world / "GetAllPlayerId.json") << R"({"someone": 9})";
+  std::ofstream(world / "fallback") << tw::localserver::defaultWorldDir();
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "switch on" : "switch off");
+    if (on) std::ofstream(world / "development") << "on\n";
+    loggedIn(world.string());
+    auto demo = demo::Test::create();
+    director()->replaceScene(demo);
+    settle();
+    EXPECT_EQ(demo->cells.size(), on ? 1u : 0u);
+    EXPECT_TRUE(ui->toasts.empty());
+    EXPECT_EQ(server->requests("GetAllPlayerId").size(), 1u);
+    director()->reset();
+    stopServer();
+  }
 }
 
 class DebugMenuShots : public DebugMenuTest {
