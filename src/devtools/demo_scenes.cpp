@@ -80,8 +80,10 @@ void Test::initUI() {
   auto back = textButton("BACK", "btn_back");
   back->setAnchorPoint(tw::Vec2{1, 1});
   back->setPosition(tw::Vec2{visible.width - 30, visible.height - 20});
-  back->addClickEventListener([alive](tw::ui::Widget*) {
-    if (!alive.expired()) backToHub();
+  back->addClickEventListener([alive](tw::ui::Widget* w) {
+    if (alive.expired()) return;
+    w->setEnabled(false);  // the hub is on its way: a second tap does nothing
+    backToHub();
   });
   backButton = back.get();
   addChild(back, 3);
