@@ -114,9 +114,15 @@ class ShippedFilesTest : public ::testing::Test {
             continue;
           }
           if (kSkeletonColumns.count(key) && !text.empty()) {
-            const std::string base = text.rfind("anim/", 0) == 0 ? text : "anim/" + text;
-            want(base + ".json", who);
-            want(base + ".atlas", who);
+            // Attendants' skeletons live where the battle and the animation checker read them.
+            const std::vector<std::string> bases =
+                table == "AttendantDefaultAttributes.json"
+                    ? std::vector<std::string>{"anim/minion/" + text, "attedant_spine/" + text}
+                    : std::vector<std::string>{text.rfind("anim/", 0) == 0 ? text : "anim/" + text};
+            for (const auto& base : bases) {
+              want(base + ".json", who);
+              want(base + ".atlas", who);
+            }
             continue;
           }
         }

@@ -284,11 +284,27 @@ struct LocalServer::Impl {
       reply(res, serverTimeStamp());
       return;
     }
+    if (auto v = developmentOff(name)) {
+      reply(res, *v);
+      return;
+    }
     if (auto v = fixture(name, &body)) {
       reply(res, *v);
       return;
     }
     reply(res, json{{"status", 0}});
+  }
+
+  // Development requests (the player list and another player's state) are answered from their
+  // files only by a world whose chain holds a file named "development"; any other world gives
+  // them the answer of a name without a file.
+  std::optional<json> developmentOff(const std::string& name) const {
+    const std::string file = fileNameFor(name);
+    if (file != "GetAllPlayerId" && file != "GetPlayerInfo") return std::nullopt;
+    std::error_code ec;
+    for (const auto& dir : worldChain())
+      if (fs::is_regular_file(dir + "/development", ec)) return std::nullopt;
+    return json{{"status", 0}};
   }
 
   // The tech tree: "tech.LevelUp" raises the tech's level by one (from the level the world's
