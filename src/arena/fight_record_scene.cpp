@@ -10,6 +10,7 @@
 #include "core/net_wrappers.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
+#include "data/notice.h"
 #include "data/player_model.h"
 #include "map/model/team.h"
 #include "platform/audio/audio.h"
@@ -185,6 +186,11 @@ void FightRecordScene::revenge(std::size_t index) {
   auto p = player();
   if (!p) return;
   leftTeam = arena::revengeSide(p->arenaAtkPosition);
+  if (!leftTeam || leftTeam->fighters.empty()) {
+    // A fight without one hero of the player's would end before it began.
+    GameNotice::toast(kNoTeam);
+    return;
+  }
   const json record = chooseRecord;
   revengeOut_ = true;
   std::weak_ptr<FightRecordScene> weak = std::static_pointer_cast<FightRecordScene>(shared_from_this());

@@ -26,6 +26,7 @@ class FightRecordScene : public tw::Scene {
   static constexpr const char* kMusic = "music/map_milin_battle_loop.mp3";
   static constexpr const char* kBackground = "ui/pvp/pvp_bg.png";
   static constexpr long long kDefenceReward = 1000;
+  static constexpr const char* kNoTeam = "请先设置进攻阵容";
 
   static std::shared_ptr<FightRecordScene> create();
 

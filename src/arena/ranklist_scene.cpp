@@ -1,6 +1,7 @@
 #include "arena/ranklist_scene.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "arena/arena_records_rules.h"
 #include "arena/arena_teams.h"

@@ -3,6 +3,7 @@
 // world on loopback, on the manual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,6 +22,8 @@
 #include "data/game_data.h"
 #include "map/model/fighter.h"
 #include "map/model/team.h"
+#include "platform/sys/files.h"
+#include "ui/kindly_reminder_layer.h"
 #include "ui/material_item_layer.h"
 #include "ui/pop_layout_effect.h"
 
@@ -48,7 +51,7 @@ TEST(ArenaRecordRules, DefenceOrderAndAttackOrder) {
   const json def = arena::sortDefenceRecords(reply);
   ASSERT_EQ(def.size(), 5u);
   std::vector<long long> ids;
-  for (const json& r : def) ids.push_back(r["id"]);
+  for (const json& r : def) ids.push_back(r["id"].get<long long>());
   EXPECT_EQ(ids, (std::vector<long long>{9, 7, 7, 5, 1}));
   EXPECT_FALSE(def[1].contains("n")) << "equal ids keep their reply order";
   EXPECT_EQ(def[2]["n"], "b");
@@ -97,7 +100,9 @@ TEST(ArenaRecordRules, RowLooks) {
     EXPECT_EQ(look.rewardShown, c.reward);
     EXPECT_EQ(look.gotShown, c.got);
     EXPECT_EQ(look.revengeShown, c.revenge);
-    if (c.rank) EXPECT_EQ(look.rankText, c.rankText);
+    if (c.rank) {
+      EXPECT_EQ(look.rankText, c.rankText);
+    }
     EXPECT_EQ(look.opponent["name"], c.opponent);
   }
 }
@@ -120,10 +125,14 @@ TEST(ArenaRecordRules, RankChangesAndBadges) {
     SCOPED_TRACE(c.rank.dump() + "/" + c.last.dump());
     const auto look = arena::rankChangeLook(c.rank, c.last);
     EXPECT_EQ(look.iconShown, c.icon);
-    if (c.icon) EXPECT_EQ(look.icon, c.image);
+    if (c.icon) {
+      EXPECT_EQ(look.icon, c.image);
+    }
     EXPECT_EQ(look.labelShown, c.label);
     EXPECT_EQ(look.labelText.has_value(), c.labelText != nullptr);
-    if (c.labelText && look.labelText) EXPECT_EQ(*look.labelText, c.labelText);
+    if (c.labelText && look.labelText) {
+      EXPECT_EQ(*look.labelText, c.labelText);
+    }
   }
   EXPECT_EQ(arena::rankBadge(1), "ui/ranking/ranking_gold.png");
   EXPECT_EQ(arena::rankBadge(2), "ui/ranking/ranking_silver.png");
@@ -141,7 +150,6 @@ TEST(ArenaRecordRules, HonourShopCostsAndPrices) {
   EXPECT_EQ(arena::honourRenewalText(double(hubtest::todayAt(21, 0, 0))), "下次自动刷新时间为明日21:00");
   EXPECT_EQ(arena::honourRenewalText(double(hubtest::todayAt(0, 0, 0))), "下次自动刷新时间为今日21:00");
   // Positions 1 to 4 read the fixed table, 5 to 12 the exchange table (item 20031: 80 and 90).
-  testsupport::resDir();
   tw::Files::instance().setSearchPaths({testsupport::resDir() + "/ui", testsupport::resDir()});
   EXPECT_EQ(arena::honourUnitPrice(4, 20031), 80);
   EXPECT_EQ(arena::honourUnitPrice(5, 20031), 90);
@@ -199,6 +207,12 @@ class ArenaRecordsTest : public hubtest::HubTest {
     long long n = 0;
     for (const auto& r : server->requests()) n += r.name == name;
     return n;
+  }
+  /// Text of the first toast on the running scene, "" when none.
+  std::string runningToast() const {
+    for (const auto& c : director()->getRunningScene()->getChildren())
+      if (auto* t = dynamic_cast<KindlyReminderLayer*>(c.get())) return t->label()->getString();
+    return "";
   }
   /// "tap X Y" at a widget's centre, for input scripts.
   static std::string tapLine(tw::Node* n) {
@@ -270,7 +284,7 @@ TEST_F(ArenaRecordsTest, TabsRowsAndAStaleReply) {
   EXPECT_EQ(imageOf(rec, "FR_img_def_record"), "common/tab_light_1.png");
   ASSERT_EQ(rec->list()->getItemCount(), 5u);
   std::vector<long long> ids;
-  for (const json& r : rec->defList) ids.push_back(r["id"]);
+  for (const json& r : rec->defList) ids.push_back(r["id"].get<long long>());
   EXPECT_EQ(ids, (std::vector<long long>{11, 9, 7, 5, 3}));
   auto* beaten = rec->row(1);
   EXPECT_EQ(textOf(beaten, "FR_lbl_name"), "赤羽") << "defence rows show the attacker";
@@ -328,7 +342,9 @@ TEST_F(ArenaRecordsTest, ReplaysEndOnTheViewersLayer) {
     auto* fail = layerOnRunning<arena::FailLayer>();
     EXPECT_EQ(win != nullptr, leftWon == attackTab) << "the layer of the viewer's side";
     EXPECT_EQ(fail != nullptr, leftWon != attackTab);
-    if (win) EXPECT_TRUE(win->isReplay);
+    if (win) {
+      EXPECT_TRUE(win->isReplay);
+    }
     EXPECT_EQ(count("ArenaFightComplete"), 0);
   }
 }
@@ -391,6 +407,14 @@ TEST_F(ArenaRecordsTest, RevengeRefusedAndBack) {
   EXPECT_FALSE(player().isRevenge);
   EXPECT_EQ(player().arenaFightCount, fights);
   EXPECT_EQ(player().lastArenaFightTime, 0);
+  // Without one hero in the attack formation nothing is sent.
+  step(1.f, 2);  // the refusal's toast goes
+  player().arenaAtkPosition = json{{"1", 0}};
+  tapOn(tw::ui::find(rec->row(1), "FR_btn_revenge"));
+  settle();
+  EXPECT_EQ(count("StartArenaFight"), 1);
+  EXPECT_EQ(runningToast(), FightRecordScene::kNoTeam);
+  step(1.f, 2);
   tapOn(tw::ui::find(rec, "FR_btn_back"));
   step(1.f / 60, 2);
   EXPECT_NE(runningAs<PvpScene>(), nullptr);
@@ -464,7 +488,9 @@ TEST_F(ArenaRecordsTest, ArenaRankListLayerFromTheArena) {
     auto* row = list->getItem(i);
     EXPECT_EQ(textOf(row, "ranking_lbl_num"), std::to_string(i + 1));
     EXPECT_EQ(shown(row, "ranking_icon"), i < 3) << i;
-    if (i < 3) EXPECT_EQ(imageOf(row, "ranking_icon"), badges[i]);
+    if (i < 3) {
+      EXPECT_EQ(imageOf(row, "ranking_icon"), badges[i]);
+    }
     EXPECT_FALSE(shown(row, "ranking_img_fc"));
   }
   EXPECT_EQ(textOf(list->getItem(0), "ranking_lbl_name"), "苍狼");
@@ -524,7 +550,7 @@ TEST_F(ArenaRecordsTest, RanklistSceneChoiceListsAndBack) {
   EXPECT_TRUE(shown(s.get(), "ranking_pnl_fc"));
   EXPECT_EQ(textOf(s->widget("img_bg1"), "ranking_lbl_num"), "第-名") << "the layout's text until the reply";
   settle();
-  EXPECT_EQ(textOf(s->widget("ranking_lbl_pvp"), "ranking_lbl_pvp"), "最高战斗力排行");
+  EXPECT_EQ(textOf(s.get(), "ranking_lbl_pvp"), "最高战斗力排行");
   EXPECT_EQ(textOf(s->widget("img_bg1"), "ranking_lbl_num"), "第8名");
   EXPECT_EQ(textOf(s->widget("img_bg2"), "ranking_lbl_fc"), "1530");
   auto* list = s->panel().list();
@@ -543,6 +569,7 @@ TEST_F(ArenaRecordsTest, RanklistSceneChoiceListsAndBack) {
   EXPECT_FALSE(s->onChoice());
   EXPECT_EQ(list->getItemCount(), 0u);
   EXPECT_FALSE(shown(s.get(), "ranking_pnl_hero"));
+  step(1.f, 2);  // the refusal's toast goes
   tapOn(s->widget("ranking_btn_back"));
   EXPECT_TRUE(s->onChoice());
   tapOn(s->widget("ranking_btn_back"));
@@ -570,7 +597,9 @@ TEST_F(ArenaRecordsTest, ArenaHeaderCasesOverFixtureReplies) {
     EXPECT_TRUE(header->isVisible());
     EXPECT_EQ(shown(header, "ranking_img_icon"), c.icon) << c.last;
     EXPECT_EQ(shown(header, "ranking_lbl_change"), c.label) << c.last;
-    if (c.label) EXPECT_EQ(textOf(header, "ranking_lbl_change"), c.text) << c.last;
+    if (c.label) {
+      EXPECT_EQ(textOf(header, "ranking_lbl_change"), c.text) << c.last;
+    }
     EXPECT_EQ(s->panel().list()->getItemCount(), 0u);
   }
   // Two entries: gold and silver, no bronze.
@@ -645,7 +674,7 @@ TEST_F(HonourShopTest, OfferPricesAndPurchases) {
   EXPECT_EQ(textOf(l->layoutRoot(), "lbl_num"), "940");
   EXPECT_EQ(DepotManager::getCountById(20001), held + 3);
   EXPECT_TRUE(shown(l->itemPanel(3), "img_sold"));
-  EXPECT_TRUE(l->shown(3)["bought"]);
+  EXPECT_EQ(l->shown(3)["bought"], true);
 
   // A sold item's mark takes the tap.
   tapOn(tw::ui::find(l->itemPanel(4), "img_sold"));
