@@ -22,6 +22,7 @@
 #include "data/game_data.h"
 #include "map/model/fighter.h"
 #include "map/model/team.h"
+#include "platform/render/resources.h"
 #include "platform/sys/files.h"
 #include "ui/kindly_reminder_layer.h"
 #include "ui/material_item_layer.h"
@@ -170,8 +171,11 @@ class ArenaRecordsTest : public hubtest::HubTest {
     player().lastArenaFightTime = 0;
     player().arenaFightCount = 0;
     installRankLists();
+    // Pictures resolve through the search path, as in the game ("common/..." under ui/).
+    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
   }
   void TearDown() override {
+    tw::setPathResolver(nullptr);
     arena::setClock({});
     auto& gd = GameData::getInstance();
     if (gd.fiveMinReduce) director()->getScheduler().unschedule(gd.fiveMinReduce);
@@ -310,7 +314,12 @@ TEST_F(ArenaRecordsTest, TabsRowsAndAStaleReply) {
   // A replay from the attack tab after that fights the attack record.
   tapOn(tw::ui::find(rec->row(0), "FR_btn_record"));
   step(1.f / 60, 2);
-  ASSERT_NE(runningAs<BattleScene>(), nullptr);
+  auto* battle = runningAs<BattleScene>();
+  ASSERT_NE(battle, nullptr);
+  // The attack record (the player against 青木's slots 1 and 3), not a defence record.
+  EXPECT_EQ(battle->battle->leftTeam->fighters.count(2), 1u);
+  EXPECT_EQ(battle->battle->rightTeam->fighters.count(1), 1u);
+  EXPECT_EQ(battle->battle->rightTeam->fighters.count(2), 0u);
   EXPECT_EQ(count("StartArenaFight"), 0) << "a replay sends nothing";
 }
 
