@@ -1,5 +1,6 @@
 #include "arena/arena_records_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -15,7 +16,14 @@ namespace arena {
 
 namespace {
 
-long long wholeSeconds(double s) { return std::isfinite(s) ? static_cast<long long>(std::floor(s)) : 0; }
+// Whole seconds, kept within a range where differences cannot overflow (a reply's time may be
+// any number).
+long long wholeSeconds(double s) {
+  if (!std::isfinite(s)) return 0;
+  return static_cast<long long>(std::floor(std::clamp(s, -1e15, 1e15)));
+}
+// A rank from a reply, kept within a range where differences cannot overflow.
+long long rankOf(const json& brief) { return std::clamp<long long>(jf::wholeAt(brief, "rank"), -1000000000000LL, 1000000000000LL); }
 
 bool positiveId(const json& v) { return jf::isNum(v) && jf::whole(v) > 0; }
 
@@ -78,8 +86,8 @@ RecordRowLook recordRowLook(const json& record, bool attackTab) {
       look.resultImage = kLossImage;
       look.rankShown = true;
       look.rankDown = true;
-      const long long def = jf::wholeAt(jf::get(record, "defPlayer", json::object()), "rank");
-      const long long atk = jf::wholeAt(look.opponent, "rank");
+      const long long def = rankOf(jf::get(record, "defPlayer", json::object()));
+      const long long atk = rankOf(look.opponent);
       look.rankText = std::to_string(def - atk);
       const json rev = jf::get(record, "revenged");
       look.revengeShown = !(rev.is_boolean() && rev.get<bool>());
@@ -169,7 +177,7 @@ std::string rankBadge(long long n) {
 }
 
 long long honourRefreshCost(long long doneToday) {
-  const long long n = doneToday + 1;
+  const long long n = std::clamp<long long>(doneToday, 0, 1000000000) + 1;
   if (n <= 2) return 10;
   return 50 * ((n - 1) / 2);
 }

@@ -43,6 +43,10 @@ TEST(ArenaRecordRules, AgeTexts) {
                {86399, "23小时前"},    {86400, "1天前"},         {2591999, "29天前"},  {2592000, "1个月前"},
                {31103999, "11个月前"}, {31104000, "1年前"},      {-500, "1分钟内"},    {0, "1分钟内"}};
   for (const auto& c : cases) EXPECT_EQ(arena::recordAgeText(now, (now - double(c.ago)) * 1000), c.text) << c.ago;
+  // Times no clock can hold read as the far future or the far past.
+  EXPECT_EQ(arena::recordAgeText(now, 1e300), "1分钟内");
+  EXPECT_EQ(arena::recordAgeText(now, -1e300), "1年前");
+  EXPECT_EQ(arena::recordAgeText(now, "soon"), "1年前") << "no number: the epoch";
   // Milliseconds are cut to whole seconds before the difference.
   EXPECT_EQ(arena::recordAgeText(now + 0.9, (now - 60) * 1000 + 999), "1分钟前");
 }
@@ -302,6 +306,7 @@ TEST_F(ArenaRecordsTest, TabsRowsAndAStaleReply) {
   EXPECT_FALSE(shown(rec->row(4), "FR_btn_revenge")) << "already revenged";
   // A head image outside "icon/" (or climbing out of it) keeps the layout's image.
   EXPECT_EQ(imageOf(rec->row(2), "FR_img_head"), "ui/pvp/pvp_head.png");
+  shot("fight_records_defence.png");
 
   // A records reply that arrives after a tab switch changes nothing.
   tapOn(tw::ui::find(rec, "FR_img_attack_record"));
@@ -424,9 +429,18 @@ TEST_F(ArenaRecordsTest, RevengeRefusedAndBack) {
   EXPECT_EQ(count("StartArenaFight"), 1);
   EXPECT_EQ(runningToast(), FightRecordScene::kNoTeam);
   step(1.f, 2);
+  // The help button only clicks.
+  sounds.clear();
+  tapOn(tw::ui::find(rec, "FR_btn_help"));
+  step(1.f / 60, 2);
+  EXPECT_EQ(sounds, std::vector<std::string>{"sound/ui/button.wav"});
+  EXPECT_EQ(runningAs<FightRecordScene>(), rec);
+  sounds.clear();
   tapOn(tw::ui::find(rec, "FR_btn_back"));
   step(1.f / 60, 2);
   EXPECT_NE(runningAs<PvpScene>(), nullptr);
+  ASSERT_FALSE(sounds.empty());
+  EXPECT_EQ(sounds.front(), "sound/ui/back.wav");
 }
 
 TEST_F(ArenaRecordsTest, DefenceRewardsAndTheRestartedTip) {
