@@ -7,7 +7,9 @@
 # out/hub_tech_levelup.png and out/hub_tech_reset.png (the tech tree, a tech's pop-up, the reset),
 # out/hub_collect_book.png, out/hub_collect_cards.png and out/hub_collect_claim.png (the collection
 # book's two tabs and a claimed set), out/hub_role_collect.png, out/hub_role_gift.png and
-# out/hub_role_gift_given.png (the hero collection, a hero's affinity page, a gift given).
+# out/hub_role_gift_given.png (the hero collection, a hero's affinity page, a gift given),
+# out/hub_arena_records.png, out/hub_arena_records_defence.png and out/hub_arena_ranklist.png (the
+# arena's records in both tabs and its rank list).
 # Builds the client and the server first. Extra arguments go to the client.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/ranklist_scene.h"
 #include "core/begin_scene.h"
 #include "core/global_vars.h"
 #include "core/net_request.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
       installBuyScreens();       // the purchase dialogs the counters, tips and lucky-coin buttons open
       installTaskHall();         // the reward pages' task operations over the task model
       installCollectAndTrialScreens();  // the hall's collection tasks and hot-spring trial
+      installRankLists();        // the rank lists the arena and the task hall open
 
       auto& audio = tw::Audio::instance();
       audio.setMusicVolume(0.8f);

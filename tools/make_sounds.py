@@ -7,7 +7,7 @@ explosion effects (a falling tone, a noise burst, a rising sweep).
                                     res/music/map_milin_loop.mp3, the run end's music pieces
                                     and res/sound/ui/flip_card.wav, back.wav, tab.wav,
                                     boom.wav, fireSkill1.wav, iceSkill1.wav, summonSkill1.wav
-                                    and thunderSkill.wav, slide.wav
+                                    and thunderSkill.wav, slide.wav, slide_2.wav
 
 Standard library only; the output is the same on every run.
 """
@@ -87,3 +87,5 @@ if __name__ == "__main__":
     effect(ROOT / "sound/ui/summonSkill1.wav", 0.4, 300, 900, 0.05)
     effect(ROOT / "sound/ui/thunderSkill.wav", 0.45, 160, 60, 0.9)
     effect(ROOT / "sound/ui/slide.wav", 0.12, 700, 1100, 0.2)
+    # the honour shop's page turn
+    effect(ROOT / "sound/ui/slide_2.wav", 0.15, 600, 1000, 0.2)

@@ -4,6 +4,7 @@
 
 #include "arena/arena_purchases.h"
 #include "arena/arena_teams.h"
+#include "arena/fight_record_scene.h"
 #include "arena/pvp_menu_scene.h"
 #include "battle/battle_factory.h"
 #include "core/global_vars.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/ui.h"
 #include "ui/kindly_reminder_layer.h"
 #include "ui/least_form.h"
+#include "ui/screen_hooks.h"
 #include "ui/skill_tips.h"
 #include "ui/small_layers.h"
 #include "ui/ui_kit.h"
@@ -134,20 +136,9 @@ void PvpScene::build() {
   onRelease(ref.require("pvp_btn_help"), self([](PvpScene& s) { s.addChild(RuleLayer::create(RuleLayer::TYPE_PVP)); }),
             kButtonSound);
   onRelease(ref.require("pvp_btn_leaderboard"), self([](PvpScene& s) {
-    auto l = tw::Layer::create();
-    l->setName("ArenaRankListLayer");
-    std::weak_ptr<tw::Node> wl = l;
-    uikit::buildLeastForm(*l, "竞技场排行榜", {"排行榜类型: 1"}, [wl] {
-      if (auto n = wl.lock()) n->removeFromParent();
-    });
-    s.addChild(l);
+    if (auto l = makeRankListLayer(1)) s.addChild(l);
   }), kButtonSound);
-  onRelease(ref.require("pvp_btn_fightRecord"), [] {
-    auto l = tw::Scene::create();
-    l->setName("FightRecordScene");
-    uikit::buildLeastForm(*l, "竞技场战报", {}, [] { replaceRunning(PvpScene::create()); });
-    replaceRunning(l);
-  }, kButtonSound);
+  onRelease(ref.require("pvp_btn_fightRecord"), [] { replaceRunning(FightRecordScene::create()); }, kButtonSound);
   onRelease(ref.require("pvp_btn_shop"), self([](PvpScene& s) { s.addChild(CommonShopLayer::create(CommonShopLayer::TYPE_PVP)); }),
             kButtonSound);
   onRelease(ref.require("pvp_btn_refresh"), self([](PvpScene& s) { s.refresh(); }), kButtonSound);
