@@ -14,6 +14,7 @@
 namespace {
 
 using namespace validatortest;
+namespace localserver = tw::localserver;
 using nlohmann::json;
 
 struct Golden {

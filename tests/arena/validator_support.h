@@ -27,6 +27,7 @@
 namespace validatortest {
 
 using nlohmann::json;
+namespace localserver = tw::localserver;
 
 inline std::string fixturePath(const std::string& name) {
   return std::string(TW_SOURCE_DIR) + "/tests/arena/fixtures/" + name;
