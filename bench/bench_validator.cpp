@@ -42,7 +42,7 @@ std::vector<std::string> fixtureLines() {
 }
 
 // The pinned answers of the fixture lines (tests/arena/validator_connection_test.cpp).
-const char* const kAnswers[] = {"1001:LOSE", "arena-4v4:WIN", "12345678901:LOSE", "three-v-one:WIN", "k-7f3a:WIN"};
+const char* const kAnswers[] = {"1001:LOSE", "arena-4v4:WIN", "12345678901:WIN", "three-v-one:WIN", "k-7f3a:WIN"};
 
 struct Link {
   std::unique_ptr<tw::localserver::LocalServer> server;

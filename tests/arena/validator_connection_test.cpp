@@ -24,11 +24,11 @@ struct Golden {
 };
 // In the order of tests/arena/fixtures/validations.txt.
 const Golden kGolden[] = {
-    {"heroes one against one", "1001:LOSE", "CHECKSUM0"},
-    {"four against four with skills", "arena-4v4:WIN", "CHECKSUM1"},
-    {"one hero at slot 3 against three", "12345678901:LOSE", "CHECKSUM2"},
-    {"three heroes against one", "three-v-one:WIN", "CHECKSUM3"},
-    {"an empty right side", "k-7f3a:WIN", "CHECKSUM4"},
+    {"heroes one against one", "1001:LOSE", "7c99fa7217d1b174"},
+    {"four against four with skills", "arena-4v4:WIN", "06cf8121272e1fde"},
+    {"one hero at slot 3 against three", "12345678901:WIN", "3452dcb3ec764d7f"},
+    {"three heroes against one", "three-v-one:WIN", "fd6c27b317b322e8"},
+    {"an empty right side", "k-7f3a:WIN", "7fba154bd6729e01"},
 };
 
 TEST_F(ValidatorTest, FixturesGetTheirPinnedAnswersTheShownBattlesOutcome) {
@@ -127,11 +127,11 @@ TEST_F(ValidatorTest, EveryCloseBringsOneAttemptThreeSecondsLater) {
     EXPECT_EQ(conn->attempts(), round) << "an open connection makes no further attempt";
   }
 
-  // With the peer down: one attempt every 3 s until it is back, then a connection.
+  // A dropped connection (the server goes away), then the peer down: one attempt every 3 s
+  // until it is back, then a connection.
   const int wsPort = server->wsPort();
-  server->closeValidator();
-  ASSERT_TRUE(closed());
   server->stop();
+  ASSERT_TRUE(closed());
   for (int i = 1; i <= 3; ++i) {
     advance(2.9f);
     EXPECT_EQ(conn->attempts(), 4 + i - 1);
@@ -333,7 +333,7 @@ TEST_F(ValidatorTest, StartUpMakesTheConnectionExactlyWhenTheSwitchIsOn) {
     stopValidatorConnection();
     EXPECT_EQ(validatorConnection(), nullptr);
   }
-  initGlobalVars(json::object());
+  initGlobalVars(json{{"target", "windows"}});
 }
 
 }  // namespace

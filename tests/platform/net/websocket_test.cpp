@@ -130,7 +130,8 @@ TEST_F(WebSocketTest, FailedConnectsEndInClose) {
   server_->stop();  // nothing listens on its ports any more
   const std::string cases[] = {
       "ws://127.0.0.1:" + std::to_string(freePort) + "/websocket",  // refused
-      "wss://127.0.0.1:43210/websocket",                            // unsupported scheme
+      "wss://127.0.0.1:" + std::to_string(freePort) + "/websocket", // refused, secure
+      "http://127.0.0.1:43210/websocket",                           // unsupported scheme
       "ws://127.0.0.1:99999/websocket",                             // bad port
       "not an address",
   };
