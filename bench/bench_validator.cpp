@@ -5,7 +5,12 @@
 // one poll of the network loop). Every answer is checked against the fixture's pinned one.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -44,6 +49,27 @@ std::vector<std::string> fixtureLines() {
 // The pinned answers of the fixture lines (tests/arena/validator_connection_test.cpp).
 const char* const kAnswers[] = {"1001:LOSE", "arena-4v4:WIN", "12345678901:WIN", "three-v-one:WIN", "k-7f3a:WIN"};
 
+// The connection's log lines go nowhere while a benchmark runs; the report comes after.
+struct Quiet {
+  int saved = -1;
+  Quiet() {
+    std::fflush(stdout);
+    saved = ::dup(1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::close(null);
+    }
+  }
+  ~Quiet() {
+    std::fflush(stdout);
+    if (saved >= 0) {
+      ::dup2(saved, 1);
+      ::close(saved);
+    }
+  }
+};
+
 struct Link {
   std::unique_ptr<tw::localserver::LocalServer> server;
   std::unique_ptr<PvPValidatorConnection> conn;
@@ -68,7 +94,7 @@ struct Link {
 };
 
 void BM_ValidationsEndToEnd(benchmark::State& state) {
-  std::freopen("/dev/null", "w", stdout);  // the connection's log lines
+  Quiet quiet;
   Link link;
   if (!link.ok) {
     state.SkipWithError("no loopback link");
@@ -95,7 +121,7 @@ BENCHMARK(BM_ValidationsEndToEnd)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // One poll of the network loop that runs the 4-v-4 validation: the main loop's stall.
 void BM_StallOfOneFourAgainstFour(benchmark::State& state) {
-  std::freopen("/dev/null", "w", stdout);
+  Quiet quiet;
   Link link;
   if (!link.ok) {
     state.SkipWithError("no loopback link");
@@ -103,6 +129,7 @@ void BM_StallOfOneFourAgainstFour(benchmark::State& state) {
   }
   const std::string line = fixtureLines().at(1);
   double longest = 0;
+  std::vector<double> stalls;  // the longest poll of each validation
   std::size_t sent = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -111,12 +138,15 @@ void BM_StallOfOneFourAgainstFour(benchmark::State& state) {
     const int before = link.conn->answered();
     state.ResumeTiming();
     // Polls until the handler has run; the longest single poll is the stall.
+    double stall = 0;
     while (link.conn->answered() == before) {
       const auto t0 = std::chrono::steady_clock::now();
       tw::IoLoop::shared().poll();
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      if (ms > longest) longest = ms;
+      stall = std::max(stall, ms);
     }
+    stalls.push_back(stall);
+    longest = std::max(longest, stall);
     state.PauseTiming();
     if (!Link::pump([&] { return link.server->validatorMessages().size() >= sent; }) ||
         link.server->validatorMessages()[sent - 1] != kAnswers[1]) {
@@ -126,6 +156,11 @@ void BM_StallOfOneFourAgainstFour(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["longest_stall_ms"] = longest;
+  if (!stalls.empty()) {
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["median_stall_ms"] = stalls[stalls.size() / 2];
+    state.counters["p99_stall_ms"] = stalls[stalls.size() * 99 / 100];
+  }
 }
 BENCHMARK(BM_StallOfOneFourAgainstFour)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -30,6 +30,7 @@ std::string printable(const std::string& text) {
 }
 
 std::unique_ptr<PvPValidatorConnection>& startupConnection() {
+  tw::IoLoop::shared();  // made first, so the loop outlives the connection at exit
   static std::unique_ptr<PvPValidatorConnection> connection;
   return connection;
 }
