@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <initializer_list>
 
 bool PUBLISH = false;
@@ -48,6 +49,9 @@ int CURROLEHEAD = 1;
 bool BUYPRE = false;
 std::string BATTLE_BACKGROUND_PATH = "map/battlebg/battlebg_playbackground_1.png";
 bool BATTLE_TEST = false;
+bool VALIDATOR = false;
+std::string VALIDATOR_TOKEN;
+std::string VALIDATOR_TRUST_FILE;
 bool ISUSE_FARM = false;
 bool ISUSE_SHOP = false;
 std::string testBattleId = "1010101";
@@ -121,6 +125,12 @@ bool isWindowsTarget(const std::string& target) {
 //   httpEncryptKey       key of the body cipher (a secret: never printed)
 //   defaultUserId, defaultToken, defaultLoginName, defaultPassword, defaultChannelId
 //                        login state before any login
+//   validator            the client runs as the arena's battle validator (development
+//                        setting only; the published setting ignores it with a notice)
+//   validatorToken       sent in the validator handshake's Authorization header (a secret:
+//                        never printed)
+//   validatorTrustFile   PEM certificates trusted for a "wss" validator address besides the
+//                        system's
 void initGlobalVars(const json& settings) {
   std::string target = text(settings, {"target"});
   if (target.empty()) target = tw::Device::realPlatform();
@@ -179,6 +189,13 @@ void initGlobalVars(const json& settings) {
   BUYPRE = false;
   BATTLE_BACKGROUND_PATH = "map/battlebg/battlebg_playbackground_1.png";
   BATTLE_TEST = false;
+  VALIDATOR = flag(settings, {"validator"}, false);
+  if (VALIDATOR && PUBLISH) {
+    std::fprintf(stderr, "the validator setting is ignored in the published setting\n");
+    VALIDATOR = false;
+  }
+  VALIDATOR_TOKEN = text(settings, {"validatorToken"});
+  VALIDATOR_TRUST_FILE = text(settings, {"validatorTrustFile"});
   ISUSE_FARM = false;
   ISUSE_SHOP = false;
   testBattleId = "1010101";

@@ -245,6 +245,11 @@ extern int CURROLEHEAD;
 extern bool BUYPRE;
 extern std::string BATTLE_BACKGROUND_PATH;
 extern bool BATTLE_TEST;
+/// The client runs as the arena's battle validator (setting "validator"; never in the
+/// published setting). Start-up then keeps one PvPValidatorConnection open.
+extern bool VALIDATOR;
+extern std::string VALIDATOR_TOKEN;       // a setting; never printed
+extern std::string VALIDATOR_TRUST_FILE;  // PEM file trusted for a "wss" validator address
 extern bool ISUSE_FARM;
 extern bool ISUSE_SHOP;
 extern std::string testBattleId;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "arena/pvp_validator_connection.h"
 #include "core/error_handler.h"
 #include "core/global_vars.h"
 #include "core/net_request.h"
@@ -100,6 +101,8 @@ void startUpCore(const tw::Settings& settings, const std::string& resRoot) {
       netHttpClient().poll();
       tw::IoLoop::shared().poll();
     });
+    // The arena's battle validator keeps its connection open for the whole run.
+    startValidatorConnection();
   });
 }
 

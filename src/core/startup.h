@@ -20,7 +20,9 @@ void setupSearchPaths(const std::string& resRoot);
 /// The core's start-up steps: globals from `settings`, search paths, G_TRACKBACK as the
 /// engine's error handler, then under it the cosmetic generator, TIMESCALE 1 on the director,
 /// a frame hook that pumps the request layer's HTTP client, and request diagnostics (setting
-/// "netDiagnostics", default on in the development setting only).
+/// "netDiagnostics", default on in the development setting only). With VALIDATOR on (setting
+/// "validator") it also opens the arena's battle validator connection
+/// (startValidatorConnection); otherwise there is none.
 void startUpCore(const tw::Settings& settings, const std::string& resRoot);
 /// Runs start-up steps under the global error handler: an exception is handed to G_TRACKBACK
 /// (message and context trace) and then raised again, so the steps after it do not run.

@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -470,6 +472,10 @@ bool LocalServer::start() {
     d.ports[i] = port;
     d.servers[i] = std::move(srv);
   }
+  if (!d.ws.setTls(d.opt.wsCertFile, d.opt.wsKeyFile, &d.error)) {
+    stop();
+    return false;
+  }
   const int wsPort = d.ws.start(want[kWsSlot], &d.error);
   if (wsPort < 0) {
     stop();
@@ -511,7 +517,7 @@ int LocalServer::port(Channel c) const { return impl_->ports[static_cast<int>(c)
 int LocalServer::wsPort() const { return impl_->ports[kWsSlot]; }
 std::string LocalServer::baseUrl(Channel c) const { return impl_->base(port(c)); }
 std::string LocalServer::wsUrl() const {
-  return "ws://127.0.0.1:" + std::to_string(wsPort()) + "/websocket";
+  return std::string(impl_->ws.tls() ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(wsPort()) + "/websocket";
 }
 std::string LocalServer::updateBaseUrl() const { return baseUrl(Channel::LoadBalance) + "updates/"; }
 
@@ -576,9 +582,72 @@ std::vector<std::string> LocalServer::validatorMessages() const { return impl_->
 void LocalServer::setValidatorEcho(bool on) { impl_->ws.setEcho(on); }
 void LocalServer::closeValidator() { impl_->ws.closeSession(); }
 int LocalServer::validatorSessions() const { return impl_->ws.sessions(); }
+std::string LocalServer::validatorAuthorization() const { return impl_->ws.lastAuthorization(); }
 
 std::optional<json> LocalServer::fixtureReply(const std::string& name) const {
   return impl_->fixture(name);
+}
+
+// --- --validations FILE --------------------------------------------------------------------
+
+ValidationFeeder::ValidationFeeder(const std::string& fileText) {
+  std::size_t at = 0;
+  int number = 0;
+  while (at <= fileText.size()) {
+    std::size_t end = fileText.find('\n', at);
+    if (end == std::string::npos) end = fileText.size();
+    std::string line = fileText.substr(at, end - at);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) {
+      std::string hash;
+      const json v = json::parse(line, nullptr, false);
+      if (v.is_object()) {
+        auto h = v.find("gameClientHash");
+        if (h != v.end()) hash = h->is_string() ? h->get<std::string>() : h->dump();
+      }
+      lines_.push_back(Line{number, line, hash});
+    }
+    at = end + 1;
+  }
+}
+
+std::optional<ValidationFeeder> ValidationFeeder::fromFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read " + path;
+    return std::nullopt;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ValidationFeeder(text);
+}
+
+std::vector<std::string> ValidationFeeder::poll(LocalServer& server) {
+  std::vector<std::string> out;
+  const int sessions = server.validatorSessions();
+  if (sessions > sessionsSeen_ && server.validatorConnected()) {
+    sessionsSeen_ = sessions;
+    waiting_.clear();  // answers of an earlier session no longer come
+    for (const Line& line : lines_) {
+      if (server.sendToValidator(line.text)) waiting_.push_back(line);
+    }
+  }
+  const std::vector<std::string> answers = server.validatorMessages();
+  for (; answersSeen_ < answers.size(); ++answersSeen_) {
+    const std::string& answer = answers[answersSeen_];
+    const std::size_t colon = answer.rfind(':');
+    const std::string hash = colon == std::string::npos ? answer : answer.substr(0, colon);
+    std::string number = "?";
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+      if (it->hash == hash) {
+        number = std::to_string(it->number);
+        waiting_.erase(it);
+        break;
+      }
+    }
+    out.push_back("line " + number + ": " + answer);
+  }
+  return out;
 }
 
 }  // namespace tw::localserver

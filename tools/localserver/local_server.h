@@ -31,6 +31,9 @@ struct Options {
   /// Every HTTP request is answered this long after it arrived (a slow server, for tests of
   /// what latency may change).
   int replyDelayMs = 0;
+  /// PEM certificate chain and private key: the websocket peer serves "wss" with them
+  /// ("" = plain "ws").
+  std::string wsCertFile, wsKeyFile;
 };
 
 /// One request the server got.
@@ -66,7 +69,7 @@ class LocalServer {
   int wsPort() const;
   /// "http://127.0.0.1:PORT/": the channel's base address (request names are appended).
   std::string baseUrl(Channel c) const;
-  /// "ws://127.0.0.1:PORT/websocket"
+  /// "ws://127.0.0.1:PORT/websocket" ("wss://" when the peer serves TLS)
   std::string wsUrl() const;
   /// Base address of update archives, served from the world's "updates" folder.
   std::string updateBaseUrl() const;
@@ -105,6 +108,8 @@ class LocalServer {
   void closeValidator();
   /// Number of websocket sessions accepted so far.
   int validatorSessions() const;
+  /// The Authorization header of the latest websocket upgrade ("" when it had none).
+  std::string validatorAuthorization() const;
 
   /// Reply the server gives for `name` from the world folder (without scripts), or nullopt
   /// when the name is not safe or has no fixture. A trailing blank of the name is dropped.
@@ -113,6 +118,31 @@ class LocalServer {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+/// tw-localserver --validations FILE: sends every non-empty line of the file, in order, to each
+/// client that connects on the validator websocket, and reports each answer that comes back
+/// with the number of the line it answers (matched by the hash before its last ':').
+class ValidationFeeder {
+ public:
+  explicit ValidationFeeder(const std::string& fileText);
+  /// The file's text, or nullopt (with `error`) when it cannot be read.
+  static std::optional<ValidationFeeder> fromFile(const std::string& path, std::string* error);
+  /// Sends the lines to a client connected since the last call, and returns one report line
+  /// for every answer that arrived since: "line N: ANSWER" ("line ?: ANSWER" when no line
+  /// sent has that hash).
+  std::vector<std::string> poll(LocalServer& server);
+  std::size_t lineCount() const { return lines_.size(); }
+
+ private:
+  struct Line {
+    int number;
+    std::string text, hash;
+  };
+  std::vector<Line> lines_;
+  std::vector<Line> waiting_;  // sent and not yet answered, in order
+  int sessionsSeen_ = 0;
+  std::size_t answersSeen_ = 0;
 };
 
 /// The default world folder of the source tree (tools/localserver/world).
@@ -135,6 +165,11 @@ class WsPeer {
   void closeSession();
   int sessions() const;
   void setMaxMessageBytes(std::size_t n);
+  /// Serves "wss" with the PEM certificate chain and key (call before start; "" = plain).
+  bool setTls(const std::string& certFile, const std::string& keyFile, std::string* error);
+  bool tls() const;
+  /// The Authorization header of the latest upgrade request ("" when it had none).
+  std::string lastAuthorization() const;
 
  private:
   struct Impl;

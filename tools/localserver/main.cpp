@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,6 +30,11 @@ void usage(std::FILE* out) {
                "                          the websocket on N+4; 0 = free ports; default: the\n"
                "                          usual ports 8765, 7654, 9876, 6543 and 43210\n"
                "  --reply-delay-ms N      answer every request N ms after it arrived\n"
+               "  --validations FILE      send each line of FILE to each client that connects on\n"
+               "                          the validator websocket; print each answer as\n"
+               "                          \"line N: ANSWER\"\n"
+               "  --ws-cert FILE          serve the websocket as wss with this PEM certificate\n"
+               "  --ws-key FILE           ...and this PEM private key\n"
                "  --help                  this text\n"
                "The key is never read from the command line. Listens on 127.0.0.1 only.\n");
 }
@@ -58,6 +64,7 @@ int main(int argc, char** argv) {
   tw::localserver::Options opt;
   opt.ports = std::vector<int>{8765, 7654, 9876, 6543, 43210};
   std::string keyFile, keyField;  // no field given: the names the settings files use
+  std::string validationsFile;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -110,6 +117,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       opt.replyDelayMs = static_cast<int>(n);
+    } else if (a == "--validations") {
+      validationsFile = value();
+    } else if (a == "--ws-cert") {
+      opt.wsCertFile = value();
+    } else if (a == "--ws-key") {
+      opt.wsKeyFile = value();
     } else {
       std::fprintf(stderr, "tw-localserver: unknown option %s\n", a.c_str());
       usage(stderr);
@@ -134,6 +147,20 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (opt.wsCertFile.empty() != opt.wsKeyFile.empty()) {
+    std::fprintf(stderr, "tw-localserver: --ws-cert and --ws-key go together\n");
+    return 2;
+  }
+  std::optional<tw::localserver::ValidationFeeder> feeder;
+  if (!validationsFile.empty()) {
+    std::string error;
+    feeder = tw::localserver::ValidationFeeder::fromFile(validationsFile, &error);
+    if (!feeder) {
+      std::fprintf(stderr, "tw-localserver: --validations: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
   tw::localserver::LocalServer server(opt);
   if (!server.start()) {
     std::fprintf(stderr, "tw-localserver: %s\n", server.error().c_str());
@@ -147,7 +174,13 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
-  while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  while (!gStop) {
+    if (feeder) {
+      for (const std::string& line : feeder->poll(server)) std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(feeder ? 10 : 100));
+  }
   server.stop();
   return 0;
 }

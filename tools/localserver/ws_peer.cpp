@@ -2,9 +2,12 @@
 #include <utility>  // before Asio (Boost 1.74 with C++20)
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <atomic>
 #include <deque>
@@ -21,6 +24,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
 namespace {
@@ -28,40 +32,70 @@ namespace {
 struct Shared {
   std::mutex mutex;
   std::vector<std::string> received;
+  std::string authorization;  // of the latest upgrade request
   std::atomic<bool> echo{false};
   std::atomic<int> sessions{0};
   std::atomic<std::size_t> maxMessage{4u * 1024u * 1024u};
 };
 
-class Session : public std::enable_shared_from_this<Session> {
+// One client's session, over a plain socket or a TLS stream.
+class SessionBase {
+ public:
+  virtual ~SessionBase() = default;
+  virtual void start() = 0;
+  virtual bool open() const = 0;
+  virtual void send(std::string text) = 0;
+  virtual void close() = 0;
+};
+
+tcp::socket& lowestSocket(tcp::socket& s) { return s; }
+tcp::socket& lowestSocket(beast::ssl_stream<tcp::socket>& s) { return s.next_layer(); }
+
+template <class Next>
+class Session : public SessionBase, public std::enable_shared_from_this<Session<Next>> {
  public:
   Session(tcp::socket socket, std::shared_ptr<Shared> shared)
       : ws_(std::move(socket)), shared_(std::move(shared)) {}
+  Session(tcp::socket socket, ssl::context& ctx, std::shared_ptr<Shared> shared)
+      : ws_(std::move(socket), ctx), shared_(std::move(shared)) {}
 
-  void start() {
-    auto self = shared_from_this();
+  void start() override {
+    auto self = this->shared_from_this();
+    if constexpr (std::is_same_v<Next, tcp::socket>) {
+      readRequest();
+    } else {
+      // A client that refuses the certificate ends the handshake: the session just ends.
+      ws_.next_layer().async_handshake(ssl::stream_base::server, [self](beast::error_code ec) {
+        if (ec) return;
+        self->readRequest();
+      });
+    }
+  }
+
+  bool open() const override { return open_; }
+
+  void send(std::string text) override {
+    queue_.push_back(std::move(text));
+    if (queue_.size() == 1 && open_) writeNext();
+  }
+
+  void close() override {
+    if (!open_) return;
+    auto self = this->shared_from_this();
+    ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {});
+  }
+
+ private:
+  void readRequest() {
+    auto self = this->shared_from_this();
     http::async_read(ws_.next_layer(), buffer_, request_, [self](beast::error_code ec, std::size_t) {
       if (ec) return;
       self->onRequest();
     });
   }
 
-  bool open() const { return open_; }
-
-  void send(std::string text) {
-    queue_.push_back(std::move(text));
-    if (queue_.size() == 1 && open_) writeNext();
-  }
-
-  void close() {
-    if (!open_) return;
-    auto self = shared_from_this();
-    ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {});
-  }
-
- private:
   void onRequest() {
-    auto self = shared_from_this();
+    auto self = this->shared_from_this();
     if (!websocket::is_upgrade(request_) || request_.target() != "/websocket") {
       auto res = std::make_shared<http::response<http::string_body>>(http::status::not_found,
                                                                      request_.version());
@@ -70,9 +104,13 @@ class Session : public std::enable_shared_from_this<Session> {
       res->prepare_payload();
       http::async_write(ws_.next_layer(), *res, [self, res](beast::error_code, std::size_t) {
         beast::error_code ignored;
-        self->ws_.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
+        lowestSocket(self->ws_.next_layer()).shutdown(tcp::socket::shutdown_both, ignored);
       });
       return;
+    }
+    {
+      std::lock_guard lock(shared_->mutex);
+      shared_->authorization = std::string(request_[http::field::authorization]);
     }
     ws_.read_message_max(shared_->maxMessage.load());
     ws_.async_accept(request_, [self](beast::error_code ec) {
@@ -85,7 +123,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void readNext() {
-    auto self = shared_from_this();
+    auto self = this->shared_from_this();
     ws_.async_read(in_, [self](beast::error_code ec, std::size_t) {
       if (ec) {
         self->open_ = false;
@@ -103,7 +141,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void writeNext() {
-    auto self = shared_from_this();
+    auto self = this->shared_from_this();
     ws_.text(true);
     ws_.async_write(asio::buffer(queue_.front()), [self](beast::error_code ec, std::size_t) {
       if (ec) {
@@ -115,7 +153,7 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  websocket::stream<tcp::socket> ws_;
+  websocket::stream<Next> ws_;
   std::shared_ptr<Shared> shared_;
   beast::flat_buffer buffer_;
   http::request<http::string_body> request_;
@@ -131,13 +169,18 @@ struct WsPeer::Impl {
   std::unique_ptr<tcp::acceptor> acceptor;
   std::thread thread;
   std::shared_ptr<Shared> shared = std::make_shared<Shared>();
-  std::shared_ptr<Session> current;  // touched on the io thread only
+  std::shared_ptr<SessionBase> current;  // touched on the io thread only
+  std::unique_ptr<ssl::context> tls;     // set: the peer serves "wss"
 
   void accept() {
     acceptor->async_accept([this](beast::error_code ec, tcp::socket socket) {
       if (ec) return;
       if (current) current->close();
-      current = std::make_shared<Session>(std::move(socket), shared);
+      if (tls) {
+        current = std::make_shared<Session<beast::ssl_stream<tcp::socket>>>(std::move(socket), *tls, shared);
+      } else {
+        current = std::make_shared<Session<tcp::socket>>(std::move(socket), shared);
+      }
       current->start();
       accept();
     });
@@ -146,6 +189,26 @@ struct WsPeer::Impl {
 
 WsPeer::WsPeer() : impl_(std::make_unique<Impl>()) {}
 WsPeer::~WsPeer() { stop(); }
+
+bool WsPeer::setTls(const std::string& certFile, const std::string& keyFile, std::string* error) {
+  Impl& d = *impl_;
+  if (certFile.empty()) {
+    d.tls.reset();
+    return true;
+  }
+  try {
+    auto ctx = std::make_unique<ssl::context>(ssl::context::tls_server);
+    ctx->use_certificate_chain_file(certFile);
+    ctx->use_private_key_file(keyFile, ssl::context::pem);
+    d.tls = std::move(ctx);
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("cannot load the websocket certificate or key: ") + e.what();
+    return false;
+  }
+  return true;
+}
+
+bool WsPeer::tls() const { return impl_->tls != nullptr; }
 
 int WsPeer::start(int port, std::string* error) {
   Impl& d = *impl_;
@@ -205,6 +268,11 @@ bool WsPeer::send(const std::string& text) {
 std::vector<std::string> WsPeer::received() const {
   std::lock_guard lock(impl_->shared->mutex);
   return impl_->shared->received;
+}
+
+std::string WsPeer::lastAuthorization() const {
+  std::lock_guard lock(impl_->shared->mutex);
+  return impl_->shared->authorization;
 }
 
 void WsPeer::setEcho(bool on) { impl_->shared->echo = on; }

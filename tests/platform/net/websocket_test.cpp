@@ -130,7 +130,8 @@ TEST_F(WebSocketTest, FailedConnectsEndInClose) {
   server_->stop();  // nothing listens on its ports any more
   const std::string cases[] = {
       "ws://127.0.0.1:" + std::to_string(freePort) + "/websocket",  // refused
-      "wss://127.0.0.1:43210/websocket",                            // unsupported scheme
+      "wss://127.0.0.1:" + std::to_string(freePort) + "/websocket", // refused, secure
+      "http://127.0.0.1:43210/websocket",                           // unsupported scheme
       "ws://127.0.0.1:99999/websocket",                             // bad port
       "not an address",
   };
@@ -235,6 +236,12 @@ TEST(WebSocketUrl, Parse) {
       {"http://h/x", false, "", "", ""},
       {"ws://h:12a/x", false, "", "", ""},
       {"ws://h:1/a b", false, "", "", ""},
+      {"wss://peer.example/websocket", true, "peer.example", "443", "/websocket"},
+      {"wss://peer.example:8443", true, "peer.example", "8443", "/"},
+      {"ws://[::1]:43210/websocket", true, "::1", "43210", "/websocket"},
+      {"ws://[::1]/x", true, "::1", "80", "/x"},
+      {"wss://", false, "", "", ""},
+      {"ws://h\r\nX: y:1/x", false, "", "", ""},
   };
   for (const auto& c : cases) {
     std::string host, port, path;
@@ -245,6 +252,65 @@ TEST(WebSocketUrl, Parse) {
       EXPECT_EQ(path, c.path);
     }
   }
+}
+
+TEST(WebSocketUrl, LoopbackHosts) {
+  const std::pair<const char*, bool> cases[] = {
+      {"localhost", true}, {"LocalHost", true}, {"127.0.0.1", true}, {"127.8.9.10", true},
+      {"::1", true},       {"[::1]", true},     {"0.0.0.0", false},  {"10.0.0.1", false},
+      {"192.0.2.7", false}, {"localhost.example", false}, {"", false}, {"::ffff:8.8.8.8", false},
+  };
+  for (const auto& [host, loopback] : cases) EXPECT_EQ(WebSocket::isLoopbackHost(host), loopback) << host;
+}
+
+TEST_F(WebSocketTest, HandshakeHeadersAreSentAndMalformedOnesRefused) {
+  {
+    WebSocket ws;
+    ws.setHeaders({{"Authorization", "Bearer abc"}});
+    Events ev(ws);
+    ASSERT_TRUE(openClient(ws, ev));
+    EXPECT_EQ(server_->validatorAuthorization(), "Bearer abc");
+  }
+  const std::vector<std::pair<std::string, std::string>> bad[] = {
+      {{"Authorization", "Bearer a\r\nX-Injected: 1"}},
+      {{"Bad Name", "v"}},
+      {{"", "v"}},
+      {{"X-Ok", std::string("a\0b", 3)}},
+  };
+  for (const auto& headers : bad) {
+    SCOPED_TRACE(headers[0].first);
+    WebSocket ws;
+    ws.setHeaders(headers);
+    Events ev(ws);
+    ASSERT_TRUE(ws.open(server_->wsUrl()));
+    ASSERT_TRUE(pumpUntil([&] { return ev.closes > 0; }));
+    EXPECT_EQ(ev.opens, 0);
+    EXPECT_EQ(ev.closes, 1);
+    ASSERT_EQ(ev.errors.size(), 1u);
+    EXPECT_NE(ev.errors[0].find("header"), std::string::npos);
+  }
+  EXPECT_EQ(server_->validatorSessions(), 1);
+}
+
+TEST_F(WebSocketTest, AnUnreadableTrustFileEndsTheSecureAttemptInOneClose) {
+  WebSocket ws;
+  ws.setTrustFile(world_ / "missing.pem");
+  Events ev(ws);
+  ASSERT_TRUE(ws.open("wss://localhost:" + std::to_string(server_->wsPort()) + "/websocket"));
+  ASSERT_TRUE(pumpUntil([&] { return ev.closes > 0; }));
+  EXPECT_EQ(ev.opens, 0);
+  EXPECT_EQ(ev.closes, 1);
+  ASSERT_EQ(ev.errors.size(), 1u);
+  EXPECT_NE(ev.errors[0].find("trusted certificates"), std::string::npos) << ev.errors[0];
+  // A plain peer spoken to with TLS: the secure handshake fails, one close.
+  WebSocket ws2;
+  ws2.setConnectTimeoutMs(1000);
+  Events ev2(ws2);
+  ASSERT_TRUE(ws2.open("wss://127.0.0.1:" + std::to_string(server_->wsPort()) + "/websocket"));
+  ASSERT_TRUE(pumpUntil([&] { return ev2.closes > 0; }));
+  EXPECT_EQ(ev2.opens, 0);
+  EXPECT_EQ(ev2.closes, 1);
+  EXPECT_EQ(ev2.errors.size(), 1u);
 }
 
 }  // namespace
