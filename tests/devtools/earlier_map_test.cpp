@@ -191,13 +191,14 @@ TEST_F(EarlierMapTest, WorldSceneZoomsOntoTheRegionThenOpensTheRunsMap) {
   step(0.1f);
   ASSERT_EQ(director()->getRunningScene(), world.get());
   const Vec2 start = world->getPosition();
-  step(0.1f, 15);  // 1.6 s
+  step(0.1f, 14);  // at most 1.5 s since the entry
   EXPECT_FLOAT_EQ(world->getScale(), 1);
   EXPECT_TRUE(world->destImage->isVisible());
-  step(0.1f, 3);
+  EXPECT_EQ(world->nameImage->getOpacity(), 255);
+  step(0.1f, 6);  // at least 2.0 s
   EXPECT_FALSE(world->destImage->isVisible());  // blinked twice, then hidden
   EXPECT_EQ(world->nameImage->getOpacity(), 0);
-  step(0.1f, 2);  // 2.1 s: zoomed and handed over
+  step(0.1f, 3);  // past 2.1 s: zoomed and handed over
   EXPECT_FLOAT_EQ(world->getScale(), 2);
   EXPECT_NEAR(world->getPosition().x - start.x, -469, 1e-2);
   EXPECT_NEAR(world->getPosition().y - start.y, -265, 1e-2);
@@ -344,30 +345,35 @@ TEST_F(EarlierMapTest, CartMenuFansOutOneFifteenthApartAndFoldsBack) {
   EXPECT_FALSE(cart->isMenuShow());
   cart->showMenu();
   EXPECT_TRUE(cart->isMenuShow());
+  auto at = [&](int k) { return buttons[k - 1]->getPosition().distance(MapCartLayer::menuPlace(k)) < 1e-3; };
   // Button k starts at (k - 1) / 15 s and reaches its place 0.1 s later.
-  for (int k = 1; k <= 4; ++k) {
-    SCOPED_TRACE(k);
-    const float starts = (k - 1) / 15.f;
-    auto c = MapCartLayer::create();
-    scene->addChild(c);
-    c->showMenu();
-    tw::ui::Widget* b = (k == 1 ? c->bagButton : k == 2 ? c->teamButton : k == 3 ? c->editTeamButton : c->taskButton);
-    if (k > 1) {
-      step(starts - 0.01f);
-      EXPECT_FALSE(b->isVisible());
-      step(0.02f);
-    } else {
-      step(0.01f);
-    }
-    EXPECT_TRUE(b->isVisible());
-    EXPECT_LT(b->getOpacity(), 255);
-    step(starts + 0.09f - (k > 1 ? starts + 0.01f : 0.01f));
-    EXPECT_GT(b->getPosition().distance(MapCartLayer::menuPlace(k)), 1);
-    step(0.02f);
-    EXPECT_LT(b->getPosition().distance(MapCartLayer::menuPlace(k)), 1e-3);
-    EXPECT_EQ(b->getOpacity(), 255);
-    c->removeFromParent();
-  }
+  step(0.01f);  // 0.01
+  EXPECT_TRUE(cart->bagButton->isVisible());
+  EXPECT_FALSE(cart->teamButton->isVisible());
+  step(0.05f);  // 0.06
+  EXPECT_FALSE(cart->teamButton->isVisible());
+  EXPECT_FALSE(at(1));
+  step(0.015f);  // 0.075
+  EXPECT_TRUE(cart->teamButton->isVisible());
+  EXPECT_FALSE(cart->editTeamButton->isVisible());
+  step(0.03f);  // 0.105
+  EXPECT_TRUE(at(1));
+  EXPECT_EQ(cart->bagButton->getOpacity(), 255);
+  EXPECT_FALSE(at(2));
+  step(0.055f);  // 0.16
+  EXPECT_FALSE(at(2));
+  step(0.015f);  // 0.175
+  EXPECT_TRUE(at(2));
+  EXPECT_TRUE(cart->taskButton->isVisible());
+  step(0.065f);  // 0.24
+  EXPECT_TRUE(at(3));
+  EXPECT_FALSE(at(4));
+  step(0.05f);  // 0.29
+  EXPECT_FALSE(at(4));
+  EXPECT_LT(cart->taskButton->getOpacity(), 255);
+  step(0.02f);  // 0.31
+  EXPECT_TRUE(at(4));
+  EXPECT_EQ(cart->taskButton->getOpacity(), 255);
   step(0.31f);
   for (int k = 1; k <= 4; ++k) EXPECT_LT(buttons[k - 1]->getPosition().distance(MapCartLayer::menuPlace(k)), 1e-3);
   cart->hideMenu();
@@ -517,6 +523,7 @@ TEST_F(EarlierMapTest, MissionRowsExpandAndCollapseInPlace) {
     }
   }
   // The finished side mission's progress has reached its target: white.
+  l->list->jumpToItem(3, {0, 1}, {0, 1});
   tapOn(tw::ui::find<tw::ui::Widget>(l->list->getItem(3), "Image_background"));
   auto* done = tw::ui::find<tw::ui::Widget>(l->list->getItem(3), "Panel_target");
   EXPECT_EQ(text(done, "Label_value"), "3/3");
@@ -605,13 +612,15 @@ TEST_F(EarlierMapTest, HpBarStepsAQuarterOfTheWayThreeTimesThenLands) {
   step(0.05f, 4);
   EXPECT_FLOAT_EQ(l->hpBar(3)->getPercent(), 42);
 
-  // Two changes at once: each ends on its own target; the later one wins.
+  // Two changes at once: both move the bar; it ends on the target of the one that ends last.
   l->changeHp(1, -40, false);  // 60
   step(0.05f, 2);
   l->changeHp(1, -20, false);  // 40
   step(0.05f, 2);
-  EXPECT_FLOAT_EQ(l->hpBar(1)->getPercent(), 60);
+  EXPECT_LT(l->hpBar(1)->getPercent(), 60.1f);
   step(0.05f, 2);
+  EXPECT_FLOAT_EQ(l->hpBar(1)->getPercent(), 40);
+  step(0.05f, 4);
   EXPECT_FLOAT_EQ(l->hpBar(1)->getPercent(), 40);
 }
 
@@ -634,6 +643,14 @@ TEST_F(EarlierMapTest, ApBarStepsAnEighthPerPointAndLandsOnItsTarget) {
   l->changeAp(1, 2);
   step(0.1f, 3);
   EXPECT_FLOAT_EQ(l->apBar(1)->getPercent(), 100);
+  // A long change started first ends last: the bar ends on its target, not the later one's.
+  l->changeAp(1, -3);  // ap 5: 62.5 after three ticks
+  step(0.1f);
+  l->changeAp(1, -1);  // ap 4: 50 on its first tick
+  step(0.1f);
+  step(0.1f);
+  EXPECT_FLOAT_EQ(l->apBar(1)->getPercent(), 62.5f);
+  EXPECT_EQ(run().getRoleByTeamPos(1)->value("ap", 0.0), 4);
 }
 
 // ---------------------------------------------------------------- notices

@@ -282,7 +282,10 @@ void MapCartLayer::showEffect(const std::string& name, std::function<void()> cal
   const tw::Size s = rootLayer->getContentSize();
   fx->setPosition(rootLayer->getPosition() + tw::Vec2{s.width / 2, s.height / 2});
   tw::SkeletonAnimation* raw = fx.get();
-  fx->setEndListener([raw, callback](int, const std::string&) {
+  auto ended = std::make_shared<bool>(false);
+  fx->setEndListener([raw, callback, ended](int, const std::string&) {
+    if (*ended) return;  // once, not again when the node goes
+    *ended = true;
     raw->setVisible(false);
     raw->scheduleOnce([raw](float) { raw->removeFromParent(); }, 0, "remove");
     if (callback) callback();
