@@ -4,6 +4,7 @@
 //   TW_SHOTS=out build/tests/test_devtools --gtest_filter='EarlierMapShots*'
 #include <cmath>
 #include <fstream>
+#include <numbers>
 
 #include "../data/data_test_util.h"
 #include "core/global_vars.h"
@@ -119,7 +120,7 @@ TEST_F(EarlierMapTest, CircularMinimapRunsClockwiseFromTheTopAndWraps) {
       auto [pos, a] = m->getRealPositionByMapPosition(c.p + shift);
       EXPECT_NEAR(pos.x, c.x, 1e-3);
       EXPECT_NEAR(pos.y, c.y, 1e-3);
-      EXPECT_NEAR(a * 180 / M_PI, c.deg, 1e-6);
+      EXPECT_NEAR(a * 180 / std::numbers::pi, c.deg, 1e-6);
     }
   }
   m->changeArrowPosition(L / 4 + L);

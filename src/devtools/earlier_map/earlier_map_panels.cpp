@@ -184,7 +184,9 @@ std::shared_ptr<MapCartLayer> MapCartLayer::create(EventCallback cartButtonEvent
                                                     {c->teamButton, CART_BUTTON_EVENT_TEAM},
                                                     {c->editTeamButton, 0},
                                                     {c->taskButton, CART_BUTTON_EVENT_TASK}};
-  for (auto [button, event] : events) {
+  for (const auto& entry : events) {
+    tw::ui::Widget* button = entry.first;
+    const int event = entry.second;
     button->setTouchEnabled(true);
     button->addTouchEventListener([self, event](tw::ui::Widget* sender, TouchEventType phase) {
       // The edit-team button reports nothing.
@@ -282,12 +284,18 @@ void MapCartLayer::showEffect(const std::string& name, std::function<void()> cal
   const tw::Size s = rootLayer->getContentSize();
   fx->setPosition(rootLayer->getPosition() + tw::Vec2{s.width / 2, s.height / 2});
   tw::SkeletonAnimation* raw = fx.get();
+  std::weak_ptr<tw::Node> weak = fx;
+  tw::Node* layer = frontEffectLayer.get();
+  const std::string key = "remove_" + std::to_string(++effects_);
   auto ended = std::make_shared<bool>(false);
-  fx->setEndListener([raw, callback, ended](int, const std::string&) {
+  fx->setEndListener([raw, weak, layer, key, callback, ended](int, const std::string&) {
     if (*ended) return;  // once, not again when the node goes
     *ended = true;
     raw->setVisible(false);
-    raw->scheduleOnce([raw](float) { raw->removeFromParent(); }, 0, "remove");
+    // The effect layer removes it on the next frame, outside the effect's own update.
+    layer->scheduleOnce([weak](float) {
+      if (auto n = weak.lock()) n->removeFromParent();
+    }, 0, key);
     if (callback) callback();
   });
   fx->setAnimation(0, "animation", false);

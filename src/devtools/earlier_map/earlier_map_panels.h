@@ -97,6 +97,7 @@ class MapCartLayer : public tw::ui::Widget {
  private:
   void showEffect(const std::string& name, std::function<void()> callback);
   tw::ui::Widget* menuButton(int k) const;
+  int effects_ = 0;
 };
 
 /// A chapter's three difficulties; each opens the level-entry panel of its level.

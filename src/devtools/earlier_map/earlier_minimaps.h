@@ -66,6 +66,7 @@ class LineMiniMapLayer : public tw::Node {
   tw::Vec2 getRealPositionByMapPosition(double p) const;
   void changeArrowPosition(double p);
   /// Shows the markers of the points that still act and hides the others.
+  using tw::Node::update;
   void update();
 
   std::shared_ptr<tw::Node> dotLayer;
