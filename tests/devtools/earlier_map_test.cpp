@@ -15,6 +15,7 @@
 #include "devtools/earlier_map/earlier_map_panels.h"
 #include "devtools/earlier_map/earlier_minimaps.h"
 #include "map/map_manager.h"
+#include "platform/render/resources.h"
 #include "platform/render/sprite.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/ui/ui.h"
@@ -38,6 +39,8 @@ class EarlierMapTest : public DemoTest {
   void SetUp() override {
     DemoTest::SetUp();
     datatest::useRealResources();
+    // Pictures resolve through the search path, as in the client.
+    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
     ASSERT_TRUE(GameData::getInstance().init(datatest::loginFixture()));
     lookups = std::make_unique<tw::ui::LookupCollector>();
     earliermap::setSection(EarlierSectionData::fromJson(readFixture("earlier_section.json")));
@@ -49,7 +52,9 @@ class EarlierMapTest : public DemoTest {
     lookups.reset();
     earliermap::setSection(nullptr);
     MapManager::getInstance().purge();
+    TASK_ID = "";
     DemoTest::TearDown();
+    tw::setPathResolver(nullptr);
     GameData::getInstance().clear();
   }
   static MapManager& run() { return MapManager::getInstance(); }
@@ -196,6 +201,9 @@ TEST_F(EarlierMapTest, WorldSceneZoomsOntoTheRegionThenOpensTheRunsMap) {
   EXPECT_FLOAT_EQ(world->getScale(), 1);
   EXPECT_TRUE(world->destImage->isVisible());
   EXPECT_EQ(world->nameImage->getOpacity(), 255);
+  if (tw::Audio::instance().isAvailable()) {
+    EXPECT_EQ(tw::Audio::instance().currentMusic(), MapWorldScene::kMusic);
+  }
   step(0.1f, 6);  // at least 2.0 s
   EXPECT_FALSE(world->destImage->isVisible());  // blinked twice, then hidden
   EXPECT_EQ(world->nameImage->getOpacity(), 0);
@@ -207,9 +215,6 @@ TEST_F(EarlierMapTest, WorldSceneZoomsOntoTheRegionThenOpensTheRunsMap) {
   EXPECT_TRUE(world->mapOpened);
   step(0.1f);
   EXPECT_NE(director()->getRunningScene(), world.get());
-  if (tw::Audio::instance().isAvailable()) {
-    EXPECT_EQ(tw::Audio::instance().currentMusic(), MapWorldScene::kMusic);
-  }
 }
 
 TEST_F(EarlierMapTest, WorldSceneWithoutAMapStaysAndSaysSo) {
@@ -365,9 +370,10 @@ TEST_F(EarlierMapTest, CartMenuFansOutOneFifteenthApartAndFoldsBack) {
   EXPECT_FALSE(at(2));
   step(0.015f);  // 0.175
   EXPECT_TRUE(at(2));
-  EXPECT_TRUE(cart->taskButton->isVisible());
+  EXPECT_FALSE(cart->taskButton->isVisible());
   step(0.065f);  // 0.24
   EXPECT_TRUE(at(3));
+  EXPECT_TRUE(cart->taskButton->isVisible());
   EXPECT_FALSE(at(4));
   step(0.05f);  // 0.29
   EXPECT_FALSE(at(4));
