@@ -167,16 +167,16 @@ def team_item():
 
 def tip(with_max):
     kids = [
-        image("icon", (40, 30), "ui/sample/icon.png", (50, 50)),
-        t("name", (80, 30), "", 22, anchor=[0, 0.5]),
-        t("Label_4", (230, 30), "x", 22, anchor=[0, 0.5]),
-        t("count", (250, 30), "", 22, anchor=[0, 0.5]),
+        image("icon", (40, 23), "ui/sample/icon.png", (40, 40)),
+        t("name", (80, 23), "", 22, anchor=[0, 0.5]),
+        t("Label_4", (230, 23), "x", 22, anchor=[0, 0.5]),
+        t("count", (250, 23), "", 22, anchor=[0, 0.5]),
     ]
     if with_max:
-        kids.append(t("max", (300, 30), "", 22, (255, 220, 120), anchor=[0, 0.5]))
+        kids.append(t("max", (300, 23), "", 22, (255, 220, 120), anchor=[0, 0.5]))
     name = "map_ui_tip" if with_max else "map_ui_tip_normal"
-    return layout(panel(name, (517, 300), (360, 60), [
-        image("Image_1", (180, 30), "ui/map_tip/tip_bg.png", (360, 60), scale9=True, children=kids),
+    return layout(panel(name, (517, 300), (360, 46), [
+        image("Image_1", (180, 23), "ui/map_tip/tip_bg.png", (360, 46), scale9=True, children=kids),
     ]))
 
 
