@@ -63,7 +63,7 @@ class EarlierMapTest : public DemoTest {
     run().teamData = json::parse(R"({
       "1": {"id": 1, "characterIcon": "ui/sample/icon.png", "hp": 50, "hpMax": 100, "ap": 2, "apMax": 8},
       "3": {"id": 3, "characterIcon": "ui/sample/icon.png", "hp": 100, "hpMax": 100, "ap": 8, "apMax": 8},
-      "5": {"id": 5, "characterIcon": "ui/sample/icon.png", "hp": 0, "hpMax": 80}})");
+      "5": {"id": 5, "characterIcon": "ui/sample/icon.png", "hp": 0, "hpMax": 0}})");
     run().teamFormation = json{{"1", 1}, {"3", 3}};
   }
   void openPopup() { step(0.1f, 8); }
@@ -455,6 +455,12 @@ TEST_F(EarlierMapTest, CartRunsAwayAndStandsSilentWithACallback) {
   EXPECT_FLOAT_EQ(cart->cartAnim->getScaleX(), -1);
   cart->changeDirection();
   EXPECT_FLOAT_EQ(cart->cartAnim->getScaleX(), 1);
+
+  // A cart that leaves the scene still walking takes its wheel sound with it.
+  cart->runAway(50, 1.0f);
+  EXPECT_TRUE(cart->wheelSounding);
+  cart->removeFromParent();
+  EXPECT_FALSE(cart->wheelSounding);
 }
 
 TEST_F(EarlierMapTest, CartEffectsPlayOnceThenLeaveAndCallBack) {
