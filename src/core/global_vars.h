@@ -166,6 +166,7 @@ inline constexpr int TILE_WIDTH = 220;
 inline constexpr int TILE_HEIGHT = 140;
 inline constexpr int TILE_FLOOR_THICKNESS = 70;
 inline constexpr double TILEMAP_SCALE = 1;
+inline constexpr int STEP_LENGTH = 150;  // path distance of one step of a section
 
 // Top z-order of interface layers; the network mask lies at 10x, the retry dialog at 11x.
 inline constexpr int UI_ZORDER = 9999;
