@@ -18,6 +18,7 @@
 #include "hub/main_scene.h"
 #include "map/map_entry.h"
 #include "platform/render/draw_node.h"
+#include "platform/scene/action.h"
 #include "platform/scene/director.h"
 #include "platform/scene/transition.h"
 #include "platform/sys/json_util.h"
