@@ -3,7 +3,7 @@
 "task_choose.json", the task card "task_item_1.json", the task detail "task_detail_2.json", the
 sweep result "task_complete_sweep.json", the difficulty picker "task_difficulty.json" with its
 button "task_difficulty_item.json" and the chapter chooser "task_lv_choose_1.json") and draws
-the pictures they and the hall's code name. Standard library only; the output is the same on
+the pictures they and the hall's code name, and the cards' release sound "sound/ui/pop.wav". Standard library only; the output is the same on
 every run.
 
     tools/make_task_hall_layouts.py [--res DIR]     (default: this checkout's res/)
@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layout_widgets import button, image, layout, panel, text  # noqa: E402
+from make_sounds import click  # noqa: E402
 from make_ui_images import framed_box, inside_polygon, render, write_png  # noqa: E402
 
 GOLD, WHITE, BROWN, GREY = (255, 230, 160), (255, 255, 255), (60, 30, 0), (200, 200, 200)
@@ -234,6 +235,10 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         write_png(path, w, h, pixels)
         print(path)
+    # The card's release sound.
+    import pathlib
+    click(pathlib.Path(args.res) / "sound/ui/pop.wav", 1100, 0.05)
+    print(os.path.join(args.res, "sound/ui/pop.wav"))
 
 
 if __name__ == "__main__":

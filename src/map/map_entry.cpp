@@ -56,7 +56,6 @@ void startTaskRun(const std::string& taskId, TaskRunStart how, std::function<voi
         if (done) done(false);
         return;
       }
-      if (how.accepted) how.accepted(reply);
       auto card = GameData::getInstance().getCard();
       json previousDepot = json::object(), previousEquip = json::object();
       if (card) {
@@ -78,6 +77,8 @@ void startTaskRun(const std::string& taskId, TaskRunStart how, std::function<voi
         if (done) done(false);
         return;
       }
+      // Paid and counted once the run is loaded: a start whose map cannot be made costs nothing.
+      if (how.accepted) how.accepted(reply);
       if (how.openScene) {
         auto scene = how.openScene(reply);
         if (!scene) {

@@ -24,7 +24,8 @@ struct TaskRunStart {
   nlohmann::json map = nullptr;
   /// Pops every scene pushed over the root (a formation screen) before the new scene comes in.
   bool popToRoot = false;
-  /// Runs with the accepted reply before the map is loaded (the caller's charges and counts).
+  /// Runs with the accepted reply once the run is loaded, before the new scene is made (the
+  /// caller's charges and counts).
   std::function<void(const nlohmann::json& reply)> accepted;
   /// When set, makes the scene that replaces the running one over the loaded run instead of the
   /// map scene (null: nothing is opened and `done` hears false).

@@ -1081,6 +1081,8 @@ std::shared_ptr<TaskDifficultyLayer> TaskDifficultyLayer::create(const json& rec
       if (!row.is_object()) continue;
       json d = taskhall::difficultyRecord(record, row);
       if (taskType == TASK_TYPE_HOUR && !(m && m->isSpecialTaskUnlock(d))) continue;
+      // A row may give the difficulty an id of its own: the detail asks the model for its type.
+      if (m) m->rememberTask(taskType, d);
       l->listed_.push_back(std::move(d));
     }
   tw::ui::LayoutRef item(kItemLayout);
@@ -1162,7 +1164,7 @@ void TaskLvChooseSceneScene::build() {
   auto* list = ref.require<tw::ui::ListView>("task_lv_lsv");
   auto* templ = ref.require("task_lv_btn_mode");
   auto model = templ->clone();
-  templ->removeFromParent();
+  list->removeAllItems();
   auto m = tasks();
   const json status = m ? m->getLevelStatusList(TASK_TYPE_MAIN) : json::object();
   std::vector<long long> chapters;

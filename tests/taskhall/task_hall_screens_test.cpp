@@ -16,6 +16,7 @@
 #include "platform/render/resources.h"
 #include "platform/scene/transition.h"
 #include "platform/sys/files.h"
+#include "platform/sys/json_util.h"
 #include "platform/ui/grid_list.h"
 #include "platform/ui/list_view.h"
 #include "run/task_hall_link.h"
@@ -113,6 +114,8 @@ class TaskHallScreens : public hubtest::HubTest {
     step(0.02f);
     auto* formation = dynamic_cast<FormationScene*>(running());
     ASSERT_TRUE(formation);
+    // Bounty, boss and solo formations start empty: the player places hero 1 first.
+    if (formation->formationData.empty()) formation->formationData = {{"1", 1}};
     tapOn(formation->btnStart);
     settle();
     settle();
@@ -333,10 +336,11 @@ TEST_F(TaskHallScreens, ABossStartOpensItsBattleThroughTheTilesAndCountsThePlay)
   step(0.02f);
   auto* formation = dynamic_cast<FormationScene*>(running());
   ASSERT_TRUE(formation);
+  formation->formationData = {{"1", 1}};
   tapOn(formation->btnStart);
   settle();
   step(0.02f);
-  EXPECT_EQ(lastBody("TaskBossStart")["taskId"], json(1));
+  EXPECT_EQ(lastBody("TaskBossStart")["taskId"], json(1)) << ::testing::PrintToString(toasts()) << ::testing::PrintToString(requestNames());
   auto* tiles = dynamic_cast<tw::TransitionTurnOffTiles*>(running());
   ASSERT_TRUE(tiles);
   EXPECT_EQ(director()->sceneStackDepth(), 1u);
@@ -359,8 +363,8 @@ TEST_F(TaskHallScreens, BountyListAndPickerCountThePlayedSlot) {
   };
   const Case cases[] = {
       {json::array({0, 0, 7}), {}, {}},
-      {json::array({1, 0, 7}), {"1"}, {}},
       {json::array(), {}, {"未开放！"}},
+      {json::array({1, 0, 7}), {"1"}, {}},
   };
   for (const auto& c : cases) {
     server->queueReply("TaskHourGet", c.reply);
@@ -372,7 +376,9 @@ TEST_F(TaskHallScreens, BountyListAndPickerCountThePlayedSlot) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->shownKeys(), c.cards) << c.reply.dump();
     EXPECT_EQ(toasts(), c.toasts) << c.reply.dump();
-    if (!c.cards.empty()) EXPECT_EQ(list->records()["1"]["_index"], 8);
+    if (!c.cards.empty()) {
+      EXPECT_EQ(list->records()["1"]["_index"], 8);
+    }
     clearToasts();
   }
   // The picker of that card: difficulty 2 waits for 10101 to be cleared (the hub player has
@@ -382,6 +388,7 @@ TEST_F(TaskHallScreens, BountyListAndPickerCountThePlayedSlot) {
   auto& p = player();
   p.taskHourCompleteFlag = json::object();
   p.energy = 40;
+  ASSERT_TRUE(list->cardOf("1"));
   tapOn(list->cardOf("1"));
   popIn();
   auto* picker = top<TaskDifficultyLayer>();
@@ -509,6 +516,7 @@ TEST_F(TaskHallScreens, ChapterChooserGreysClosedChaptersAndOpensTheChosenOne) {
   auto* list = top<TaskChoose>();
   ASSERT_TRUE(list);
   EXPECT_EQ(list->chapter(), 1);
+  list->close();
   tapIn(chooser.get(), "task_lv_btn_back");
   step(0.02f);
   EXPECT_TRUE(dynamic_cast<TaskMainScene*>(running()));
@@ -535,8 +543,12 @@ TEST_F(TaskHallScreens, TapToTaskCellOpensAnUnlockedSourceOnly) {
     step(0.02f);
     auto* detail = top<TaskDetailLayer>();
     EXPECT_EQ(detail != nullptr, c.opens) << c.source.dump();
-    if (detail) EXPECT_EQ(detail->getLocalZOrder(), 2000);
-    if (!c.opens) EXPECT_EQ(toasts(), std::vector<std::string>{"获得此物品的任务尚未解锁！"});
+    if (detail) {
+      EXPECT_EQ(detail->getLocalZOrder(), 2000);
+    }
+    if (!c.opens) {
+      EXPECT_EQ(toasts(), std::vector<std::string>{"获得此物品的任务尚未解锁！"});
+    }
     if (detail) detail->close();
     cell->removeFromParent();
     clearToasts();
