@@ -41,7 +41,7 @@ def hall():
     return layout(panel("pnl_task_main", [0, 0], [1334, 750], [
         image("img_bg", [667, 375], BOX, size=[1334, 750], scale9=True, capInsets=[16, 16, 8, 8]),
         label("lbl_title", [667, 700], "任务大厅", 36, GOLD),
-        panel("pnl_list", [40, 130], [1254, 500]),
+        panel("pnl_list", [40, 30], [1254, 630]),
         button("btn_back", [70, 716], "返回", size=[120, 56], font=24),
     ]))
 
@@ -93,7 +93,7 @@ def detail():
         box("task_detail_pnl_2", [667, 360], [1000, 600], touchEnabled=True, children=[
             label("task_detail_lbl_task_name", [500, 560], "", 32, GOLD),
             image("task_detail_img_clear", [880, 540], "ui/task/task_list_img_clear.png", visible=False),
-            text("task_detail_lbl_task_detail", [60, 470], "", 22, WHITE, anchor=[0, 1],
+            text("task_detail_lbl_task_detail", [60, 460], "", 22, WHITE, anchor=[0, 1],
                  size=[460, 120], ignoreContentAdaptWithSize=False),
             type_panel("pnl_main", [("奖励金币", "lb_main_reward"), ("消耗金币", "lb_main_require"),
                                     ("消耗体力", "lb_main_energy")]),
@@ -111,9 +111,9 @@ def detail():
                 label("task_detail_sweep_count", [100, 5], "", 18)], visible=False),
             panel("task_detail_layer_nosweep", [500, 20], [480, 110], [
                 button("task_detail_btn_accept", [360, 55], "开始", size=[180, 70], font=28)]),
-            panel("pnl_coin", [60, 20], [140, 50]),
-            panel("pnl_jade", [210, 20], [140, 50]),
-            panel("pnl_energy", [360, 20], [140, 50]),
+            panel("pnl_coin", [40, 490], [190, 50]),
+            panel("pnl_jade", [240, 490], [190, 50]),
+            panel("pnl_energy", [440, 490], [190, 50]),
             button("task_detail_btn_back", [950, 560], "X", size=[60, 60], font=26),
         ]),
     ]))

@@ -185,6 +185,19 @@ PopLayoutEffect* popupOf(tw::Node* layer) {
 
 // ---------------------------------------------------------------- the hall
 
+namespace {
+// The words an entry carries: its list's title (the collection entry has no list).
+std::string entryTitle(const std::string& entry) {
+  if (entry == "task_menu_main") return taskhall::typeTitle(TASK_TYPE_MAIN);
+  if (entry == "task_menu_elite") return taskhall::typeTitle(TASK_TYPE_ELITE);
+  if (entry == "task_menu_hour") return taskhall::typeTitle(TASK_TYPE_HOUR);
+  if (entry == "task_menu_boss") return taskhall::typeTitle(TASK_TYPE_BOSS);
+  if (entry == "task_menu_limit") return taskhall::typeTitle(TASK_TYPE_LIMIT);
+  if (entry == "task_menu_self") return taskhall::typeTitle(TASK_TYPE_SELF);
+  return "采集任务";
+}
+}  // namespace
+
 std::shared_ptr<TaskMainScene> TaskMainScene::create() {
   auto s = std::make_shared<TaskMainScene>();
   s->setName("TaskMainScene");
@@ -233,6 +246,10 @@ void TaskMainScene::initData() {
     cell->setContentSize({size.width, size.height + 200});
     img->setPosition(size.width / 2, (size.height + 200) / 2);
     cell->addChild(img);
+    auto title = tw::ui::Text::create(entryTitle(name), uikit::fontOrDefault(uikit::kGameFont), 32);
+    title->setName("lbl_title");
+    title->setPosition(size.width / 2, size.height - 50);
+    img->addChild(title);
     img->setTouchEnabled(true);
     img->addTouchEventListener([weak, name](Widget*, TouchEventType type) {
       if (type == TouchEventType::Began) uikit::playSound(uikit::kButtonSound);

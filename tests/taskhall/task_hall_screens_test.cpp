@@ -570,7 +570,9 @@ TEST_F(TaskHallScreens, AFinishedHallTaskReadsCompletedInTheModel) {
 
 // ---------------------------------------------------------------- shots
 
-TEST_F(TaskHallScreens, TaskHallShots) {
+class TaskHallShots : public TaskHallScreens {};
+
+TEST_F(TaskHallShots, HallListsDetailSweepPickerAndChooser) {
   auto& p = player();
   p.energy = 40;
   DepotManager::add(json(20001), 2);
