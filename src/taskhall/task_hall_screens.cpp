@@ -1207,8 +1207,12 @@ void TaskLvChooseSceneScene::build() {
   list->refreshView();
   std::weak_ptr<TaskLvChooseSceneScene> weak = selfOf(this);
   list->addEventListener([weak](tw::ui::ListView* sender, tw::ui::ListViewEvent e) {
+    // A closed chapter's row takes no touches: the list's selection passes it over.
+    const long at = sender->getCurSelectedIndex();
+    auto* item = at >= 0 && static_cast<size_t>(at) < sender->getItems().size() ? sender->getItems()[at].get() : nullptr;
+    if (!item || !item->isTouchEnabled()) return;
     if (e == tw::ui::ListViewEvent::SelectedItemStart) uikit::playSound(uikit::kButtonSound);
     else if (e == tw::ui::ListViewEvent::SelectedItemEnd)
-      if (auto s = weak.lock()) s->choose(sender->getCurSelectedIndex() + 1);
+      if (auto s = weak.lock()) s->choose(at + 1);
   });
 }

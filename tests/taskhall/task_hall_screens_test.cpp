@@ -27,6 +27,7 @@
 #include "ui/kindly_reminder_layer.h"
 #include "ui/material_item_layer.h"
 #include "ui/pop_layout_effect.h"
+#include "ui/tutorial/mask_layer.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class TaskHallScreens : public hubtest::HubTest {
     setTaskHallTasks(nullptr);
     setTaskHallFactories({}, {});
     MaterialItemLayer::setTaskUnlockedLookup({});
+    PlayerModel::setGuideSaveSender({});
     ADVANCE = false;
     hubtest::HubTest::TearDown();
     tw::setPathResolver(nullptr);
@@ -236,6 +238,38 @@ TEST_F(TaskHallScreens, HallGreysByGuideAndAdvanceAndBackReturnsToTheHub) {
   tapIn(hall, "btn_back");
   step(0.02f);
   EXPECT_EQ(running()->getName(), "MainScene");
+}
+
+TEST_F(TaskHallScreens, GuideStepsGreyTheEntriesAndStep28UngreysElitesUnderAMaskThatSaves) {
+  setGuideSwitch(true);
+  std::vector<std::string> saved;
+  PlayerModel::setGuideSaveSender([&saved](const std::string& name, std::function<void(bool)> done) {
+    saved.push_back(name);
+    done(true);
+  });
+  auto& p = player();
+  p.guideStepRecords = {{"task_29", true}};  // the next step is 30
+  auto* hall = openHall();
+  std::vector<std::string> open;
+  for (const auto& e : taskhall::entryNames())
+    if (hall->entry(e)->isTouchEnabled()) open.push_back(e);
+  EXPECT_EQ(open, (std::vector<std::string>{"task_menu_main", "task_menu_elite", "task_menu_limit"}));
+
+  p.guideStepRecords = {{"task_27", true}};  // step 28
+  hall = openHall();
+  EXPECT_FALSE(hall->entry("task_menu_elite")->isTouchEnabled());
+  step(0.3f);  // the first half of the pulse
+  EXPECT_TRUE(hall->entry("task_menu_elite")->isTouchEnabled());
+  auto* mask = top<MaskLayer>();
+  ASSERT_TRUE(mask);
+  step(0.3f);
+  EXPECT_TRUE(saved.empty());
+  tapOn(hall->entry("task_menu_elite"));
+  settle();
+  EXPECT_EQ(saved, std::vector<std::string>{"task_28"});
+  PlayerModel::setGuideSaveSender({});
+  EXPECT_FALSE(top<MaskLayer>());
+  EXPECT_TRUE(top<TaskChoose>());  // the tap went through the hole to the entry
 }
 
 // ---------------------------------------------------------------- the start road
@@ -511,6 +545,9 @@ TEST_F(TaskHallScreens, ChapterChooserGreysClosedChaptersAndOpensTheChosenOne) {
     }
   EXPECT_EQ(stars, 2u);
   EXPECT_TRUE(chooser->widget("lbl_txt")->isVisible());
+  tapOn(items[1]);  // closed: nothing opens
+  step(0.02f);
+  EXPECT_FALSE(top<TaskChoose>());
   tapOn(items[0]);
   step(0.02f);
   auto* list = top<TaskChoose>();
