@@ -5,6 +5,10 @@
 #include "data/json_fields.h"
 #include "map/map_manager.h"
 #include "run/task_system_model.h"
+#include "taskhall/task_hall_screens.h"
+#include "ui/kindly_reminder_layer.h"
+#include "ui/material_item_layer.h"
+#include "ui/screen_hooks.h"
 
 using nlohmann::json;
 
@@ -44,4 +48,24 @@ void TaskHallModelTasks::finishTask(bool isSubTaskComplete) {
   else fallback_.finishTask(isSubTaskComplete);
 }
 
-void installTaskHall() { setTaskHallTasks(std::make_shared<TaskHallModelTasks>()); }
+std::shared_ptr<tw::Node> openTaskDetail(const json& taskId) {
+  auto m = model();
+  if (!m || !m->knowsTask(taskId)) {
+    KindlyReminderLayer::show("未开放！");
+    return nullptr;
+  }
+  return TaskDetailLayer::create(m->getTaskById(taskId));
+}
+
+void installTaskHall() {
+  setTaskHallTasks(std::make_shared<TaskHallModelTasks>());
+  setTaskHallFactories([] { return std::static_pointer_cast<tw::Scene>(TaskMainScene::create()); },
+                       [](int taskType, const json& chapter) {
+                         return std::static_pointer_cast<tw::Node>(TaskChoose::create(taskType, chapter));
+                       });
+  laterScreens().taskDetail = openTaskDetail;
+  MaterialItemLayer::setTaskUnlockedLookup([](const json& taskId) {
+    auto m = model();
+    return m && m->knowsTask(taskId) && jf::get(m->getTaskById(taskId), "isUnlocked") == true;
+  });
+}

@@ -20,5 +20,9 @@ class TaskHallModelTasks : public TaskHallTasks {
   RunTaskRecordTasks fallback_;
 };
 
-/// Installs the task operations (setTaskHallTasks) and the hall's screens.
+/// The detail of a task id over the task model's record (null with a toast for an id the model
+/// does not know).
+std::shared_ptr<tw::Node> openTaskDetail(const nlohmann::json& taskId);
+/// Installs the task operations (setTaskHallTasks), the hall's screens (setTaskHallFactories,
+/// the task detail of the later screens) and the item cell's task lookup.
 void installTaskHall();

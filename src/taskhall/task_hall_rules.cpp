@@ -80,4 +80,120 @@ std::string areaName(const json& area) {
   return names[k[0] - '1'];
 }
 
+namespace {
+struct Entry {
+  const char* name;
+  long long step;  // greyed below this guide step; 0: never; -1: always (until advance)
+};
+constexpr Entry kEntries[] = {{"task_menu_main", 0},        {"task_menu_elite", 29}, {"task_menu_hour", 35},
+                              {"task_menu_boss", 39},       {"task_menu_collection", 37},
+                              {"task_menu_limit", 21},      {"task_menu_self", -1}};
+long long whole(const json& v) { return jf::isNum(v) ? jf::whole(v) : 0; }
+}  // namespace
+
+const std::vector<std::string>& entryNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const auto& e : kEntries) n.emplace_back(e.name);
+    return n;
+  }();
+  return names;
+}
+
+bool entryGreyed(const std::string& entry, long long guideStep, bool advance) {
+  if (advance) return false;
+  for (const auto& e : kEntries)
+    if (entry == e.name) return e.step < 0 || (e.step > 0 && guideStep < e.step);
+  return false;
+}
+
+std::string typeTitle(int taskType) {
+  switch (taskType) {
+    case 1: return "村长任务";
+    case 2: return "秘境任务";
+    case 3: return "悬赏任务";
+    case 4: return "凶兽挑战";
+    case 5: return "独行任务";
+    case 6: return "温泉任务";
+    default: return "";
+  }
+}
+
+bool hasAttemptLimit(int taskType) { return taskType >= 2 && taskType <= 5; }
+
+long long attemptsLeft(int taskType, const json& record, const AttemptCounters& c) {
+  if (!hasAttemptLimit(taskType)) return -1;
+  const long long count = whole(jf::get(record, "count"));
+  long long used = 0;
+  if (taskType == 3) used = c.hourFlag ? c.hourFlag(jf::get(record, "_index")) : 0;
+  else if (taskType == 5) used = c.used ? c.used(jf::get(record, "baseId")) : 0;
+  else used = c.used ? c.used(jf::get(record, "id")) : 0;
+  return std::max(0LL, count - used);
+}
+
+long long runEnergy(const json& record) {
+  return whole(jf::get(record, "energy")) + whole(jf::get(record, "preEnergy"));
+}
+
+std::string startRefusal(int taskType, const json& record, const Purse& purse, long long left) {
+  const json coin = jf::get(record, "requireCoin");
+  if (jf::isNum(coin) && purse.coin < whole(coin)) return "金币不足";
+  if (purse.energy < runEnergy(record)) return "体力不足";
+  if (hasAttemptLimit(taskType) && left <= 0) return "今天的任务次数已使用完毕";
+  return "";
+}
+
+std::string sweepRefusal(int taskType, const json& record, const Purse& purse, long long left) {
+  if (hasAttemptLimit(taskType) && left <= 0) return "今天的任务次数已使用完毕";
+  if (purse.tickets <= 0) return "扫荡劵不足";
+  const json coin = jf::get(record, "requireCoin");
+  if (jf::isNum(coin) && purse.coin < whole(coin)) return "金币不足";
+  if (purse.energy < runEnergy(record)) return "体力不足";
+  return "";
+}
+
+std::string startRequest(int taskType) {
+  switch (taskType) {
+    case 2: return "TaskEliteStart";
+    case 3: return "TaskHourStart";
+    case 4: return "TaskBossStart";
+    case 5: return "TaskLimitStart";
+    default: return "StartTask";
+  }
+}
+
+std::string sweepRequest(int taskType) { return taskType == 2 ? "TaskEliteSweep" : "TaskSweep"; }
+
+json difficultyRecord(const json& task, const json& row) {
+  json out = task.is_object() ? task : json::object();
+  if (row.is_object())
+    for (const auto& [k, v] : row.items()) out[k] = v;
+  return out;
+}
+
+json dropEntries(const json& record) {
+  json out = json::array();
+  const json equip = jf::get(record, "rewardEquip");
+  if (equip.is_array())
+    for (const auto& id : equip)
+      if (id.is_number() || id.is_string()) out.push_back({{"id", id}, {"kind", "equip"}});
+  auto addFrom = [&out](const json& list, const char* const fields[3]) {
+    if (!list.is_array() || list.empty() || !list[0].is_object()) return;
+    const char* kinds[3] = {"material", "prop", "stone"};
+    for (int i = 0; i < 3; ++i) {
+      const json entries = jf::get(list[0], fields[i]);
+      if (!entries.is_array()) continue;
+      for (const auto& e : entries) {
+        const json id = jf::get(e, "id");
+        if (id.is_number() || id.is_string()) out.push_back({{"id", id}, {"kind", kinds[i]}});
+      }
+    }
+  };
+  static const char* const pseudo[3] = {"pseudoMaterial", "pseudoProp", "pseudoBaptizeStone"};
+  static const char* const random[3] = {"randomMaterial", "randomProp", "randomBaptizeStone"};
+  addFrom(jf::get(record, "pseudoDrop"), pseudo);
+  addFrom(jf::get(record, "randomDrop"), random);
+  return out;
+}
+
 }  // namespace taskhall

@@ -10,6 +10,8 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/layout_loader.h"
 #include "platform/ui/text.h"
+#include "ui/kindly_reminder_layer.h"
+#include "ui/screen_hooks.h"
 #include "ui/ui_kit.h"
 
 namespace {
@@ -283,6 +285,38 @@ void MaterialItemLayer::setBtn(bool show, TapFunction tap) {
 void MaterialItemLayer::setItemCallBack(TapFunction tap) {
   bg_->setTouchEnabled(true);
   onTap(bg_.get(), this, std::move(tap));
+}
+
+namespace {
+std::function<bool(const nlohmann::json&)>& taskUnlockedLookup() {
+  static std::function<bool(const nlohmann::json&)> f;
+  return f;
+}
+}  // namespace
+
+void MaterialItemLayer::setTaskUnlockedLookup(std::function<bool(const nlohmann::json& taskId)> lookup) {
+  taskUnlockedLookup() = std::move(lookup);
+}
+
+void MaterialItemLayer::initTouchCallback() {
+  if (!isTouchToTask) return;
+  addTouchEventListener([this](tw::ui::Widget*, tw::ui::TouchEventType type) {
+    if (type == tw::ui::TouchEventType::Began) {
+      uikit::playSound(uikit::kButtonSound);
+      return;
+    }
+    if (type != tw::ui::TouchEventType::Ended) return;
+    const nlohmann::json source = data.is_object() ? data.value("source", nlohmann::json()) : nlohmann::json();
+    const nlohmann::json taskId = source.is_array() && !source.empty() ? source[0] : nlohmann::json();
+    const bool unlocked = (taskId.is_number() || taskId.is_string()) && taskUnlockedLookup() && taskUnlockedLookup()(taskId);
+    if (!unlocked) {
+      KindlyReminderLayer::show("获得此物品的任务尚未解锁！");
+      return;
+    }
+    auto* scene = uikit::runningScene();
+    auto detail = makeTaskDetailLayer(taskId);
+    if (scene && detail) scene->addChild(detail, 2000);
+  });
 }
 
 tw::Size MaterialItemLayer::getSize() const { return hasName ? tw::Size{96, 126} : tw::Size{96, 96}; }

@@ -61,6 +61,15 @@ class MaterialItemLayer : public tw::ui::Layout {
   void setClassIconByClass(const nlohmann::json& clazz);
   void setBtn(bool show, TapFunction tap);
   void setItemCallBack(TapFunction tap);
+  /// The tap-to-task mode: initTouchCallback (after setIsTouchToTask) makes a tap on the cell
+  /// open the detail of the first task of `data`'s `source` list at z-order 2000 on the running
+  /// scene, or toast "获得此物品的任务尚未解锁！" while that task is locked. The caller makes
+  /// the cell touch-enabled.
+  void setIsTouchToTask() { isTouchToTask = true; }
+  void initTouchCallback();
+  bool isTouchToTask = false;
+  /// Whether a task id is unlocked (installed by the task hall; none: every task is locked).
+  static void setTaskUnlockedLookup(std::function<bool(const nlohmann::json& taskId)> lookup);
   /// Footprint for list layout: 96 x 126 with a name, 96 x 96 without.
   tw::Size getSize() const;
 

@@ -1,0 +1,644 @@
+// The task hall's screens on the local server's hub world over the shipped res/: the hall's
+// entries, the lists and cards, the detail's start road through the formation screen into the
+// map run or the boss battle, the sweep, the difficulty picker, the chapter chooser, the item
+// cell's tap-to-task mode; and the hall's rules in tables.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../hub/hub_support.h"
+#include "battle/scene/battle_scene.h"
+#include "core/global_vars.h"
+#include "data/depot/depot_models.h"
+#include "formation/formation_scene.h"
+#include "map/scene/map_scene.h"
+#include "platform/render/resources.h"
+#include "platform/scene/transition.h"
+#include "platform/sys/files.h"
+#include "platform/sys/json_util.h"
+#include "platform/ui/grid_list.h"
+#include "platform/ui/list_view.h"
+#include "run/task_hall_link.h"
+#include "run/task_system_model.h"
+#include "taskhall/task_hall_install.h"
+#include "taskhall/task_hall_rules.h"
+#include "taskhall/task_hall_screens.h"
+#include "ui/kindly_reminder_layer.h"
+#include "ui/material_item_layer.h"
+#include "ui/pop_layout_effect.h"
+#include "ui/tutorial/mask_layer.h"
+
+namespace {
+
+using nlohmann::json;
+
+class TaskHallScreens : public hubtest::HubTest {
+ protected:
+  void SetUp() override {
+    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
+    hubtest::HubTest::SetUp();
+    setGuideSwitch(false);  // guide step 9999: no hook lays a mask
+    ADVANCE = false;
+    installTaskHall();
+  }
+  void TearDown() override {
+    setTaskHallTasks(nullptr);
+    setTaskHallFactories({}, {});
+    MaterialItemLayer::setTaskUnlockedLookup({});
+    PlayerModel::setGuideSaveSender({});
+    ADVANCE = false;
+    hubtest::HubTest::TearDown();
+    tw::setPathResolver(nullptr);
+  }
+  tw::Scene* running() { return director()->getRunningScene(); }
+  void popIn() { step(0.1f, 4); }
+  TaskSystemModel& model() { return *GameData::getInstance().getTask(); }
+
+  TaskMainScene* openHall() {
+    director()->replaceScene(createTaskMainScene());
+    step(0.02f);
+    auto* hall = dynamic_cast<TaskMainScene*>(running());
+    EXPECT_TRUE(hall);
+    return hall;
+  }
+  template <class T>
+  T* top() {
+    auto* s = running();
+    if (!s) return nullptr;
+    T* found = nullptr;
+    for (const auto& c : s->getChildren())
+      if (auto* t = dynamic_cast<T*>(c.get())) found = t;
+    return found;
+  }
+  std::vector<std::string> toasts() {
+    std::vector<std::string> out;
+    if (!running()) return out;
+    for (const auto& c : running()->getChildren())
+      if (auto* k = dynamic_cast<KindlyReminderLayer*>(c.get()))
+        if (k->label()) out.push_back(k->label()->getString());
+    return out;
+  }
+  void clearToasts() { step(1.f, 4); }
+  void tapIn(tw::Node* root, const std::string& name) {
+    auto* w = tw::ui::find(root, name);
+    ASSERT_TRUE(w) << name;
+    tapOn(w);
+  }
+  static std::string textOf(tw::Node* root, const std::string& name) {
+    auto* t = tw::ui::find<tw::ui::Text>(root, name);
+    return t ? t->getString() : "<none>";
+  }
+  size_t count(const std::string& name) const {
+    size_t n = 0;
+    for (const auto& r : server->requests()) n += r.name == name ? 1 : 0;
+    return n;
+  }
+  /// Hall -> main list -> the card of `taskId` -> the detail.
+  TaskDetailLayer* openMainDetail(const std::string& taskId) {
+    auto* hall = openHall();
+    if (!hall) return nullptr;
+    tapOn(hall->entry("task_menu_main"));
+    popIn();
+    auto* list = dynamic_cast<TaskChoose*>(running()->getChildByName("layerTaskChoose"));
+    EXPECT_TRUE(list);
+    if (!list) return nullptr;
+    auto* card = list->cardOf(taskId);
+    EXPECT_TRUE(card) << taskId;
+    if (!card) return nullptr;
+    tapOn(card);
+    popIn();
+    return top<TaskDetailLayer>();
+  }
+  /// The detail's start through the formation screen's start button, to the end of the road.
+  void startThroughFormation(TaskDetailLayer* detail) {
+    tapOn(detail->startButton());
+    step(0.02f);
+    auto* formation = dynamic_cast<FormationScene*>(running());
+    ASSERT_TRUE(formation);
+    // Bounty, boss and solo formations start empty: the player places hero 1 first.
+    if (formation->formationData.empty()) formation->formationData = {{"1", 1}};
+    tapOn(formation->btnStart);
+    settle();
+    settle();
+    step(0.5f, 2);
+  }
+  /// With TW_SHOTS set: renders the running scene and writes TW_SHOTS/name.
+  void shot(const std::string& name) {
+    const char* dir = std::getenv("TW_SHOTS");
+    if (!dir || !*dir) return;
+    std::filesystem::create_directories(dir);
+    step(0.05f);
+    renderFrame();
+    std::string why;
+    EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name, &why)) << why;
+  }
+};
+
+// ---------------------------------------------------------------- rules
+
+TEST(TaskHallRules, EntriesGreyByGuideStepAndAdvance) {
+  using taskhall::entryGreyed;
+  struct Case {
+    long long step;
+    bool advance;
+    std::vector<std::string> greyed;
+  };
+  const Case cases[] = {
+      {30, false, {"task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {9999, false, {"task_menu_self"}},
+      {1, false, {"task_menu_elite", "task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_limit",
+                  "task_menu_self"}},
+      {1, true, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (const auto& e : taskhall::entryNames())
+      if (entryGreyed(e, c.step, c.advance)) got.push_back(e);
+    EXPECT_EQ(got, c.greyed) << "step " << c.step << " advance " << c.advance;
+  }
+}
+
+TEST(TaskHallRules, AttemptsAndTheChecksBeforeAStartOrASweep) {
+  taskhall::AttemptCounters c;
+  c.used = [](const json& key) { return tw::idText(key) == "20001" ? 5LL : tw::idText(key) == "7" ? 1LL : 0LL; };
+  c.hourFlag = [](const json& index) { return tw::idText(index) == "8" ? 1 : 0; };
+  const json elite = {{"id", 20001}, {"count", 3}, {"energy", 6}, {"preEnergy", 2}};
+  const json hour = {{"id", 1}, {"count", 1}, {"_index", 8}, {"energy", 8}, {"preEnergy", 2}};
+  const json solo = {{"id", 1}, {"baseId", 7}, {"count", 2}};
+  const json main = {{"id", 10101}, {"energy", 4}, {"preEnergy", 2}};
+  const json paid = {{"id", 10101}, {"requireCoin", 100}, {"energy", 4}, {"preEnergy", 2}};
+  EXPECT_EQ(taskhall::attemptsLeft(2, elite, c), 0);  // 3 - 5, never below 0
+  EXPECT_EQ(taskhall::attemptsLeft(3, hour, c), 0);
+  EXPECT_EQ(taskhall::attemptsLeft(5, solo, c), 1);   // the counter of baseId, not id
+  EXPECT_EQ(taskhall::attemptsLeft(1, main, c), -1);  // no limit
+
+  struct Case {
+    const char* name;
+    int type;
+    json record;
+    taskhall::Purse purse;
+    long long left;
+    std::string start, sweep;
+  };
+  const Case cases[] = {
+      {"main without a coin cost, no coins", 1, main, {0, 6, 1}, -1, "", ""},
+      {"exactly the energy", 1, paid, {100, 6, 1}, -1, "", ""},
+      {"too few coins", 1, paid, {99, 60, 1}, -1, "金币不足", "金币不足"},
+      {"too little energy", 1, paid, {500, 5, 1}, -1, "体力不足", "体力不足"},
+      {"no attempt left", 2, elite, {500, 60, 1}, 0, "今天的任务次数已使用完毕", "今天的任务次数已使用完毕"},
+      {"no ticket", 2, elite, {500, 60, 0}, 1, "", "扫荡劵不足"},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(taskhall::startRefusal(k.type, k.record, k.purse, k.left), k.start) << k.name;
+    EXPECT_EQ(taskhall::sweepRefusal(k.type, k.record, k.purse, k.left), k.sweep) << k.name;
+  }
+  EXPECT_EQ(taskhall::startRequest(2), "TaskEliteStart");
+  EXPECT_EQ(taskhall::startRequest(4), "TaskBossStart");
+  EXPECT_EQ(taskhall::startRequest(1), "StartTask");
+  EXPECT_EQ(taskhall::sweepRequest(2), "TaskEliteSweep");
+  EXPECT_EQ(taskhall::sweepRequest(1), "TaskSweep");
+}
+
+TEST(TaskHallRules, DifficultyRecordsAndDropOrder) {
+  const json task = {{"id", 1}, {"energy", 8}, {"_index", 8}, {"nested", {{"a", 1}}}};
+  const json d = taskhall::difficultyRecord(task, {{"id", 3}, {"energy", 12}, {"nested", {{"b", 2}}}});
+  EXPECT_EQ(d["id"], 3);
+  EXPECT_EQ(d["energy"], 12);
+  EXPECT_EQ(d["_index"], 8);
+  EXPECT_EQ(d["nested"], json({{"b", 2}}));  // a row's value replaces the task's whole
+  EXPECT_EQ(task["energy"], 8);              // the task itself is untouched
+
+  const json record = {{"rewardEquip", {30001}},
+                       {"pseudoDrop", {{{"pseudoMaterial", {{{"id", 10001}}}}, {"pseudoProp", {{{"id", 20011}}}}}}},
+                       {"randomDrop", {{{"randomBaptizeStone", {{{"id", 50001}}}}, {"randomMaterial", {{{"id", 10002}}}}}}}};
+  std::vector<std::string> got;
+  for (const auto& e : taskhall::dropEntries(record)) got.push_back(tw::idText(e["id"]) + ":" + e["kind"].get<std::string>());
+  EXPECT_EQ(got, (std::vector<std::string>{"30001:equip", "10001:material", "20011:prop", "10002:material",
+                                           "50001:stone"}));
+  EXPECT_TRUE(taskhall::dropEntries(json{{"pseudoDrop", "x"}, {"randomDrop", json::array({1})}}).empty());
+}
+
+// ---------------------------------------------------------------- the hall
+
+TEST_F(TaskHallScreens, HallGreysByGuideAndAdvanceAndBackReturnsToTheHub) {
+  auto* hall = openHall();
+  ASSERT_TRUE(hall);
+  for (const auto& e : taskhall::entryNames()) {
+    ASSERT_TRUE(hall->entry(e)) << e;
+    EXPECT_EQ(hall->entry(e)->isTouchEnabled(), e != "task_menu_self") << e;
+  }
+  ADVANCE = true;
+  hall = openHall();
+  for (const auto& e : taskhall::entryNames()) EXPECT_TRUE(hall->entry(e)->isTouchEnabled()) << e;
+  // The hot-spring entry opens its screen through the later screens' hook (a toast until then).
+  tapOn(hall->entry("task_menu_self"));
+  step(0.02f);
+  EXPECT_EQ(running(), hall);
+  tapIn(hall, "btn_back");
+  step(0.02f);
+  EXPECT_EQ(running()->getName(), "MainScene");
+}
+
+TEST_F(TaskHallScreens, GuideStepsGreyTheEntriesAndStep28UngreysElitesUnderAMaskThatSaves) {
+  setGuideSwitch(true);
+  std::vector<std::string> saved;
+  PlayerModel::setGuideSaveSender([&saved](const std::string& name, std::function<void(bool)> done) {
+    saved.push_back(name);
+    done(true);
+  });
+  auto& p = player();
+  p.guideStepRecords = {{"task_29", true}};  // the next step is 30
+  auto* hall = openHall();
+  std::vector<std::string> open;
+  for (const auto& e : taskhall::entryNames())
+    if (hall->entry(e)->isTouchEnabled()) open.push_back(e);
+  EXPECT_EQ(open, (std::vector<std::string>{"task_menu_main", "task_menu_elite", "task_menu_limit"}));
+
+  p.guideStepRecords = {{"task_27", true}};  // step 28
+  hall = openHall();
+  EXPECT_FALSE(hall->entry("task_menu_elite")->isTouchEnabled());
+  step(0.3f);  // the first half of the pulse
+  EXPECT_TRUE(hall->entry("task_menu_elite")->isTouchEnabled());
+  auto* mask = top<MaskLayer>();
+  ASSERT_TRUE(mask);
+  step(0.3f);
+  EXPECT_TRUE(saved.empty());
+  tapOn(hall->entry("task_menu_elite"));
+  settle();
+  EXPECT_EQ(saved, std::vector<std::string>{"task_28"});
+  PlayerModel::setGuideSaveSender({});
+  EXPECT_FALSE(top<MaskLayer>());
+  EXPECT_TRUE(top<TaskChoose>());  // the tap went through the hole to the entry
+}
+
+// ---------------------------------------------------------------- the start road
+
+TEST_F(TaskHallScreens, MainStartGoesThroughTheFormationIntoTheMapAndNeverPilesScenesUp) {
+  auto& p = player();
+  p.energy = 40;
+  for (int round = 0; round < 3; ++round) {
+    const long long coins = p.coin, energy = p.energy;
+    if (round == 1) server->refuse("CancelTask", 1, "没有任务");
+    server->clearRequests();
+    auto* detail = openMainDetail("10101");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->taskType(), TASK_TYPE_MAIN);
+    EXPECT_EQ(textOf(detail->content(), "lb_main_require"), "100");
+    EXPECT_EQ(textOf(detail->content(), "lb_main_energy"), "6");
+    startThroughFormation(detail);
+    const auto names = requestNames();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
+              (std::vector<std::string>{"CancelTask", "StartTask"}))
+        << "round " << round;
+    EXPECT_EQ(lastBody("StartTask")["taskId"], json(10101));  // a number
+    EXPECT_TRUE(dynamic_cast<MapScene*>(running())) << "round " << round;
+    EXPECT_EQ(director()->sceneStackDepth(), 1u) << "round " << round;
+    EXPECT_EQ(p.coin, coins - 100);
+    EXPECT_EQ(p.energy, energy - 2);  // only preEnergy at the start
+    EXPECT_EQ(tw::idText(model().current["id"]), "10101");
+    director()->replaceScene(tw::Scene::create());
+    step(0.02f);
+    MapManager::getInstance().purge();
+  }
+}
+
+TEST_F(TaskHallScreens, TheStartRefusesBeforeTheFormationAndACancelReenablesTheSweep) {
+  auto& p = player();
+  p.energy = 5;  // 10101 needs 6
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  server->clearRequests();
+  tapOn(detail->startButton());
+  step(0.02f);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"体力不足"});
+  EXPECT_FALSE(dynamic_cast<FormationScene*>(running()));
+  clearToasts();
+  p.energy = 6;
+  p.coin = 99;
+  tapOn(detail->startButton());
+  step(0.02f);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"金币不足"});
+  clearToasts();
+  p.coin = 100;
+  tapOn(detail->startButton());
+  step(0.02f);
+  auto* formation = dynamic_cast<FormationScene*>(running());
+  ASSERT_TRUE(formation);
+  EXPECT_FALSE(detail->sweepButton()->isTouchEnabled());
+  tapOn(formation->btnBack);
+  step(0.02f);
+  EXPECT_TRUE(detail->sweepButton()->isTouchEnabled());
+  EXPECT_EQ(count("CancelTask") + count("StartTask"), 0u);
+  EXPECT_EQ(p.coin, 100);
+}
+
+TEST_F(TaskHallScreens, ARefusedStartPaysNothingAndLeavesTheFormationUp) {
+  auto& p = player();
+  p.energy = 40;
+  const long long coins = p.coin;
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  server->refuse("StartTask", 1, "任务未开放");
+  startThroughFormation(detail);
+  EXPECT_TRUE(dynamic_cast<FormationScene*>(running()));
+  EXPECT_EQ(p.coin, coins);
+  EXPECT_EQ(p.energy, 40);
+}
+
+TEST_F(TaskHallScreens, ABossStartOpensItsBattleThroughTheTilesAndCountsThePlay) {
+  auto& p = player();
+  p.energy = 40;
+  p.allTaskCounter = json::object();
+  auto* hall = openHall();
+  ASSERT_TRUE(hall);
+  tapOn(hall->entry("task_menu_boss"));
+  settle();
+  popIn();
+  auto* list = top<TaskChoose>();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(tw::ui::find(list->content(), "pnl_other")->isVisible());  // rank and shop
+  ASSERT_TRUE(list->cardOf("1"));
+  tapOn(list->cardOf("1"));
+  popIn();
+  auto* detail = top<TaskDetailLayer>();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->taskType(), TASK_TYPE_BOSS);
+  EXPECT_EQ(textOf(detail->content(), "lb_boss_count"), "3");
+  tapOn(detail->startButton());
+  step(0.02f);
+  auto* formation = dynamic_cast<FormationScene*>(running());
+  ASSERT_TRUE(formation);
+  formation->formationData = {{"1", 1}};
+  tapOn(formation->btnStart);
+  settle();
+  step(0.02f);
+  EXPECT_EQ(lastBody("TaskBossStart")["taskId"], json(1)) << ::testing::PrintToString(toasts()) << ::testing::PrintToString(requestNames());
+  auto* tiles = dynamic_cast<tw::TransitionTurnOffTiles*>(running());
+  ASSERT_TRUE(tiles);
+  EXPECT_EQ(director()->sceneStackDepth(), 1u);
+  EXPECT_GT(tiles->tilesOn(), 0);
+  step(0.2f);
+  const int half = tiles->tilesOn();
+  EXPECT_GT(half, 0);
+  EXPECT_LT(half, tw::TransitionTurnOffTiles::kColumns * tw::TransitionTurnOffTiles::kRows);
+  step(0.25f, 2);
+  EXPECT_TRUE(dynamic_cast<BattleScene*>(running()));
+  // The play counts where the detail reads it: the next detail shows one attempt fewer.
+  EXPECT_EQ(p.getTaskUsedCount(json(1)), 1);
+}
+
+TEST_F(TaskHallScreens, BountyListAndPickerCountThePlayedSlot) {
+  struct Case {
+    json reply;
+    std::vector<std::string> cards;
+    std::vector<std::string> toasts;
+  };
+  const Case cases[] = {
+      {json::array({0, 0, 7}), {}, {}},
+      {json::array(), {}, {"未开放！"}},
+      {json::array({1, 0, 7}), {"1"}, {}},
+  };
+  for (const auto& c : cases) {
+    server->queueReply("TaskHourGet", c.reply);
+    auto* hall = openHall();
+    tapOn(hall->entry("task_menu_hour"));
+    settle();
+    popIn();
+    auto* list = top<TaskChoose>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->shownKeys(), c.cards) << c.reply.dump();
+    EXPECT_EQ(toasts(), c.toasts) << c.reply.dump();
+    if (!c.cards.empty()) {
+      EXPECT_EQ(list->records()["1"]["_index"], 8);
+    }
+    clearToasts();
+  }
+  // The picker of that card: difficulty 2 waits for 10101 to be cleared (the hub player has
+  // cleared it), difficulty 3 for 10105 (not cleared): two buttons, images 1 and 2.
+  auto* list = top<TaskChoose>();
+  ASSERT_TRUE(list);
+  auto& p = player();
+  p.taskHourCompleteFlag = json::object();
+  p.energy = 40;
+  ASSERT_TRUE(list->cardOf("1"));
+  tapOn(list->cardOf("1"));
+  popIn();
+  auto* picker = top<TaskDifficultyLayer>();
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(textOf(picker->content(), "lb_count"), "1");
+  EXPECT_EQ(textOf(picker->content(), "lb_energy"), "10");
+  ASSERT_EQ(picker->difficulties().size(), 2u);
+  EXPECT_EQ(picker->difficulties()[1]["energy"], 10);
+  auto* second = tw::ui::find(picker->content(), "btn_item_2");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(second, "Image_3")->getTextureFile(), "ui/common/difficulty_2.png");
+  tapOn(second);
+  popIn();
+  auto* detail = top<TaskDetailLayer>();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->taskType(), TASK_TYPE_HOUR);
+  EXPECT_EQ(textOf(detail->content(), "lb_hour_energy"), "12");
+  EXPECT_EQ(detail->attemptsLeft(), 1);
+  startThroughFormation(detail);
+  EXPECT_EQ(lastBody("TaskHourStart")["taskId"], json(2));
+  EXPECT_TRUE(dynamic_cast<MapScene*>(running()));
+  // The played slot's flag is set: attempts left drop for a played run too.
+  EXPECT_EQ(p.getTaskHourCompleteFlag(json(8)), 1);
+  EXPECT_EQ(model().current["_index"], 8);
+}
+
+// ---------------------------------------------------------------- the sweep
+
+TEST_F(TaskHallScreens, EliteSweepsThreeTimesThenTheFourthIsRefusedUnsent) {
+  auto& p = player();
+  p.allTaskCounter = json::object();
+  p.energy = 40;
+  DepotManager::add(json(20001), 5);
+  const long long tickets = DepotManager::getCountById(json(20001));
+  json login = hubtest::hubLogin();
+  login["maxTaskId"] = 10101;
+  login["subTaskCompleted"] = json::array({20001});
+  model().loadHallState(login);
+  auto* hall = openHall();
+  tapOn(hall->entry("task_menu_elite"));
+  popIn();
+  auto* list = top<TaskChoose>();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(list->cardOf("20001"));
+  tapOn(list->cardOf("20001"));
+  popIn();
+  auto* detail = top<TaskDetailLayer>();
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(tw::ui::find(detail->content(), "task_detail_layer_sweep")->isVisible());
+  EXPECT_EQ(textOf(detail->content(), "lb_elite_count"), "3");
+  const long long coins = p.coin, energy = p.energy, exp = p.exp, lv = p.lv;
+  for (int n = 1; n <= 3; ++n) {
+    if (n == 1) tapOn(detail->sweepButton());
+    settle();
+    popIn();
+    auto* result = top<TaskSweepLayer>();
+    ASSERT_TRUE(result) << n;
+    EXPECT_EQ(textOf(result->content(), "label_exp"), "8");
+    EXPECT_EQ(textOf(result->content(), "label_coin"), "500");
+    EXPECT_EQ(result->grid()->getItemCount(), 2u);
+    EXPECT_EQ(textOf(detail->content(), "lb_elite_count"), std::to_string(3 - n));
+    tapIn(result->content(), "btn_sweep");  // sweep again
+    step(0.02f);
+  }
+  settle();
+  EXPECT_EQ(count("TaskEliteSweep"), 3u);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"今天的任务次数已使用完毕"});
+  EXPECT_EQ(DepotManager::getCountById(json(20001)), tickets - 3);
+  EXPECT_EQ(p.coin, coins + 3 * 500);
+  EXPECT_EQ(p.energy, energy - 3 * 8);
+  EXPECT_TRUE(p.lv > lv || p.exp > exp);  // experience credited
+  EXPECT_EQ(p.getTaskUsedCount(json(20001)), 3);
+  EXPECT_EQ(DepotManager::getCountById(json(10001)) > 0, true);
+}
+
+TEST_F(TaskHallScreens, ASweepThatCannotBeChargedIsNeverSent) {
+  auto& p = player();
+  json login = hubtest::hubLogin();
+  login["maxTaskId"] = 10101;
+  login["subTaskCompleted"] = json::array({10101});
+  model().loadHallState(login);
+  DepotManager::add(json(20001), 2);
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  server->clearRequests();
+  p.energy = 3;
+  tapOn(detail->sweepButton());
+  step(0.02f);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"体力不足"});
+  clearToasts();
+  p.energy = 40;
+  p.coin = 10;
+  tapOn(detail->sweepButton());
+  step(0.02f);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"金币不足"});
+  clearToasts();
+  DepotManager::del(json(20001), DepotManager::getCountById(json(20001)));
+  p.coin = 1000;
+  tapOn(detail->sweepButton());
+  step(0.02f);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"扫荡劵不足"});
+  EXPECT_EQ(count("TaskSweep"), 0u);
+}
+
+// ---------------------------------------------------------------- the chooser, the cell, the model
+
+TEST_F(TaskHallScreens, ChapterChooserGreysClosedChaptersAndOpensTheChosenOne) {
+  auto chooser = TaskLvChooseSceneScene::create();
+  director()->replaceScene(chooser);
+  step(0.4f, 3);
+  const auto items = chooser->items();
+  ASSERT_EQ(items.size(), 2u);  // WorldMap's chapters 1 and 2; the hub player has only 1 open
+  EXPECT_TRUE(items[0]->isTouchEnabled());
+  EXPECT_FALSE(items[1]->isTouchEnabled());
+  size_t stars = 0;
+  for (const auto& c : items[1]->getChildren())
+    if (auto* img = dynamic_cast<tw::ui::ImageView*>(c.get()); img && c->getName() == "star") {
+      ++stars;
+      EXPECT_EQ(img->getTextureFile(), TaskLvChooseSceneScene::kGreyStar);
+    }
+  EXPECT_EQ(stars, 2u);
+  EXPECT_TRUE(chooser->widget("lbl_txt")->isVisible());
+  tapOn(items[1]);  // closed: nothing opens
+  step(0.02f);
+  EXPECT_FALSE(top<TaskChoose>());
+  tapOn(items[0]);
+  step(0.02f);
+  auto* list = top<TaskChoose>();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->chapter(), 1);
+  list->close();
+  tapIn(chooser.get(), "task_lv_btn_back");
+  step(0.02f);
+  EXPECT_TRUE(dynamic_cast<TaskMainScene*>(running()));
+}
+
+TEST_F(TaskHallScreens, TapToTaskCellOpensAnUnlockedSourceOnly) {
+  auto hall = openHall();
+  ASSERT_TRUE(hall);
+  struct Case {
+    json source;
+    bool opens;
+  };
+  const Case cases[] = {{json::array({10101}), true}, {json::array({10105}), false}, {json::array(), false}};
+  for (const auto& c : cases) {
+    auto cell = MaterialItemLayer::create();
+    cell->data = {{"id", 20001}, {"source", c.source}};
+    cell->setTouchEnabled(true);
+    cell->setIsTouchToTask();
+    cell->initTouchCallback();
+    cell->setPosition(600, 300);
+    running()->addChild(cell);
+    step(0.02f);
+    tapOn(cell.get());
+    step(0.02f);
+    auto* detail = top<TaskDetailLayer>();
+    EXPECT_EQ(detail != nullptr, c.opens) << c.source.dump();
+    if (detail) {
+      EXPECT_EQ(detail->getLocalZOrder(), 2000);
+    }
+    if (!c.opens) {
+      EXPECT_EQ(toasts(), std::vector<std::string>{"获得此物品的任务尚未解锁！"});
+    }
+    if (detail) detail->close();
+    cell->removeFromParent();
+    clearToasts();
+  }
+}
+
+TEST_F(TaskHallScreens, AFinishedHallTaskReadsCompletedInTheModel) {
+  auto& p = player();
+  p.energy = 40;
+  auto* detail = openMainDetail("10104");
+  ASSERT_TRUE(detail);
+  startThroughFormation(detail);
+  ASSERT_TRUE(dynamic_cast<MapScene*>(running()));
+  EXPECT_FALSE(model().isHallTaskCompleted(json("10104")));
+  taskHallTasks().finishTask(true);
+  EXPECT_TRUE(model().isHallTaskCompleted(json("10104")));
+  EXPECT_EQ(model().taskList["10104"]["isCompleted"], true);
+}
+
+// ---------------------------------------------------------------- shots
+
+class TaskHallShots : public TaskHallScreens {};
+
+TEST_F(TaskHallShots, HallListsDetailSweepPickerAndChooser) {
+  auto& p = player();
+  p.energy = 40;
+  DepotManager::add(json(20001), 2);
+  json login = hubtest::hubLogin();
+  login["subTaskCompleted"] = json::array({10101});
+  model().loadHallState(login);
+  openHall();
+  shot("task_hall.png");
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  shot("task_list_detail.png");
+  tapOn(detail->sweepButton());
+  settle();
+  popIn();
+  shot("task_sweep_result.png");
+  server->queueReply("TaskHourGet", json::array({1, 2, 7}));
+  auto* hall = openHall();
+  tapOn(hall->entry("task_menu_hour"));
+  settle();
+  popIn();
+  shot("task_list_hour.png");
+  if (auto* list = top<TaskChoose>(); list && list->cardOf("1")) {
+    tapOn(list->cardOf("1"));
+    popIn();
+    shot("task_difficulty.png");
+  }
+  director()->replaceScene(TaskLvChooseSceneScene::create());
+  step(0.4f, 3);
+  shot("task_lv_choose.png");
+}
+
+}  // namespace
