@@ -18,17 +18,3 @@ std::shared_ptr<Test> Test::create() {
 }
 
 }  // namespace demo
-
-std::shared_ptr<RLBattleWinScene> RLBattleWinScene::create() {
-  auto scene = std::make_shared<RLBattleWinScene>();
-  scene->setName("RLBattleWinScene");
-  scene->backButton = uikit::buildLeastForm(*scene, "冒险胜利", {}, backToHub);
-  return scene;
-}
-
-std::shared_ptr<RLBattleFailedScene> RLBattleFailedScene::create() {
-  auto scene = std::make_shared<RLBattleFailedScene>();
-  scene->setName("RLBattleFailedScene");
-  scene->backButton = uikit::buildLeastForm(*scene, "冒险失败", {}, backToHub);
-  return scene;
-}

@@ -1,6 +1,6 @@
 // The developer demos' scenes that their squad battles return to: the player-list demo scene
-// (`demo::Test`, from which the developer demo battles are started) and the roguelike demo's
-// win and defeat screens. Least forms: a title and a way back to the hub.
+// (`demo::Test`, from which the developer demo battles are started; a least form: a title and a
+// way back to the hub) and the roguelike demo's win and defeat screens.
 #pragma once
 
 #include <memory>
@@ -22,14 +22,5 @@ class Test : public tw::Scene {
 
 }  // namespace demo
 
-class RLBattleWinScene : public tw::Scene {
- public:
-  static std::shared_ptr<RLBattleWinScene> create();
-  tw::ui::Button* backButton = nullptr;
-};
-
-class RLBattleFailedScene : public tw::Scene {
- public:
-  static std::shared_ptr<RLBattleFailedScene> create();
-  tw::ui::Button* backButton = nullptr;
-};
+// The roguelike demo's result scenes, which the battle factory opens.
+#include "devtools/roguelike/rl_result_scenes.h"
