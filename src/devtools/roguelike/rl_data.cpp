@@ -161,7 +161,8 @@ bool RLData::isOrdinary(const json& row) {
 
 std::vector<long long> RLData::candidates(long long roleId, int kind) const {
   std::vector<long long> out;
-  for (const auto& [k, row] : skillRows(roleId).items()) {
+  const json rows = skillRows(roleId);
+  for (const auto& [k, row] : rows.items()) {
     const long long id = jf::wholeAt(row, "id", jf::whole(json(k)));
     if (id % 100 == 0) continue;
     const bool fits = kind == 1 ? isOrdinary(row) : kind == 2 ? isUltimate(row) : skillClassOf(row) != 2;

@@ -262,7 +262,7 @@ void RLMapLayer::onCell(int column, int cell) {
                                                if (auto me = weak.lock()) me->battle(enemy);
                                              }));
                                            });
-  if (auto* scene = getScene()) scene->addChild(preview, 100);
+  if (auto* scene = getParent()) scene->addChild(preview, 100);
 }
 
 void RLMapLayer::bossFight() {
