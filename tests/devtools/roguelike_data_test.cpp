@@ -177,8 +177,9 @@ TEST_F(RoguelikeDataTest, LevellingByTwoAddsTheGrowthRowTwice) {
   const std::pair<const char*, double> grown[] = {{"hpMax", 80}, {"pAtk", 4}, {"mAtk", 12}, {"pDef", 4}, {"mDef", 4}};
   for (const auto& [field, add] : grown) EXPECT_DOUBLE_EQ(jf::numAt(after, field), jf::numAt(before, field) + add) << field;
   for (const char* same : {"speed", "clazz", "name", "nickName", "spineName", "def"}) EXPECT_EQ(after[same], before[same]) << same;
-  // Joining itself grew the hero by 40 levels from the table's row.
-  EXPECT_DOUBLE_EQ(jf::numAt(before, "hpMax"), 1050 + 40 * 40);
+  // Joining itself grew the hero by 40 levels from the table's row (hero 1: hpMax 1050, +40 a level).
+  json one = json::object();
+  EXPECT_DOUBLE_EQ(jf::numAt(rl.role_join(one, 1), "hpMax"), 1050 + 40 * 40);
 }
 
 TEST_F(RoguelikeDataTest, OneClockGivesOneGame) {

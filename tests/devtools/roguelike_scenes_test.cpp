@@ -28,6 +28,13 @@ namespace {
 using Pads = std::vector<std::string>;
 
 class RoguelikeSceneTest : public FormationTest {
+ public:
+  using kittest::KitTest::move;
+  using kittest::KitTest::press;
+  using kittest::KitTest::release;
+  using kittest::KitTest::tap;
+  using kittest::KitTest::tapOn;
+
  protected:
   void SetUp() override {
     FormationTest::SetUp();
@@ -39,6 +46,12 @@ class RoguelikeSceneTest : public FormationTest {
     FormationTest::TearDown();
   }
   RLData& rl() { return RLData::getInstance(); }
+  /// Pushes the scene over the hub and draws a frame.
+  LFormationScene* push(const std::shared_ptr<LFormationScene>& s) {
+    director()->pushScene(s);
+    step(1.f / 60, 2);
+    return s.get();
+  }
   RLMapScene* board() { return dynamic_cast<RLMapScene*>(director()->getRunningScene()); }
   LFormationScene* older() { return dynamic_cast<LFormationScene*>(director()->getRunningScene()); }
   void openBoard() {
@@ -389,6 +402,7 @@ TEST_F(RoguelikeSceneTest, CommitsWriteOnlyWhenAcceptedAndOnlyOnce) {
   step(1.f / 60);
   EXPECT_EQ(toast(), LFormationScene::kEmptyToast);
   EXPECT_TRUE(server->requests().empty());
+  step(1.f / 60, 80);  // until the toast has gone
   // A refusal: model, scene and callback untouched; taps while the request is out do nothing.
   server->refuse("ChangeArenaAtkPosition", 3, "队伍不合法");
   const json atk = player().arenaAtkPosition;
@@ -396,7 +410,7 @@ TEST_F(RoguelikeSceneTest, CommitsWriteOnlyWhenAcceptedAndOnlyOnce) {
   tapOn(s->startBtn);
   tapOn(s->startBtn);
   ASSERT_TRUE(framesUntil([&] { return !s->committing; }));
-  EXPECT_EQ(server->requests("ChangeArenaAtkPosition").size(), 1u);
+  ASSERT_EQ(server->requests("ChangeArenaAtkPosition").size(), 1u);
   EXPECT_EQ(server->requests("ChangeArenaAtkPosition")[0].body["teamInfo"], json::array({5, 0, 1, 0, 0}));
   EXPECT_EQ(player().arenaAtkPosition, atk);
   EXPECT_TRUE(calls.empty());
