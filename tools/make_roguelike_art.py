@@ -52,13 +52,15 @@ def hexagon(size, fill, edge, border):
 
     px = []
     for y in range(size):
+        row = []
         for x in range(size):
             if not inside(x + 0.5, y + 0.5, c - 1):
-                px.append((0, 0, 0, 0))
+                row.append((0, 0, 0, 0))
             elif not inside(x + 0.5, y + 0.5, c - 1 - border):
-                px.append(edge)
+                row.append(edge)
             else:
-                px.append(fill)
+                row.append(fill)
+        px.append(row)
     return size, size, px
 
 
@@ -66,16 +68,18 @@ def disc(size, fill, edge, border=3, mark=None):
     c = size / 2
     px = []
     for y in range(size):
+        row = []
         for x in range(size):
             r = math.hypot(x + 0.5 - c, y + 0.5 - c)
             if r > c - 1:
-                px.append((0, 0, 0, 0))
+                row.append((0, 0, 0, 0))
             elif r > c - 1 - border:
-                px.append(edge)
+                row.append(edge)
             elif mark and mark(x + 0.5 - c, y + 0.5 - c, c):
-                px.append((30, 20, 20, 255))
+                row.append((30, 20, 20, 255))
             else:
-                px.append(fill)
+                row.append(fill)
+        px.append(row)
     return size, size, px
 
 

@@ -12,6 +12,8 @@
 #include "devtools/roguelike/rl_map_scene.h"
 #include "devtools/roguelike/rl_result_scenes.h"
 #include "devtools/roguelike/roguelike.h"
+#include "platform/render/resources.h"
+#include "platform/sys/files.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/text.h"
 
@@ -20,7 +22,16 @@ namespace {
 
 class RoguelikeShots : public FormationTest {
  protected:
+  void SetUp() override {
+    FormationTest::SetUp();
+    // Pictures resolve through the search path, as in the running game.
+    tw::setPathResolver([](const std::string& name) {
+      std::string path = tw::Files::instance().resolve(name);
+      return path.empty() ? tw::defaultResolvePath(name) : path;
+    });
+  }
   void TearDown() override {
+    tw::setPathResolver(nullptr);
     setFixedClockSeed(std::nullopt);
     FormationTest::TearDown();
   }

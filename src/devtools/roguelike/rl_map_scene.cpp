@@ -30,6 +30,14 @@ tw::Director* director() { return tw::Director::getInstance(); }
 std::string font() { return uikit::fontOrDefault(uikit::kGameFont); }
 std::string key(long long v) { return std::to_string(v); }
 
+std::shared_ptr<tw::ui::ImageView> picture(const std::string& file, float size, const char* name) {
+  auto img = tw::ui::ImageView::create(file);
+  img->setName(name);
+  img->ignoreContentAdaptWithSize(false);
+  img->setContentSize({size, size});
+  return img;
+}
+
 std::shared_ptr<tw::ui::Text> label(const std::string& s, float size, const char* name) {
   auto t = tw::ui::Text::create(s, font(), size);
   t->setName(name);
@@ -121,16 +129,13 @@ void RLMapLayer::build() {
       node->setPosition(cellPosition(a, c));
       addChild(node);
       CellView view;
-      auto bg = tw::ui::ImageView::create("ui/role_information/cat_info_skill_bg_1.png");
-      bg->setName("bg");
+      auto bg = picture("ui/role_information/cat_info_skill_bg_1.png", 110, "bg");
       bg->setTag(a * 10 + c);
       bg->addClickEventListener([weak, a, c](tw::ui::Widget*) {
         if (auto self = weak.lock()) self->onCell(a, c);
       });
-      auto hl = tw::ui::ImageView::create("ui/role_information/cat_info_skill_bg_highlight.png");
-      hl->setName("highlight");
-      auto icon = tw::ui::ImageView::create("map/mini/map_linesmallmap_monster.png");
-      icon->setName("eventIcon");
+      auto hl = picture("ui/role_information/cat_info_skill_bg_highlight.png", 110, "highlight");
+      auto icon = picture("map/mini/map_linesmallmap_monster.png", 44, "eventIcon");
       view.bg = bg.get();
       view.highlight = hl.get();
       view.eventIcon = icon.get();
@@ -139,8 +144,7 @@ void RLMapLayer::build() {
       node->addChild(icon, 2);
       cells[{a, c}] = view;
     }
-  auto marker = tw::ui::ImageView::create("ui/minimap/minimap_cat.png");
-  marker->setName("marker");
+  auto marker = picture("ui/minimap/minimap_cat.png", 56, "marker");
   addChild(marker, 10);
   this->marker = marker.get();
   auto count = tw::ui::Text::create("", font(), 20);
