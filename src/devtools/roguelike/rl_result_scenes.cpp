@@ -270,7 +270,8 @@ void RLRoleLayer::initSkillList() {
     cell->setContentSize({200, 44});
     auto label = tw::ui::Text::create(text, font(), 26);
     label->setName("lbl_row");
-    label->setPosition({100, 22});
+    label->setAnchorPoint({0, 0.5f});
+    label->setPosition({4, 22});
     cell->addChild(label);
     list->pushBackCustomItem(cell);
   };
