@@ -13,6 +13,7 @@
 #include "devtools/roguelike/rl_map_scene.h"
 #include "devtools/roguelike/rl_result_scenes.h"
 #include "devtools/roguelike/roguelike.h"
+#include "platform/render/texture.h"
 #include "platform/scene/event_dispatcher.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/ui/button.h"
@@ -379,6 +380,17 @@ TEST_F(RoguelikeSceneTest, FullPadsFlashAndACancelledTouchPutsTheHeroBack) {
   EXPECT_EQ(s->headGrid->getDirection(), tw::ui::ScrollDirection::Vertical);
 }
 
+TEST_F(RoguelikeSceneTest, AHeroLeavingTheSquadHasItsFigureTexturesPurged) {
+  auto* s = push(LFormationScene::createRoguelike(roster({1, 5}), {{"1", 5}}));
+  auto& cache = tw::TextureCache::getInstance();
+  cache.addImage("anim/hero_spear.png");  // the figure's sheet
+  ASSERT_NE(cache.getCachedTextureInfo().find("hero_spear"), std::string::npos);
+  tap(padOf(s, 1));
+  step(1.f / 60);
+  EXPECT_EQ(pads(s)[0], "0");
+  EXPECT_EQ(cache.getCachedTextureInfo().find("hero_spear"), std::string::npos);
+}
+
 TEST_F(RoguelikeSceneTest, ColosseumHealthEmptiesFallenPadsAndFillsTheBars) {
   heroes()["5"]["hpMax"] = 101;
   player().colosseumPosition = {{"1", 1}, {"2", 2}};
@@ -549,6 +561,21 @@ TEST_F(RoguelikeSceneTest, RewardsApplyToTheRoster) {
   win->take(2);
   EXPECT_EQ(rl().roles[std::to_string(owned)]["lv"], 12);
   step(1.f / 60, 2);
+  EXPECT_EQ(running(), "RLMapScene");
+}
+
+TEST_F(RoguelikeSceneTest, WithNothingLeftToWinTheRewardsLeadStraightBackToTheBoard) {
+  rl().roles = json::object();
+  for (long long id = 1; id <= 8; ++id) {
+    rl().role_join(rl().roles, id);
+    json all = json::object();
+    const json rows = RLData::skillRows(id);
+    for (const auto& [k, row] : rows.items())
+      if (jf::wholeAt(row, "skillClass") != 2) all[k] = 1;
+    rl().roles[std::to_string(id)]["acquiredSkills"] = all;
+  }
+  director()->replaceScene(RLBattleWinScene::create());
+  step(1.f / 60, 3);
   EXPECT_EQ(running(), "RLMapScene");
 }
 

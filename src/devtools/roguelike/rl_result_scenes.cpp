@@ -79,6 +79,11 @@ std::shared_ptr<RLBattleWinScene> RLBattleWinScene::create() {
   title->setPosition({667, 700});
   scene->addChild(title);
   scene->rewards = rl.map_randomRewards();
+  if (scene->rewards.empty()) {
+    // Nothing is left to win: straight back to the board.
+    scene->runAction(tw::CallFunc::create([] { director()->replaceScene(RLMapScene::create()); }));
+    return scene;
+  }
   std::weak_ptr<RLBattleWinScene> weak = scene;
   for (std::size_t k = 0; k < scene->rewards.size(); ++k) {
     const auto& r = scene->rewards[k];
