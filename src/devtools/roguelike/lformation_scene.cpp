@@ -293,17 +293,17 @@ void LFormationScene::initUI() {
   int start = 0;  // 0 layout, 1 OK, 2 fight
   bool bag = sceneType == TYPE_PVE;
   switch (sceneType) {
-    case TYPE_PVE: title = "formation_title_maoxian.png"; break;
-    case TYPE_PVE_INMAP: title = "formation_title_maoxian.png"; start = 1; break;
-    case TYPE_PVP_ATTACK: title = "formation_title_jingong.png"; start = 1; break;
-    case TYPE_PVP_DEFENCE: title = "formation_title_fangshou.png"; start = 1; break;
-    case TYPE_COLOSSEUM: title = "formation_title_doushou.png"; start = 2; break;
-    case TYPE_ENDLESS: title = "formation_title_wujin.png"; break;
-    case TYPE_ENDLESS_INMAP: title = "formation_title_wujin.png"; start = 1; break;
-    case TYPE_FIGHTSKILL: title = "formation_title_douji.png"; start = 1; break;
+    case TYPE_PVE: title = "ui/formation/formation_title_maoxian.png"; break;
+    case TYPE_PVE_INMAP: title = "ui/formation/formation_title_maoxian.png"; start = 1; break;
+    case TYPE_PVP_ATTACK: title = "ui/formation/formation_title_jingong.png"; start = 1; break;
+    case TYPE_PVP_DEFENCE: title = "ui/formation/formation_title_fangshou.png"; start = 1; break;
+    case TYPE_COLOSSEUM: title = "ui/formation/formation_title_doushou.png"; start = 2; break;
+    case TYPE_ENDLESS: title = "ui/formation/formation_title_wujin.png"; break;
+    case TYPE_ENDLESS_INMAP: title = "ui/formation/formation_title_wujin.png"; start = 1; break;
+    case TYPE_FIGHTSKILL: title = "ui/formation/formation_title_douji.png"; start = 1; break;
     default: break;
   }
-  if (title) titleImage->loadTexture(std::string("ui/formation/") + title);
+  if (title) titleImage->loadTexture(title);
   if (start) {
     textOk->setVisible(start == 1);
     textFight->setVisible(start == 2);
