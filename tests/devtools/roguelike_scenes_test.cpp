@@ -574,7 +574,10 @@ TEST_F(RoguelikeSceneTest, WithNothingLeftToWinTheRewardsLeadStraightBackToTheBo
       if (jf::wholeAt(row, "skillClass") != 2) all[k] = 1;
     rl().roles[std::to_string(id)]["acquiredSkills"] = all;
   }
-  director()->replaceScene(RLBattleWinScene::create());
+  EXPECT_TRUE(rl().possibleRewards().empty());
+  auto win = RLBattleWinScene::create();
+  EXPECT_TRUE(win->rewards.empty());
+  director()->replaceScene(win);
   step(1.f / 60, 3);
   EXPECT_EQ(running(), "RLMapScene");
 }

@@ -79,11 +79,7 @@ std::shared_ptr<RLBattleWinScene> RLBattleWinScene::create() {
   title->setPosition({667, 700});
   scene->addChild(title);
   scene->rewards = rl.map_randomRewards();
-  if (scene->rewards.empty()) {
-    // Nothing is left to win: straight back to the board.
-    scene->runAction(tw::CallFunc::create([] { director()->replaceScene(RLMapScene::create()); }));
-    return scene;
-  }
+  if (scene->rewards.empty()) return scene;  // nothing is left to win: see onEnter
   std::weak_ptr<RLBattleWinScene> weak = scene;
   for (std::size_t k = 0; k < scene->rewards.size(); ++k) {
     const auto& r = scene->rewards[k];
@@ -127,6 +123,11 @@ std::shared_ptr<RLBattleWinScene> RLBattleWinScene::create() {
     scene->okTexts.push_back(ok.get());
   }
   return scene;
+}
+
+void RLBattleWinScene::onEnter() {
+  tw::Scene::onEnter();
+  if (!bossBeaten && rewards.empty()) director()->replaceScene(RLMapScene::create());
 }
 
 void RLBattleWinScene::take(std::size_t k) {

@@ -25,6 +25,8 @@ class Widget;
 class RLBattleWinScene : public tw::Scene {
  public:
   static std::shared_ptr<RLBattleWinScene> create();
+  /// With no reward left to draw, the board comes back at once.
+  void onEnter() override;
   /// Takes reward card k (0..3); a card is taken at most once.
   void take(std::size_t k);
   int okCount = 0;
