@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the layouts of the team formation screens, the skill sequence editor, the battle
-backpack and the older team slot editor under res/ui/ (tw-layout files). Run it again after
+backpack, the older team slot editor, the older formation screen and the roguelike demo's skill
+editor under res/ui/ (tw-layout files). Run it again after
 changing it; the output is the same on every run.
 
     tools/make_formation_layouts.py [--out DIR]     (default: res/ui of this checkout)
@@ -81,6 +82,7 @@ def formation_head():
         image("Image_16", "formation_2/bar_bg.png", (65, 16), (110, 12)),
         W("LoadingBar", "apProgress", (65, 16), (110, 12), (0.5, 0.5), image="formation_2/bar_ap.png", percent=100),
         text("lb_lv", "1", (20, 150), 20),
+        image("lightImage", "formation_2/formation_skill_frame.png", (65, 100), (120, 120), visible=False),
     ])
 
 
@@ -212,6 +214,71 @@ def edit_team():
     ])
 
 
+# ---- the older formation screen and the roguelike demo's skill editor ----
+
+PADS = [(10 + 205 * i, 60) for i in range(4)]  # lower-left corners of the four pad holders
+
+
+def formation():
+    pads = [panel("roleLayer%d" % (i + 1), p, (190, 260)) for i, p in enumerate(PADS)]
+    return W("Panel", "Panel_root", (0, 0), (1334, 750), children=[
+        image("img_bg", "formation_2/formation_bg.png", (667, 375), (1334, 750)),
+        panel("pnl_edit_role", (0, 0), (1334, 750), colour=(20, 60, 110), opacity=70),
+        image("titleImage", "formation/formation_title_maoxian.png", (480, 700), (260, 70)),
+        image("img_fight_point", "formation_2/formation_fight.png", (760, 700), (50, 50)),
+        text("fightPoint", "0", (840, 700), 28),
+        panel("formationLayer", (100, 170), (830, 380), colour=(60, 46, 32), opacity=120, children=pads + [
+            image("img_follower", "formation_2/formation_head_bg.png", (780, 330), (90, 90), touchEnabled=True),
+        ]),
+        panel("listBgLayer", (1010, 150), (310, 500), colour=(48, 40, 30), opacity=180, children=[
+            panel("listLayer", (5, 5), (300, 490)),
+            button("btnLeftPage", "formation_2/formation_skill_frame_1.png", (-20, 250), (40, 80)),
+            button("btnRightPage", "formation_2/formation_skill_frame_2.png", (330, 250), (40, 80)),
+        ]),
+        button("btn_tab_cat", "formation_2/btn_edit.png", (1090, 680), (140, 44), title="猫咪"),
+        button("btn_tab_follower", "formation_2/btn_edit.png", (1240, 680), (140, 44), title="随从"),
+        button("btn_edit_role", "formation_2/btn_edit.png", (1165, 700), (180, 50), children=[
+            text("lbl_edit_role", "编辑角色", (90, 25), 22),
+        ]),
+        text("lb_editSkill", "编辑技能时点击头像", (1165, 120), 20),
+        button("startBtn", "formation_2/btn_start.png", (760, 90), (200, 110), children=[
+            image("startTextFight", "formation_2/formation_fight_word.png", (100, 55), (60, 60)),
+            image("startTextOK", "formation_2/formation_ok_word.png", (100, 55), (60, 60), visible=False),
+        ]),
+        button("backBtn", "common/btn_back.png", (60, 705), (90, 70), title="返回"),
+        button("bagBtn", "formation_2/btn_bag.png", (50, 330), (90, 90), title="背包"),
+        button("cartBtn", "common/btn_confirm.png", (1280, 40), (90, 60), visible=False),
+    ])
+
+
+def formation_role():
+    return W("Panel", "Panel_pad", (0, 0), (190, 260), children=[
+        image("baseImage", "formation_2/formation_head_bg.png", (95, 40), (170, 60)),
+        image("baseLightImage", "formation_2/formation_skill_frame.png", (95, 40), (180, 70), visible=False),
+        image("numImage", "formation_2/formation_1.png", (20, 240), (30, 30), visible=False),
+        panel("roleAnimLayer", (0, 40), (190, 210)),
+    ])
+
+
+def rougelike_role():
+    slots = []
+    for i in range(4):
+        x = 90 + 130 * i
+        slots += [
+            image("img_skill_bg_%d" % (i + 1), "formation_2/formation_skill_frame_%d.png" % (i + 1), (x, 60), (110, 110)),
+            image("img_skill_%d" % (i + 1), "common/none.png", (x, 60), (90, 90)),
+            image("img_skill_highlight_%d" % (i + 1), "formation_2/formation_skill_frame.png", (x, 60), (120, 120),
+                  visible=False),
+        ]
+    return W("Panel", "Panel_root", (0, 0), (900, 600), children=[
+        panel("Panel_bg", (0, 0), (900, 600), colour=(56, 44, 34), opacity=240),
+        image("img_role_head", "common/none.png", (150, 470), (160, 160)),
+        panel("Panel_6_0", (20, 40), (560, 130), colour=(40, 32, 24), opacity=200, children=slots),
+        panel("layer_list", (620, 40), (240, 500), colour=(30, 24, 18), opacity=200),
+        button("btn_close", "common/btn_close_common.png", (870, 570), (60, 60)),
+    ])
+
+
 FILES = {
     "formation_scene_2.json": formation_scene,
     "formation_role_layer.json": formation_role_layer,
@@ -224,6 +291,9 @@ FILES = {
     "formation_skill_item.json": formation_skill_item,
     "bag_layer_1.json": bag_layer_1,
     "edit_team.json": edit_team,
+    "formation.json": formation,
+    "formation_role.json": formation_role,
+    "rougelike_role.json": rougelike_role,
 }
 
 

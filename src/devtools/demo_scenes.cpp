@@ -230,17 +230,3 @@ std::pair<std::shared_ptr<Team>, std::shared_ptr<Team>> Test::getPvpBattleInfo(c
 }
 
 }  // namespace demo
-
-std::shared_ptr<RLBattleWinScene> RLBattleWinScene::create() {
-  auto scene = std::make_shared<RLBattleWinScene>();
-  scene->setName("RLBattleWinScene");
-  scene->backButton = uikit::buildLeastForm(*scene, "冒险胜利", {}, backToHub);
-  return scene;
-}
-
-std::shared_ptr<RLBattleFailedScene> RLBattleFailedScene::create() {
-  auto scene = std::make_shared<RLBattleFailedScene>();
-  scene->setName("RLBattleFailedScene");
-  scene->backButton = uikit::buildLeastForm(*scene, "冒险失败", {}, backToHub);
-  return scene;
-}

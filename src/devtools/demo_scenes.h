@@ -1,7 +1,7 @@
 // The developer demos' scenes that their squad battles return to: the arena trial demo
 // (`demo::Test`), which lists every player of the game server and starts a trial battle of
 // the own arena attack team against a chosen player's, both built from the arena hero
-// attribute table; and the roguelike demo's win and defeat screens (least forms).
+// attribute table; and the roguelike demo's win and defeat screens.
 #pragma once
 
 #include <memory>
@@ -56,14 +56,5 @@ class Test : public tw::Scene {
 
 }  // namespace demo
 
-class RLBattleWinScene : public tw::Scene {
- public:
-  static std::shared_ptr<RLBattleWinScene> create();
-  tw::ui::Button* backButton = nullptr;
-};
-
-class RLBattleFailedScene : public tw::Scene {
- public:
-  static std::shared_ptr<RLBattleFailedScene> create();
-  tw::ui::Button* backButton = nullptr;
-};
+// The roguelike demo's result scenes, which the battle factory opens.
+#include "devtools/roguelike/rl_result_scenes.h"

@@ -30,6 +30,7 @@ constexpr int TYPE_ENDLESS_INMAP = 7;
 constexpr int TYPE_FIGHTSKILL = 8;
 constexpr int TYPE_PVE_LIMIT = 9;
 constexpr int TYPE_PVE_SELF = 10;
+constexpr int TYPE_ROGUELIKE = 99;
 
 constexpr int DRAG_MODE_NONE = 0;
 constexpr int DRAG_MODE_ROLE = 1;

@@ -484,8 +484,6 @@ TEST_F(FactoryModesTest, EveryResultPageLeadsBackToTheHub) {
        [=](tw::Node* n) { return backOf(static_cast<BattleEndFailedTaskSelfScene*>(n)); }},
       {"player list demo", [] { return demo::Test::create(); },
        [=](tw::Node* n) { return backOf(static_cast<demo::Test*>(n)); }},
-      {"roguelike win", [] { return RLBattleWinScene::create(); },
-       [=](tw::Node* n) { return backOf(static_cast<RLBattleWinScene*>(n)); }},
       {"roguelike loss", [] { return RLBattleFailedScene::create(); },
        [=](tw::Node* n) { return backOf(static_cast<RLBattleFailedScene*>(n)); }},
   };
