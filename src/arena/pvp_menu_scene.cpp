@@ -8,11 +8,14 @@
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "data/player_model.h"
+#include "run/task_system_model.h"
 #include "economy/common_shop_layer.h"
 #include "hub/main_scene.h"
 #include "platform/scene/director.h"
 #include "platform/ui/ui.h"
 #include "ui/least_form.h"
+#include "ui/tutorial/drama_dialogue.h"
+#include "ui/tutorial/mask_layer.h"
 #include "ui/ui_kit.h"
 
 namespace {
@@ -94,8 +97,17 @@ std::shared_ptr<tw::Layer> createFightSkillsBeginLayer(bool flag, const json& re
   if (flag) lines.push_back(uikit::leastFormText(reply));
   return leastLayer("FightSkillsBeginLayer", "大决斗会", lines);
 }
-bool isTaskCompleted(const std::string&) { return false; }
-bool isEmergencyTaskCompleted(const std::string&) { return false; }
+bool isTaskCompleted(const std::string& taskId) {
+  auto tasks = GameData::getInstance().getTask();
+  if (!tasks) return false;
+  auto it = tasks->taskList.find(taskId);
+  return it != tasks->taskList.end() && it->is_object() && it->value("isCompleted", json(false)) == true;
+}
+bool isEmergencyTaskCompleted(const std::string& taskId) {
+  auto tasks = GameData::getInstance().getTask();
+  return tasks && tasks->completeEmergencyList.is_object() &&
+         tasks->completeEmergencyList.value(taskId, json(false)) == true;
+}
 
 }  // namespace pvpmenu
 
@@ -104,9 +116,16 @@ std::shared_ptr<PvpColosseumAndFightSkillsScene> PvpColosseumAndFightSkillsScene
   s->build();
   auto p = player();
   const long long step = p ? p->DoWhichGuideAction() : 9999;
-  if (step == 30) s->showTask_30();
-  if (step == 33) s->showTask_33();
-  if (step == 41) s->showTask_41();
+  // The hooks lay their masks over the running scene: they start on its first step.
+  std::weak_ptr<PvpColosseumAndFightSkillsScene> weak = s;
+  if (step == 30 || step == 33 || step == 41)
+    s->scheduleOnce([weak, step](float) {
+      auto m = weak.lock();
+      if (!m) return;
+      if (step == 30) m->showTask_30();
+      if (step == 33) m->showTask_33();
+      if (step == 41) m->showTask_41();
+    }, 0, "guide_hook");
   return s;
 }
 
@@ -217,20 +236,78 @@ void PvpColosseumAndFightSkillsScene::openFightSkills() {
   });
 }
 
+namespace {
+
+// A tutorial mask with its hole over one entry, over the whole scene; a tap through it runs
+// `tapped`.
+std::shared_ptr<MaskLayer> maskOver(tw::Node* scene, tw::Node* target, std::function<void()> tapped = {}) {
+  auto mask = MaskLayer::create(target);
+  if (tapped) mask->setEndCallBack([tapped = std::move(tapped)](std::any) { tapped(); });
+  scene->addChild(mask, 100);
+  return mask;
+}
+
+}  // namespace
+
+// The three menu hooks share one road: a mask over the entry, the entry's pulse with its normal
+// tint, the village chief's line with the entry lit, then what each step leaves behind.
+void PvpColosseumAndFightSkillsScene::runGuideHook(long long step, const std::string& entry, const std::string& side,
+                                                   const std::string& line) {
+  tw::Node* target = widget(entry);
+  if (!target) return;
+  auto mask = maskOver(this, target);
+  std::weak_ptr<PvpColosseumAndFightSkillsScene> weak =
+      std::static_pointer_cast<PvpColosseumAndFightSkillsScene>(shared_from_this());
+  std::weak_ptr<tw::Node> weakMask = mask;
+  auto afterPulse = [weak, weakMask, step, entry, side, line] {
+    auto s = weak.lock();
+    if (!s) return;
+    if (step == 30)
+      if (auto p = player()) p->saveGuideTask(30);
+    if (auto m = weakMask.lock()) m->removeFromParent();
+    auto d = DramaDialogue::create();
+    d->addColorLayer(s->widget(entry));
+    d->addDialogueText(side, "村长阿斑图", "", line);
+    if (!d->layout) return;
+    d->layout->setName("dialogue_task_" + std::to_string(step));
+    s->addChild(d->layout, 200);
+    s->dialogue_ = d;
+    d->setEndCallBack([weak, step](std::any) {
+      auto m = weak.lock();
+      if (!m) return;
+      m->dialogue_.reset();
+      if (step == 30) maskOver(m.get(), m->widget("btn_jjc"));
+      if (step == 33)
+        maskOver(m.get(), m->widget("btn_dsc"), [] {
+          if (auto p = player()) p->saveGuideTask(33);
+        });
+      if (step == 41)
+        if (auto p = player()) p->saveGuideTask(41);
+    });
+    d->nextDialogue();
+  };
+  target->runAction(tw::Sequence::create(
+      {tw::ScaleTo::create(0.25f, 1.1f), tw::CallFunc::create([weak, entry] {
+         if (auto s = weak.lock())
+           if (auto* w = s->widget(entry)) originalUIImageView(w);
+       }),
+       tw::ScaleTo::create(0.25f, 1.f), tw::CallFunc::create(std::move(afterPulse))}));
+}
+
 void PvpColosseumAndFightSkillsScene::showTask_30() {
   auto p = player();
   if (ADVANCE || !p || p->getGuideStatusByStepName("task_30") || !pvpmenu::isTaskCompleted("10207")) return;
-  p->saveGuideTask(30);
+  runGuideHook(30, "btn_jjc", "left", "可以从这和全服玩家一决公母~");
 }
 
 void PvpColosseumAndFightSkillsScene::showTask_33() {
   auto p = player();
   if (ADVANCE || !p || p->getGuideStatusByStepName("task_33") || !pvpmenu::isTaskCompleted("10222")) return;
-  p->saveGuideTask(33);
+  runGuideHook(33, "btn_dsc", "right", "每过一关会给予奖励，后面的关会越来越强哟~~");
 }
 
 void PvpColosseumAndFightSkillsScene::showTask_41() {
   auto p = player();
   if (ADVANCE || !p || p->getGuideStatusByStepName("task_41") || !pvpmenu::isEmergencyTaskCompleted("10329")) return;
-  p->saveGuideTask(41);
+  runGuideHook(41, "btn_djdh", "left", "随机给一些技能，战胜了队伍会奖励技能哦");
 }

@@ -15,6 +15,7 @@ namespace tw::ui {
 class Widget;
 class Button;
 }  // namespace tw::ui
+class DramaDialogue;
 
 class PvpColosseumAndFightSkillsScene : public tw::Scene {
  public:
@@ -26,13 +27,15 @@ class PvpColosseumAndFightSkillsScene : public tw::Scene {
   void openArena();
   void openColosseum();
   void openFightSkills();
-  /// The tutorial hooks; their task conditions read false until the task hall's lookups land.
+  /// The tutorial hooks of steps 30, 33 and 41 (each only while its task is completed).
   void showTask_30();
   void showTask_33();
   void showTask_41();
 
  private:
   void build();
+  void runGuideHook(long long step, const std::string& entry, const std::string& side, const std::string& line);
+  std::shared_ptr<DramaDialogue> dialogue_;
   std::shared_ptr<tw::ui::Widget> root_;
   bool arenaOut_ = false, colosseumOut_ = false, rewardsOut_ = false;
 };

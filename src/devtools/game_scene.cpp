@@ -1,4 +1,5 @@
 #include "devtools/game_scene.h"
+#include "devtools/roguelike/roguelike.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,6 +93,7 @@ const std::vector<GameScene::Entry>& GameScene::entries() {
       {"3.12 植树节", "menu_tech_tree", [](GameScene& s) { addOver(s, makeTechnologyTreeLayer({})); }},
       {"贝塞尔曲线", "menu_bezier", [](GameScene& s) { addOver(s, BezierLayer::create()); }},
       {"碰撞吧！少年！", "menu_physics", [](GameScene&) { show(PhysicsWorldScene::create()); }},
+      {"roguelike", "menu_roguelike", [](GameScene&) { openRoguelikeDemo(); }},
   };
   return list;
 }

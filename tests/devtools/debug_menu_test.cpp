@@ -1,4 +1,4 @@
-// The debug menu after its direct login against the local server: the ten entries, the map-run
+// The debug menu after its direct login against the local server: the eleven entries, the map-run
 // road of entry 2, the screens of entries 3 to 10, the battle demo's sides, the spare actions,
 // the title layer's exit, the arena trial demo in a world with development requests, and the
 // pictures of the menu, the checker and the skeleton demo:
@@ -16,6 +16,7 @@
 #include "devtools/demo_scenes.h"
 #include "devtools/file_check.h"
 #include "devtools/game_scene.h"
+#include "devtools/roguelike/rl_map_scene.h"
 #include "devtools/maze/maze_layer.h"
 #include "devtools/quillfen/quillfen_demos.h"
 #include "devtools/spine_anim_demo.h"
@@ -76,7 +77,7 @@ class DebugMenuTest : public LoginTest {
   }
 };
 
-TEST_F(DebugMenuTest, TenEntriesShowAfterLoginAndNoLineHoldsTheToken) {
+TEST_F(DebugMenuTest, ElevenEntriesShowAfterLoginAndNoLineHoldsTheToken) {
   testing::internal::CaptureStdout();
   auto scene = loggedIn();
   const std::string printed = testing::internal::GetCapturedStdout();
@@ -87,10 +88,10 @@ TEST_F(DebugMenuTest, TenEntriesShowAfterLoginAndNoLineHoldsTheToken) {
   EXPECT_EQ(scene->menu()->getTag(), 10000);
   EXPECT_FALSE(scene->titleLayer()->isVisible());
   const char* labels[] = {"战斗demo", "地图场景",   "角色详情",   "资源农场", "锻造界面", "商店卖东西啦~",
-                          "小朋友~要不要来张贴纸", "3.12 植树节", "贝塞尔曲线", "碰撞吧！少年！"};
+                          "小朋友~要不要来张贴纸", "3.12 植树节", "贝塞尔曲线", "碰撞吧！少年！", "roguelike"};
   const tw::Size visible = director()->getVisibleSize();
-  ASSERT_EQ(GameScene::entries().size(), 10u);
-  for (int i = 1; i <= 10; ++i) {
+  ASSERT_EQ(GameScene::entries().size(), 11u);
+  for (int i = 1; i <= 11; ++i) {
     SCOPED_TRACE(i);
     auto* text = entry(*scene, i);
     ASSERT_NE(text, nullptr);
@@ -145,7 +146,7 @@ TEST_F(DebugMenuTest, RefusedStartTaskStaysOnTheMenuAndFreesTheEntry) {
   EXPECT_EQ(ui->toasts.back().text, "体力不足");
 }
 
-TEST_F(DebugMenuTest, EntriesThreeToNineOpenTheirLayersAndTenTheScene) {
+TEST_F(DebugMenuTest, EntriesThreeToNineOpenTheirLayersAndTenAndElevenTheirScenes) {
   auto scene = loggedIn();
   struct Case {
     int tag;
@@ -203,6 +204,11 @@ TEST_F(DebugMenuTest, EntriesThreeToNineOpenTheirLayersAndTenTheScene) {
   tapOn(entry(*scene, 10));
   settle(2);
   EXPECT_NE(dynamic_cast<PhysicsWorldScene*>(director()->getRunningScene()), nullptr);
+  // Entry 11 makes a new roguelike board the running scene.
+  auto again = loggedIn();
+  tapOn(entry(*again, 11));
+  settle(2);
+  EXPECT_NE(dynamic_cast<RLMapScene*>(director()->getRunningScene()), nullptr);
 }
 
 TEST_F(DebugMenuTest, BattleDemoSidesAndItsRunWithoutHeroesOfItsClasses) {
