@@ -11,6 +11,7 @@
 #include "run/task_system_model.h"
 #include "economy/common_shop_layer.h"
 #include "hub/main_scene.h"
+#include "platform/scene/action.h"
 #include "platform/scene/director.h"
 #include "platform/ui/ui.h"
 #include "ui/least_form.h"
@@ -289,7 +290,7 @@ void PvpColosseumAndFightSkillsScene::runGuideHook(long long step, const std::st
   target->runAction(tw::Sequence::create(
       {tw::ScaleTo::create(0.25f, 1.1f), tw::CallFunc::create([weak, entry] {
          if (auto s = weak.lock())
-           if (auto* w = s->widget(entry)) originalUIImageView(w);
+           if (auto* w = dynamic_cast<tw::ui::ImageView*>(s->widget(entry))) originalUIImageView(w);
        }),
        tw::ScaleTo::create(0.25f, 1.f), tw::CallFunc::create(std::move(afterPulse))}));
 }

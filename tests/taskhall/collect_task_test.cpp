@@ -336,11 +336,11 @@ TEST_F(CollectScreenTest, NoTickOnceTheScreenIsGone) {
 }
 
 TEST_F(CollectScreenTest, InputScriptSendsAHeroAndHarvestsAfterTheHour) {
-  // The hall's entry is wired by the hall; the run starts at the screen the hall's hook opens.
-  ASSERT_NE(openScreen(), nullptr);
+  // From the task hall's collection entry.
+  ASSERT_NE(openHall(), nullptr);
   const auto wait = [this](int ms) { client->wait(ms); };
   ASSERT_NO_FATAL_FAILURE(testsupport::playInputScriptUntil(
-      "waitfor @pnl_task_1 5\ntap @img_role_bg\nwaitfor @img_ltv_head_bg 5\ntap @pnl_head_1\nwait 0.1\ntap @btn_begin\n",
+      "tap @task_menu_collection\nwaitfor @pnl_task_1 5\ntap @img_role_bg\nwaitfor @img_ltv_head_bg 5\ntap @pnl_head_1\nwait 0.1\ntap @btn_begin\n",
       wait, [this] { return count("TaskCollectionStart") == 1 && client->pending() == 0; }));
   auto& gd = GameData::getInstance();
   ASSERT_TRUE(gd.getCollectTask()->isTaskBegin(1));

@@ -14,6 +14,9 @@
 #include "platform/render/resources.h"
 #include "platform/sys/files.h"
 #include "taskhall/collect_task_install.h"
+#include "taskhall/task_hall_install.h"
+#include "taskhall/task_hall_screens.h"
+#include "ui/guide_model.h"
 #include "ui/kindly_reminder_layer.h"
 
 namespace collecttest {
@@ -34,6 +37,9 @@ class CollectFixture : public hubtest::HubTest {
     installCollectAndTrialScreens();
   }
   void TearDown() override {
+    setTaskHallTasks(nullptr);
+    setTaskHallFactories({}, {});
+    ADVANCE = false;
     tw::setPathResolver(nullptr);
     hubtest::HubTest::TearDown();
     GameNotice::setClock({});
@@ -42,6 +48,12 @@ class CollectFixture : public hubtest::HubTest {
   template <class T>
   T* runningAs() const {
     return dynamic_cast<T*>(director()->getRunningScene());
+  }
+  /// The task hall from its installer, with every entry open (no tutorial step pending).
+  TaskMainScene* openHall() {
+    setGuideSwitch(false);
+    installTaskHall();
+    return open<TaskMainScene>(createTaskMainScene());
   }
   template <class T>
   T* open(std::shared_ptr<tw::Node> node) {

@@ -163,12 +163,13 @@ TEST_F(TrialTest, AnEmptyStoredTeamWinAtOneBelowTheMaximumGreysAllAtTheNextOpeni
 }
 
 TEST_F(TrialTest, InputScriptFormationBattleWinAndANewHall) {
-  // The hall's entry is wired by the hall; the run starts at the screen the hall's hook opens.
+  // From the task hall's hot-spring entry, open on the quick-start account.
   player().taskSelfRoles = json::object();
-  ASSERT_NE(openTrial(), nullptr);
+  ADVANCE = true;
+  ASSERT_NE(openHall(), nullptr);
   const auto wait = [this](int ms) { client->wait(ms); };
   ASSERT_NO_FATAL_FAILURE(testsupport::playInputScriptUntil(
-      "tap @pvp_btn_formation\nwaitfor @FormationScene 5\nwait 0.2\ntap @btn_start\nwaitfor @TaskSelfScene 5\n"
+      "tap @task_menu_self\nwaitfor @pvp_btn_formation 5\nwait 0.2\ntap @pvp_btn_formation\nwaitfor @FormationScene 5\nwait 0.2\ntap @btn_start\nwaitfor @TaskSelfScene 5\n"
       "wait 0.2\ntap @pvp_btn_fight\n",
       wait, [this] { return director()->getRunningScene()->getName() == "BattleScene"; }));
   EXPECT_EQ(count("ChangeTaskPosition"), 1);
