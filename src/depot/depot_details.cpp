@@ -15,6 +15,8 @@
 #include "data/roles_model.h"
 #include "depot/depot_common.h"
 #include "depot/item_layer.h"
+#include "depot/potion_layers.h"
+#include "depot/source_layers.h"
 #include "platform/scene/director.h"
 #include "platform/ui/layout_loader.h"
 #include "platform/ui/ui.h"
@@ -426,13 +428,34 @@ void EquipDetailLayout::setLvNeedToRed() {
 
 // ---- stack details ----
 
+namespace {
+// Where the depot's pop-ups go: the item panel over the detail (a full-screen layer), else the
+// running scene. A task detail added to the running scene later lies above them.
+tw::Node* popupHome(tw::Node* from) {
+  for (tw::Node* n = from; n; n = n->getParent())
+    if (dynamic_cast<ItemLayer*>(n)) return n;
+  if (auto* running = tw::Director::getInstance()->getRunningScene()) return running;
+  return from;
+}
+}  // namespace
+
 std::function<void(tw::Node*, const json&)>& StackDetailLayout::sourceOpener() {
-  static std::function<void(tw::Node*, const json&)> f;
+  static std::function<void(tw::Node*, const json&)> f = [](tw::Node* parent, const json& item) {
+    if (tw::Node* home = popupHome(parent)) home->addChild(MaterialSourceLayout::create(item), kPopupZ);
+  };
   return f;
 }
 
 std::function<void(tw::Node*, const json&, std::function<void()>)>& StackDetailLayout::potionOpener() {
-  static std::function<void(tw::Node*, const json&, std::function<void()>)> f;
+  static std::function<void(tw::Node*, const json&, std::function<void()>)> f =
+      [](tw::Node* parent, const json& item, std::function<void()> onUsed) {
+        tw::Node* home = popupHome(parent);
+        if (!home) return;
+        if (jf::wholeAt(item, "goodsType") == ITEM_TYPE_EXPWATER)
+          home->addChild(AddExpLayout::create(item, std::move(onUsed)), kPopupZ);
+        else if (jf::wholeAt(item, "goodsType") == ITEM_TYPE_SKILLWATER)
+          home->addChild(AddSkillLayout::create(item, std::move(onUsed)), kPopupZ);
+      };
   return f;
 }
 
