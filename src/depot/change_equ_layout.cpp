@@ -15,10 +15,8 @@
 
 using json = nlohmann::json;
 
-namespace {
-
 // The change goes to the server as "ConfigEquipment" with the hero's whole equipment.
-void installSender() {
+void ChangeEquLayout::installSender() {
   if (RolesModel::hasEquipmentSender()) return;
   RolesModel::setEquipmentSender([](const json& f, std::function<void(bool)> done) {
     netRequest_ConfigEquipment(f["roleId"], f["weaponId"], f["amuletId"], f["helmetId"], f["clothId"], f["trouserId"],
@@ -27,8 +25,6 @@ void installSender() {
                                });
   });
 }
-
-}  // namespace
 
 json ChangeEquLayout::candidates(const json& record) {
   if (record.contains("armorTypeIcon"))

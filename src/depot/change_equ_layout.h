@@ -29,6 +29,8 @@ class ChangeEquLayout : public tw::ui::Layout {
   /// `armorTypeIcon`, else the one class of the weapon's `type` (its row's `clazz` for a type
   /// outside the class ranges).
   static json candidates(const json& record);
+  /// Installs the roles model's sender of the change ("ConfigEquipment"), once.
+  static void installSender();
   /// Commits the change for that hero (ignored while a change is out).
   void commitData(const json& hero);
 

@@ -676,9 +676,30 @@ void StackDetailLayout::showPropResource(const json& item, const json& ingredien
   tw::ui::Widget* left = ref.require("img_left");
   tw::ui::Widget* right = ref.require("img_right");
   tw::ui::Widget* img = ref.require("img_source");
-  auto select = [left, right, img](const std::string& s) {
+  // The chosen ingredient's sources, listed by the source pop-up's row factory (kept on the
+  // pop-up, so that its task rows can open their task).
+  tw::ui::Widget* rowsBox = ref.require("img_res_bg");
+  auto factory = MaterialSourceLayout::create();
+  rowsBox->addChild(factory);
+  std::weak_ptr<MaterialSourceLayout> weakFactory = factory;
+  auto shownRows = std::make_shared<std::vector<std::weak_ptr<tw::Node>>>();
+  auto select = [left, right, img, rowsBox, weakFactory, ingredients, shownRows](const std::string& s) {
     left->setVisible(s == "left");
     right->setVisible(s == "right");
+    for (auto& w : *shownRows)
+      if (auto n = w.lock()) n->removeFromParent();
+    shownRows->clear();
+    const std::size_t i = s == "left" ? 0 : 1;
+    if (auto f = weakFactory.lock(); f && i < ingredients.size()) {
+      float y = rowsBox->getContentSize().height - 10;
+      for (const auto& row : f->getMaterialResource(ingredients[i])) {
+        y -= row->getContentSize().height;
+        row->setPosition({20, y});
+        rowsBox->addChild(row);
+        shownRows->push_back(row);
+        y -= 6;
+      }
+    }
     for (const char* n : {"left", "right"}) {
       auto* cell = tw::ui::find<MaterialItemLayer>(img, n);
       if (!cell) continue;

@@ -25,6 +25,9 @@ std::shared_ptr<SourceRow> rowOf(const char* file, const std::string& type) {
   row->type = type;
   tw::ui::LayoutRef ref(file);
   row->root_ = ref.root();
+  // A row holds the taps on it: one that does nothing (endless, arena, a locked task) does not
+  // fall through to the panel's background, which would close the pop-up.
+  row->root_->setTouchEnabled(true);
   row->addChild(row->root_);
   row->setContentSize(row->root_->getContentSize());
   return row;
@@ -162,7 +165,7 @@ std::shared_ptr<SourceRow> MaterialSourceLayout::getSummonItem(const json& taskI
   auto* clock = tw::ui::require(r, "img_clock");
   clock->setVisible(!open && !twin_);
   if (!open) {
-    bg->setTouchEnabled(false);
+    bg->setTouchEnabled(false);  // the row itself still holds the tap
     return row;
   }
   std::weak_ptr<MaterialSourceLayout> weak = std::static_pointer_cast<MaterialSourceLayout>(shared_from_this());

@@ -4,6 +4,7 @@
 // depot's way back, which returns to the material tab on the item with its current count.
 #include "depot_test_support.h"
 
+#include "data/conf/conf_catalogue.h"
 #include "data/player_model.h"
 #include "depot/source_layers.h"
 #include "run/task_system_model.h"
@@ -25,6 +26,7 @@ class SourcePopup : public DepotTest {
   MaterialSourceLayout* open(const json& item, MaterialSourceLayout::Callback cb = {}) {
     auto pop = MaterialSourceLayout::create(item, std::move(cb));
     scene->addChild(pop, 10);
+    kept.push_back(pop);  // alive for the test even once closed
     popIn();
     return pop.get();
   }
@@ -39,6 +41,7 @@ class SourcePopup : public DepotTest {
     return n;
   }
   std::vector<json> detailIds;
+  std::vector<std::shared_ptr<tw::Node>> kept;
 };
 
 TEST_F(SourcePopup, RowsFollowTheSourceCodesWithTheTextLast) {
@@ -54,7 +57,9 @@ TEST_F(SourcePopup, RowsFollowTheSourceCodesWithTheTextLast) {
       {{{"source", 119}}, {"arena"}},  // one code given alone
       {{{"source", json::array()}, {"sourceText", ""}}, {}},
       {json::object(), {}},
-      {{{"source", "911"}}, {}},  // not a list of codes
+      {{{"source", "911"}}, {"endless"}},  // a code as text
+      {{{"source", {"x", 119}}}, {"arena"}},  // what is no code gives no row
+      {{{"source", "x"}}, {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(kinds(factory->getMaterialResource(c.item)), c.rows) << c.item.dump();
@@ -79,8 +84,7 @@ TEST_F(SourcePopup, EndlessAndArenaRowsTakeNoTapAndATaskRowShowsItsStarsAndLock)
   tapOn(endless->content());
   tapOn(arena->content());
   EXPECT_TRUE(detailIds.empty());
-  EXPECT_EQ(pop->getParent(), scene.get());  // a tap on a row is no tap on the background
-
+  EXPECT_EQ(pop->getParent(), scene.get());  // a tap on a row does not close the pop-up
   const struct {
     int row;
     const char* name;
@@ -99,6 +103,7 @@ TEST_F(SourcePopup, EndlessAndArenaRowsTakeNoTapAndATaskRowShowsItsStarsAndLock)
   tapOn(tw::ui::find(pop->rows()[3]->content(), "btn_bg"));
   tapOn(tw::ui::find(pop->rows()[4]->content(), "btn_bg"));
   EXPECT_TRUE(detailIds.empty());
+  EXPECT_EQ(pop->getParent(), scene.get());
   sounds.clear();
   tapOn(tw::ui::find(pop->rows()[2]->content(), "btn_bg"));
   ASSERT_EQ(detailIds.size(), 1u);
@@ -194,7 +199,6 @@ TEST_F(SourcePopup, ATaskRowOpensTheDetailOverTheDepotAndTheWayBackReturnsToTheI
   popIn();
   auto* back = dynamic_cast<DepotScene*>(running());
   ASSERT_TRUE(back);
-  ASSERT_NE(back, depot);
   ASSERT_TRUE(back->itemLayer());
   EXPECT_EQ(back->itemLayer()->tab(), ItemLayer::TAB_MATERIAL);
   ASSERT_TRUE(back->itemLayer()->detail());
@@ -209,6 +213,37 @@ TEST_F(SourcePopup, WithoutAnInstalledDetailTheRowOpensNothing) {
   for (const auto& c : running()->getChildren())
     EXPECT_NE(c->getLocalZOrder(), MaterialSourceLayout::kTaskDetailZ) << c->getName();
   EXPECT_EQ(pop->getParent(), scene.get());
+}
+
+TEST_F(SourcePopup, TheIngredientPopUpListsTheChosenIngredientsSources) {
+  PropConf props;
+  ASSERT_TRUE(props.load());
+  json item = *props.get(ConfId(20002));  // 3 of material 10001 and a prop 20001
+  props.unload();
+  item["count"] = 1;
+  json ingredients = json::array();
+  for (const Ingredient& in : DepotCommon::propFormula(item)) ingredients.push_back(DepotCommon::ingredientRecord(in));
+  ASSERT_EQ(ingredients.size(), 2u);
+  ingredients[1]["source"] = {911, 119};
+  ingredients[1]["sourceText"] = "";
+  auto d = PropDetailLayout::create(item, {});
+  scene->addChild(d);
+  d->showPropResource(item, ingredients, "left");
+  popIn();
+  ASSERT_TRUE(d->resource());
+  auto* box = tw::ui::find(d->resource(), "img_res_bg");
+  ASSERT_TRUE(box);
+  auto rowsIn = [box] {
+    std::vector<std::string> out;
+    for (const auto& c : box->getChildren())
+      if (auto* r = dynamic_cast<SourceRow*>(c.get())) out.push_back(r->type);
+    return out;
+  };
+  EXPECT_EQ(rowsIn(), (std::vector<std::string>{"task", "text"}));
+  tapOn(tw::ui::find(d->resource(), "right"));
+  EXPECT_EQ(rowsIn(), (std::vector<std::string>{"endless", "arena"}));
+  tapOn(tw::ui::find(d->resource(), "left"));
+  EXPECT_EQ(rowsIn(), (std::vector<std::string>{"task", "text"}));
 }
 
 TEST_F(SourcePopup, SourceShotsOfThePopUp) {

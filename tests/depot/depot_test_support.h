@@ -10,6 +10,7 @@
 
 #include "../hub/hub_support.h"
 #include "data/depot/depot_models.h"
+#include "data/json_fields.h"
 #include "depot/depot_common.h"
 #include "depot/depot_details.h"
 #include "depot/item_layer.h"

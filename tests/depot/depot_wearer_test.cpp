@@ -20,6 +20,7 @@ class Wearer : public DepotTest {
     roles = GameData::getInstance().getRoles().get();
     ASSERT_TRUE(roles);
     for (int id : {4, 7, 8}) ASSERT_TRUE(roles->AddRole(json{{"id", id}, {"lv", 1}, {"exp", 0}}));
+    ChangeEquLayout::installSender();
   }
   // A heavy helmet of the hub world's armour (piece 9101), as the armour list shows it.
   static json helmet(long long piece = 9101, int roleLevel = 20) {
@@ -172,6 +173,7 @@ TEST_F(Wearer, AFailedChoiceKeepsThePopUpAndCallsNothing) {
   EXPECT_EQ(toasts().back(), "换装失败");
   EXPECT_FALSE(hero(5).contains("helmetId") && hero(5)["helmetId"] == 9101);
   // The close button takes it away without a callback.
+  clearToasts();
   sounds.clear();
   tapIn(pop->content(), "btn_close");
   EXPECT_FALSE(pop->getParent());
