@@ -35,13 +35,13 @@ def box(name, pos, size, children=(), **kw):
 
 
 def source_popup():
-    return layout(panel("pnl_source_root", [0, 0], [600, 520], [
-        panel("pnl_bg", [0, 0], [600, 520], touchEnabled=True, children=[
-            box("img_source_bg", [300, 250], [560, 480], children=[
-                panel("pnl_item", [40, 360], [96, 96]),
-                text("lbl_title", [170, 408], "获取途径", 28, GOLD, anchor=[0, 0.5], outlineColor=BROWN,
+    return layout(panel("pnl_source_root", [0, 0], [600, 580], [
+        panel("pnl_bg", [0, 0], [600, 580], touchEnabled=True, children=[
+            box("img_source_bg", [300, 280], [560, 540], children=[
+                panel("pnl_item", [40, 420], [96, 96]),
+                text("lbl_title", [170, 468], "获取途径", 28, GOLD, anchor=[0, 0.5], outlineColor=BROWN,
                      outlineSize=2)]),
-            button("btn_close", [566, 486], "X", size=[56, 56], font=24)])]))
+            button("btn_close", [566, 546], "X", size=[56, 56], font=24)])]))
 
 
 def plain_row(label):
@@ -61,9 +61,9 @@ def task_row():
 
 
 def text_row():
-    return layout(panel("pnl_row", [0, 0], [ROW_W, 80], [
-        box("img_bg", [ROW_W // 2, 40], [ROW_W, 80], children=[
-            text("lbl_desc", [ROW_W // 2, 40], "", 22, GOLD, size=[ROW_W - 30, 70])])]))
+    return layout(panel("pnl_row", [0, 0], [ROW_W, 70], [
+        box("img_bg", [ROW_W // 2, 35], [ROW_W, 70], children=[
+            text("lbl_desc", [ROW_W // 2, 35], "", 22, GOLD, size=[ROW_W - 30, 60])])]))
 
 
 def star_row():

@@ -488,6 +488,12 @@ std::string RolesModel::weaponKeyOf(const json& id, const json& record) const {
   const std::string own = jf::textAt(record, "depotKey");
   if (!own.empty() && weapons->list.contains(own)) return own;
   const json eq = jf::get(record, "equipmentId", jf::get(record, "id"));
+  // The depot's lists give a piece its key as `id`.
+  const std::string idKey = ConfId(jf::get(record, "id")).key();
+  auto held = weapons->list.find(idKey);
+  if (!idKey.empty() && held != weapons->list.end() && held->is_object() &&
+      jf::num(jf::get(*held, "equipmentId")) == jf::num(eq))
+    return idKey;
   if (!jf::isNum(eq)) return "";
   std::string free;
   for (const auto& [key, piece] : weapons->list.items()) {

@@ -100,7 +100,8 @@ class RolesModel {
   /// The hero's field that holds a worn armour piece of the record's kind ("helmetId",
   /// "clothId", "trouserId"), "" when the record is no armour.
   static std::string armorField(const json& record);
-  /// The weapons depot key of a weapon record (its own `depotKey` when held, else a held piece
+  /// The weapons depot key of a weapon record (its `depotKey`, or its `id` as the lists give it,
+  /// when held; else a held piece
   /// of its equipment id, one worn by nobody else first); "" when none is held.
   std::string weaponKeyOf(const json& id, const json& record) const;
   /// The fields of "ConfigEquipment" for the hero wearing the record's piece in place of its

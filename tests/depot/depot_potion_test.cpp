@@ -307,7 +307,9 @@ TEST_F(Potions, TheValuablesUseButtonOpensTheScreenAndAUseRefreshesTheDetail) {
   EXPECT_EQ(sounds, (std::vector<std::string>{"sound/ui/back.wav"}));
 }
 
-TEST_F(Potions, PotionShotsOfBothScreens) {
+class PotionShots : public Potions {};
+
+TEST_F(PotionShots, BothScreens) {
   hero(1)["exp"] = 150;
   auto* e = open<AddExpLayout>(20031);
   shot("depot_potion_experience.png");

@@ -246,7 +246,9 @@ TEST_F(SourcePopup, TheIngredientPopUpListsTheChosenIngredientsSources) {
   EXPECT_EQ(rowsIn(), (std::vector<std::string>{"task", "text"}));
 }
 
-TEST_F(SourcePopup, SourceShotsOfThePopUp) {
+class SourceShots : public SourcePopup {};
+
+TEST_F(SourceShots, ThePopUpWithEveryKindOfRow) {
   auto* pop = open({{"id", 10003}, {"rareRank", 2}, {"icon", "item/10003.png"},
                     {"source", {20101, 20102, 911, 119}}, {"sourceText", "主线关卡掉落"}});
   ASSERT_EQ(pop->rows().size(), 5u);

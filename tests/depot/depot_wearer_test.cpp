@@ -202,7 +202,28 @@ TEST_F(Wearer, AWeaponGoesAtOnceToItsClassHeroWhateverItsLevel) {
   EXPECT_FALSE(weapons->list["5002"].contains("isUsedById"));
 }
 
-TEST_F(Wearer, WearerShotsOfTheHeads) {
+TEST_F(Wearer, TheWeaponPanelsButtonGivesThePieceToItsClassHero) {
+  auto panel = ItemLayer::createWeapon();
+  scene->addChild(panel);
+  popIn();
+  // Piece 5003 (weapon 30001, class 1 by its row, worn by nobody) goes to hero 1.
+  tapCell(panel.get(), 5003);
+  auto* detail = dynamic_cast<WeaponDetailLayout*>(panel->detail());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(textOf(detail->content(), "lbl_btn_name"), "装备");
+  tapIn(detail->content(), "btn_sale");
+  settle();
+  ASSERT_EQ(server->requests("ConfigEquipment").size(), 1u);
+  EXPECT_EQ(lastBody("ConfigEquipment")["roleId"], 1);
+  EXPECT_EQ(lastBody("ConfigEquipment")["weaponId"], 5003);
+  EXPECT_TRUE(hero(1)["weapon"].contains("5003"));
+  EXPECT_FALSE(GameData::getInstance().getWeapons()->list["5001"].contains("isUsedById"));
+  EXPECT_FALSE(findKind<ChangeEquLayout>(panel.get()));
+}
+
+class WearerShots : public Wearer {};
+
+TEST_F(WearerShots, TheHeavyHeads) {
   hero(1)["lv"] = 25;
   std::vector<long long> worn;
   openArmor(helmet(9101, 20), &worn);
