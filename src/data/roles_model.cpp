@@ -424,3 +424,160 @@ bool RolesModel::isWeaponUnlocked(const json& heroId, const json& weaponId) cons
     if (jf::isNum(w) && jf::whole(w) == want) return true;
   return false;
 }
+
+// ---- armour, skill points, the equipment change ----
+
+namespace {
+RolesModel::EquipmentSender& equipmentSender() {
+  static RolesModel::EquipmentSender s;
+  return s;
+}
+
+// The hero field of an armour kind, "" for another kind.
+std::string fieldOfKind(long long kind) {
+  switch (kind) {
+    case ITEM_TYPE_HEAVYHELMETS:
+    case ITEM_TYPE_LIGHTHELMETS: return "helmetId";
+    case ITEM_TYPE_HEAVYCLOTHES:
+    case ITEM_TYPE_LIGHTCLOTHES: return "clothId";
+    case ITEM_TYPE_HEAVYTROUSER:
+    case ITEM_TYPE_LIGHTTROUSER: return "trouserId";
+    default: return "";
+  }
+}
+
+json pieceNumber(const std::string& key) {
+  const json k(key);
+  return jf::isNum(k) ? jf::number(jf::num(k)) : jf::number(jf::whole(k));
+}
+}  // namespace
+
+json RolesModel::getHeavyRolesClazz() { return json::array({1, 4, 5, 7}); }
+json RolesModel::getLightRolesClazz() { return json::array({2, 3, 6, 8}); }
+
+json RolesModel::getAllWearArmor() const {
+  json out = json::array();
+  for (const json& e : EquipmentDepotModel().getArmorList()) {
+    const long long wearer = jf::wholeAt(e, "roleId", 0);
+    if (wearer > 0 && find(json(wearer))) out.push_back(e);
+  }
+  return out;
+}
+
+void RolesModel::addSp(const json& id, long long amount) {
+  json* r = find(id);
+  if (!r) return;
+  (*r)["sp"] = jf::wholeAt(*r, "sp") + amount;
+}
+
+std::string RolesModel::armorField(const json& record) {
+  if (!record.is_object()) return "";
+  std::string f = fieldOfKind(jf::wholeAt(record, "itemType", 0));
+  if (!f.empty()) return f;
+  // A record without its kind: the kind whose table holds its type.
+  const json type = jf::get(record, "type");
+  if (HeavyHelmetsDepotModel().holdsType(type) || LightHelmetsDepotModel().holdsType(type)) return "helmetId";
+  if (HeavyClothesDepotModel().holdsType(type) || LightClothesDepotModel().holdsType(type)) return "clothId";
+  if (HeavyTrouserDepotModel().holdsType(type) || LightTrouserDepotModel().holdsType(type)) return "trouserId";
+  return "";
+}
+
+std::string RolesModel::weaponKeyOf(const json& id, const json& record) const {
+  auto weapons = GameData::getInstance().getWeapons();
+  if (!weapons || !record.is_object()) return "";
+  const std::string own = jf::textAt(record, "depotKey");
+  if (!own.empty() && weapons->list.contains(own)) return own;
+  const json eq = jf::get(record, "equipmentId", jf::get(record, "id"));
+  // The depot's lists give a piece its key as `id`.
+  const std::string idKey = ConfId(jf::get(record, "id")).key();
+  auto held = weapons->list.find(idKey);
+  if (!idKey.empty() && held != weapons->list.end() && held->is_object() &&
+      jf::num(jf::get(*held, "equipmentId")) == jf::num(eq))
+    return idKey;
+  if (!jf::isNum(eq)) return "";
+  std::string free;
+  for (const auto& [key, piece] : weapons->list.items()) {
+    if (!piece.is_object() || jf::num(jf::get(piece, "equipmentId")) != jf::num(eq)) continue;
+    const long long by = jf::wholeAt(piece, "isUsedById", 0);
+    if (by == jf::whole(id)) return key;  // already this hero's
+    if (by == 0 && free.empty()) free = key;
+  }
+  if (!free.empty()) return free;
+  for (const auto& [key, piece] : weapons->list.items())
+    if (piece.is_object() && jf::num(jf::get(piece, "equipmentId")) == jf::num(eq)) return key;
+  return "";
+}
+
+std::optional<json> RolesModel::equipmentConfig(const json& id, const json& record) const {
+  const json* r = find(id);
+  if (!r) return std::nullopt;
+  json fields = {{"roleId", jf::number(jf::num(id))}, {"weaponId", 0}, {"amuletId", 0},
+                 {"helmetId", 0}, {"clothId", 0}, {"trouserId", 0}};
+  if (wornRecord(*r, Slot::Weapon)) fields["weaponId"] = pieceNumber(r->at("weapon").begin().key());
+  const json amulet = jf::get(*r, "amulet", json());
+  if (amulet.is_object()) fields["amuletId"] = jf::get(amulet, "id", jf::get(amulet, "type", 0));
+  for (const char* f : {"helmetId", "clothId", "trouserId"}) fields[f] = jf::get(*r, f, 0);
+  const std::string armor = armorField(record);
+  if (!armor.empty()) {
+    auto armors = GameData::getInstance().getArmors();
+    const json piece = jf::get(record, "id");
+    if (!armors || !armors->list.contains(ConfId(piece).key())) return std::nullopt;
+    fields[armor] = jf::number(jf::num(piece));
+    return fields;
+  }
+  const std::string key = weaponKeyOf(id, record);
+  if (key.empty()) return std::nullopt;
+  fields["weaponId"] = pieceNumber(key);
+  return fields;
+}
+
+void RolesModel::applyEquipmentChange(const json& id, const json& record) {
+  json* r = find(id);
+  if (!r) return;
+  const std::string armor = armorField(record);
+  if (armor.empty()) {
+    auto weapons = GameData::getInstance().getWeapons();
+    const std::string key = weaponKeyOf(id, record);
+    if (!weapons || key.empty()) return;
+    json piece = weapons->list[key];
+    piece["isUsedById"] = jf::number(jf::num(id));
+    changeSlot(id, Slot::Weapon, json{{key, piece}});
+    return;
+  }
+  auto armors = GameData::getInstance().getArmors();
+  if (!armors) return;
+  const std::string newKey = ConfId(jf::get(record, "id")).key();
+  auto it = armors->list.find(newKey);
+  if (it == armors->list.end() || !it->is_object()) return;
+  // The old piece is free again.
+  const json old = jf::get(*r, armor, 0);
+  if (jf::whole(old) != 0) {
+    auto o = armors->list.find(ConfId(old).key());
+    if (o != armors->list.end() && o->is_object()) o->erase("roleId");
+  }
+  // A piece is worn by one hero.
+  for (auto& [otherId, other] : roles.items()) {
+    if (!other.is_object() || &other == r) continue;
+    if (other.contains(armor) && ConfId(other[armor]).key() == newKey) other[armor] = 0;
+  }
+  (*it)["roleId"] = jf::number(jf::num(id));
+  (*r)[armor] = jf::number(jf::num(jf::get(record, "id")));
+}
+
+void RolesModel::setEquipmentSender(EquipmentSender sender) { equipmentSender() = std::move(sender); }
+bool RolesModel::hasEquipmentSender() { return static_cast<bool>(equipmentSender()); }
+
+void RolesModel::changeEqup(const json& id, const json& record, std::function<void(bool)> done) {
+  const auto fields = equipmentConfig(id, record);
+  if (!fields || !equipmentSender()) {
+    std::printf("equipment change for hero %s cannot be built: nothing sent\n", keyOf(id).c_str());
+    if (done) done(false);
+    return;
+  }
+  equipmentSender()(*fields, [id, record, done](bool accepted) {
+    // The data root may have been rebuilt while the request was out: mirror into the live one.
+    if (accepted)
+      if (auto roles = GameData::getInstance().getRoles()) roles->applyEquipmentChange(id, record);
+    if (done) done(accepted);
+  });
+}

@@ -3,6 +3,7 @@
 // suit bonuses, experience with level-ups, fight capacity.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,38 @@ class RolesModel {
   void endCollectTask(const json& id);
   /// At login: every hero already on a task keeps its current capacity unless one is kept.
   void keepRunningCollectTaskFCs();
+  // ---- armour, skill points, the equipment change ----
+  /// Heroes who wear heavy armour, by class (docs/data.md), in the wearer choice's order.
+  static json getHeavyRolesClazz();
+  /// Heroes who wear light armour, by class.
+  static json getLightRolesClazz();
+  /// Fresh copies of the display records of every worn armour piece (as the armour list gives
+  /// them), each with `roleId` = its wearer's hero id.
+  json getAllWearArmor() const;
+  /// Adds the amount to the hero's `sp` (nothing for a hero not owned).
+  void addSp(const json& id, long long amount);
+  /// The hero's field that holds a worn armour piece of the record's kind ("helmetId",
+  /// "clothId", "trouserId"), "" when the record is no armour.
+  static std::string armorField(const json& record);
+  /// The weapons depot key of a weapon record (its `depotKey`, or its `id` as the lists give it,
+  /// when held; else a held piece
+  /// of its equipment id, one worn by nobody else first); "" when none is held.
+  std::string weaponKeyOf(const json& id, const json& record) const;
+  /// The fields of "ConfigEquipment" for the hero wearing the record's piece in place of its
+  /// piece of that slot (roleId, weaponId, amuletId, helmetId, clothId, trouserId; 0 for an
+  /// empty slot); nullopt when the hero is not owned or the piece is not held.
+  std::optional<json> equipmentConfig(const json& id, const json& record) const;
+  /// Mirrors an accepted change: the hero wears the record's piece (weapon through
+  /// changeSlot; armour in its field and marked on the piece), the old piece is free again,
+  /// and another hero who wore the new piece no longer does.
+  void applyEquipmentChange(const json& id, const json& record);
+  /// What sends the change ("ConfigEquipment"); the depot screens install it.
+  using EquipmentSender = std::function<void(const json& fields, std::function<void(bool accepted)> done)>;
+  static void setEquipmentSender(EquipmentSender sender);
+  static bool hasEquipmentSender();
+  /// Sends the change and, once accepted, mirrors it; done(accepted). A change that cannot be
+  /// built (hero or piece missing, no sender) is done(false) at once and sends nothing.
+  void changeEqup(const json& id, const json& record, std::function<void(bool)> done);
 
  private:
   json* find(const json& id);

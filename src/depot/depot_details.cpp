@@ -15,6 +15,8 @@
 #include "data/roles_model.h"
 #include "depot/depot_common.h"
 #include "depot/item_layer.h"
+#include "depot/potion_layers.h"
+#include "depot/source_layers.h"
 #include "platform/scene/director.h"
 #include "platform/ui/layout_loader.h"
 #include "platform/ui/ui.h"
@@ -431,13 +433,34 @@ void EquipDetailLayout::setLvNeedToRed() {
 
 // ---- stack details ----
 
+namespace {
+// Where the depot's pop-ups go: the item panel over the detail (a full-screen layer), else the
+// running scene. A task detail added to the running scene later lies above them.
+tw::Node* popupHome(tw::Node* from) {
+  for (tw::Node* n = from; n; n = n->getParent())
+    if (dynamic_cast<ItemLayer*>(n)) return n;
+  if (auto* running = tw::Director::getInstance()->getRunningScene()) return running;
+  return from;
+}
+}  // namespace
+
 std::function<void(tw::Node*, const json&)>& StackDetailLayout::sourceOpener() {
-  static std::function<void(tw::Node*, const json&)> f;
+  static std::function<void(tw::Node*, const json&)> f = [](tw::Node* parent, const json& item) {
+    if (tw::Node* home = popupHome(parent)) home->addChild(MaterialSourceLayout::create(item), kPopupZ);
+  };
   return f;
 }
 
 std::function<void(tw::Node*, const json&, std::function<void()>)>& StackDetailLayout::potionOpener() {
-  static std::function<void(tw::Node*, const json&, std::function<void()>)> f;
+  static std::function<void(tw::Node*, const json&, std::function<void()>)> f =
+      [](tw::Node* parent, const json& item, std::function<void()> onUsed) {
+        tw::Node* home = popupHome(parent);
+        if (!home) return;
+        if (jf::wholeAt(item, "goodsType") == ITEM_TYPE_EXPWATER)
+          home->addChild(AddExpLayout::create(item, std::move(onUsed)), kPopupZ);
+        else if (jf::wholeAt(item, "goodsType") == ITEM_TYPE_SKILLWATER)
+          home->addChild(AddSkillLayout::create(item, std::move(onUsed)), kPopupZ);
+      };
   return f;
 }
 
@@ -651,9 +674,30 @@ void StackDetailLayout::showPropResource(const json& item, const json& ingredien
   tw::ui::Widget* left = ref.require("img_left");
   tw::ui::Widget* right = ref.require("img_right");
   tw::ui::Widget* img = ref.require("img_source");
-  auto select = [left, right, img](const std::string& s) {
+  // The chosen ingredient's sources, listed by the source pop-up's row factory (kept on the
+  // pop-up, so that its task rows can open their task).
+  tw::ui::Widget* rowsBox = ref.require("img_res_bg");
+  auto factory = MaterialSourceLayout::create();
+  rowsBox->addChild(factory);
+  std::weak_ptr<MaterialSourceLayout> weakFactory = factory;
+  auto shownRows = std::make_shared<std::vector<std::weak_ptr<tw::Node>>>();
+  auto select = [left, right, img, rowsBox, weakFactory, ingredients, shownRows](const std::string& s) {
     left->setVisible(s == "left");
     right->setVisible(s == "right");
+    for (auto& w : *shownRows)
+      if (auto n = w.lock()) n->removeFromParent();
+    shownRows->clear();
+    const std::size_t i = s == "left" ? 0 : 1;
+    if (auto f = weakFactory.lock(); f && i < ingredients.size()) {
+      float y = rowsBox->getContentSize().height - 10;
+      for (const auto& row : f->getMaterialResource(ingredients[i])) {
+        y -= row->getContentSize().height;
+        row->setPosition({20, y});
+        rowsBox->addChild(row);
+        shownRows->push_back(row);
+        y -= 6;
+      }
+    }
     for (const char* n : {"left", "right"}) {
       auto* cell = tw::ui::find<MaterialItemLayer>(img, n);
       if (!cell) continue;

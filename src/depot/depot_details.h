@@ -165,8 +165,9 @@ class StackDetailLayout : public DepotDetail {
   tw::ui::Widget* formula() const;
   tw::ui::Widget* resource() const;
 
-  /// Screens of later work that the second button opens (item sources, potion screens);
-  /// until installed the button does nothing.
+  /// The screens the second button opens: the item's sources (stones) and the potion screens
+  /// (experience and skill waters), over the item panel. Tests and tools may replace them.
+  static constexpr int kPopupZ = 100;
   static std::function<void(tw::Node* parent, const nlohmann::json& item)>& sourceOpener();
   static std::function<void(tw::Node* parent, const nlohmann::json& item, std::function<void()> onUsed)>& potionOpener();
 

@@ -12,6 +12,7 @@
 #include "data/json_fields.h"
 #include "data/player_model.h"
 #include "data/roles_model.h"
+#include "depot/change_equ_layout.h"
 #include "depot/depot_common.h"
 #include "depot/depot_details.h"
 #include "hub/main_scene.h"
@@ -522,7 +523,15 @@ void ItemLayer::onAction(const json& item) {
                if (auto l = weak.lock()) l->onSold();
              }), 100);
   }
-  // The wearer choice of the weapon and armour scenes comes with the hero screens' work.
+  const bool weapon = sceneKind_ == SCENE_WEAPON;
+  auto worn = [weak, weapon](long long heroId) {
+    auto l = weak.lock();
+    if (!l) return;
+    if (weapon) l->onWornWeapon(heroId);
+    else l->onWornArmor(heroId);
+  };
+  if (sceneKind_ == SCENE_WEAPON) addChild(ChangeEquLayout::createWeapon(item, worn), 100);
+  else if (sceneKind_ == SCENE_ARMOR) addChild(ChangeEquLayout::createArmor(item, worn), 100);
 }
 
 void ItemLayer::onSold() {
@@ -576,7 +585,7 @@ void ItemLayer::onWornArmor(long long heroId) {
   }
 }
 
-void ItemLayer::saveCurSceneData(const json& item) {
+void ItemLayer::saveReturn(const json& item) {
   auto p = GameData::getInstance().getPlayer();
   if (!p) return;
   p->delCurSceneData();

@@ -59,7 +59,10 @@ class ItemLayer : public tw::ui::Layout {
   void showArmorDetail(const json& item);
   void showValuableDetail(const json& item);
   void showAmuletsDetail(const json& item);
-  void saveCurSceneData(const json& item);
+  void saveCurSceneData(const json& item) { saveReturn(item); }
+  /// Saves the depot's return point on the item: after a task started from the depot, the
+  /// depot opens again on the item's tab with the item's detail and its current count.
+  static void saveReturn(const json& item);
   static int getItemTypeById(const json& id);
   /// Closes the open detail panel.
   void closeDetail();

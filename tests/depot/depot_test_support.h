@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../hub/hub_support.h"
 #include "data/depot/depot_models.h"
+#include "data/json_fields.h"
 #include "depot/depot_common.h"
 #include "depot/depot_details.h"
 #include "depot/item_layer.h"
@@ -16,6 +18,7 @@
 #include "platform/scene/director.h"
 #include "platform/sys/files.h"
 #include "platform/ui/grid_list.h"
+#include "ui/kindly_reminder_layer.h"
 #include "ui/material_item_layer.h"
 #include "ui/pop_layout_effect.h"
 
@@ -74,6 +77,22 @@ class DepotTest : public hubtest::HubTest {
   static bool shown(tw::Node* root, const std::string& name) {
     auto* w = tw::ui::find(root, name);
     return w && w->isVisible();
+  }
+  /// The toasts on the running scene, oldest first.
+  std::vector<std::string> toasts() {
+    std::vector<std::string> out;
+    if (!running()) return out;
+    for (const auto& c : running()->getChildren())
+      if (auto* t = dynamic_cast<KindlyReminderLayer*>(c.get())) out.push_back(t->label()->getString());
+    return out;
+  }
+  /// Takes the toasts away (a toast takes the next tap to close itself).
+  void clearToasts() {
+    if (!running()) return;
+    std::vector<tw::Node*> gone;
+    for (const auto& c : running()->getChildren())
+      if (dynamic_cast<KindlyReminderLayer*>(c.get())) gone.push_back(c.get());
+    for (auto* n : gone) n->removeFromParent();
   }
   /// With TW_SHOTS set: renders the running scene and writes TW_SHOTS/name.
   void shot(const std::string& name) {

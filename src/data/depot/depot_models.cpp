@@ -534,7 +534,7 @@ json ArmorKindDepotModel::getList() const {
     if (!t->has(type)) continue;
     json e = jf::obj(*t->get(type));
     e["baptizeProperties"] = jf::get(piece, "baptizeProperties", json::object());
-    for (const char* f : {"id", "type", "lv", "prefixId"})
+    for (const char* f : {"id", "type", "lv", "prefixId", "roleId"})
       if (piece.contains(f)) e[f] = piece[f];
     out[key] = std::move(e);
   }
