@@ -5,9 +5,11 @@
 
 #include "data/attendants_model.h"
 #include "data/conf/conf_catalogue.h"
+#include "data/depot/depot_models.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "data/roles_model.h"
+#include "platform/sys/json_util.h"
 #include "map/model/fighter.h"
 #include "map/model/team.h"
 
@@ -188,8 +190,19 @@ bool isSafeHeadImage(const std::string& path) {
 
 std::optional<nlohmann::json> RolesModel::getWeaponWearedById(const json& id) const {
   auto worn = getWearedInfo(id, Slot::Weapon);
-  if (!worn || !worn->second.is_object() || worn->second.empty()) return std::nullopt;
-  const json& piece = worn->second;
+  json piece;
+  if (worn && worn->second.is_object() && !worn->second.empty()) {
+    piece = worn->second;
+  } else if (find(id)) {
+    // A hero record that names no weapon: the weapons depot's piece marked as worn by the hero.
+    if (auto weapons = GameData::getInstance().getWeapons(); weapons && weapons->list.is_object())
+      for (const auto& [key, p] : weapons->list.items())
+        if (p.is_object() && p.contains("isUsedById") && tw::idText(p["isUsedById"]) == tw::idText(id)) {
+          piece = p;
+          break;
+        }
+  }
+  if (!piece.is_object() || piece.empty()) return std::nullopt;
   const json equipmentId = jf::get(piece, "equipmentId", jf::get(piece, "type"));
   if (!jf::isNum(equipmentId)) return std::nullopt;
   auto row = arena::weaponRow(equipmentId, equipmentId);

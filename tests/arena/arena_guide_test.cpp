@@ -76,7 +76,7 @@ TEST_F(ArenaGuideTest, EachHookPulsesItsEntryShowsTheChiefsLineAndLeavesItsStep)
     if (c.step == 41) tasks->completeEmergencyList["10329"] = true;
     auto menu = PvpColosseumAndFightSkillsScene::create();
     director()->replaceScene(menu);
-    step(1.f / 60);
+    step(1.f / 60, 2);
     auto* mask = top<MaskLayer>();
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->widget, menu->widget(c.entry));

@@ -13,6 +13,7 @@
 #include "arena/pvp_scene.h"
 #include "battle/scene/battle_scene.h"
 #include "data/constants.h"
+#include "data/depot/depot_models.h"
 #include "data/game_data.h"
 #include "data/roles_model.h"
 #include "map/model/fighter.h"
@@ -337,6 +338,26 @@ TEST_F(ArenaTest, TeamsFromFormationsAndBriefs) {
   EXPECT_EQ(arena::skinAt(names, 3), "");
   EXPECT_EQ(arena::skinAt(names, 0), "");
   EXPECT_EQ(arena::skinAt(json(), 1), "");
+  // The worn weapon's row: from the hero's record, or else from the weapons depot's piece marked
+  // as worn by the hero; nothing for a hero who wears none.
+  {
+    auto roles = GameData::getInstance().getRoles();
+    auto weapons = GameData::getInstance().getWeapons();
+    ASSERT_TRUE(roles && weapons);
+    std::string key;
+    for (const auto& [k, piece] : weapons->list.items())
+      if (piece.value("equipmentId", json()) == 30001) key = k;
+    ASSERT_FALSE(key.empty()) << "the hub world holds a 30001";
+    ASSERT_TRUE(roles->getAllRoles().contains("3"));
+    roles->getAllRoles()["3"].erase("weapon");
+    EXPECT_FALSE(roles->getWeaponWearedById(3)) << "wears nothing";
+    weapons->list[key]["isUsedById"] = 3;
+    auto row = roles->getWeaponWearedById(3);
+    ASSERT_TRUE(row);
+    EXPECT_EQ((*row)["id"], 30001);
+    EXPECT_EQ((*row)["spineName"], (json{"weapon_1_30001", "weapon_1_30001", "weapon_1_30001"}));
+    weapons->list[key].erase("isUsedById");
+  }
   // The combat power sums slots 1 to 4 only.
   auto* a = openArena();
   a->curArenaAtkPosition = {{"1", 1}, {"3", 3}, {"5", 1}};

@@ -9,6 +9,13 @@
 #include "depot/source_layers.h"
 #include "run/task_system_model.h"
 #include "ui/screen_hooks.h"
+#include "core/global_vars.h"
+#include "formation/formation_scene.h"
+#include "map/scene/map_scene.h"
+#include "run/task_complete_layers.h"
+#include "run/task_hall_link.h"
+#include "taskhall/task_hall_install.h"
+#include "taskhall/task_hall_screens.h"
 
 namespace depottest {
 namespace {
@@ -204,6 +211,86 @@ TEST_F(SourcePopup, ATaskRowOpensTheDetailOverTheDepotAndTheWayBackReturnsToTheI
   ASSERT_TRUE(back->itemLayer()->detail());
   EXPECT_EQ(back->itemLayer()->detail()->record()["id"], 10003);
   EXPECT_EQ(back->itemLayer()->detail()->record()["count"], 9);
+}
+
+TEST_F(SourcePopup, WithTheTaskHallATaskStartedFromASourceRowComesBackToTheItem) {
+  // The real task detail, from the task hall's installer (taken out again however the test ends).
+  installTaskHall();
+  struct Uninstall {
+    ~Uninstall() {
+      setTaskHallTasks(nullptr);
+      setTaskHallFactories({}, {});
+      laterScreens().taskDetail = nullptr;
+      MaterialItemLayer::setTaskUnlockedLookup({});
+      ADVANCE = false;
+    }
+  } uninstall;
+  auto& p = player();
+  p.energy = 40;
+  // The quick-start account: the first task's tutorial would lead its result page to the hub.
+  ADVANCE = true;
+  RiskLayer* map = openMap();
+  tapIn(map, "Button_depot");
+  popIn();
+  auto* depot = dynamic_cast<DepotScene*>(running());
+  ASSERT_TRUE(depot);
+  tapCell(depot->itemLayer(), 10003);
+  auto* detail = dynamic_cast<StackDetailLayout*>(depot->itemLayer()->detail());
+  ASSERT_TRUE(detail);
+  const long long held = DepotManager::getCountById(10003);
+  p.delCurSceneData();
+  tapOn(tw::ui::find(detail->content(), "btn_source"));
+  popIn();
+  auto* pop = findKind<MaterialSourceLayout>(running());
+  ASSERT_TRUE(pop);
+  ASSERT_FALSE(pop->rows().empty());
+  ASSERT_EQ(pop->rows()[0]->type, "task");
+  tapOn(tw::ui::find(pop->rows()[0]->content(), "btn_bg"));
+  popIn();
+  TaskDetailLayer* task = nullptr;
+  for (const auto& c : running()->getChildren())
+    if (auto* t = dynamic_cast<TaskDetailLayer*>(c.get())) task = t;
+  ASSERT_TRUE(task) << "the task hall's detail over the depot";
+  EXPECT_EQ(task->getLocalZOrder(), MaterialSourceLayout::kTaskDetailZ);
+  EXPECT_TRUE(p.isBackPreviousScene());
+
+  // Start: the formation, then the map run of that task.
+  server->clearRequests();
+  tapOn(task->startButton());
+  step(0.02f);
+  auto* formation = dynamic_cast<FormationScene*>(running());
+  ASSERT_TRUE(formation);
+  if (formation->formationData.empty()) formation->formationData = {{"1", 1}};
+  tapOn(formation->btnStart);
+  settle();
+  settle();
+  step(0.5f, 2);
+  ASSERT_TRUE(dynamic_cast<MapScene*>(running())) << running()->getName();
+  EXPECT_EQ(lastBody("StartTask")["taskId"], json(10101));
+
+  // The run brings 4 more of the material; its result page takes the way back to the depot.
+  EXPECT_TRUE(p.isBackPreviousScene()) << "the way back survives the start";
+  DepotManager::add(10003, 4);
+  // The result page over a plain scene (the map scene's own controls would take the tap).
+  auto holder = tw::Scene::create();
+  holder->setName("Holder");
+  director()->replaceScene(holder);
+  step(1.f / 60);
+  auto page = TaskCompleteRewardLayer::create(json::array({json::array({{{"id", 0}, {"count", 1}}})}));
+  holder->addChild(page);
+  for (int i = 0; i < 5 && !dynamic_cast<DepotScene*>(running()); ++i) {
+    step(0.5f);
+    tap({30, 700});
+    step(1.f / 60, 2);
+  }
+  popIn();
+  auto* back = dynamic_cast<DepotScene*>(running());
+  ASSERT_TRUE(back) << "running: " << running()->getName() << ", page exit " << page->exitState << ", page " << page->page;
+  ASSERT_TRUE(back->itemLayer());
+  EXPECT_EQ(back->itemLayer()->tab(), ItemLayer::TAB_MATERIAL);
+  ASSERT_TRUE(back->itemLayer()->detail());
+  EXPECT_EQ(back->itemLayer()->detail()->record()["id"], 10003);
+  EXPECT_EQ(back->itemLayer()->detail()->record()["count"], held + 4);
 }
 
 TEST_F(SourcePopup, WithoutAnInstalledDetailTheRowOpensNothing) {

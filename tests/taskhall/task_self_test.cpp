@@ -166,7 +166,10 @@ TEST_F(TrialTest, InputScriptFormationBattleWinAndANewHall) {
   // From the task hall's hot-spring entry, open on the quick-start account.
   player().taskSelfRoles = json::object();
   ADVANCE = true;
-  ASSERT_NE(openHall(), nullptr);
+  auto* hall = openHall();
+  ASSERT_NE(hall, nullptr);
+  hall->list()->scrollToRight(0);  // the last entry, as a player swipes to it
+  step(1.f / 60);
   const auto wait = [this](int ms) { client->wait(ms); };
   ASSERT_NO_FATAL_FAILURE(testsupport::playInputScriptUntil(
       "tap @task_menu_self\nwaitfor @pvp_btn_formation 5\nwait 0.2\ntap @pvp_btn_formation\nwaitfor @FormationScene 5\nwait 0.2\ntap @btn_start\nwaitfor @TaskSelfScene 5\n"
