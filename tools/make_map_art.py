@@ -443,41 +443,12 @@ def squad_battle_animations(skeleton):
         {"name": "back_start", "time": 0.45, "int": 0, "float": 6.0, "string": "yes"}]
     # The normal attack: the same strike, one hit point (every class's "atkTimes" is 1).
     anims["attack"] = json.loads(json.dumps(strike))
-    # Skills that strike two or three times ("hitTimes") play a strike with as many hit points.
-    for hits in (2, 3):
-        anims["z_gongji_%d" % hits] = multi_strike(strike, hits)
-    # A skill charged before it is used (its "chargeLv" above 0) plays the name + "_charge";
-    # the charged skill is the two-strike one.
-    anims["z_gongji_2_charge"] = {"duration": 0.6, "events": [
+    # A skill charged before it is used (its "chargeLv" above 0) plays the name + "_charge".
+    anims["z_gongji_charge"] = {"duration": 0.6, "events": [
         {"name": "hit_point", "time": 0.3, "int": 0, "float": 0.0, "string": ""},
         {"name": "back_start", "time": 0.5, "int": 0, "float": 0.0, "string": ""}], "slots": {
         "body": [{"time": 0, "scaleY": 1}, {"time": 0.3, "scaleY": 1.12}, {"time": 0.6, "scaleY": 1}],
         "head_f": [{"time": 0, "alpha": 0}]}}
-
-
-def multi_strike(strike, hits):
-    """The front strike lengthened to land `hits` times, 0.15 s apart, before the run back."""
-    gap = 0.15
-    a = json.loads(json.dumps(strike))
-    extra = gap * (hits - 1)
-    a["duration"] = round(a["duration"] + extra, 3)
-    events = []
-    for e in strike["events"]:
-        if e["name"] == "hit_point":
-            for i in range(hits):
-                events.append(dict(e, time=round(e["time"] + gap * i, 3)))
-        elif e["name"] == "back_start":
-            events.append(dict(e, time=round(e["time"] + extra, 3)))
-        else:
-            events.append(dict(e))
-    a["events"] = events
-    body = [{"time": 0, "x": 0}, {"time": 0.2, "x": -8}]
-    for i in range(hits):
-        t = 0.3 + gap * i
-        body += [{"time": round(t, 3), "x": 24}, {"time": round(t + gap / 2, 3), "x": 14}]
-    body.append({"time": a["duration"], "x": 0})
-    a["slots"]["body"] = body
-    return a
 
 
 def effect_skeleton(animations):
