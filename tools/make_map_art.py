@@ -441,6 +441,8 @@ def squad_battle_animations(skeleton):
         {"name": "forward_start", "time": 0.05, "int": 0, "float": 6.0, "string": ""},
         {"name": "hit_point", "time": 0.3, "int": 0, "float": 0.0, "string": ""},
         {"name": "back_start", "time": 0.45, "int": 0, "float": 6.0, "string": "yes"}]
+    # The normal attack: the same strike, one hit point (every class's "atkTimes" is 1).
+    anims["attack"] = json.loads(json.dumps(strike))
     # A skill charged before it is used (its "chargeLv" above 0) plays the name + "_charge".
     anims["z_gongji_charge"] = {"duration": 0.6, "events": [
         {"name": "hit_point", "time": 0.3, "int": 0, "float": 0.0, "string": ""},

@@ -3,7 +3,8 @@
 columns the squad battle reads: hits, hitTimes, atkType, skillType, chargeLv and the rest of
 the skill record (spineAnim, chargeTrigger, skillCondArray). The shown columns (name, icon,
 desc, playerDesc, skillClass) are kept as they are. Run from the repository root; the output is
-committed. docs/data.md and docs/battle.md describe the columns.
+committed; it also sets the hero classes' "atkTimes" (HunterAttribute 1-8). docs/data.md and
+docs/battle.md describe the columns.
 
 The place of a skill in its class (its id's last two digits) decides its shape:
   1  single target, factor 1.0, physical            (skillClass 4)
@@ -58,6 +59,15 @@ def main():
         with open(path, "w", encoding="utf-8") as f:
             f.write(json.dumps(rows, indent=1, ensure_ascii=False) + "\n")
         print("wrote", name, len(rows), "rows")
+    # The hero classes' normal attack lands once: its "atkTimes" matches the one hit point of
+    # the figures' "attack" animation (tools/make_map_art.py).
+    path = os.path.join(CONF, "HunterAttribute.json")
+    with open(path, encoding="utf-8") as f:
+        heroes = json.load(f)
+    for cls in range(1, 9):
+        heroes[str(cls)]["atkTimes"] = 1
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(heroes, indent=1, ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":

@@ -139,7 +139,7 @@ TEST_F(ShippedTest, TheShippedFiguresPlayEveryAnimationTheShippedSkillsName) {
     SCOPED_TRACE(figure);
     auto sk = tw::SkeletonAnimation::createWithFiles("anim/" + figure + ".json", "anim/" + figure + ".atlas");
     ASSERT_TRUE(sk);
-    for (const char* anim : {"stay", "beaten", "death"}) EXPECT_TRUE(sk->hasAnimation(anim)) << anim;
+    for (const char* anim : {"stay", "beaten", "death", "attack"}) EXPECT_TRUE(sk->hasAnimation(anim)) << anim;
     for (const auto& strike : strikes) {
       const auto* a = sk->data().findAnimation(strike);
       ASSERT_TRUE(a) << strike;

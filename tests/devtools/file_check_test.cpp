@@ -218,6 +218,32 @@ TEST_F(FileCheckTest, ShippedFilesHaveNoBrokenSoundOrEffectNames) {
   }
 }
 
+// On the shipped files every normal attack, stand-by and hit reaction matches its figure.
+// What is left: the animations only the map run and the battle's fall play (no skill names
+// them), one line each per figure, and the two- and three-strike skills that still play the
+// one-hit "z_gongji".
+TEST_F(FileCheckTest, ShippedFilesListOnlyTheKnownLeftovers) {
+  const auto out = filecheck::validate();
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "检查结束");
+  const std::vector<std::string> allowed = {"death",   "z_daiji", "z_zou",  "z_beida",
+                                            "f_daiji", "f_zou",   "f_gongji", "f_beida"};
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    const std::string& line = out[i];
+    if (line.find("]的动作[z_gongji]中HIT点数量不符，配置表里是") != std::string::npos) {
+      EXPECT_TRUE(line.ends_with("是2，但json里是1") || line.ends_with("是3，但json里是1")) << line;
+      continue;
+    }
+    const std::string tail = "]动画完全没用。";
+    const auto open = line.rfind("的[");
+    ASSERT_TRUE(open != std::string::npos && line.size() > tail.size() &&
+                line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+        << line;
+    const std::string anim = line.substr(open + 4, line.size() - tail.size() - open - 4);
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), anim), allowed.end()) << line;
+  }
+}
+
 TEST_F(FileCheckTest, SceneStacksTheMessagesWithTheClosingLineOnTop) {
   auto s = FileCheckScene::create();
   director()->replaceScene(s);
