@@ -301,6 +301,7 @@ TEST_F(Potions, TheValuablesUseButtonOpensTheScreenAndAUseRefreshesTheDetail) {
   popIn();
   auto* skill = findKind<AddSkillLayout>(panel.get());
   ASSERT_TRUE(skill);
+  auto keepSkill = skill->shared_from_this();  // alive for the test once closed
   sounds.clear();
   tapIn(skill->content(), "btn_close");
   EXPECT_FALSE(skill->getParent());

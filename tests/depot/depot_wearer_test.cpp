@@ -31,6 +31,7 @@ class Wearer : public DepotTest {
   ChangeEquLayout* openArmor(const json& record, std::vector<long long>* worn) {
     auto l = ChangeEquLayout::createArmor(record, [worn](long long id) { worn->push_back(id); });
     scene->addChild(l, 10);
+    kept.push_back(l);  // alive for the test even once closed
     popIn();
     return l.get();
   }
@@ -40,6 +41,7 @@ class Wearer : public DepotTest {
     return out;
   }
   RolesModel* roles = nullptr;
+  std::vector<std::shared_ptr<tw::Node>> kept;
 };
 
 TEST_F(Wearer, HeavyAndLightListsAndTheCandidatesOfEachRecord) {
