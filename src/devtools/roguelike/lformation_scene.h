@@ -66,6 +66,7 @@ class LFormationRoleItem : public tw::ui::Layout {
   using Lookup = std::function<LRoleEntry(const std::string& id)>;
   static std::shared_ptr<LFormationRoleItem> create(int pad, Lookup lookup);
   void setRoleId(const std::string& id, int mode);
+  using tw::ui::Layout::update;  // the per-frame update stays as it is
   void update();
   void setLight(bool on);
   tw::Vec2 getRoleAniLayerPosition() const;

@@ -26,6 +26,7 @@ class RLMapLayer : public tw::Layer {
  public:
   using json = nlohmann::json;
   static std::shared_ptr<RLMapLayer> create();
+  using tw::Layer::update;  // the per-frame update stays as it is
   void update();
   void move(int column, int cell, std::function<void()> then);
   void battle(const json& enemy);
