@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/base/error.h"
+#include "platform/sys/fast_json.h"
 #include "platform/sys/files.h"
 #include "platform/sys/json_util.h"
 
@@ -46,17 +47,23 @@ std::optional<FileStamp> stampOf(const std::string& fullPath) {
   return stampFrom(fullPath, st);
 }
 
-// Reads a whole file through one descriptor; `stamp` becomes the stamp of what was read.
-bool readStamped(const std::string& fullPath, FileStamp& stamp, std::string& text) {
+enum class ReadResult { ok, missing, unreadable };
+
+// Reads a whole file through one descriptor into `text` (its earlier contents are dropped);
+// `stamp` becomes the stamp of what was read. One read asks for a byte more than the file's
+// size, so a file that grew since its stamp is still read whole.
+ReadResult readStamped(const std::string& fullPath, FileStamp& stamp, std::string& text) {
   const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing : ReadResult::unreadable;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return ReadResult::missing;
   }
   stamp = stampFrom(fullPath, st);
-  text.resize(static_cast<std::size_t>(st.st_size));
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (text.capacity() < size + 1) text.reserve(size + 1);
+  text.resize(text.capacity());
   std::size_t have = 0;
   for (;;) {
     if (have == text.size()) text.resize(have + 4096);  // a file that grew since fstat
@@ -64,15 +71,36 @@ bool readStamped(const std::string& fullPath, FileStamp& stamp, std::string& tex
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       ::close(fd);
-      return false;
+      return ReadResult::unreadable;
     }
-    if (got == 0) break;
     have += static_cast<std::size_t>(got);
+    // A short read up to the stamped size is the end of the file; anything else reads on.
+    if (got == 0 || (have >= size && have < text.size())) break;
   }
   ::close(fd);
   text.resize(have);
-  return true;
+  return ReadResult::ok;
 }
+
+// The file buffer of the thread's loads: a table's text is read into it and parsed from it, so
+// loading a catalogue allocates no buffer per file. One over a megabyte is not kept.
+std::string& readBuffer() {
+  thread_local std::string buffer;
+  return buffer;
+}
+
+void releaseReadBuffer() {
+  std::string& b = readBuffer();
+  if (b.capacity() > (1u << 20)) std::string().swap(b);
+}
+
+// Parsed trees are freed children first (cheaper than a tree's own destructor).
+void freeTree(json* tree) noexcept {
+  tw::dismantleJson(*tree);
+  delete tree;
+}
+
+std::shared_ptr<json> ownTree(json&& value) { return std::shared_ptr<json>(new json(std::move(value)), freeTree); }
 
 // Parsed dictionaries by file set, least recently used last. Bounded by total source bytes.
 struct CacheItem {
@@ -148,6 +176,12 @@ bool AbstractConf::load() {
 
 bool AbstractConf::loadFiles() {
   lastError_.clear();
+  auto fail = [this](std::string message) {
+    lastError_ = std::move(message);
+    std::fprintf(stderr, "%s\n", lastError_.c_str());
+    releaseReadBuffer();
+    return false;
+  };
   std::vector<const ConfEntry*> entries;
   for (const auto& e : baseFiles_) entries.push_back(&e);
   for (const auto& e : files_) entries.push_back(&e);
@@ -159,25 +193,26 @@ bool AbstractConf::loadFiles() {
 
   auto& files = tw::Files::instance();
   std::string key;
-  std::vector<FileStamp> stamps;
   std::vector<std::string> fullPaths;
   for (const ConfEntry* e : entries) {
     key += entryKey(*e);
-    // A full path is stamped as it is (its stat tells whether it is there); a relative one is
-    // found on the search path.
+    // A full path is taken as it is (opening or stamping it tells whether it is there); a
+    // relative one is found on the search path.
     std::string full = !e->filePath.empty() && e->filePath.front() == '/' ? e->filePath : files.resolve(e->filePath);
-    std::optional<FileStamp> st = full.empty() ? std::nullopt : stampOf(full);
-    if (!st) {
-      lastError_ = "配置文件读取失败: " + e->filePath + " (file not found)";
-      std::fprintf(stderr, "%s\n", lastError_.c_str());
-      return false;
-    }
-    stamps.push_back(*st);
+    if (full.empty()) return fail("配置文件读取失败: " + e->filePath + " (file not found)");
     fullPaths.push_back(std::move(full));
   }
 
+  // A cached dictionary is used while every one of its files keeps its stamp; without one the
+  // files are stamped as they are read.
+  std::vector<FileStamp> stamps(entries.size());
   Cache& c = cache();
   if (auto it = c.index.find(key); it != c.index.end()) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::optional<FileStamp> st = stampOf(fullPaths[i]);
+      if (!st) return fail("配置文件读取失败: " + entries[i]->filePath + " (file not found)");
+      stamps[i] = std::move(*st);
+    }
     if (it->second->stamps == stamps) {
       c.items.splice(c.items.begin(), c.items, it->second);
       dict_ = c.items.front().dict;
@@ -190,28 +225,20 @@ bool AbstractConf::loadFiles() {
 
   std::shared_ptr<json> merged;
   std::uintmax_t bytes = 0;
+  std::string& text = readBuffer();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const ConfEntry& e = *entries[i];
-    std::string text;
     ++g_fileReads;
-    if (!readStamped(fullPaths[i], stamps[i], text)) {
-      lastError_ = "配置文件读取失败: " + e.filePath + " (cannot read)";
-      std::fprintf(stderr, "%s\n", lastError_.c_str());
-      return false;
+    switch (readStamped(fullPaths[i], stamps[i], text)) {
+      case ReadResult::ok: break;
+      case ReadResult::missing: return fail("配置文件读取失败: " + e.filePath + " (file not found)");
+      case ReadResult::unreadable: return fail("配置文件读取失败: " + e.filePath + " (cannot read)");
     }
     bytes += text.size();
     std::string err;
-    auto parsed = tw::parseJson(text, &err);
-    if (!parsed) {
-      lastError_ = "配置文件解析失败: " + e.filePath + ": " + err;
-      std::fprintf(stderr, "%s\n", lastError_.c_str());
-      return false;
-    }
-    if (!parsed->is_object()) {
-      lastError_ = "配置文件格式错误: " + e.filePath + ": top level is not an object";
-      std::fprintf(stderr, "%s\n", lastError_.c_str());
-      return false;
-    }
+    auto parsed = tw::readJson(text, &err);
+    if (!parsed) return fail("配置文件解析失败: " + e.filePath + ": " + err);
+    if (!parsed->is_object()) return fail("配置文件格式错误: " + e.filePath + ": top level is not an object");
     if (e.constFields.is_object() && !e.constFields.empty()) {
       for (auto& [id, row] : parsed->items()) {
         if (!row.is_object()) continue;
@@ -219,11 +246,13 @@ bool AbstractConf::loadFiles() {
       }
     }
     if (!merged) {
-      merged = std::make_shared<json>(std::move(*parsed));
+      merged = ownTree(std::move(*parsed));
     } else {
       for (auto& [id, row] : parsed->items()) (*merged)[id] = std::move(row);
+      tw::dismantleJson(*parsed);
     }
   }
+  releaseReadBuffer();
 
   std::shared_ptr<const json> frozen = merged;
   if (bytes <= kCacheBudget) {
@@ -261,7 +290,7 @@ const json* AbstractConf::get(const ConfId& id) const {
 
 void AbstractConf::detach() {
   if (own_ || !dict_) return;
-  own_ = std::make_shared<json>(*dict_);
+  own_ = ownTree(json(*dict_));
   dict_ = own_;
 }
 
