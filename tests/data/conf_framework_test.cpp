@@ -2,6 +2,7 @@
 // missing rows, unload, malformed and missing files, sharing of parsed tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,11 +85,15 @@ TEST_F(ConfFrameworkTest, BadFilesAreReportedByNameAndLeaveTheTableUnloaded) {
   std::vector<std::string> errors;
   tw::setErrorHandler([&](const std::string& m, const std::string&) { errors.push_back(m); });
   struct Restore { ~Restore() { tw::setErrorHandler(nullptr); } } restore;
-  struct Case { const char* name; const char* text; const char* reason; };
-  const Case cases[] = {{"empty.json", "", "解析失败"},
-                        {"broken.json", R"({"1": {"a": )", "解析失败"},
-                        {"list.json", R"([1, 2, 3])", "格式错误"},
-                        {"number.json", "42", "格式错误"}};
+  struct Case { const char* name; std::string text; const char* reason; const char* detail; };
+  const Case cases[] = {{"empty.json", "", "解析失败", "empty"},
+                        {"broken.json", R"({"1": {"a": )", "解析失败", "line 1, column 13"},
+                        {"list.json", R"([1, 2, 3])", "格式错误", "not an object"},
+                        {"number.json", "42", "格式错误", "not an object"},
+                        {"colon.json", "{\"1\": {\"a\": 1},\n  \"2\" {}}", "解析失败", "line 2, column 7: expected ':'"},
+                        {"utf8.json", "{\"1\": {\"name\": \"\xC3\x28\"}}", "解析失败", "UTF-8"},
+                        {"deep.json", "{\"1\": " + std::string(600, '[') + std::string(600, ']') + "}", "解析失败",
+                         "nested too deeply"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string p = dir.write(c.name, c.text);
@@ -97,6 +102,7 @@ TEST_F(ConfFrameworkTest, BadFilesAreReportedByNameAndLeaveTheTableUnloaded) {
     EXPECT_FALSE(t.isLoaded());
     EXPECT_NE(t.lastError().find(c.name), std::string::npos);
     EXPECT_NE(t.lastError().find(c.reason), std::string::npos);
+    EXPECT_NE(t.lastError().find(c.detail), std::string::npos) << t.lastError();
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find(c.name), std::string::npos) << errors.back();
     EXPECT_THROW(t.get(1), ConfError);
@@ -119,6 +125,38 @@ TEST_F(ConfFrameworkTest, BadFilesAreReportedByNameAndLeaveTheTableUnloaded) {
   half.set("坏", dir.path() + "/broken.json");
   EXPECT_FALSE(half.load());
   EXPECT_EQ(half.dictionary(), nullptr);
+}
+
+TEST_F(ConfFrameworkTest, FilesOfEverySizeAreReadWholeOneAfterAnother) {
+  // Large and small files in turn (the reading buffer is reused between loads), a leading byte
+  // order mark, and a table of a few megabytes.
+  auto rows = [](int n, const std::string& tag) {
+    json t = json::object();
+    for (int i = 0; i < n; ++i) t[std::to_string(10000 + i)] = {{"id", 10000 + i}, {"tag", tag}, {"list", {i, -i, 0.5}}};
+    return t;
+  };
+  struct Case { const char* name; json rows; std::string prefix; };
+  const Case cases[] = {{"big.json", rows(4000, "大"), ""},       {"small.json", rows(1, "小"), ""},
+                        {"huge.json", rows(30000, "巨"), ""},     {"tiny.json", json::object(), ""},
+                        {"bom.json", rows(3, "bom"), "\xEF\xBB\xBF"}, {"mid.json", rows(200, "中"), "\n\t "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AbstractConf t(ConfEntry{"大小", dir.write(c.name, c.prefix + c.rows.dump(1))});
+    ASSERT_TRUE(t.load()) << t.lastError();
+    EXPECT_EQ(*t.dictionary(), c.rows);
+  }
+  // A cached table whose file is gone, or became a folder, is not found any more.
+  const std::string gone = dir.write("gone.json", R"({"1": {}})");
+  AbstractConf first(ConfEntry{"消失", gone});
+  ASSERT_TRUE(first.load());
+  std::filesystem::remove(gone);
+  AbstractConf second(ConfEntry{"消失", gone});
+  EXPECT_FALSE(second.load());
+  EXPECT_NE(second.lastError().find("file not found"), std::string::npos) << second.lastError();
+  std::filesystem::create_directory(gone);
+  AbstractConf third(ConfEntry{"消失", gone});
+  EXPECT_FALSE(third.load());
+  EXPECT_NE(third.lastError().find("file not found"), std::string::npos) << third.lastError();
 }
 
 TEST_F(ConfFrameworkTest, ReadersKeepWhatTheyTookAfterUnload) {
