@@ -232,11 +232,23 @@ TEST_F(FileCheckTest, ShippedFilesFindNothingButTheClosingLine) {
     EXPECT_TRUE(filecheck::usedAnimations().count(strike)) << strike;
 }
 
+// The list scene over the shipped files, with a monster table in front of them whose 30
+// monsters name figures that are not shipped: 30 lines and the closing one, more than a screen.
 TEST_F(FileCheckTest, SceneStacksTheMessagesWithTheClosingLineOnTop) {
+  json monsters = json::object();
+  for (int i = 1; i <= 30; ++i)
+    monsters[std::to_string(100000 + i)] = {{"id", 100000 + i}, {"name", "怪" + std::to_string(i)},
+                                            {"spineName", "missing_" + std::to_string(i)}, {"skill", json::array()}};
+  write("conf/Monster1.json", monsters.dump());
+  std::vector<std::string> paths = {root.string()};
+  paths.insert(paths.end(), saved.begin(), saved.end());
+  tw::Files::instance().setSearchPaths(paths);
+  tw::Files::instance().purgeCache();
   auto s = FileCheckScene::create();
   director()->replaceScene(s);
   step(1.f / 60, 2);
-  ASSERT_GE(s->lines.size(), 2u);
+  ASSERT_EQ(s->lines.size(), 31u);
+  EXPECT_EQ(s->lines.front(), "怪物[怪1]没有对应的spine文件[missing_1]。");
   EXPECT_EQ(s->lines.back(), "检查结束");
   ASSERT_NE(s->container, nullptr);
   EXPECT_EQ(s->container->getContentSize().width, 2000);

@@ -89,7 +89,9 @@ TEST_F(MapArtTest, FiguresIdleWalkStrikeAndAreStruckInBothFacings) {
   for (const auto& name : figures) {
     SCOPED_TRACE(name);
     // The figures the squad battle shows keep their map poses in a file of their own.
-    if (battleFigures.count(name)) EXPECT_EQ(mapPoseDataFile("anim/" + name + ".json"), "anim/map/" + name + ".json");
+    if (battleFigures.count(name)) {
+      EXPECT_EQ(mapPoseDataFile("anim/" + name + ".json"), "anim/map/" + name + ".json");
+    }
     auto s = load(name);
     ASSERT_TRUE(s);
     for (const char* facing : {"z_", "f_"}) {
