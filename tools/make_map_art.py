@@ -423,18 +423,17 @@ def figure_skeleton(body_w, body_h, head_r, head_on_body=True):
 
 def squad_battle_animations(skeleton):
     """What the squad battle plays on the same figures (docs/battle.md, "Director"): "stay"
-    (the front idle), "beaten", "death", and the front strike "z_gongji" carrying the battle's
-    events: "sound" attack.wav, "forward_start" (a 6-frame glide to the target), "hit_point"
-    (the map's fight lands on it too: its name holds "hit") and "back_start" "yes" home."""
+    (the front idle), "beaten", and the front strike "z_gongji" carrying the battle's events:
+    "sound" attack.wav, "forward_start" (a 6-frame glide to the target), "hit_point" (the map's
+    fight lands on it too: its name holds "hit") and "back_start" "yes" home; the normal attack
+    and the strikes of two and three hits. No "death": the battle takes a fallen figure's
+    skeleton away as its fall starts (its grey picture stands in its place), so a fall
+    animation would never be seen."""
     anims = skeleton["animations"]
     anims["stay"] = json.loads(json.dumps(anims["z_daiji"]))
     beaten = json.loads(json.dumps(anims["z_beida"]))
     beaten.pop("events", None)
     anims["beaten"] = beaten
-    anims["death"] = {"duration": 0.6, "slots": {
-        "body": [{"time": 0, "alpha": 1, "rotation": 0}, {"time": 0.6, "alpha": 0.3, "rotation": -80}],
-        "head_z": [{"time": 0, "alpha": 1}, {"time": 0.6, "alpha": 0.3}],
-        "head_f": [{"time": 0, "alpha": 0}]}}
     strike = anims["z_gongji"]
     strike["events"] = [
         {"name": "sound", "time": 0.02, "int": 0, "float": 0.0, "string": "attack.wav"},
@@ -443,12 +442,80 @@ def squad_battle_animations(skeleton):
         {"name": "back_start", "time": 0.45, "int": 0, "float": 6.0, "string": "yes"}]
     # The normal attack: the same strike, one hit point (every class's "atkTimes" is 1).
     anims["attack"] = json.loads(json.dumps(strike))
-    # A skill charged before it is used (its "chargeLv" above 0) plays the name + "_charge".
-    anims["z_gongji_charge"] = {"duration": 0.6, "events": [
+    # Skills that strike two or three times ("hitTimes") play a strike with as many hit points.
+    for hits in (2, 3):
+        anims["z_gongji_%d" % hits] = multi_strike(strike, hits)
+    # A skill charged before it is used (its "chargeLv" above 0) plays the name + "_charge";
+    # the charged skill is the two-strike one.
+    anims["z_gongji_2_charge"] = {"duration": 0.6, "events": [
         {"name": "hit_point", "time": 0.3, "int": 0, "float": 0.0, "string": ""},
         {"name": "back_start", "time": 0.5, "int": 0, "float": 0.0, "string": ""}], "slots": {
         "body": [{"time": 0, "scaleY": 1}, {"time": 0.3, "scaleY": 1.12}, {"time": 0.6, "scaleY": 1}],
         "head_f": [{"time": 0, "alpha": 0}]}}
+
+
+def multi_strike(strike, hits):
+    """The front strike lengthened to land `hits` times, 0.15 s apart, before the run back."""
+    gap = 0.15
+    a = json.loads(json.dumps(strike))
+    extra = gap * (hits - 1)
+    a["duration"] = round(a["duration"] + extra, 3)
+    events = []
+    for e in strike["events"]:
+        if e["name"] == "hit_point":
+            for i in range(hits):
+                events.append(dict(e, time=round(e["time"] + gap * i, 3)))
+        elif e["name"] == "back_start":
+            events.append(dict(e, time=round(e["time"] + extra, 3)))
+        else:
+            events.append(dict(e))
+    a["events"] = events
+    body = [{"time": 0, "x": 0}, {"time": 0.2, "x": -8}]
+    for i in range(hits):
+        t = 0.3 + gap * i
+        body += [{"time": round(t, 3), "x": 24}, {"time": round(t + gap / 2, 3), "x": 14}]
+    body.append({"time": a["duration"], "x": 0})
+    a["slots"]["body"] = body
+    return a
+
+
+# What a squad battle figure's own file keeps (the battle's idle and hit reaction, the normal
+# attack and the strikes its skills name); the map poses go to anim/map/ (docs/skeleton-format.md).
+BATTLE_ANIMATIONS = ("stay", "beaten", "attack", "z_gongji", "z_gongji_2", "z_gongji_3", "z_gongji_2_charge")
+MAP_POSES = tuple(p + a for p in ("z_", "f_") for a in ("daiji", "zou", "gongji", "beida"))
+
+
+def split_figure(skeleton):
+    """A battle figure's two data files from its whole skeleton: (anim/NAME.json holding
+    BATTLE_ANIMATIONS, anim/map/NAME.json holding MAP_POSES). Both share bones, slots, skins
+    and the atlas anim/NAME.atlas."""
+    def keeping(names):
+        part = json.loads(json.dumps(skeleton))
+        part["animations"] = {n: a for n, a in part["animations"].items() if n in names}
+        return part
+    return keeping(BATTLE_ANIMATIONS), keeping(MAP_POSES)
+
+
+def write_figure(anim, name, skeleton, sheet, rects, battle=True):
+    """Writes a figure's sheet, atlas and data under `anim`; a battle figure's data is split
+    (split_figure) into anim/NAME.json and anim/map/NAME.json. Returns the paths written."""
+    w, h, pixels = sheet
+    written = [os.path.join(anim, name + ext) for ext in (".png", ".json", ".atlas")]
+    write_png(written[0], w, h, pixels)
+    files = {written[1]: skeleton}
+    if battle:
+        fight, poses = split_figure(skeleton)
+        files = {written[1]: fight, os.path.join(anim, "map", name + ".json"): poses}
+    for path, data in files.items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(data, f, indent=1, sort_keys=True)
+            f.write("\n")
+    with open(written[2], "w", encoding="utf-8") as f:
+        f.write("# %s: the parts of one sheet\n" % name)
+        for part, (x, y, pw, ph) in sorted(rects.items()):
+            f.write("%s = %s.png %d %d %d %d\n" % (part, name, x, y, pw, ph))
+    return written + [p for p in files if p not in written]
 
 
 def effect_skeleton(animations):
@@ -681,6 +748,11 @@ def pictures():
     return out
 
 
+def is_battle_figure(name):
+    """The heroes (HunterAttribute spineName) and monsters (Monster1) the squad battle shows."""
+    return name.startswith(("hero_", "monster_"))
+
+
 def skeletons():
     """Name under anim/ -> (data, sheet (w, h, pixels), atlas rectangles)."""
     out = {}
@@ -718,16 +790,8 @@ def main():
         written.append(full)
     anim = os.path.join(args.out, "anim")
     os.makedirs(anim, exist_ok=True)
-    for name, (data, (w, h, pixels), rects) in sorted(skeletons().items()):
-        write_png(os.path.join(anim, name + ".png"), w, h, pixels)
-        with open(os.path.join(anim, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(data, f, indent=1, sort_keys=True)
-            f.write("\n")
-        with open(os.path.join(anim, name + ".atlas"), "w", encoding="utf-8") as f:
-            f.write("# %s: the parts of one sheet\n" % name)
-            for part, (x, y, pw, ph) in sorted(rects.items()):
-                f.write("%s = %s.png %d %d %d %d\n" % (part, name, x, y, pw, ph))
-        written += [os.path.join(anim, name + ext) for ext in (".png", ".json", ".atlas")]
+    for name, (data, sheet, rects) in sorted(skeletons().items()):
+        written += write_figure(anim, name, data, sheet, rects, battle=is_battle_figure(name))
     fonts = os.path.join(args.out, "ui", "fonts")
     with open(os.path.join(fonts, "countdown.fnt"), "w", encoding="utf-8") as f:
         f.write(COUNTDOWN_FNT)

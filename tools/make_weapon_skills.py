@@ -35,7 +35,7 @@ def battle_columns(skill_id):
     hit = {"target": shape["target"], "atkFactor": shape["atkFactor"], "dmgValue": shape["dmgValue"],
            "accuracy": 100, "triggers": []}
     return {
-        "spineAnim": "z_gongji",
+        "spineAnim": "z_gongji" if shape["hitTimes"] == 1 else "z_gongji_%d" % shape["hitTimes"],
         "hitTimes": shape["hitTimes"],
         "hits": [hit],
         "atkType": shape["atkType"],

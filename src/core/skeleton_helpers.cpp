@@ -25,6 +25,14 @@ std::shared_ptr<tw::SkeletonAnimation> build(const std::string& dataPath,
 
 }  // namespace
 
+std::string mapPoseDataFile(const std::string& dataPath) {
+  const auto slash = dataPath.rfind('/');
+  const std::size_t at = slash == std::string::npos ? 0 : slash + 1;
+  if (at >= dataPath.size()) return dataPath;
+  std::string poses = dataPath.substr(0, at) + "map/" + dataPath.substr(at);
+  return tw::Files::instance().exists(poses) ? poses : dataPath;
+}
+
 std::string combinedAtlasText(const std::vector<std::string>& skinAtlases,
                               const std::string& atlasPath, const std::string& separator) {
   auto& files = tw::Files::instance();

@@ -20,6 +20,13 @@ class Sequence;
 std::string combinedAtlasText(const std::vector<std::string>& skinAtlases,
                               const std::string& atlasPath, const std::string& separator);
 
+/// The data file of a figure's map poses. A figure the squad battle shows ("anim/NAME.json")
+/// holds what the battle plays; its poses for the map run, the world map and the hero screens
+/// (idle, walk, strike and struck, front "z_" and back "f_") are "anim/map/NAME.json", drawn
+/// with the same atlas "anim/NAME.atlas". Gives that file beside `dataPath` when it is shipped,
+/// else `dataPath` itself (a figure with one file for everything).
+std::string mapPoseDataFile(const std::string& dataPath);
+
 /// A skeleton with the skin "normal" set; a missing skin atlas adds nothing. Null when the
 /// data file is missing or malformed.
 std::shared_ptr<tw::SkeletonAnimation> SpineUtil_createSkeletonAnimation(

@@ -34,7 +34,7 @@ std::shared_ptr<tw::SkeletonAnimation> CollectionScreen::replacePortrait(tw::ui:
                                                                           const std::string& spine) {
   if (!portrait || spine.empty() || !portrait->getParent()) return nullptr;
   const std::string name = "anim/" + spine;
-  if (!SpineCache_isAnimationExist(name) && !SpineCache_addAnimation(name, name + ".json", name + ".atlas", 1.0f))
+  if (!SpineCache_isAnimationExist(name) && !SpineCache_addAnimation(name, mapPoseDataFile(name + ".json"), name + ".atlas", 1.0f))
     return nullptr;
   auto node = SpineCache_getAnimation(name);
   if (!node) return nullptr;

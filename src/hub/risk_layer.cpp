@@ -194,7 +194,7 @@ void RiskLayer::fill() {
       const json& row = rowAt(roleInitAttrs, id);
       if (!row.is_object()) continue;
       const std::string spine = textOf(row, "spineName");
-      auto node = SpineUtil_createSkeletonAnimation("anim/" + spine + ".json", "anim/" + spine + ".atlas", 1.0f);
+      auto node = SpineUtil_createSkeletonAnimation(mapPoseDataFile("anim/" + spine + ".json"), "anim/" + spine + ".atlas", 1.0f);
       if (!node) continue;
       node->setScale(0.3f);
       const long long at = jf::wholeAt(row, "initPositionInWorldMapIndex", 1);

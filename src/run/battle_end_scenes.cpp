@@ -6,6 +6,7 @@
 #include "core/enter_game.h"
 #include "core/global_vars.h"
 #include "core/net_wrappers.h"
+#include "core/skeleton_helpers.h"
 #include "core/utils.h"
 #include "data/conf/conf_catalogue.h"
 #include "data/game_data.h"
@@ -137,7 +138,7 @@ std::shared_ptr<BattleEndWinScene> BattleEndWinScene::create(int steps, const Ma
   setText(root, "lbl_lose_name", name);
   auto* holder = ref.require("img_lose_ren");
   if (const auto base = mapres::skeletonBase(skeleton)) {
-    if (auto fig = tw::SkeletonAnimation::createWithFiles(*base + ".json", *base + ".atlas", 1.f)) {
+    if (auto fig = tw::SkeletonAnimation::createWithFiles(mapPoseDataFile(*base + ".json"), *base + ".atlas", 1.f)) {
       fig->setAnimation(0, "z_daiji", true);
       fig->setPosition(42, 0);
       holder->addChild(fig, 1, "boss");

@@ -5,6 +5,7 @@
 
 #include "core/global_vars.h"
 #include "core/net_wrappers.h"
+#include "core/skeleton_helpers.h"
 #include "core/utils.h"
 #include "data/conf/conf_catalogue.h"
 #include "data/game_data.h"
@@ -548,7 +549,7 @@ void MapEventScreen::buildFrame(const std::string& layout, const std::string& ro
     const std::string base = "anim/" + spine;
     std::shared_ptr<tw::Node> skel;
     if (tw::Files::instance().exists(base + ".json"))
-      if (auto s = tw::SkeletonAnimation::createWithFiles(base + ".json", base + ".atlas", 1)) {
+      if (auto s = tw::SkeletonAnimation::createWithFiles(mapPoseDataFile(base + ".json"), base + ".atlas", 1)) {
         s->setAnimation(0, "z_daiji", true);
         skel = s;
       }

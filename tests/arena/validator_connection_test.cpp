@@ -25,9 +25,9 @@ struct Golden {
 // In the order of tests/arena/fixtures/validations.txt.
 const Golden kGolden[] = {
     {"heroes one against one", "1001:LOSE", "7c99fa7217d1b174"},
-    {"four against four with skills", "arena-4v4:WIN", "06cf8121272e1fde"},
-    {"one hero at slot 3 against three", "12345678901:WIN", "3452dcb3ec764d7f"},
-    {"three heroes against one", "three-v-one:WIN", "fd6c27b317b322e8"},
+    {"four against four with skills", "arena-4v4:WIN", "755ca958c8530c21"},
+    {"one hero at slot 3 against three", "12345678901:WIN", "48e7462b85144189"},
+    {"three heroes against one", "three-v-one:WIN", "56df654b5a0f62b8"},
     {"an empty right side", "k-7f3a:WIN", "7fba154bd6729e01"},
 };
 

@@ -28,7 +28,7 @@ const Pinned kPinned[] = {
     {"heal.json", 13, "5dc2b140df3fd887", BattleOutcome::Lose},
     {"charge.json", 17, "0c113f2c1bdd780d", BattleOutcome::Win},
     {"numbered_strikes.json", 19, "45ffd82487619e1b", BattleOutcome::Lose},
-    {"four_against_four.json", 4242, "75b84555462ca443", BattleOutcome::Win},
+    {"four_against_four.json", 4242, "b97596a8ac1a76d7", BattleOutcome::Win},
 };
 
 BattleRecord run(const char* fixture, int seed) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "battle/scene/battle_names.h"
@@ -108,14 +109,17 @@ TEST_F(ShippedTest, ThePlaceholderFightersCarryTheEventsThePlaybackWaitsOn) {
 }
 
 // Every figure a shipped battle shows (the heroes of HunterAttribute, the monsters of
-// Monster1) has what the playback plays on it: idle, beaten, death, and every animation the
-// shipped skills name, a strike with its hit point and run back, a charge with its hit point.
+// Monster1) has what the playback plays on it: idle, beaten, the normal attack, and every
+// animation the shipped skills name: a strike with one hit point for each of the skill's hits
+// and one run back, a charge with one hit point. (No fall animation: the fall takes the
+// skeleton away at once.)
 TEST_F(ShippedTest, TheShippedFiguresPlayEveryAnimationTheShippedSkillsName) {
   auto rows = [](const std::string& table) {
     std::ifstream in(testsupport::resDir() + "/conf/" + table + ".json", std::ios::binary);
     return nlohmann::json::parse(in, nullptr, false);
   };
-  std::set<std::string> figures, strikes;
+  std::set<std::string> figures;
+  std::map<std::string, long long> strikes;  // animation -> hit points it must carry
   for (const char* table : {"HunterAttribute", "Monster1"}) {
     const nlohmann::json t = rows(table);
     ASSERT_TRUE(t.is_object()) << table;
@@ -129,23 +133,27 @@ TEST_F(ShippedTest, TheShippedFiguresPlayEveryAnimationTheShippedSkillsName) {
     ASSERT_TRUE(t.is_object()) << table;
     for (const auto& [id, row] : t.items())
       if (row.is_object() && row.value("spineAnim", "") != "") {
-        strikes.insert(row["spineAnim"].get<std::string>());
-        if (row.value("chargeLv", 0) > 0) strikes.insert(row["spineAnim"].get<std::string>() + "_charge");
+        const std::string anim = row["spineAnim"].get<std::string>();
+        const long long hits = row.value("hitTimes", 0LL);
+        ASSERT_TRUE(!strikes.count(anim) || strikes[anim] == hits) << anim << " named with two hit counts";
+        strikes[anim] = hits;
+        if (row.value("chargeLv", 0) > 0) strikes[anim + "_charge"] = 1;
       }
   }
   EXPECT_GE(figures.size(), 20u);
-  EXPECT_TRUE(strikes.count("z_gongji"));
+  for (const char* strike : {"z_gongji", "z_gongji_2", "z_gongji_3", "z_gongji_2_charge"})
+    EXPECT_TRUE(strikes.count(strike)) << strike;
   for (const auto& figure : figures) {
     SCOPED_TRACE(figure);
     auto sk = tw::SkeletonAnimation::createWithFiles("anim/" + figure + ".json", "anim/" + figure + ".atlas");
     ASSERT_TRUE(sk);
-    for (const char* anim : {"stay", "beaten", "death", "attack"}) EXPECT_TRUE(sk->hasAnimation(anim)) << anim;
-    for (const auto& strike : strikes) {
+    for (const char* anim : {"stay", "beaten", "attack"}) EXPECT_TRUE(sk->hasAnimation(anim)) << anim;
+    for (const auto& [strike, hits] : strikes) {
       const auto* a = sk->data().findAnimation(strike);
       ASSERT_TRUE(a) << strike;
-      std::set<std::string> names;
+      std::multiset<std::string> names;
       for (const auto& e : a->events) names.insert(e.name);
-      EXPECT_EQ(names.count("hit_point"), 1u) << strike;
+      EXPECT_EQ(static_cast<long long>(names.count("hit_point")), hits) << strike;
       EXPECT_EQ(names.count("back_start"), 1u) << strike;
     }
   }

@@ -69,6 +69,37 @@ TEST_F(SkeletonTintTest, SkinAtlasesGoInFrontOfTheMainAtlas) {
   EXPECT_EQ(tw::SkeletonCache::getInstance().size(), 0u);
 }
 
+// A figure's map poses come from the file of the same name under "map/" beside its data file
+// when one is shipped; any other name stays as given (a figure with one file for everything).
+TEST_F(SkeletonTintTest, MapPosesComeFromTheirOwnFileWhenShipped) {
+  std::filesystem::create_directories(tmp / "figs" / "map");
+  std::ofstream(tmp / "figs" / "both.json") << "{}";
+  std::ofstream(tmp / "figs" / "map" / "both.json") << "{}";
+  std::ofstream(tmp / "figs" / "alone.json") << "{}";
+  struct Case {
+    const char* data;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"figs/both.json", "figs/map/both.json"}, Case{"figs/alone.json", "figs/alone.json"},
+                        Case{"figs/absent.json", "figs/absent.json"}, Case{"figs/", "figs/"}, Case{"", ""},
+                        Case{"anim/hero_bow.json", "anim/map/hero_bow.json"},
+                        Case{"anim/monster_wolf.json", "anim/map/monster_wolf.json"},
+                        Case{"anim/xiaoming.json", "anim/xiaoming.json"}}) {
+    EXPECT_EQ(mapPoseDataFile(c.data), c.expected) << c.data;
+  }
+  // The shipped hero's two files share one atlas: the battle's strikes in one, the map's
+  // poses in the other.
+  auto battle = SpineUtil_createSkeletonAnimation("anim/hero_bow.json", "anim/hero_bow.atlas", 1);
+  auto poses = SpineUtil_createSkeletonAnimation(mapPoseDataFile("anim/hero_bow.json"), "anim/hero_bow.atlas", 1);
+  ASSERT_TRUE(battle && poses);
+  EXPECT_EQ(battle->data().atlas().size(), poses->data().atlas().size());
+  for (const char* a : {"stay", "beaten", "attack", "z_gongji_2"}) EXPECT_TRUE(battle->hasAnimation(a)) << a;
+  for (const char* a : {"z_daiji", "f_zou", "f_gongji", "z_beida"}) {
+    EXPECT_TRUE(poses->hasAnimation(a)) << a;
+    EXPECT_FALSE(battle->hasAnimation(a)) << a;
+  }
+}
+
 TEST_F(SkeletonTintTest, FrameAnimationPlaysOnceAboveTheEarlierOnesAndGoes) {
   auto scene = tw::Scene::create();
   director()->runWithScene(scene);

@@ -218,37 +218,37 @@ TEST_F(FileCheckTest, ShippedFilesHaveNoBrokenSoundOrEffectNames) {
   }
 }
 
-// On the shipped files every normal attack, stand-by and hit reaction matches its figure.
-// What is left: the animations only the map run and the battle's fall play (no skill names
-// them), one line each per figure, and the two- and three-strike skills that still play the
-// one-hit "z_gongji".
-TEST_F(FileCheckTest, ShippedFilesListOnlyTheKnownLeftovers) {
-  const auto out = filecheck::validate();
-  ASSERT_FALSE(out.empty());
-  EXPECT_EQ(out.back(), "检查结束");
-  const std::vector<std::string> allowed = {"death",   "z_daiji", "z_zou",  "z_beida",
-                                            "f_daiji", "f_zou",   "f_gongji", "f_beida"};
-  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-    const std::string& line = out[i];
-    if (line.find("]的动作[z_gongji]中HIT点数量不符，配置表里是") != std::string::npos) {
-      EXPECT_TRUE(line.ends_with("是2，但json里是1") || line.ends_with("是3，但json里是1")) << line;
-      continue;
-    }
-    const std::string tail = "]动画完全没用。";
-    const auto open = line.rfind("的[");
-    ASSERT_TRUE(open != std::string::npos && line.size() > tail.size() &&
-                line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
-        << line;
-    const std::string anim = line.substr(open + 4, line.size() - tail.size() - open - 4);
-    EXPECT_NE(std::find(allowed.begin(), allowed.end(), anim), allowed.end()) << line;
-  }
+// On the shipped files every skill, normal attack, stand-by and hit reaction matches its
+// figure and no battle figure carries an animation the battle does not play: the map poses
+// live in their own files (anim/map/), which the event scan reads as well. The check finds
+// nothing but its closing line, and so does a second run.
+TEST_F(FileCheckTest, ShippedFilesFindNothingButTheClosingLine) {
+  filecheck::usedAnimations().clear();
+  const std::vector<std::string> clean = {"检查结束"};
+  EXPECT_EQ(filecheck::validate(), clean);
+  EXPECT_EQ(filecheck::validate(), clean);
+  // The skills found every strike the figures carry.
+  for (const char* strike : {"attack", "z_gongji", "z_gongji_2", "z_gongji_3", "z_gongji_2_charge"})
+    EXPECT_TRUE(filecheck::usedAnimations().count(strike)) << strike;
 }
 
+// The list scene over the shipped files, with a monster table in front of them whose 30
+// monsters name figures that are not shipped: 30 lines and the closing one, more than a screen.
 TEST_F(FileCheckTest, SceneStacksTheMessagesWithTheClosingLineOnTop) {
+  json monsters = json::object();
+  for (int i = 1; i <= 30; ++i)
+    monsters[std::to_string(100000 + i)] = {{"id", 100000 + i}, {"name", "怪" + std::to_string(i)},
+                                            {"spineName", "missing_" + std::to_string(i)}, {"skill", json::array()}};
+  write("conf/Monster1.json", monsters.dump());
+  std::vector<std::string> paths = {root.string()};
+  paths.insert(paths.end(), saved.begin(), saved.end());
+  tw::Files::instance().setSearchPaths(paths);
+  tw::Files::instance().purgeCache();
   auto s = FileCheckScene::create();
   director()->replaceScene(s);
   step(1.f / 60, 2);
-  ASSERT_GE(s->lines.size(), 2u);
+  ASSERT_EQ(s->lines.size(), 31u);
+  EXPECT_EQ(s->lines.front(), "怪物[怪1]没有对应的spine文件[missing_1]。");
   EXPECT_EQ(s->lines.back(), "检查结束");
   ASSERT_NE(s->container, nullptr);
   EXPECT_EQ(s->container->getContentSize().width, 2000);

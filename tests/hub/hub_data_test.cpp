@@ -52,7 +52,9 @@ TEST(HubDataTest, HeroesStandOnWaypointsOfTheGraphAndTheirGiftsHavePictures) {
     const json& resource = resources[std::to_string(effect["resourceVariety"].get<int>())];
     EXPECT_TRUE(shipped(resource["icon"].get<std::string>()));
     const std::string spine = "anim/" + r["spineName"].get<std::string>();
-    auto node = tw::SkeletonAnimation::createWithFiles(res() + "/" + spine + ".json", res() + "/" + spine + ".atlas");
+    // The world map walks them in their map poses (anim/map/; the battle's file holds none).
+    const std::string poses = "anim/map/" + r["spineName"].get<std::string>() + ".json";
+    auto node = tw::SkeletonAnimation::createWithFiles(res() + "/" + poses, res() + "/" + spine + ".atlas");
     ASSERT_NE(node, nullptr);
     for (const char* a : {"z_daiji", "z_zou", "f_zou"}) EXPECT_TRUE(node->setAnimation(0, a, true)) << a;
   }

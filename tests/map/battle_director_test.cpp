@@ -15,6 +15,7 @@
 
 #include "../support/headless_gl.h"
 #include "core/global_vars.h"
+#include "core/skeleton_helpers.h"
 #include "map/scene/battle_director_new.h"
 #include "platform/render/gl_backend.h"
 #include "platform/render/gl_context.h"
@@ -47,7 +48,7 @@ class DirectorTest : public ::testing::Test {
     scene->addChild(squadNode);
     scene->addChild(monsterNode);
     squadRen = figure("anim/xiaoming.json", "anim/xiaoming.atlas", squadNode.get());
-    monsterRen = figure("anim/monster_goblin.json", "anim/monster_goblin.atlas", monsterNode.get());
+    monsterRen = figure(mapPoseDataFile("anim/monster_goblin.json"), "anim/monster_goblin.atlas", monsterNode.get());
     auto badge = tw::Sprite::create("ui/common/icon_common_def.png");
     monsterHp = tw::Label::create("100", "", 20);
     badge->addChild(monsterHp, 0, "value");
@@ -361,7 +362,9 @@ TEST(FightArt, ShippedFiguresAndEffectsCarryTheirEvents) {
       if (row.is_object() && row.value("spineName", "") != "") figures.insert(row["spineName"].get<std::string>());
   }
   for (const auto& f : figures) {
-    const json data = load(f);
+    // The map's fight plays the figure's map poses (anim/map/ when it has them).
+    const json poses = load("map/" + f);
+    const json data = poses.is_object() ? poses : load(f);
     ASSERT_TRUE(data.is_object()) << f;
     for (const char* a : {"z_gongji", "f_gongji"}) EXPECT_TRUE(hasEvent(data["animations"][a], "hit")) << f << " " << a;
     for (const char* a : {"z_beida", "f_beida"}) EXPECT_TRUE(hasEvent(data["animations"][a], "end")) << f << " " << a;

@@ -54,9 +54,10 @@ class MapArtTest : public KitTest {
       if (n.find(part) != std::string::npos) return true;
     return false;
   }
-  /// Loads anim/<name> and checks that each image of its atlas exists.
+  /// Loads anim/<name> as the map does (its map poses' file when it has one) and checks that
+  /// each image of its atlas exists.
   std::shared_ptr<tw::SkeletonAnimation> load(const std::string& name) {
-    auto s = SpineUtil_createSkeletonAnimation("anim/" + name + ".json", "anim/" + name + ".atlas", 1);
+    auto s = SpineUtil_createSkeletonAnimation(mapPoseDataFile("anim/" + name + ".json"), "anim/" + name + ".atlas", 1);
     if (!s) return nullptr;
     EXPECT_FALSE(s->data().atlas().empty()) << name;
     for (const auto& [part, region] : s->data().atlas()) {
@@ -67,7 +68,7 @@ class MapArtTest : public KitTest {
 };
 
 TEST_F(MapArtTest, FiguresIdleWalkStrikeAndAreStruckInBothFacings) {
-  std::set<std::string> figures = {"xiaoming", "chaofeng", "zhadanren"};
+  std::set<std::string> figures = {"xiaoming", "chaofeng", "zhadanren"}, battleFigures;
   const json monsters = table("Monster1.json");
   for (const auto& [id, row] : monsters.items()) {
     const std::string spine = row.value("spineName", "");
@@ -76,10 +77,21 @@ TEST_F(MapArtTest, FiguresIdleWalkStrikeAndAreStruckInBothFacings) {
     ASSERT_TRUE(base) << "monster " << id << " names a plain skeleton: " << spine;
     EXPECT_EQ(*base, "anim/" + spine);
     figures.insert(spine);
+    battleFigures.insert(spine);
+  }
+  const json heroes = table("HunterAttribute.json");
+  for (int c = 1; c <= 8; ++c) {
+    const std::string spine = heroes[std::to_string(c)].value("spineName", "");
+    figures.insert(spine);
+    battleFigures.insert(spine);
   }
   EXPECT_GE(figures.size(), 6u);
   for (const auto& name : figures) {
     SCOPED_TRACE(name);
+    // The figures the squad battle shows keep their map poses in a file of their own.
+    if (battleFigures.count(name)) {
+      EXPECT_EQ(mapPoseDataFile("anim/" + name + ".json"), "anim/map/" + name + ".json");
+    }
     auto s = load(name);
     ASSERT_TRUE(s);
     for (const char* facing : {"z_", "f_"}) {

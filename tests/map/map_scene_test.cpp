@@ -16,6 +16,7 @@
 #include "platform/render/label.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/action.h"
+#include "platform/skeleton/skeleton_animation.h"
 #include "platform/ui/image_view.h"
 
 namespace scenetest {
@@ -135,6 +136,12 @@ TEST_F(MapSceneTest, RevealRegistersAMonsterOnceWithItsBadgeAndRises) {
   ASSERT_NE(ren, nullptr);
   const int dir = std::any_cast<int>(ren->userData());
   EXPECT_TRUE(dir == DIRECTION.LEFT_DOWN || dir == DIRECTION.LEFT_UP);
+  // The shipped monster stands in an idle pose its figure has: the map poses' own file.
+  auto* figure = dynamic_cast<tw::SkeletonAnimation*>(ren);
+  ASSERT_NE(figure, nullptr);
+  ASSERT_NE(figure->getCurrent(0), nullptr);
+  EXPECT_EQ(figure->getCurrent(0)->name(), dir == DIRECTION.LEFT_DOWN ? "z_daiji" : "f_daiji");
+  EXPECT_TRUE(figure->hasAnimation(figure->getCurrent(0)->name()));
   auto* badge = node->getChildByName("attribute");
   ASSERT_NE(badge, nullptr);
   EXPECT_EQ(badge->getLocalZOrder(), 1);

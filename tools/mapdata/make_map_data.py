@@ -438,14 +438,8 @@ def pictures():
     anim = os.path.join(CONF, "..", "anim")
     for name, (body, head, eye, bw, bh, hr, on_body) in sorted(FIGURES.items()):
         w, h, px, rects = make_map_art.figure_sheet(body, head, eye, bw, bh, hr)
-        make_map_art.write_png(os.path.join(anim, name + ".png"), w, h, px)
-        with open(os.path.join(anim, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(make_map_art.figure_skeleton(bw, bh, hr, on_body), f, indent=1, sort_keys=True)
-            f.write("\n")
-        with open(os.path.join(anim, name + ".atlas"), "w", encoding="utf-8") as f:
-            f.write("# %s: the parts of one sheet\n" % name)
-            for part, (x, y, pw, ph) in sorted(rects.items()):
-                f.write("%s = %s.png %d %d %d %d\n" % (part, name, x, y, pw, ph))
+        # Battle figures: the battle's animations in anim/<name>.json, the map poses in anim/map/.
+        make_map_art.write_figure(anim, name, make_map_art.figure_skeleton(bw, bh, hr, on_body), (w, h, px), rects)
     looks = {8: ((200, 60, 50, 255), (250, 210, 80, 255), "chest"),      # door god: a red gate
              11: ((70, 90, 170, 255), (240, 240, 250, 255), "chest"),    # card flip: a card table
              12: ((60, 150, 200, 255), (230, 240, 255, 255), "round"),   # river god: a pool

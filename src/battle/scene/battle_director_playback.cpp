@@ -692,6 +692,16 @@ void BattleDirector::showNumber(const AvatarPtr& ac, const std::string& side, in
 
 // ---------------------------------------------------------------- deaths and effects
 
+namespace {
+
+/// The fall starts with the figure's "death" when it has one; the skeleton is taken away at
+/// once for the grey picture, so a figure without it (the shipped ones) loses nothing.
+void playFall(AvatarController& ac) {
+  if (ac.avatar && ac.avatar->hasAnimation("death")) ac.setSkeletonAnim("death", false);
+}
+
+}  // namespace
+
 void BattleDirector::executeDeathHpEvent(const AvatarPtr& ac, const btl::HpEvent& e) {
   if (!ac || ac->isDeading) return;
   ac->isDeading = true;
@@ -702,7 +712,7 @@ void BattleDirector::executeDeathHpEvent(const AvatarPtr& ac, const btl::HpEvent
   auto s = scene();
   if (role == "cat") {
     ac->hideAllLoopEffects();
-    ac->setSkeletonAnim("death", false);
+    playFall(*ac);
   } else if (role == "boss" || role == "boss_part") {
     if (ac->isPart) {
       setSlowMotion(0.4);
@@ -724,7 +734,7 @@ void BattleDirector::executeDeathHpEvent(const AvatarPtr& ac, const btl::HpEvent
       ac->partBroken();
     } else if (!wasDead) {
       ac->setAllDead();
-      ac->setSkeletonAnim("death", false);
+      playFall(*ac);
     }
   } else {
     if (ac->isPart) {
@@ -732,7 +742,7 @@ void BattleDirector::executeDeathHpEvent(const AvatarPtr& ac, const btl::HpEvent
     } else {
       showHitEffect("effect_death", ac->container ? ac->container->getPosition() : areaPoint(e.actorSide, e.actorIndex),
                     e.actorSide == "right");
-      ac->setSkeletonAnim("death", false);
+      playFall(*ac);
     }
   }
   if (ac->teamSkillHinter) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/random.h"
+#include "core/skeleton_helpers.h"
 #include "core/utils.h"
 #include "data/conf/conf_catalogue.h"
 #include "data/game_data.h"
@@ -86,7 +87,7 @@ std::shared_ptr<tw::Node> skeletonOrEmpty(MapScene& scene, const std::string& na
     scene.refusedPaths.push_back(name);
     return tw::Node::create();
   }
-  auto s = tw::SkeletonAnimation::createWithFiles("anim/" + name + ".json", "anim/" + name + ".atlas", 1.f);
+  auto s = tw::SkeletonAnimation::createWithFiles(mapPoseDataFile("anim/" + name + ".json"), "anim/" + name + ".atlas", 1.f);
   if (!s) return tw::Node::create();
   if (!animation.empty()) s->setAnimation(0, animation, loop);
   s->advance(0);
@@ -1012,7 +1013,7 @@ void MapScene::replaceMonsterFigure(GridPos g, const std::string& skeleton, cons
     refusedPaths.push_back(skeleton);
     return;
   }
-  auto anim = tw::SkeletonAnimation::createWithFiles(skeleton, atlas, 1.f);
+  auto anim = tw::SkeletonAnimation::createWithFiles(mapPoseDataFile(skeleton), atlas, 1.f);
   if (!anim) return;
   const bool front = direction == DIRECTION.LEFT_DOWN || direction == DIRECTION.RIGHT_DOWN;
   anim->setAnimation(0, front ? "z_daiji" : "f_daiji", true);

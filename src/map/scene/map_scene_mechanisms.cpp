@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/net_wrappers.h"
+#include "core/skeleton_helpers.h"
 #include "core/utils.h"
 #include "data/conf/conf_catalogue.h"
 #include "data/json_fields.h"
@@ -210,7 +211,7 @@ void MapScene::applyTransformation(const MapPoint& point) {
 
 void MapScene::replaceMainRoleFigure(const std::string& name) {
   if (!MainRole) return;
-  auto fresh = tw::SkeletonAnimation::createWithFiles("anim/" + name + ".json", "anim/" + name + ".atlas", 1.f);
+  auto fresh = tw::SkeletonAnimation::createWithFiles(mapPoseDataFile("anim/" + name + ".json"), "anim/" + name + ".atlas", 1.f);
   if (!fresh) return;
   const auto pose = idlePoseOf(getCurrentMainRoleDirection().value_or(DIRECTION.LEFT_DOWN));
   fresh->setScaleX(static_cast<float>(pose.first));

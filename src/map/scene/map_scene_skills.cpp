@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/random.h"
+#include "core/skeleton_helpers.h"
 #include "core/utils.h"
 #include "data/json_fields.h"
 #include "map/model/battle_new.h"
@@ -512,7 +513,7 @@ std::shared_ptr<tw::Node> changedTileNode(MapScene& scene, const std::shared_ptr
   if (jf::flagAt(*row, "isSpine")) {
     const std::string name = jf::textAt(*row, "spineName");
     if (auto base = mapres::skeletonBase(name)) {
-      auto anim = tw::SkeletonAnimation::createWithFiles(*base + ".json", *base + ".atlas", scale);
+      auto anim = tw::SkeletonAnimation::createWithFiles(mapPoseDataFile(*base + ".json"), *base + ".atlas", scale);
       if (anim) {
         anim->setAnimation(0, "z_daiji", true);
         anim->advance(0);
