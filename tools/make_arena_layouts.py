@@ -11,12 +11,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layout_widgets import button, image, layout, panel, text, write_layouts  # noqa: E402
+from layout_widgets import box, button, image, layout, panel, small, text, write_layouts  # noqa: E402
 from make_ui_images import framed_box, write_png  # noqa: E402
 
 FIGHTS_MAX = 5  # PVPFIGHT_TIMES_MAX: one pair of marks per fight of the day
 GOLD, WHITE, BROWN, GREY = (255, 230, 160), (255, 255, 255), (60, 30, 0), (169, 171, 165)
-BOX = "ui/sample/panel_bg.png"
 
 PICTURES = {
     # name: (width, height, radius, border, fill, edge)
@@ -37,14 +36,6 @@ PICTURES = {
     "pvp_formation_hint.png": (200, 50, 12, 3, (30, 30, 30, 200), (230, 190, 110, 255)),
     "pvp_rank_icon.png": (70, 70, 30, 6, (255, 200, 40, 255), (150, 90, 0, 255)),
 }
-
-
-def box(name, pos, size, children=(), **kw):
-    return image(name, pos, BOX, size=size, children=children, scale9=True, capInsets=[16, 16, 8, 8], **kw)
-
-
-def small(name, pos, title, size=(130, 56), **kw):
-    return button(name, pos, title, size=size, font=22, **kw)
 
 
 def entry(name, pos, title):

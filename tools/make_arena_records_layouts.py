@@ -13,22 +13,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layout_widgets import button, image, layout, panel, text, write_layouts  # noqa: E402
+from layout_widgets import BOX, box, button, image, layout, panel, small, text, write_layouts  # noqa: E402
+from layout_widgets import cjk_font as font  # noqa: E402
 
 GOLD, WHITE, BROWN, GREY = (255, 230, 160), (255, 255, 255), (60, 30, 0), (196, 196, 196)
-BOX = "ui/sample/panel_bg.png"
-FONT_FILES = [
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-]
-
-
-def box(name, pos, size, children=(), **kw):
-    return image(name, pos, BOX, size=size, children=children, scale9=True, capInsets=[16, 16, 8, 8], **kw)
-
-
-def small(name, pos, title, size=(130, 56), **kw):
-    return button(name, pos, title, size=size, font=22, **kw)
 
 
 # ---- the record screen ----
@@ -181,14 +169,6 @@ def pil():
     except ImportError:
         raise SystemExit("Pillow is needed (run with /usr/bin/python3; Debian: python3-pil)")
     return Image, ImageDraw, ImageFont
-
-
-def font(size):
-    _, _, ImageFont = pil()
-    for path in FONT_FILES:
-        if os.path.exists(path):
-            return ImageFont.truetype(path, size)
-    raise SystemExit("no CJK font found (Debian: fonts-wqy-microhei)")
 
 
 def words_picture(w, h, fill, edge, words, size, colour=(255, 240, 200), radius=14):

@@ -14,12 +14,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layout_widgets import button, image, layout, panel, text, write_layouts  # noqa: E402
+from layout_widgets import box, button, image, layout, panel, small, text, write_layouts  # noqa: E402
 from make_ui_images import framed_box, write_png  # noqa: E402
 
 TRIALS_MAX = 5  # TASK_SELF_TIMES_MAX
 GOLD, WHITE, BROWN, GREY = (255, 230, 160), (255, 255, 255), (60, 30, 0), (169, 171, 165)
-BOX = "ui/sample/panel_bg.png"
 
 HEADS = {  # hero id order: sword, bow, double knife, hand sword, spear, cannon, hammer, katana
     "headsword.png": (200, 90, 70), "headbow.png": (90, 170, 90), "headdoubleknife.png": (150, 90, 190),
@@ -44,14 +43,6 @@ PICTURES = {
 }
 
 CARD_W, CARD_H = 290, 430
-
-
-def box(name, pos, size, children=(), **kw):
-    return image(name, pos, BOX, size=size, children=children, scale9=True, capInsets=[16, 16, 8, 8], **kw)
-
-
-def small(name, pos, title, size=(130, 56), **kw):
-    return button(name, pos, title, size=size, font=22, **kw)
 
 
 def card():

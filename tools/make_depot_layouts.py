@@ -10,23 +10,17 @@ Standard library only; the output is the same on every run.
     tools/make_depot_layouts.py [--res DIR]     (default: this checkout's res/)
 """
 import argparse
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layout_widgets import button, image, layout, panel, text  # noqa: E402
+from layout_widgets import BOX, box, button, image, layout, panel, text, write_json  # noqa: E402
 from make_ui_images import coin, framed_box, glow, write_png  # noqa: E402
 
 GOLD, WHITE, BROWN, GREY = (255, 230, 160), (255, 255, 255), (60, 30, 0), (200, 200, 200)
-BOX = "ui/sample/panel_bg.png"
 TAB_ON, TAB_OFF = "ui/depot/depot_btn1.png", "ui/depot/depot_btn2.png"
 LATTICE = "depot/depot_empty_lattice.png"
 COIN = "ui/common/shop_icon_money.png"
-
-
-def box(name, pos, size, children=(), **kw):
-    return image(name, pos, BOX, size=size, children=children, scale9=True, capInsets=[16, 16, 8, 8], **kw)
 
 
 def tab(name, pos, label_name, label):
@@ -225,14 +219,6 @@ def pictures():
         out["ui/weapon_%s.png" % name] = (48, 48, framed_box(48, 48, 10, 3, (60, 50 + 15 * i, 70, 255),
                                                               (230, 200, 140, 255)))
     return out
-
-
-def write_json(path, value):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(value, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    print(path)
 
 
 def main():

@@ -11,26 +11,20 @@ press sound of the potion cells. Standard library only; the output is the same o
     tools/make_depot_use_layouts.py [--res DIR]     (default: this checkout's res/)
 """
 import argparse
-import json
 import os
 import pathlib
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layout_widgets import button, image, layout, panel, text  # noqa: E402
+from layout_widgets import BOX, box, button, image, layout, panel, text, write_json  # noqa: E402
 from make_sounds import click  # noqa: E402
 from make_ui_images import coin, framed_box, glow, write_png  # noqa: E402
 
 GOLD, WHITE, BROWN, GREY, GREEN = (255, 230, 160), (255, 255, 255), (60, 30, 0), (200, 200, 200), (120, 230, 120)
-BOX = "ui/sample/panel_bg.png"
 STAR_GREY, STAR_LIT = "common/armor_star.png", "common/armor_star_shine.png"
 CLOCK = "depot/depot_clock.png"
 EXP_BAR, EXP_FULL, PROMOT = "depot/depot_exep_bar.png", "depot/depot_exep_full.png", "depot/depot_promot.png"
 ROW_W = 520
-
-
-def box(name, pos, size, children=(), **kw):
-    return image(name, pos, BOX, size=size, children=children, scale9=True, capInsets=[16, 16, 8, 8], **kw)
 
 
 def source_popup():
@@ -124,14 +118,6 @@ def pictures():
     }
     # The heroes' heads (ui/cart/head*.png) come from tools/make_collect_layouts.py.
     return out
-
-
-def write_json(path, value):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(value, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    print(path)
 
 
 def main():

@@ -8,39 +8,16 @@ Standard library only; the output is the same on every run.
     tools/make_hub_popups.py [--res DIR] [--world DIR]     (defaults: this checkout's)
 """
 import argparse
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from layout_widgets import popup_box as box, popup_image as image, popup_panel as panel  # noqa: E402
+from layout_widgets import popup_text as text, write_json  # noqa: E402
 from make_ui_images import coin, framed_box, write_png  # noqa: E402
 
-BOX = "ui/sample/panel_bg.png"
 BTN_N, BTN_P = "ui/sample/button_n.png", "ui/sample/button_p.png"
 WHITE, GOLD, BROWN, GREY = [255, 255, 255], [255, 230, 160], [60, 30, 0], [169, 171, 165]
-
-
-def panel(name, pos, size, children=(), **kw):
-    w = {"kind": "Panel", "name": name, "position": pos, "size": size, "children": list(children)}
-    w.update(kw)
-    return w
-
-
-def box(name, pos, size, children=(), **kw):
-    return panel(name, pos, size, children, anchor=[0.5, 0.5], backgroundImage=BOX, scale9=True,
-                 capInsets=[16, 16, 8, 8], touchEnabled=True, **kw)
-
-
-def text(name, pos, value="", font_size=22, colour=WHITE, **kw):
-    w = {"kind": "Text", "name": name, "position": pos, "text": value, "fontSize": font_size, "textColor": colour}
-    w.update(kw)
-    return w
-
-
-def image(name, pos, path, **kw):
-    w = {"kind": "ImageView", "name": name, "position": pos, "image": path}
-    w.update(kw)
-    return w
 
 
 def button(name, pos, size, label=None, **kw):
@@ -229,13 +206,6 @@ def sign_rewards(days=30):
                 item, num = 50001, 100 * day * half
             rows[str(key)] = {"id": key, "item": item, "itemId": item, "num": num}
     return rows
-
-
-def write_json(path, value):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(value, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    print(path)
 
 
 def main():

@@ -17,18 +17,15 @@ import math
 import os
 import sys
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layout_widgets import button, image, layout, panel, text  # noqa: E402
+from layout_widgets import cjk_font as font  # noqa: E402
 from make_sounds import silent_mp3  # noqa: E402
 
 import pathlib  # noqa: E402
 
-FONT_FILES = [
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-]
 WHITE, GOLD, BROWN = (255, 255, 255), (255, 230, 160), (60, 30, 0)
 CARD_W, CARD_H = 120, 168
 SLOTS_X = [267, 467, 667, 867, 1067]
@@ -48,13 +45,6 @@ GROUPS = [
     ("墨白", [25, 26, 37, 38]),
     ("五彩", [1, 13, 25, 37, 4]),
 ]
-
-
-def font(size):
-    for path in FONT_FILES:
-        if os.path.exists(path):
-            return ImageFont.truetype(path, size)
-    sys.exit("no CJK font found (install fonts-wqy-microhei)")
 
 
 def save(img, res, name, written):

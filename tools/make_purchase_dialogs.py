@@ -15,15 +15,12 @@ import json
 import os
 import sys
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layout_widgets import layout, write_layouts  # noqa: E402
+from layout_widgets import cjk_font as font  # noqa: E402
 
-FONT_FILES = [
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-]
 BOX = "ui/sample/panel_bg.png"
 BTN_N, BTN_P, BTN_D = "ui/sample/button_n.png", "ui/sample/button_p.png", "ui/sample/button_d.png"
 JADE = "ui/common/shop_icon_jade.png"
@@ -297,13 +294,6 @@ def buy_prompt():
 
 
 # ---------------------------------------------------------------- pictures
-
-
-def font(size):
-    for path in FONT_FILES:
-        if os.path.exists(path):
-            return ImageFont.truetype(path, size)
-    sys.exit("no CJK font found (install fonts-wqy-microhei)")
 
 
 def words(d, bbox, s, size, fill=(255, 255, 255), stroke=(60, 30, 0)):

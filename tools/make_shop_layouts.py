@@ -15,18 +15,13 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layout_widgets import button, image, layout, panel, text  # noqa: E402
+from layout_widgets import BOX, box, button, image, layout, panel, text, write_json  # noqa: E402
 from make_ui_images import coin, framed_box, write_png  # noqa: E402
 
 GOLD, WHITE, BROWN, GREY, RED = (255, 230, 160), (255, 255, 255), (60, 30, 0), (169, 171, 165), (235, 80, 60)
-BOX = "ui/sample/panel_bg.png"
 COIN_ICON, JADE_ICON = "ui/common/shop_icon_money.png", "ui/common/shop_icon_jade.png"
 NPC, BUBBLE, SOLD = "shop/shop_npc.png", "shop/shop_dialog_bg.png", "shop/shop_sold_out.png"
 TAB_GRAY, TAB_LIGHT = "ui/common/tab_gray_1.png", "ui/common/tab_light_1.png"
-
-
-def box(name, pos, size, children=(), **kw):
-    return image(name, pos, BOX, size=size, children=children, scale9=True, capInsets=[16, 16, 8, 8], **kw)
 
 
 def sold_mark(name, pos, **kw):
@@ -192,14 +187,6 @@ def collector_table():
         rows[str(i)] = {"id": i, "itemId": product, "product": product, "price": 5 * i if premium else 30 * i,
                         "moneyType": 2 if premium else 1}
     return rows
-
-
-def write_json(path, value):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(value, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    print(path)
 
 
 def main():

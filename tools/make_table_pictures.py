@@ -28,10 +28,11 @@ import json
 import math
 import os
 import re
-import sys
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw
 from PIL.PngImagePlugin import PngInfo
+
+from layout_widgets import cjk_font as font
 
 TAG_KEY, TAG_VALUE = "tw-generator", "make_table_pictures"
 
@@ -95,18 +96,6 @@ CLASS_STYLE = {
     4: ((70, 130, 200), "盾"), 5: ((210, 150, 50), "枪"), 6: ((110, 110, 120), "炮"),
     7: ((160, 100, 60), "锤"), 8: ((60, 170, 170), "太"),
 }
-
-FONT_FILES = [
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-]
-
-
-def font(size):
-    for path in FONT_FILES:
-        if os.path.exists(path):
-            return ImageFont.truetype(path, size)
-    sys.exit("no CJK font found (install fonts-wqy-microhei)")
 
 
 def hue(key, sat=0.45, val=0.85):

@@ -9,28 +9,22 @@ every run.
     tools/make_task_hall_layouts.py [--res DIR]     (default: this checkout's res/)
 """
 import argparse
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layout_widgets import button, image, layout, panel, text  # noqa: E402
+from layout_widgets import BOX, box, button, image, layout, panel, text, write_json  # noqa: E402
 from make_sounds import click  # noqa: E402
 from make_ui_images import framed_box, inside_polygon, render, write_png  # noqa: E402
 
 GOLD, WHITE, BROWN, GREY = (255, 230, 160), (255, 255, 255), (60, 30, 0), (200, 200, 200)
-BOX = "ui/sample/panel_bg.png"
 COIN = "ui/common/shop_icon_money.png"
 ENERGY = "ui/common/common_icon_energy.png"
 ENTRIES = [("task_menu_main", (150, 110, 60)), ("task_menu_elite", (110, 70, 150)),
            ("task_menu_hour", (160, 60, 60)), ("task_menu_boss", (120, 40, 40)),
            ("task_menu_collection", (60, 130, 80)), ("task_menu_limit", (60, 90, 150)),
            ("task_menu_self", (60, 140, 150))]
-
-
-def box(name, pos, size, children=(), **kw):
-    return image(name, pos, BOX, size=size, children=children, scale9=True, capInsets=[16, 16, 8, 8], **kw)
 
 
 def label(name, pos, s="", font=24, colour=WHITE, **kw):
@@ -209,14 +203,6 @@ def pictures():
         out["ui/common/difficulty_%d.png" % k] = (200, 200, framed_box(200, 200, 30, 6, colour + (255,),
                                                                        (255, 235, 180, 255)))
     return out
-
-
-def write_json(path, value):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(value, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    print(path)
 
 
 def main():

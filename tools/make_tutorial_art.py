@@ -13,6 +13,7 @@ import argparse
 import math
 import os
 
+from layout_widgets import cjk_font
 from make_ui_images import write_png
 
 
@@ -104,11 +105,6 @@ def images():
 
 # ---------------------------------------------------------------- pictures with words
 
-FONT_FILES = [
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-]
-
 # The guide's picture steps: picture number (the step id), colour, the diagram, the words.
 # The picture fills the guide page's frame (1084 x 666 less a 42-point margin).
 GUIDE_W, GUIDE_H = 1000, 582
@@ -128,14 +124,6 @@ def pil():
     except ImportError:
         raise SystemExit("Pillow is needed for the pictures with words (Debian: python3-pil)")
     return Image, ImageDraw, ImageFont
-
-
-def cjk_font(size):
-    _, _, ImageFont = pil()
-    for path in FONT_FILES:
-        if os.path.exists(path):
-            return ImageFont.truetype(path, size)
-    raise SystemExit("no CJK font found (Debian: fonts-wqy-microhei)")
 
 
 def centred_words(draw, box, text, size, fill, stroke):

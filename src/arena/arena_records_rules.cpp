@@ -107,14 +107,7 @@ std::shared_ptr<Team> recordSide(const json& brief, const std::string& side) {
     const json slot = jf::get(roles, std::to_string(i));
     if (!slot.is_object() || !positiveId(jf::get(slot, "id"))) continue;
     const long long heroId = jf::whole(slot["id"]);
-    json record = slot;  // the first record of the brief with that hero id
-    for (const auto& [key, r] : roles.items()) {
-      (void)key;
-      if (r.is_object() && jf::isNum(jf::get(r, "id")) && jf::whole(r["id"]) == heroId) {
-        record = r;
-        break;
-      }
-    }
+    const json record = firstRecordOf(roles, heroId, slot);
     if (!loaded || !table.has(std::to_string(heroId))) continue;  // a hero without a row
     json full = RolesModel::completeRoleData(heroId, record);
     if (!full.is_object()) continue;

@@ -48,14 +48,7 @@ void setText(tw::ui::Widget* parent, const std::string& name, const std::string&
 
 }  // namespace
 
-void backToArena() {
-  auto* d = tw::Director::getInstance();
-  auto s = PvpScene::create();
-  if (d->getRunningScene())
-    d->replaceScene(s);
-  else
-    d->runWithScene(s);
-}
+void backToArena() { uikit::replaceRunning(PvpScene::create()); }
 void backToHub() { tw::Director::getInstance()->replaceScene(MainScene::create(true)); }
 
 tw::ui::Widget* WinLayer::widget(const std::string& name) const { return tw::ui::find(root_.get(), name); }

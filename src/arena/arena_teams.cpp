@@ -91,6 +91,15 @@ std::shared_ptr<Team> initPvpBattleLeftInfo(const json& position) {
   return team;
 }
 
+json firstRecordOf(const json& roles, long long heroId, const json& fallback) {
+  if (roles.is_object())
+    for (const auto& [key, r] : roles.items()) {
+      (void)key;
+      if (r.is_object() && jf::isNum(jf::get(r, "id")) && jf::whole(r["id"]) == heroId) return r;
+    }
+  return fallback;
+}
+
 std::shared_ptr<Team> buildEnemyTeam(const json& brief) {
   auto team = Team::create("right");
   const json roles = jf::get(brief, "roles");
@@ -101,15 +110,7 @@ std::shared_ptr<Team> buildEnemyTeam(const json& brief) {
     const json slot = jf::get(roles, std::to_string(i));
     if (!slot.is_object() || !jf::isNum(jf::get(slot, "id"))) continue;
     const long long heroId = jf::whole(slot["id"]);
-    // The first record of the brief with that hero id.
-    json record = slot;
-    for (const auto& [key, r] : roles.items()) {
-      (void)key;
-      if (r.is_object() && jf::isNum(jf::get(r, "id")) && jf::whole(r["id"]) == heroId) {
-        record = r;
-        break;
-      }
-    }
+    const json record = firstRecordOf(roles, heroId, slot);
     if (!loaded || !table.has(std::to_string(heroId))) continue;  // a hero without a row
     json full = RolesModel::completeRoleData(heroId, record);
     if (!full.is_object()) continue;

@@ -22,6 +22,8 @@ std::shared_ptr<Team> initPvpBattleLeftInfo(const json& position);
 /// The enemy team (side "right") built from an enemy brief's `roles` and `attendant`; a hero
 /// without a table row is skipped.
 std::shared_ptr<Team> buildEnemyTeam(const json& brief);
+/// The first record of a brief's `roles` with the hero id `heroId`, else `fallback`.
+json firstRecordOf(const json& roles, long long heroId, const json& fallback);
 /// The skeleton name of a weapon skin: entry `starLv` (1-based) of the list; "" outside it.
 std::string skinAt(const json& spineNames, const json& starLv);
 /// The enemy hero's weapon skin from its `weapon` {type, starLv} in the weapon table of its class.

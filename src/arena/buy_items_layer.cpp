@@ -222,20 +222,7 @@ void BuyItemsLayer::showDetail(int n) {
   if (closed_ || detail_ || !item.is_object() || jf::flagAt(item, "bought")) return;
   tw::ui::LayoutRef ref(shopkit::kDetailLayout);
   auto* bg = ref.require("img_bg");
-  tw::ui::require<tw::ui::Text>(bg, "lbl_name")->setString(jf::textAt(item, "name"));
-  tw::ui::require<tw::ui::Text>(bg, "lbl_type")->setString(jf::textAt(item, "type"));
-  tw::ui::require<tw::ui::Text>(bg, "lbl_rare")->setString("RARE-" + jf::textAt(item, "rareRank"));
-  auto cell = MaterialItemLayer::create();
-  cell->setData(jf::get(item, "rareRank"), jf::textAt(item, "icon"), std::nullopt, jf::wholeAt(item, "count", 1));
-  cell->setPosition(-20, -30);
-  tw::ui::require(bg, "pnl_material_bg")->addChild(cell);
-  tw::ui::require<tw::ui::Text>(ref.require("img_scv_bg"), "lbl_detail")->setString(jf::textAt(item, "desc"));
-  auto* gold = tw::ui::require<tw::ui::ImageView>(bg, "img_gold_icon");
-  gold->setVisible(true);
-  gold->loadTexture(kCoinImage);
-  tw::ui::require(bg, "img_premium_icon")->setVisible(false);
-  tw::ui::require<tw::ui::Text>(bg, "lbl_gold_num")->setString(std::to_string(price(n)));
-  tw::ui::require<tw::ui::Text>(bg, "lbl_have_count")->setString(shopkit::heldText(item["itemId"]));
+  shopkit::fillDetail(ref.root().get(), item, item["itemId"], kCoinImage, price(n));
   std::weak_ptr<BuyItemsLayer> weak = std::static_pointer_cast<BuyItemsLayer>(shared_from_this());
   shopkit::onRelease(tw::ui::require(bg, "btn_sale"), [weak, n] {
     auto s = weak.lock();

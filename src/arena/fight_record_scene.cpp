@@ -21,31 +21,16 @@
 
 namespace {
 
+using uikit::onRelease;
+using uikit::replaceRunning;
+
 using json = nlohmann::json;
-constexpr const char* kButtonSound = "sound/ui/button.wav";
-constexpr const char* kBackSound = "sound/ui/back.wav";
+using uikit::kButtonSound;
+using uikit::kBackSound;
 constexpr int kTipFadeTag = 5150;
 const tw::Color4B kWhite{255, 255, 255, 255}, kGrey{196, 196, 196, 255};
 
 std::shared_ptr<PlayerModel> player() { return GameData::getInstance().getPlayer(); }
-
-void onRelease(tw::ui::Widget* w, std::function<void()> fn, const char* sound) {
-  if (!w) return;
-  w->setTouchEnabled(true);
-  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
-  w->addTouchEventListener([fn = std::move(fn), sound](tw::ui::Widget*, tw::ui::TouchEventType type) {
-    if (type == tw::ui::TouchEventType::Began && sound) uikit::playSound(sound);
-    if (type == tw::ui::TouchEventType::Ended) fn();
-  });
-}
-
-void replaceRunning(std::shared_ptr<tw::Scene> s) {
-  auto* d = tw::Director::getInstance();
-  if (d->getRunningScene())
-    d->replaceScene(std::move(s));
-  else
-    d->runWithScene(std::move(s));
-}
 
 void setText(tw::Node* root, const char* name, const std::string& s) {
   tw::ui::require<tw::ui::Text>(root, name)->setString(s);

@@ -21,17 +21,11 @@
 
 namespace {
 
+using uikit::replaceRunning;
+
 using json = nlohmann::json;
 
 std::shared_ptr<PlayerModel> player() { return GameData::getInstance().getPlayer(); }
-
-void replaceRunning(std::shared_ptr<tw::Scene> s) {
-  auto* d = tw::Director::getInstance();
-  if (d->getRunningScene())
-    d->replaceScene(std::move(s));
-  else
-    d->runWithScene(std::move(s));
-}
 
 /// An entry: the button sound and a grow to 1.1 on press, back to 1 on release or cancel.
 void wireEntry(tw::ui::Widget* w, std::function<void()> fn, const char* sound) {

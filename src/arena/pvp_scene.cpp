@@ -24,6 +24,7 @@
 #include "platform/scene/scene.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/ui/ui.h"
+#include "ui/fighter_figures.h"
 #include "ui/kindly_reminder_layer.h"
 #include "ui/least_form.h"
 #include "ui/screen_hooks.h"
@@ -33,44 +34,17 @@
 
 namespace {
 
+using uikit::onRelease;
+using uikit::replaceRunning;
+
 using json = nlohmann::json;
-constexpr const char* kButtonSound = "sound/ui/button.wav";
-constexpr const char* kBackSound = "sound/ui/back.wav";
+using uikit::kButtonSound;
+using uikit::kBackSound;
 constexpr int kBlinkTag = 4242;
 
 std::shared_ptr<PlayerModel> player() { return GameData::getInstance().getPlayer(); }
 
-void onRelease(tw::ui::Widget* w, std::function<void()> fn, const char* sound) {
-  if (!w) return;
-  w->setTouchEnabled(true);
-  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
-  w->addTouchEventListener([fn = std::move(fn), sound](tw::ui::Widget*, tw::ui::TouchEventType type) {
-    if (type == tw::ui::TouchEventType::Began && sound) uikit::playSound(sound);
-    if (type == tw::ui::TouchEventType::Ended) fn();
-  });
-}
-
-void replaceRunning(std::shared_ptr<tw::Scene> s) {
-  auto* d = tw::Director::getInstance();
-  if (d->getRunningScene())
-    d->replaceScene(std::move(s));
-  else
-    d->runWithScene(std::move(s));
-}
-
 std::string text(const json& v) { return uikit::leastFormText(v); }
-
-void drawFighterSkeleton(tw::Node* panel, const std::string& spine, const std::string& weaponSpine, bool mirrored) {
-  if (!panel || spine.empty()) return;
-  std::optional<std::string> skin;
-  if (!weaponSpine.empty()) skin = "anim/" + weaponSpine + ".atlas";
-  auto sk = SpineUtil_createSkeletonAnimation("anim/stay_" + spine + ".json", "anim/stay_" + spine + ".atlas", 0.65f,
-                                              skin);
-  if (!sk) return;
-  sk->setAnimation(0, "stay", true);
-  if (mirrored) sk->setScaleX(-sk->getScaleX());
-  panel->addChild(sk);
-}
 
 }  // namespace
 
@@ -303,13 +277,7 @@ void PvpScene::clearPanels(int from, int to) {
 }
 
 void PvpScene::blink(tw::Node* n, bool on) {
-  if (!n) return;
-  n->stopAllActionsByTag(kBlinkTag);
-  n->setOpacity(255);
-  if (!on) return;
-  auto a = tw::RepeatForever::create(tw::Sequence::create(tw::FadeOut::create(0.5f), tw::FadeIn::create(0.5f)));
-  a->setTag(kBlinkTag);
-  n->runAction(a);
+  figures::blink(n, on, kBlinkTag);
 }
 
 void PvpScene::showButtonForTeams() {
@@ -368,16 +336,11 @@ void PvpScene::setRightTeamHeadFile() {
     const json* row = table.get(std::to_string(jf::whole(id)));
     auto* pnl = widget("pvp_pnl_player" + std::to_string(slot + 4));
     if (!pnl || !row) continue;
-    drawFighterSkeleton(pnl, jf::textAt(*row, "spineName"), arena::enemyWeaponSkin(id, jf::get(record, "weapon")), true);
+    figures::drawStanding(pnl, jf::textAt(*row, "spineName"), arena::enemyWeaponSkin(id, jf::get(record, "weapon")), true);
     json full = RolesModel::completeRoleData(jf::whole(id), record);
-    auto touch = tw::ui::Widget::create();
-    touch->setName("pvp_touch_hero");
-    touch->setContentSize({100, 120});
-    touch->setAnchorPoint({0.5f, 0.f});
-    pnl->addChild(touch);
-    onRelease(touch.get(), [weak, full] {
+    figures::addHeroTouch(pnl, [weak, full] {
       if (auto s = weak.lock()) s->addChild(TipRoleSkills::create(full));
-    }, kButtonSound);
+    });
   }
   if (loaded) table.unload();
   // The choice's flash on the enemy's hero slots, gone 0.2 s later.
@@ -470,7 +433,7 @@ void PvpScene::setLeftTeamHeadFile() {
   }
   if (leftTeam)
     for (const auto& [pos, f] : leftTeam->fighters)
-      if (f) drawFighterSkeleton(widget("pvp_pnl_player" + std::to_string(pos)), f->spineName, f->weaponSpineName, false);
+      if (f) figures::drawStanding(widget("pvp_pnl_player" + std::to_string(pos)), f->spineName, f->weaponSpineName, false);
   if (leftTeam && leftTeam->minion && !leftTeam->minion->icon.empty()) {
     attendant1_->loadTexture(leftTeam->minion->icon);
     attendant1_->setVisible(true);

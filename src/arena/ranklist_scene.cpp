@@ -16,31 +16,16 @@
 
 namespace {
 
-using json = nlohmann::json;
-constexpr const char* kBackSound = "sound/ui/back.wav";
+using uikit::onRelease;
+using uikit::replaceRunning;
 
-void replaceRunning(std::shared_ptr<tw::Scene> s) {
-  auto* d = tw::Director::getInstance();
-  if (d->getRunningScene())
-    d->replaceScene(std::move(s));
-  else
-    d->runWithScene(std::move(s));
-}
+using json = nlohmann::json;
+using uikit::kBackSound;
 
 std::string numText(const json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (jf::isNum(v)) return std::to_string(jf::whole(v));
   return "";
-}
-
-void onRelease(tw::ui::Widget* w, std::function<void()> fn, const char* sound) {
-  if (!w) return;
-  w->setTouchEnabled(true);
-  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
-  w->addTouchEventListener([fn = std::move(fn), sound](tw::ui::Widget*, tw::ui::TouchEventType type) {
-    if (type == tw::ui::TouchEventType::Began && sound) uikit::playSound(sound);
-    if (type == tw::ui::TouchEventType::Ended) fn();
-  });
 }
 
 struct ViewLook {

@@ -53,16 +53,6 @@ std::shared_ptr<T> self(T* t) {
 
 namespace depotkit {
 
-void onRelease(tw::ui::Widget* w, std::function<void()> fn, const char* sound) {
-  if (!w) return;
-  w->setTouchEnabled(true);
-  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
-  w->addTouchEventListener([fn = std::move(fn), sound](tw::ui::Widget*, tw::ui::TouchEventType type) {
-    if (type == tw::ui::TouchEventType::Began && sound) uikit::playSound(sound);
-    if (type == tw::ui::TouchEventType::Ended && fn) fn();
-  });
-}
-
 int saleKind(const json& item) {
   if (item.is_object() && item.contains("itemType") && jf::isNum(item["itemType"]))
     return static_cast<int>(jf::whole(item["itemType"]));

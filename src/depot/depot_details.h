@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/layout.h"
+#include "ui/ui_kit.h"
 
 class MaterialItemLayer;
 class PopLayoutEffect;
@@ -27,11 +28,10 @@ class Widget;
 }  // namespace tw::ui
 
 namespace depotkit {
-inline constexpr const char* kButtonSound = "sound/ui/button.wav";
-inline constexpr const char* kBackSound = "sound/ui/back.wav";
+using uikit::kBackSound;
+using uikit::kButtonSound;
 inline constexpr const char* kTabSound = "sound/ui/tab.wav";
-/// Runs fn when a press on `w` is released on it; `sound` plays when the press begins.
-void onRelease(tw::ui::Widget* w, std::function<void()> fn, const char* sound);
+using uikit::onRelease;
 /// The kind a sale of the record goes by: its `itemType`, else the kind of its `id`.
 int saleKind(const nlohmann::json& item);
 /// The sale request of a kind ("SellMaterial", ...), "" for a kind that has none.

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/ui_kit.h"
+
 class PlayerModel;
 namespace tw {
 class Node;
@@ -30,8 +32,8 @@ std::shared_ptr<const nlohmann::json> rowsOf() {
 /// rows[key] when it is an object row, else an empty object.
 const nlohmann::json& rowAt(const nlohmann::json& rows, const std::string& key);
 
-inline constexpr const char* kButtonSound = "sound/ui/button.wav";
-inline constexpr const char* kBackSound = "sound/ui/back.wav";
+using uikit::kBackSound;
+using uikit::kButtonSound;
 inline constexpr const char* kSlideSound = "sound/ui/slide.wav";
 
 /// The logged-in player's record (null before a login).

@@ -127,14 +127,23 @@ void setUIAction(tw::Node* npc, tw::Node* bubble, tw::Node* text) {
       })));
 }
 
-void onRelease(tw::ui::Widget* w, std::function<void()> fn, const char* sound) {
-  if (!w) return;
-  w->setTouchEnabled(true);
-  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
-  w->addTouchEventListener([fn = std::move(fn), sound](tw::ui::Widget*, tw::ui::TouchEventType type) {
-    if (type == tw::ui::TouchEventType::Began && sound) uikit::playSound(sound);
-    if (type == tw::ui::TouchEventType::Ended) fn();
-  });
+void fillDetail(tw::ui::Widget* root, const json& rec, const json& heldId, const std::string& coinImage,
+                long long price) {
+  auto* bg = tw::ui::require(root, "img_bg");
+  tw::ui::require<tw::ui::Text>(bg, "lbl_name")->setString(jf::textAt(rec, "name"));
+  tw::ui::require<tw::ui::Text>(bg, "lbl_type")->setString(jf::textAt(rec, "type"));
+  tw::ui::require<tw::ui::Text>(bg, "lbl_rare")->setString("RARE-" + jf::textAt(rec, "rareRank"));
+  tw::ui::require<tw::ui::Text>(tw::ui::require(root, "img_scv_bg"), "lbl_detail")->setString(jf::textAt(rec, "desc"));
+  auto cell = MaterialItemLayer::create();
+  cell->setData(jf::get(rec, "rareRank"), jf::textAt(rec, "icon"), std::nullopt, jf::wholeAt(rec, "count", 1));
+  cell->setPosition(-20, -30);
+  tw::ui::require(bg, "pnl_material_bg")->addChild(cell);
+  tw::ui::require<tw::ui::Text>(bg, "lbl_have_count")->setString(heldText(heldId));
+  auto* gold = tw::ui::require<tw::ui::ImageView>(bg, "img_gold_icon");
+  gold->setVisible(true);
+  gold->loadTexture(coinImage);
+  tw::ui::require(bg, "img_premium_icon")->setVisible(false);
+  tw::ui::require<tw::ui::Text>(bg, "lbl_gold_num")->setString(std::to_string(price));
 }
 
 json itemRecord(const json& itemId) {
@@ -386,20 +395,7 @@ void CommonShopLayer::showCollectionItemDetail(int n) {
   if (closed_ || !rec.is_object() || detail_) return;
   tw::ui::LayoutRef ref(shopkit::kDetailLayout);
   auto* bg = ref.require("img_bg");
-  tw::ui::require<tw::ui::Text>(bg, "lbl_name")->setString(jf::textAt(rec, "name"));
-  tw::ui::require<tw::ui::Text>(bg, "lbl_type")->setString(jf::textAt(rec, "type"));
-  tw::ui::require<tw::ui::Text>(bg, "lbl_rare")->setString("RARE-" + jf::textAt(rec, "rareRank"));
-  tw::ui::require<tw::ui::Text>(ref.require("img_scv_bg"), "lbl_detail")->setString(jf::textAt(rec, "desc"));
-  auto item = MaterialItemLayer::create();
-  item->setData(jf::get(rec, "rareRank"), jf::textAt(rec, "icon"), std::nullopt, jf::wholeAt(rec, "count", 1));
-  item->setPosition(-20, -30);
-  tw::ui::require(bg, "pnl_material_bg")->addChild(item);
-  tw::ui::require<tw::ui::Text>(bg, "lbl_have_count")->setString(shopkit::heldText(rec["goodId"]));
-  auto* gold = tw::ui::require<tw::ui::ImageView>(bg, "img_gold_icon");
-  gold->setVisible(true);
-  gold->loadTexture(coinPhotoAddress(type_));
-  tw::ui::require(bg, "img_premium_icon")->setVisible(false);
-  tw::ui::require<tw::ui::Text>(bg, "lbl_gold_num")->setString(std::to_string(jf::wholeAt(rec, "needCoin")));
+  shopkit::fillDetail(ref.root().get(), rec, rec["goodId"], coinPhotoAddress(type_), jf::wholeAt(rec, "needCoin"));
   std::weak_ptr<CommonShopLayer> weak = std::static_pointer_cast<CommonShopLayer>(shared_from_this());
   shopkit::onRelease(tw::ui::require(bg, "btn_sale"), [weak, n] {
     auto s = weak.lock();

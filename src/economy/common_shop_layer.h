@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/layout.h"
+#include "ui/ui_kit.h"
 
 class PopLayoutEffect;
 class MaterialItemLayer;
@@ -23,8 +24,8 @@ class Widget;
 }  // namespace tw::ui
 
 namespace shopkit {
-inline constexpr const char* kButtonSound = "sound/ui/button.wav";
-inline constexpr const char* kBackSound = "sound/ui/back.wav";
+using uikit::kBackSound;
+using uikit::kButtonSound;
 inline constexpr const char* kQuestionLayout = "ui/shop_buy_gold.json";
 inline constexpr const char* kDetailLayout = "shop_material_detail_layer_2.json";
 
@@ -32,11 +33,15 @@ inline constexpr const char* kDetailLayout = "shop_material_detail_layer_2.json"
 /// merchant fades in over 0.4 s coming from 50 points to the left, then the bubble fades in
 /// over 0.2 s rising 15 points, then the text shows.
 void setUIAction(tw::Node* npc, tw::Node* bubble, tw::Node* text);
-/// Runs fn when a press on `w` is released on it; `sound` plays when the press begins.
-void onRelease(tw::ui::Widget* w, std::function<void()> fn, const char* sound);
+using uikit::onRelease;
 /// A copy of the item's row (ConfManager::getItemById); an id no item table holds gets a row
 /// made from the item icon lookup (id, name, icon, rareRank, desc), so every good shows.
 nlohmann::json itemRecord(const nlohmann::json& itemId);
+/// Fills a good's detail pop-up (kDetailLayout, its root `root`) from the good's row `rec`: name,
+/// type, "RARE-n", description, the good's cell, how many the player holds of `heldId`, and the
+/// price with the coin picture `coinImage`.
+void fillDetail(tw::ui::Widget* root, const nlohmann::json& rec, const nlohmann::json& heldId,
+                const std::string& coinImage, long long price);
 /// A goods reply as a list of goods {id, count, bought}: the reply's list (or its `goods`
 /// list), records without a usable `id` left out; null when the reply holds no list.
 std::optional<nlohmann::json> goodsList(const nlohmann::json& reply);

@@ -58,23 +58,6 @@ json koiRows() {
   return out;
 }
 
-/// Touch-down plays `sound`, a release inside calls `fn`.
-void onRelease(Widget* w, const char* sound, std::function<void()> fn) {
-  if (!w) return;
-  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
-  w->setTouchEnabled(true);
-  w->addTouchEventListener([sound, fn = std::move(fn)](Widget*, tw::ui::TouchEventType t) {
-    if (t == tw::ui::TouchEventType::Began) uikit::playSound(sound);
-    if (t == tw::ui::TouchEventType::Ended) fn();
-  });
-}
-
-void replaceWith(std::shared_ptr<tw::Scene> next) {
-  auto* d = tw::Director::getInstance();
-  if (d->getRunningScene()) d->replaceScene(std::move(next));
-  else d->runWithScene(std::move(next));
-}
-
 void shiftX(Widget* w, float dx) {
   if (w) w->setPosition({w->getPosition().x + dx, w->getPosition().y});
 }
@@ -220,15 +203,15 @@ void LottoScene::wire() {
       if (auto s = weak.lock()) fn(*s);
     };
   };
-  onRelease(btnBack, uikit::kBackSound, act([](LottoScene& s) { s.leave(); }));
-  onRelease(btnHelp, uikit::kButtonSound, act([](LottoScene& s) { s.openHelp(); }));
-  onRelease(lidN, uikit::kBackSound, act([](LottoScene& s) { s.openLid(Box::Coin); }));
-  onRelease(lidH, uikit::kBackSound, act([](LottoScene& s) { s.openLid(Box::Premium); }));
-  onRelease(btnN1, uikit::kBackSound, act([](LottoScene& s) { s.startDraw(Draw::N1); }));
-  onRelease(btnN5, uikit::kBackSound, act([](LottoScene& s) { s.startDraw(Draw::N5); }));
-  onRelease(btnH1, uikit::kBackSound, act([](LottoScene& s) { s.startDraw(Draw::H1); }));
-  onRelease(btnH5, uikit::kBackSound, act([](LottoScene& s) { s.startDraw(Draw::H5); }));
-  onRelease(rewardPage, uikit::kBackSound, act([](LottoScene& s) { s.closeRewards(); }));
+  uikit::onRelease(btnBack, act([](LottoScene& s) { s.leave(); }), uikit::kBackSound);
+  uikit::onRelease(btnHelp, act([](LottoScene& s) { s.openHelp(); }), uikit::kButtonSound);
+  uikit::onRelease(lidN, act([](LottoScene& s) { s.openLid(Box::Coin); }), uikit::kBackSound);
+  uikit::onRelease(lidH, act([](LottoScene& s) { s.openLid(Box::Premium); }), uikit::kBackSound);
+  uikit::onRelease(btnN1, act([](LottoScene& s) { s.startDraw(Draw::N1); }), uikit::kBackSound);
+  uikit::onRelease(btnN5, act([](LottoScene& s) { s.startDraw(Draw::N5); }), uikit::kBackSound);
+  uikit::onRelease(btnH1, act([](LottoScene& s) { s.startDraw(Draw::H1); }), uikit::kBackSound);
+  uikit::onRelease(btnH5, act([](LottoScene& s) { s.startDraw(Draw::H5); }), uikit::kBackSound);
+  uikit::onRelease(rewardPage, act([](LottoScene& s) { s.closeRewards(); }), uikit::kBackSound);
 }
 
 // ---- 2. Opening a box ----
@@ -591,7 +574,7 @@ void LottoScene::leave() {
   // Not while a draw is out: its reply would find no scene to credit the rewards.
   if (leaving_ || drawOut_ || page_ != Page::Box) return;
   leaving_ = true;
-  replaceWith(MainScene::create());
+  uikit::replaceRunning(MainScene::create());
 }
 
 void LottoScene::openHelp() {

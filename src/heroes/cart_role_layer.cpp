@@ -7,6 +7,7 @@
 #include "core/utils.h"
 #include "core/net_wrappers.h"
 #include "data/conf/conf_catalogue.h"
+#include "data/conf/conf_rows.h"
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
@@ -29,17 +30,6 @@ using tw::ui::Widget;
 namespace {
 
 constexpr const char* kClick = "sound/ui/clickBotton1.wav";
-
-template <class Conf>
-json rowsOf() {
-  Conf t;
-  json out = json::object();
-  if (t.load()) {
-    if (auto d = t.dictionary(); d && d->is_object()) out = *d;
-    t.unload();
-  }
-  return out;
-}
 
 const json& rowAt(const json& rows, const json& id) {
   static const json kNone = json::object();
@@ -112,10 +102,10 @@ std::shared_ptr<CartRoleLayer> CartRoleLayer::create(const json& heroId) {
   auto page = std::make_shared<CartRoleLayer>();
   page->setName("CartRoleLayer");
   page->roleId = heroId;
-  page->heroRows_ = rowsOf<RoleInitAttrsConf>();
-  page->expRows_ = rowsOf<HunterExpConf>();
-  page->activeRows_ = rowsOf<ActiveSkillConf>();
-  page->passiveRows_ = rowsOf<PassiveSkillConf>();
+  page->heroRows_ = confRows<RoleInitAttrsConf>();
+  page->expRows_ = confRows<HunterExpConf>();
+  page->activeRows_ = confRows<ActiveSkillConf>();
+  page->passiveRows_ = confRows<PassiveSkillConf>();
   page->initUI();
   page->updateUI();
   return page;
@@ -245,7 +235,7 @@ std::shared_ptr<CartPassiveSkillLayer> CartPassiveSkillLayer::create(const json&
   auto layer = std::make_shared<CartPassiveSkillLayer>();
   layer->setName("CartPassiveSkillLayer");
   layer->roleId = heroId;
-  layer->rows_ = rowsOf<PassiveSkillConf>();
+  layer->rows_ = confRows<PassiveSkillConf>();
   layer->initUI();
   layer->updateUI();
   return layer;
@@ -381,7 +371,7 @@ std::shared_ptr<CartPassiveSkillLevelupLayer> CartPassiveSkillLevelupLayer::crea
   auto layer = std::make_shared<CartPassiveSkillLevelupLayer>();
   layer->setName("CartPassiveSkillLevelupLayer");
   layer->roleId = heroId;
-  layer->expRows_ = rowsOf<PassiveSkillExpConf>();
+  layer->expRows_ = confRows<PassiveSkillExpConf>();
   layer->topLevel = heroes::passiveTopLevel(layer->expRows_);
   layer->initUI();
   layer->updateUI();

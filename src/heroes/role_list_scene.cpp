@@ -5,6 +5,7 @@
 #include "core/global_vars.h"
 #include "core/utils.h"
 #include "data/conf/conf_catalogue.h"
+#include "data/conf/conf_rows.h"
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
@@ -32,17 +33,6 @@ using tw::ui::Widget;
 
 namespace {
 
-template <class Conf>
-json rowsOf() {
-  Conf t;
-  json out = json::object();
-  if (t.load()) {
-    if (auto d = t.dictionary(); d && d->is_object()) out = *d;
-    t.unload();
-  }
-  return out;
-}
-
 std::string textOf(const json& rec, const char* key) {
   if (!rec.is_object()) return "";
   auto it = rec.find(key);
@@ -55,12 +45,6 @@ std::string textOf(const json& rec, const char* key) {
 std::function<bool()>& advanceReader() {
   static std::function<bool()> r;
   return r;
-}
-
-void replaceWith(std::shared_ptr<tw::Scene> next) {
-  auto* d = tw::Director::getInstance();
-  if (d->getRunningScene()) d->replaceScene(std::move(next));
-  else d->runWithScene(std::move(next));
 }
 
 }  // namespace
@@ -139,7 +123,7 @@ void RoleListScene::initCallback() {
     auto s = weak.lock();
     if (!s || s->leaving_) return;
     s->leaving_ = true;
-    replaceWith(MainScene::create());
+    uikit::replaceRunning(MainScene::create());
   });
 }
 
@@ -217,7 +201,7 @@ void RoleListScene::updateRoleItem(Widget* cell, const json& role) {
     holder->addChild(img);
   }
   if (auto* t = tw::ui::find<tw::ui::Text>(cell, "lbl_lv")) t->setString("等级" + textOf(role, "lv"));
-  static const json classes = rowsOf<ClassConf>();
+  static const json classes = confRows<ClassConf>();
   const json clazz = jf::get(role, "clazz");
   std::string className;
   if (!clazz.is_null() && classes.contains(ConfId(clazz).key())) className = textOf(classes[ConfId(clazz).key()], "name");
@@ -225,7 +209,7 @@ void RoleListScene::updateRoleItem(Widget* cell, const json& role) {
 }
 
 void RoleListScene::setUnlockedRoleItem(Widget* cell, const json& heroId) {
-  const json heroes = rowsOf<RoleInitAttrsConf>();
+  const json heroes = confRows<RoleInitAttrsConf>();
   const std::string key = ConfId(heroId).key();
   const json row = heroes.contains(key) ? heroes[key] : json::object();
   if (Widget* holder = tw::ui::find(cell, "role_list_pnl_img")) {
@@ -246,7 +230,7 @@ void RoleListScene::setUnlockedRoleItem(Widget* cell, const json& heroId) {
   unlock->setVisible(true);
   if (auto* t = tw::ui::find<tw::ui::Text>(unlock, "lbl_num")) t->setString(textOf(json{{"n", need}}, "n"));
   if (auto* paperImg = tw::ui::find<tw::ui::ImageView>(unlock, "img_paper")) {
-    const json others = rowsOf<OtherPropsConf>();
+    const json others = confRows<OtherPropsConf>();
     const std::string itemKey = item.is_null() ? "" : ConfId(item).key();
     paperImg->loadTexture(others.contains(itemKey) ? textOf(others[itemKey], "icon") : "");
     paperImg->setScale(0.5f);
@@ -278,7 +262,7 @@ void RoleListScene::startDebugBattle() {
   }
   auto right = rightTeam ? rightTeam : Team::create("right");
   auto battle = BattleScene::create(left, right);
-  if (battle) replaceWith(battle);
+  if (battle) uikit::replaceRunning(battle);
 }
 
 void RoleListScene::applyWideScreen(float w) {

@@ -14,12 +14,7 @@ inline constexpr const char* kClickSound = "sound/ui/clickBotton1.wav";
 
 /// fn runs when a press on `w` is released inside it; `sound` (if any) plays as it begins.
 inline void onRelease(tw::ui::Widget* w, std::function<void()> fn, const char* sound = kClickSound) {
-  w->setTouchEnabled(true);
-  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");  // the screen plays its own
-  w->addTouchEventListener([fn = std::move(fn), sound](tw::ui::Widget*, tw::ui::TouchEventType type) {
-    if (type == tw::ui::TouchEventType::Began && sound) uikit::playSound(sound);
-    if (type == tw::ui::TouchEventType::Ended) fn();
-  });
+  uikit::onRelease(w, std::move(fn), sound);
 }
 
 /// fn runs on every touch event of `w` (so already on the press); `sound` plays as it begins.

@@ -8,6 +8,7 @@
 #include "core/net_wrappers.h"
 #include "core/tint_helpers.h"
 #include "data/conf/conf_catalogue.h"
+#include "data/conf/conf_rows.h"
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
@@ -24,17 +25,6 @@ namespace {
 
 using json = nlohmann::json;
 using tw::ui::Widget;
-
-template <class Conf>
-json rowsOf() {
-  Conf t;
-  json out = json::object();
-  if (t.load()) {
-    if (auto d = t.dictionary()) out = *d;
-    t.unload();
-  }
-  return out;
-}
 
 json& table(json& data, const char* key) { return jf::slot(data, key, json::object()); }
 
@@ -56,11 +46,11 @@ std::shared_ptr<LeaderLayer> LeaderLayer::create() {
 void LeaderLayer::snapshot() {
   data_ = GameData::getInstance().playerData();
   if (!data_) data_ = std::make_shared<json>(json::object());
-  roleDebrisRows_ = rowsOf<RoleDebrisConf>();
-  passiveDebrisRows_ = rowsOf<PassiveDebrisConf>();
-  passiveSkillRows_ = rowsOf<PassiveSkillConf>();
+  roleDebrisRows_ = confRows<RoleDebrisConf>();
+  passiveDebrisRows_ = confRows<PassiveDebrisConf>();
+  passiveSkillRows_ = confRows<PassiveSkillConf>();
   clazzIcons_ = json::object();
-  const json heroRows = rowsOf<RoleInitAttrsConf>();
+  const json heroRows = confRows<RoleInitAttrsConf>();
   for (const auto& [id, row] : heroRows.items())
     if (row.is_object() && row.contains("clazzIcon")) clazzIcons_[id] = row.at("clazzIcon");
 }

@@ -22,25 +22,18 @@
 
 namespace {
 
+using uikit::onRelease;
+using uikit::replaceRunning;
+
 using json = nlohmann::json;
-constexpr const char* kButtonSound = "sound/ui/button.wav";
-constexpr const char* kBackSound = "sound/ui/back.wav";
+using uikit::kButtonSound;
+using uikit::kBackSound;
 constexpr const char* kRefreshKey = "collect_refresh";
 constexpr float kListLow = 100.f, kListHigh = 150.f;
 
 // The scene that opened the model's countdown last: only it stops the countdown when it goes,
 // so a collection screen replaced by a new one leaves the new one's countdown running.
 const TaskCollectScene* g_countdownOwner = nullptr;
-
-void onRelease(tw::ui::Widget* w, std::function<void()> fn, const char* sound) {
-  if (!w) return;
-  w->setTouchEnabled(true);
-  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
-  w->addTouchEventListener([fn = std::move(fn), sound](tw::ui::Widget*, tw::ui::TouchEventType type) {
-    if (type == tw::ui::TouchEventType::Began && sound) uikit::playSound(sound);
-    if (type == tw::ui::TouchEventType::Ended) fn();
-  });
-}
 
 template <class T = tw::ui::Widget>
 T* part(tw::ui::Widget* c, const char* name) {
@@ -154,12 +147,7 @@ void TaskCollectScene::build() {
   std::weak_ptr<TaskCollectScene> weak = std::static_pointer_cast<TaskCollectScene>(shared_from_this());
   onRelease(ref.require("btn_back"), [weak] {
     if (auto s = weak.lock()) s->stopTimers();
-    auto hall = createTaskMainScene();
-    auto* d = tw::Director::getInstance();
-    if (d->getRunningScene())
-      d->replaceScene(hall);
-    else
-      d->runWithScene(hall);
+    replaceRunning(createTaskMainScene());
   }, kBackSound);
   onRelease(ref.require("btn_close"), [weak] {
     if (auto s = weak.lock()) s->closeStrip();

@@ -8,6 +8,7 @@
 #include "core/tint_helpers.h"
 #include "data/cart_models.h"
 #include "data/conf/conf_catalogue.h"
+#include "data/conf/conf_rows.h"
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
@@ -41,6 +42,9 @@ using tw::ui::Widget;
 
 namespace {
 
+using uikit::onRelease;
+using uikit::replaceRunning;
+
 std::shared_ptr<PlayerModel> player() { return GameData::getInstance().getPlayer(); }
 std::shared_ptr<TaskSystemModel> tasks() { return GameData::getInstance().getTask(); }
 long long guideStep() {
@@ -55,26 +59,7 @@ bool hookActs(long long step) {
 
 tw::Scene* running() { return uikit::runningScene(); }
 
-void replaceRunning(std::shared_ptr<tw::Scene> s) {
-  auto* d = tw::Director::getInstance();
-  if (d->getRunningScene())
-    d->replaceScene(std::move(s));
-  else
-    d->runWithScene(std::move(s));
-}
-
 void toast(const std::string& text) { KindlyReminderLayer::show(text); }
-
-/// `sound` when a press begins; `fn` when it is released on the widget.
-void onRelease(Widget* w, std::function<void()> fn, const char* sound) {
-  if (!w) return;
-  w->setTouchEnabled(true);
-  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
-  w->addTouchEventListener([fn = std::move(fn), sound](Widget*, TouchEventType type) {
-    if (type == TouchEventType::Began) uikit::playSound(sound);
-    else if (type == TouchEventType::Ended) fn();
-  });
-}
 
 void setText(Widget* root, const std::string& name, const std::string& text) {
   if (auto* t = tw::ui::find<tw::ui::Text>(root, name)) t->setString(text);
@@ -84,16 +69,6 @@ void show(Widget* root, const std::string& name, bool on) {
 }
 std::string num(long long n) { return std::to_string(n); }
 long long whole(const json& v) { return jf::isNum(v) ? jf::whole(v) : 0; }
-
-// The rows of a configuration table (id text -> row), read at once and unloaded.
-template <class Conf>
-json rowsOf() {
-  Conf table;
-  if (!table.load()) return json::object();
-  json out = table.dictionary() ? *table.dictionary() : json::object();
-  table.unload();
-  return out.is_object() ? out : json::object();
-}
 
 taskhall::AttemptCounters counters() {
   taskhall::AttemptCounters c;
@@ -509,15 +484,15 @@ void TaskChoose::fill() {
         toast("未开放！");
         return;
       }
-      take(taskhall::hourRecords(reply, rowsOf<TaskHourConf>()));
+      take(taskhall::hourRecords(reply, confRows<TaskHourConf>()));
     });
   } else if (type_ == TASK_TYPE_BOSS) {
     netRequest_TaskBossGet([take](const json& reply, bool ok) {
-      if (ok) take(taskhall::idListRecords(reply, rowsOf<TaskBossConf>()));
+      if (ok) take(taskhall::idListRecords(reply, confRows<TaskBossConf>()));
     });
   } else if (type_ == TASK_TYPE_LIMIT) {
     netRequest_TaskLimitGet([take](const json& reply, bool ok) {
-      if (ok) take(taskhall::idListRecords(reply, rowsOf<TaskLimitConf>()));
+      if (ok) take(taskhall::idListRecords(reply, confRows<TaskLimitConf>()));
     });
   }
 }
@@ -687,7 +662,7 @@ std::shared_ptr<Widget> TaskItemLayer::create(const json& record, int taskType) 
   std::string path;
   const json iconId = jf::get(record, "iconId");
   if (picture && (iconId.is_number() || iconId.is_string())) {
-    const json rows = rowsOf<ArtResIndexConf>();
+    const json rows = confRows<ArtResIndexConf>();
     const json row = jf::get(rows, tw::idText(iconId));
     if (jf::get(row, "image").is_string()) path = row["image"].get<std::string>();
   }
@@ -1088,7 +1063,7 @@ std::shared_ptr<TaskDifficultyLayer> TaskDifficultyLayer::create(const json& rec
   setText(r, "lb_title", jf::get(record, "name").is_string() ? record["name"].get<std::string>() : "");
   setText(r, "lb_energy", num(taskhall::runEnergy(record)));
   setText(r, "lb_count", num(std::max(0LL, taskhall::attemptsLeft(taskType, record, counters()))));
-  const json rows = taskType == TASK_TYPE_HOUR ? rowsOf<TaskHourDiffConf>() : rowsOf<TaskLimitDiffConf>();
+  const json rows = taskType == TASK_TYPE_HOUR ? confRows<TaskHourDiffConf>() : confRows<TaskLimitDiffConf>();
   const json group = jf::get(record, "difficultyGroup");
   auto m = tasks();
   if (group.is_array())

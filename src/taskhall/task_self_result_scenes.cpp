@@ -3,16 +3,11 @@
 #include "platform/scene/director.h"
 #include "run/task_hall_link.h"
 #include "ui/least_form.h"
+#include "ui/ui_kit.h"
 
 namespace {
 // Both results lead to a new task hall.
-void backToHall() {
-  auto* d = tw::Director::getInstance();
-  if (d->getRunningScene())
-    d->replaceScene(createTaskMainScene());
-  else
-    d->runWithScene(createTaskMainScene());
-}
+void backToHall() { uikit::replaceRunning(createTaskMainScene()); }
 }  // namespace
 
 std::shared_ptr<BattleEndWinTaskSelfScene> BattleEndWinTaskSelfScene::create(const nlohmann::json& reply) {

@@ -24,6 +24,7 @@
 #include "platform/ui/ui.h"
 #include "run/task_hall_link.h"
 #include "taskhall/task_self_rules.h"
+#include "ui/fighter_figures.h"
 #include "ui/least_form.h"
 #include "ui/screen_hooks.h"
 #include "ui/skill_tips.h"
@@ -32,42 +33,15 @@
 
 namespace {
 
+using uikit::onRelease;
+using uikit::replaceRunning;
+
 using json = nlohmann::json;
-constexpr const char* kButtonSound = "sound/ui/button.wav";
-constexpr const char* kBackSound = "sound/ui/back.wav";
+using uikit::kButtonSound;
+using uikit::kBackSound;
 constexpr int kBlinkTag = 4343;
 
 std::shared_ptr<PlayerModel> player() { return GameData::getInstance().getPlayer(); }
-
-void onRelease(tw::ui::Widget* w, std::function<void()> fn, const char* sound) {
-  if (!w) return;
-  w->setTouchEnabled(true);
-  if (auto* b = dynamic_cast<tw::ui::Button*>(w)) b->setClickSound("");
-  w->addTouchEventListener([fn = std::move(fn), sound](tw::ui::Widget*, tw::ui::TouchEventType type) {
-    if (type == tw::ui::TouchEventType::Began && sound) uikit::playSound(sound);
-    if (type == tw::ui::TouchEventType::Ended) fn();
-  });
-}
-
-void replaceRunning(std::shared_ptr<tw::Scene> s) {
-  auto* d = tw::Director::getInstance();
-  if (d->getRunningScene())
-    d->replaceScene(std::move(s));
-  else
-    d->runWithScene(std::move(s));
-}
-
-void drawFighter(tw::Node* panel, const std::string& spine, const std::string& weaponSpine, bool mirrored) {
-  if (!panel || spine.empty()) return;
-  std::optional<std::string> skin;
-  if (!weaponSpine.empty()) skin = "anim/" + weaponSpine + ".atlas";
-  auto sk = SpineUtil_createSkeletonAnimation("anim/stay_" + spine + ".json", "anim/stay_" + spine + ".atlas", 0.65f,
-                                              skin);
-  if (!sk) return;
-  sk->setAnimation(0, "stay", true);
-  if (mirrored) sk->setScaleX(-sk->getScaleX());
-  panel->addChild(sk);
-}
 
 json taskFormation() {
   auto slots = GameData::getInstance().getCartFighters();
@@ -164,13 +138,7 @@ void TaskSelfScene::updateDigits() {
 }
 
 void TaskSelfScene::blink(tw::Node* n, bool on) {
-  if (!n) return;
-  n->stopAllActionsByTag(kBlinkTag);
-  n->setOpacity(255);
-  if (!on) return;
-  auto a = tw::RepeatForever::create(tw::Sequence::create(tw::FadeOut::create(0.5f), tw::FadeIn::create(0.5f)));
-  a->setTag(kBlinkTag);
-  n->runAction(a);
+  figures::blink(n, on, kBlinkTag);
 }
 
 void TaskSelfScene::clearPanels(int from, int to) {
@@ -215,7 +183,7 @@ void TaskSelfScene::drawOwnSide() {
   }
   if (leftTeam)
     for (const auto& [pos, f] : leftTeam->fighters)
-      if (f) drawFighter(widget("pvp_pnl_player" + std::to_string(pos)), f->spineName, f->weaponSpineName, false);
+      if (f) figures::drawStanding(widget("pvp_pnl_player" + std::to_string(pos)), f->spineName, f->weaponSpineName, false);
   if (usedUp()) setFightGrey();
 }
 
@@ -238,16 +206,11 @@ void TaskSelfScene::drawStoredSide() {
     auto* pnl = widget("pvp_pnl_player" + std::to_string(slot + 4));
     const json* row = loaded && table.has(std::to_string(heroId)) ? table.get(std::to_string(heroId)) : nullptr;
     if (!pnl || !row) continue;
-    drawFighter(pnl, jf::textAt(*row, "spineName"), skin, true);
+    figures::drawStanding(pnl, jf::textAt(*row, "spineName"), skin, true);
     json full = RolesModel::completeRoleData(heroId, record);
-    auto touch = tw::ui::Widget::create();
-    touch->setName("pvp_touch_hero");
-    touch->setContentSize({100, 120});
-    touch->setAnchorPoint({0.5f, 0.f});
-    pnl->addChild(touch);
-    onRelease(touch.get(), [weak, full] {
+    figures::addHeroTouch(pnl, [weak, full] {
       if (auto s = weak.lock()) s->addChild(TipRoleSkills::create(full));
-    }, kButtonSound);
+    });
   }
   if (loaded) table.unload();
   // The appearance effect on every stored hero's place, gone 0.2 s later.

@@ -199,14 +199,6 @@ class ArenaRecordsTest : public hubtest::HubTest {
       if (auto* l = dynamic_cast<T*>(c.get())) return l;
     return nullptr;
   }
-  static std::string textOf(tw::Node* root, const std::string& name) {
-    auto* t = tw::ui::find<tw::ui::Text>(root, name);
-    return t ? t->getString() : "<none>";
-  }
-  static bool shown(tw::Node* root, const std::string& name) {
-    auto* n = tw::ui::find(root, name);
-    return n && n->isVisible();
-  }
   static std::string imageOf(tw::Node* root, const std::string& name) {
     auto* i = tw::ui::find<tw::ui::ImageView>(root, name);
     return i ? i->getTextureFile() : "<none>";
@@ -248,16 +240,6 @@ class ArenaRecordsTest : public hubtest::HubTest {
     step(0.5f, 4);
     settle();
     return battle;
-  }
-  /// With TW_SHOTS set: renders the running scene and writes TW_SHOTS/name.
-  void shot(const std::string& name) {
-    const char* dir = std::getenv("TW_SHOTS");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    step(0.05f);
-    renderFrame();
-    std::string why;
-    EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name, &why)) << why;
   }
   double now = 0;
 };

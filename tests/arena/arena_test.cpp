@@ -57,14 +57,6 @@ class ArenaTest : public hubtest::HubTest {
     settle();
     return runningAs<PvpScene>();
   }
-  static std::string textOf(tw::Node* root, const std::string& name) {
-    auto* t = tw::ui::find<tw::ui::Text>(root, name);
-    return t ? t->getString() : "<none>";
-  }
-  static bool shown(tw::Node* root, const std::string& name) {
-    auto* n = tw::ui::find(root, name);
-    return n && n->isVisible();
-  }
   long long count(const std::string& name) const {
     long long n = 0;
     for (const auto& r : server->requests()) n += r.name == name;

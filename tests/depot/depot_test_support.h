@@ -60,10 +60,6 @@ class DepotTest : public hubtest::HubTest {
     ASSERT_TRUE(cell) << id.dump();
     tapOn(cell->frame());
   }
-  static std::string textOf(tw::Node* root, const std::string& name) {
-    auto* t = tw::ui::find<tw::ui::Text>(root, name);
-    return t ? t->getString() : "<none>";
-  }
   /// A direct child of the panel's background `img_bg` (the attribute rows carry names of
   /// their own).
   static std::string frameText(tw::Node* content, const std::string& name) {
@@ -73,10 +69,6 @@ class DepotTest : public hubtest::HubTest {
       if (c->getName() == name)
         if (auto* t = dynamic_cast<tw::ui::Text*>(c.get())) return t->getString();
     return "<none>";
-  }
-  static bool shown(tw::Node* root, const std::string& name) {
-    auto* w = tw::ui::find(root, name);
-    return w && w->isVisible();
   }
   /// The toasts on the running scene, oldest first.
   std::vector<std::string> toasts() {
@@ -93,16 +85,6 @@ class DepotTest : public hubtest::HubTest {
     for (const auto& c : running()->getChildren())
       if (dynamic_cast<KindlyReminderLayer*>(c.get())) gone.push_back(c.get());
     for (auto* n : gone) n->removeFromParent();
-  }
-  /// With TW_SHOTS set: renders the running scene and writes TW_SHOTS/name.
-  void shot(const std::string& name) {
-    const char* dir = std::getenv("TW_SHOTS");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    step(0.05f);
-    renderFrame();
-    std::string why;
-    EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name, &why)) << why;
   }
 };
 

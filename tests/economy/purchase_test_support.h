@@ -4,16 +4,12 @@
 // dialogs installed in their registries, and every layout lookup checked.
 #pragma once
 
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../data/data_test_util.h"
-#include "../ui/kit_loopback.h"
-#include "../ui/kit_test_support.h"
+#include "economy_test_support.h"
 #include "core/global_vars.h"
 #include "data/game_data.h"
 #include "data/notice.h"
@@ -30,18 +26,7 @@ namespace purchasetest {
 
 using nlohmann::json;
 
-/// Seconds since the epoch of a local date and time.
-inline double localTime(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return static_cast<double>(std::mktime(&tm));
-}
+using econtest::localTime;
 
 /// Rules over the shipped tables, without a scene: the tables are found as at start-up.
 class TablesTest : public ::testing::Test {
@@ -49,7 +34,7 @@ class TablesTest : public ::testing::Test {
   void SetUp() override { tw::Files::instance().setSearchPaths({kittest::resDir() + "/ui", kittest::resDir()}); }
 };
 
-class PurchaseTest : public kittest::WithLoopbackServer<kittest::KitTest> {
+class PurchaseTest : public econtest::EconomyTest {
  protected:
   void SetUp() override {
     WithLoopbackServer::SetUp();
@@ -60,11 +45,7 @@ class PurchaseTest : public kittest::WithLoopbackServer<kittest::KitTest> {
       std::string path = tw::Files::instance().resolve(name);
       return path.empty() ? tw::defaultResolvePath(name) : path;
     });
-    ASSERT_TRUE(GameData::getInstance().init(datatest::loginFixture()));
-    player = GameData::getInstance().getPlayer();
-    player->TDOA = 0;  // the server's clock agrees with the fake device clock
-    GameNotice::setClock([this] { return now; });
-    startServer(115);
+    ASSERT_NO_FATAL_FAILURE(logIn());
     oldBuyPre = BUYPRE;
     BUYPRE = true;
     markToday();
@@ -80,10 +61,8 @@ class PurchaseTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     laterScreens().buy = nullptr;
     laterScreens().buyPrompt = nullptr;
     BUYPRE = oldBuyPre;
-    GameNotice::setClock({});
     host.reset();
-    player.reset();
-    GameData::getInstance().clear();
+    logOut();
     WithLoopbackServer::TearDown();
   }
   /// The record's daily state belongs to the device's current date (no reset on opening).
@@ -93,9 +72,6 @@ class PurchaseTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     localtime_r(&t, &local);
     player->onceDate = json{{"year", local.tm_year + 1900}, {"month", local.tm_mon + 1}, {"day", local.tm_mday}};
   }
-  bool settle() { return pumpUntil([&] { return client->pending() == 0; }); }
-  /// Lets the pop-in finish.
-  void popIn() { step(0.1f, 3); }
   /// First descendant of `root` of type T (depth first), null when none.
   template <class T>
   static T* findOf(tw::Node* root) {
@@ -110,32 +86,12 @@ class PurchaseTest : public kittest::WithLoopbackServer<kittest::KitTest> {
   static T* w(tw::Node* root, const std::string& name) {
     return tw::ui::find<T>(root, name);
   }
-  static std::string textOf(tw::Node* root, const std::string& name) {
-    auto* t = tw::ui::find<tw::ui::Text>(root, name);
-    return t ? t->getString() : "<none>";
-  }
-  static bool shown(tw::Node* root, const std::string& name) {
-    auto* n = tw::ui::find(root, name);
-    return n && n->isVisible();
-  }
   size_t requestsOf(const std::string& name) const { return server->requests(name).size(); }
   std::string toast() const { return toastText(); }
-  /// With TW_SHOTS set: renders the scene and writes TW_SHOTS/name.
-  void shot(const std::string& name) {
-    const char* dir = std::getenv("TW_SHOTS");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    step(0.05f);
-    renderFrame();
-    std::string why;
-    EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name, &why)) << why;
-  }
 
   std::unique_ptr<tw::ui::LookupCollector> lookups;
-  std::shared_ptr<PlayerModel> player;
   std::shared_ptr<tw::Node> host;
   bool oldBuyPre = false;
-  double now = localTime(2027, 1, 1, 10, 0, 0);
 };
 
 }  // namespace purchasetest

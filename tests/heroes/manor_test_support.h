@@ -57,10 +57,6 @@ class ScreenTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     return nullptr;
   }
   void dropToasts() { step(1.f, 2); }
-  static std::string textOf(tw::Node* root, const std::string& name) {
-    auto* t = tw::ui::find<tw::ui::Text>(root, name);
-    return t ? t->getString() : "<none>";
-  }
   static tw::Color4B colourOf(tw::Node* root, const std::string& name) {
     auto* t = tw::ui::find<tw::ui::Text>(root, name);
     return t ? t->getTextColor() : tw::Color4B{};
@@ -69,16 +65,6 @@ class ScreenTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     auto* w = tw::ui::find(root, name);
     ASSERT_TRUE(w) << name;
     tapOn(w);
-  }
-  /// With TW_SHOTS set: renders the scene and writes TW_SHOTS/name.
-  void shot(const std::string& name) {
-    const char* dir = std::getenv("TW_SHOTS");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    step(0.05f);
-    renderFrame();
-    std::string why;
-    EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name, &why)) << why;
   }
 };
 

@@ -67,10 +67,6 @@ class TechTreeTest : public hubtest::HubTest {
   T* popup(TechnologyTreeLayer* tree) {
     return childOf<T>(tree);
   }
-  static std::string textOf(tw::Node* root, const std::string& name) {
-    auto* t = tw::ui::find<tw::ui::Text>(root, name);
-    return t ? t->getString() : "<none>";
-  }
   static tw::Node* at(tw::Node* root, const std::string& path1, const std::string& path2 = "") {
     tw::Node* n = tw::ui::find(root, path1);
     return path2.empty() || !n ? n : tw::ui::find(n, path2);

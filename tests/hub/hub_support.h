@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/local_time.h"
 #include "../ui/kit_loopback.h"
 #include "../ui/kit_test_support.h"
 #include "core/global_vars.h"
@@ -38,17 +39,7 @@ inline json hubLogin() {
   return json::parse(in);
 }
 
-/// Today's local time at h:m:s.
-inline std::time_t todayAt(int h, int m, int s) {
-  std::time_t t = 1767229200;
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  tm.tm_hour = h;
-  tm.tm_min = m;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
+using testsupport::todayAt;
 
 class HubTest : public kittest::WithLoopbackServer<kittest::KitTest> {
  protected:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "../support/local_time.h"
 #include "data/depot/depot_models.h"
 #include "hub/mail_layers.h"
 #include "popup_test_support.h"
@@ -234,16 +235,7 @@ TEST_F(MailTest, OddMailRecordsShowAndOpenWithoutHarm) {
 
 TEST(MailAgeTest, CalendarDaysInLocalTime) {
   // Times built from local dates, so the table holds in any time zone.
-  auto local = [](int y, int mo, int d, int h, int mi) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_isdst = -1;
-    return static_cast<double>(std::mktime(&tm));
-  };
+  auto local = [](int y, int mo, int d, int h, int mi) { return testsupport::localSeconds(y, mo, d, h, mi); };
   const double now = local(2027, 1, 1, 0, 1);
   struct Case {
     const char* name;
@@ -274,15 +266,7 @@ TEST(MailAgeTest, ADayMadeShortByTheClockChangeStillCounts) {
   const std::string saved = old ? old : "";
   setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
   tzset();
-  auto local = [](int d, int h) {
-    std::tm tm{};
-    tm.tm_year = 2027 - 1900;
-    tm.tm_mon = 2;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_isdst = -1;
-    return static_cast<double>(std::mktime(&tm));
-  };
+  auto local = [](int d, int h) { return testsupport::localSeconds(2027, 3, d, h); };
   // Sent on the 28th (the 23-hour day), read on the 29th: one day, though midnight to
   // midnight is 82800 seconds.
   const auto age = MailBoxLayer::calTime(static_cast<long long>(local(28, 10)) * 1000, local(29, 10));

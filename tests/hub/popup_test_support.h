@@ -82,20 +82,6 @@ class HubPopupTest : public kittest::WithLoopbackServer<kittest::KitTest> {
   }
   /// Lets a toast run out, so it covers nothing.
   void dropToasts() { step(1.f, 2); }
-  static std::string textOf(tw::Node* root, const std::string& name) {
-    auto* t = tw::ui::find<tw::ui::Text>(root, name);
-    return t ? t->getString() : "<none>";
-  }
-  /// With TW_SHOTS set: renders the scene and writes TW_SHOTS/name.
-  void shot(const std::string& name) {
-    const char* dir = std::getenv("TW_SHOTS");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    step(0.05f);
-    renderFrame();
-    std::string why;
-    EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name, &why)) << why;
-  }
 
   datatest::TempDir writable;
   std::string oldWritable;

@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "../support/local_time.h"
 #include "hub/social_rules.h"
 #include "platform/sys/files.h"
 
@@ -13,17 +14,7 @@ namespace {
 using json = nlohmann::json;
 using social::LocalDate;
 
-std::int64_t localMs(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&tm)) * 1000;
-}
+using testsupport::localMs;
 
 TEST(SocialRules, LastLoginTextsAtEveryBoundOfBothForms) {
   struct Case {

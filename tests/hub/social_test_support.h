@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/local_time.h"
 #include "../ui/kit_loopback.h"
 #include "../ui/kit_test_support.h"
 #include "core/global_vars.h"
@@ -28,18 +29,7 @@ namespace socialtest {
 
 using json = nlohmann::json;
 
-/// Local time of a calendar date and time as milliseconds since the epoch.
-inline std::int64_t localMs(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&tm)) * 1000;
-}
+using testsupport::localMs;
 
 /// The hub screen the pop-ups are opened from: a node over the hub scene that offers the two
 /// parent fields of the friends pop-up and the new-mail flag and dot of the mail list.

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/local_time.h"
 #include "hub/world_map_rules.h"
 
 namespace {
@@ -22,16 +23,7 @@ json shippedLevels() {
   return json::parse(in);
 }
 
-std::time_t todayAt(int h, int m, int s) {
-  std::time_t t = 1767229200;  // a day; its local date is the one that counts
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  tm.tm_hour = h;
-  tm.tm_min = m;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
+using testsupport::todayAt;
 
 TEST(WorldMapRulesTest, PointsCarryTheirLevelsWithPointSixRepeatingTenOhThree) {
   const char* ids[] = {"10100", "10101", "10102", "10103", "10104", "10103", "10106", "10107", "10108"};

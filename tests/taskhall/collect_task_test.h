@@ -65,10 +65,6 @@ class CollectFixture : public hubtest::HubTest {
     settle();
     return runningAs<T>();
   }
-  static std::string textOf(tw::Node* root, const std::string& name) {
-    auto* t = tw::ui::find<tw::ui::Text>(root, name);
-    return t ? t->getString() : "<none>";
-  }
   static bool shown(tw::Node* n) {
     for (tw::Node* p = n; p; p = p->getParent())
       if (!p->isVisible()) return false;
@@ -82,16 +78,6 @@ class CollectFixture : public hubtest::HubTest {
     step(1.f / 60);
   }
   long long count(const std::string& name) const { return static_cast<long long>(server->requests(name).size()); }
-  /// With TW_SHOTS set: renders the running scene and writes TW_SHOTS/name (PNG).
-  void shot(const std::string& name) {
-    const char* dir = std::getenv("TW_SHOTS");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    step(0.05f);
-    renderFrame();
-    std::string why;
-    EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name, &why)) << why;
-  }
   double loginSeconds() const { return 1767229200.0; }
 
   double base = 1767229200.0;  // the hub world's loginServerTime, in seconds

@@ -85,10 +85,6 @@ class TaskHallScreens : public hubtest::HubTest {
     ASSERT_TRUE(w) << name;
     tapOn(w);
   }
-  static std::string textOf(tw::Node* root, const std::string& name) {
-    auto* t = tw::ui::find<tw::ui::Text>(root, name);
-    return t ? t->getString() : "<none>";
-  }
   size_t count(const std::string& name) const {
     size_t n = 0;
     for (const auto& r : server->requests()) n += r.name == name ? 1 : 0;
@@ -122,16 +118,6 @@ class TaskHallScreens : public hubtest::HubTest {
     settle();
     settle();
     step(0.5f, 2);
-  }
-  /// With TW_SHOTS set: renders the running scene and writes TW_SHOTS/name.
-  void shot(const std::string& name) {
-    const char* dir = std::getenv("TW_SHOTS");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    step(0.05f);
-    renderFrame();
-    std::string why;
-    EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name, &why)) << why;
   }
 };
 

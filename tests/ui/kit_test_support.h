@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,26 @@ class KitTest : public ::testing::Test {
     director()->setClearColor(tw::Color4F{0, 0, 0, 1});
     director()->render(q, b);
     return b.readPixels();
+  }
+  /// The text of the Text widget `name` under root, "<none>" when there is none.
+  static std::string textOf(tw::Node* root, const std::string& name) {
+    auto* t = tw::ui::find<tw::ui::Text>(root, name);
+    return t ? t->getString() : "<none>";
+  }
+  /// Whether a node `name` under root exists and is visible itself.
+  static bool shown(tw::Node* root, const std::string& name) {
+    auto* n = tw::ui::find(root, name);
+    return n && n->isVisible();
+  }
+  /// With TW_SHOTS set: renders the running scene and writes TW_SHOTS/name.
+  void shot(const std::string& name) {
+    const char* dir = std::getenv("TW_SHOTS");
+    if (!dir || !*dir) return;
+    std::filesystem::create_directories(dir);
+    step(0.05f);
+    renderFrame();
+    std::string why;
+    EXPECT_TRUE(gl().saveScreenshot(std::string(dir) + "/" + name, &why)) << why;
   }
 
   std::shared_ptr<tw::Scene> scene;
