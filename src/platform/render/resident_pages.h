@@ -10,7 +10,7 @@ namespace tw {
 /// stay in the system's page cache; those used again are mapped again on their next use, from
 /// the same file, so nothing the library holds changes. Mappings with any private (written)
 /// page are left alone. Returns the resident bytes unmapped (0 when no such library is loaded
-/// or the system has no /proc/self/smaps).
+/// or the system has no /proc/self/pagemap).
 size_t releaseLibraryCodePages(std::string_view libraryPrefix);
 
 }  // namespace tw
