@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -43,6 +46,30 @@ bool libraryLoaded(const char* prefix) {
   return search.found;
 }
 
+// The first page of the code segment of a loaded library whose file name starts with the prefix.
+uint8_t* firstCodePage(const char* prefix) {
+  struct Search {
+    const char* prefix;
+    uintptr_t page = 0;
+  } search{prefix};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto& s = *static_cast<Search*>(data);
+        const char* slash = info->dlpi_name ? std::strrchr(info->dlpi_name, '/') : nullptr;
+        if (!slash || std::strncmp(slash + 1, s.prefix, std::strlen(s.prefix)) != 0) return 0;
+        for (int i = 0; i < info->dlpi_phnum && !s.page; ++i) {
+          const auto& ph = info->dlpi_phdr[i];
+          if (ph.p_type == PT_LOAD && (ph.p_flags & PF_X) && !(ph.p_flags & PF_W)) {
+            const auto size = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+            s.page = (info->dlpi_addr + ph.p_vaddr + size - 1) / size * size;  // wholly inside
+          }
+        }
+        return 0;
+      },
+      &search);
+  return reinterpret_cast<uint8_t*>(search.page);
+}
+
 class ResidentPagesTest : public GLTest {};
 
 TEST(HeadlessContext, ReportsTheSizeAskedForOverAOnePixelWindow) {
@@ -73,6 +100,26 @@ TEST(HeadlessContext, ReportsTheSizeAskedForOverAOnePixelWindow) {
 TEST_F(ResidentPagesTest, NamesThatMatchNoLoadedLibraryReleaseNothing) {
   for (const char* prefix : {"", "libNoSuchLibrary", "LLVM", "x86_64-linux-gnu"})
     EXPECT_EQ(releaseLibraryCodePages(prefix), 0u) << prefix;
+}
+
+TEST_F(ResidentPagesTest, ACodeSegmentWithAWrittenPageIsLeftAlone) {
+  // A library the GL driver loads and the drawing never runs (the constraint solver LLVM links).
+  const char* lib = "libz3";
+  uint8_t* page = firstCodePage(lib);
+  if (!page) GTEST_SKIP() << "no " << lib << " in this process";
+  const auto size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  // A byte changed, as a debugger's breakpoint changes one: the page becomes this process's
+  // private copy, which a release would lose (the file's byte would come back).
+  ASSERT_EQ(mprotect(page, size, PROT_READ | PROT_WRITE | PROT_EXEC), 0);
+  volatile uint8_t* byte = page + 16;
+  const uint8_t was = *byte;
+  *byte = static_cast<uint8_t>(was ^ 0xFF);
+  const size_t released = releaseLibraryCodePages(lib);
+  const uint8_t seen = *byte;
+  *byte = was;
+  ASSERT_EQ(mprotect(page, size, PROT_READ | PROT_EXEC), 0);
+  EXPECT_EQ(released, 0u);
+  EXPECT_EQ(seen, static_cast<uint8_t>(was ^ 0xFF));
 }
 
 TEST_F(ResidentPagesTest, ReleasedCodeComesBackAndDrawsTheSamePixels) {
