@@ -383,7 +383,7 @@ Application::~Application() {
 bool Application::pollEvents(Director& d) {
   SDL_Event e;
   int ww = 0, wh = 0;
-  SDL_GetWindowSize(ctx_->window(), &ww, &wh);
+  ctx_->windowSize(ww, wh);
   auto toDesign = [&](float x, float y) {
     return Vec2{x * Director::kDesignWidth / static_cast<float>(std::max(1, ww)),
                 (static_cast<float>(wh) - y) * Director::kDesignHeight / static_cast<float>(std::max(1, wh))};
@@ -398,7 +398,7 @@ bool Application::pollEvents(Director& d) {
           int pw = 0, ph = 0;
           ctx_->drawableSize(pw, ph);
           backend_->resize(pw, ph);
-          SDL_GetWindowSize(ctx_->window(), &ww, &wh);
+          ctx_->windowSize(ww, wh);
           d.setFrameSize(static_cast<float>(ww), static_cast<float>(wh));
         }
         break;
@@ -467,7 +467,7 @@ int Application::run(const std::function<std::shared_ptr<Scene>()>& makeFirstSce
   releaseRenderCaches();
   int pw = 0, ph = 0, ww = 0, wh = 0;
   ctx_->drawableSize(pw, ph);
-  SDL_GetWindowSize(ctx_->window(), &ww, &wh);
+  ctx_->windowSize(ww, wh);
   try {
     backend_ = std::make_unique<GLBackend>(pw, ph);
   } catch (const std::exception& ex) {

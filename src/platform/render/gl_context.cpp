@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/render/resident_pages.h"
+
 namespace tw {
 
 std::unique_ptr<GLContext> GLContext::create(const ContextOptions& options, std::string* error) {
@@ -30,8 +32,16 @@ std::unique_ptr<GLContext> GLContext::create(const ContextOptions& options, std:
   if (options.mode == WindowMode::Headless) flags |= SDL_WINDOW_HIDDEN;
   if (options.mode == WindowMode::Windowed) flags |= SDL_WINDOW_RESIZABLE;
   if (options.mode == WindowMode::Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // A headless window is never presented: every frame is drawn into our own framebuffer and
+  // read from there. Its surface (the rasteriser keeps a colour buffer of the window's size,
+  // 4 MiB and more at 1334 x 750) is one pixel; the size asked for is what the window reports.
+  const bool headless = options.mode == WindowMode::Headless;
+  if (headless) {
+    ctx->headlessWidth_ = options.width;
+    ctx->headlessHeight_ = options.height;
+  }
   ctx->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
+                                  headless ? 1 : options.width, headless ? 1 : options.height, flags);
   if (!ctx->window_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail("cannot create window");
@@ -39,6 +49,10 @@ std::unique_ptr<GLContext> GLContext::create(const ContextOptions& options, std:
   ctx->context_ = SDL_GL_CreateContext(ctx->window_);
   if (!ctx->context_) return fail("cannot create GL ES 2.0 context");
   SDL_GL_MakeCurrent(ctx->window_, ctx->context_);
+  // Loading Mesa's software rasteriser relocates and initialises LLVM, which leaves about
+  // 40 MiB of LLVM's code resident that no frame runs again; the compiler's pages that
+  // drawing needs come back at their first use.
+  releaseLibraryCodePages("libLLVM");
   if (options.mode != WindowMode::Headless) SDL_GL_SetSwapInterval(1);
   return ctx;
 }
@@ -51,7 +65,23 @@ GLContext::~GLContext() {
   }
 }
 
-void GLContext::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+void GLContext::drawableSize(int& w, int& h) const {
+  if (mode_ == WindowMode::Headless) {
+    w = headlessWidth_;
+    h = headlessHeight_;
+    return;
+  }
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+
+void GLContext::windowSize(int& w, int& h) const {
+  if (mode_ == WindowMode::Headless) {
+    w = headlessWidth_;
+    h = headlessHeight_;
+    return;
+  }
+  SDL_GetWindowSize(window_, &w, &h);
+}
 
 void GLContext::swap() { SDL_GL_SwapWindow(window_); }
 

@@ -27,8 +27,11 @@ class GLContext {
 
   SDL_Window* window() const { return window_; }
   WindowMode mode() const { return mode_; }
-  /// Size of the window's drawable in pixels.
+  /// Size of the window's drawable in pixels (headless: the size asked for, which our own
+  /// framebuffer takes; nothing is ever presented to the window's own surface).
   void drawableSize(int& w, int& h) const;
+  /// Size of the window in screen coordinates (headless: the size asked for).
+  void windowSize(int& w, int& h) const;
   void swap();
 
  private:
@@ -36,6 +39,7 @@ class GLContext {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   WindowMode mode_ = WindowMode::Headless;
+  int headlessWidth_ = 0, headlessHeight_ = 0;
 };
 
 }  // namespace tw
