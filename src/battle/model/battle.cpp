@@ -317,7 +317,7 @@ BattleOutcome Battle::runHeadless() {
 void Battle::processBuffForOneStage(Fighter& f, int stage) {
   if (f.buffList->empty()) return;
   ScopedBattle scope(this, director_);
-  if (f.hp <= 0 && !f.checkBuffExisting(BuffType::Revive)) return;
+  if (f.hp <= 0 && !f.holds(BuffCode::Revive)) return;
   const std::shared_ptr<BuffList> walked = f.buffList;
   const bool countsDown = stage == Stage.beforePropose && f.role != "boss_part";
   // Every run either moves on or shrinks the list; the bound only guards against a handler
@@ -351,7 +351,7 @@ void Battle::processBuffForOneStage(Fighter& f, int stage) {
       buff[kCounter] = jf::number(counter - 1);
       counter = numberField(buff, kCounter, 0);
       // A charge builds up one level a turn while its buff holds.
-      if (getBuffTypeName(buff) == BuffType::ChargeHit) ++f.chargeLv;
+      if (walked->codeAt(at, BuffTypeIndex::current()) == BuffCode::ChargeHit) ++f.chargeLv;
     }
     if (counter == 0) {
       f.clearBuff(static_cast<int>(at) + 1);

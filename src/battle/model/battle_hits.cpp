@@ -58,10 +58,8 @@ int chargeBuffType() {
   return cached;
 }
 
-// Fighter::checkBuffExisting, answered at once for an empty list.
-bool holds(const Fighter& f, const char* typeName) {
-  return !f.buffList->empty() && f.checkBuffExisting(typeName);
-}
+// Fighter::holds (answered at once for an empty list).
+bool holds(const Fighter& f, BuffCode code) { return f.holds(code); }
 
 std::string numberedAnimation(const std::string& animation, int n) {
   std::string out = animation;
@@ -186,7 +184,7 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
   // A charged skill spends the charge it was released with.
   if (need > 0) {
     attacker.chargeLv = 0;
-    if (const int held = attacker.findBuff(BuffType::ChargeHit)) attacker.clearBuff(held);
+    if (const int held = attacker.findBuff(BuffCode::ChargeHit)) attacker.clearBuff(held);
   }
 
   // 3. Release.
@@ -202,7 +200,7 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
   FighterList skillTargets;
   bool recorded = false;
   for (long long i = 1; i <= skill.hitTimes; ++i) {
-    if (holds(attacker, BuffType::Chaos)) targetType = getChaosTargetSelector(targetType);
+    if (holds(attacker, BuffCode::Chaos)) targetType = getChaosTargetSelector(targetType);
     // The teams as teamOf names them: the other team of a side neither left nor right is the left.
     const Team* own = attacker.teamSide == "left" ? leftTeam.get() : attacker.teamSide == "right" ? rightTeam.get() : nullptr;
     const Team* other = attacker.teamSide == "left" ? rightTeam.get() : leftTeam.get();
@@ -277,7 +275,7 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
       std::optional<int> noted;
       if (curPassiveSide) {
         for (const auto& [slot, f] : curPassiveSide->fighters) {
-          if (!f || f->hp <= 0 || !holds(*f, BuffType::Intervene)) continue;
+          if (!f || f->hp <= 0 || !holds(*f, BuffCode::Intervene)) continue;
           if (!targets.empty()) noted = targets.front()->curPosition;
           intervening = {f};
           struck = &intervening;
@@ -381,7 +379,7 @@ void Battle::oneHeal(Fighter& healer, Fighter& target, const json& hit, const st
 }
 
 void Battle::healOne(Fighter& healer, Fighter& target, const HitRecord& hit, const std::string& kind) {
-  if (holds(target, BuffType::CannotHeal)) return;
+  if (holds(target, BuffCode::CannotHeal)) return;
   const double value = calculateHealValue(*this, healer, target, hit.atkFactor, kind, hit.dmgValue);
   processTriggers(healer, &target, Stage.beforeHit);
   processBuffForOneStage(healer, Stage.beforeHit);

@@ -1,5 +1,6 @@
 #include "map/model/basic_attribute.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "data/json_fields.h"
@@ -63,15 +64,23 @@ void readOptional(const json& source, const char* key, std::optional<double>& ou
 BasicAttribute BasicAttribute::create(const json& source) {
   BasicAttribute a;
   if (!source.is_object()) return a;
-  for (const auto& [name, member] : members()) {
-    auto it = source.find(name);
-    if (it != source.end() && jf::isNum(*it)) a.*member = jf::num(*it);
+  // The record's keys and the known names are both in ascending order: one walk over the two
+  // finds every known field the record has (the record's unknown keys are passed over).
+  const auto& known = members();
+  std::size_t k = 0;
+  for (auto it = source.begin(); it != source.end(); ++it) {
+    const std::string& key = it.key();
+    while (k < known.size() && known[k].first < key) ++k;
+    if (k < known.size() && known[k].first == key) {
+      if (jf::isNum(*it)) a.*(known[k].second) = jf::num(*it);
+      continue;
+    }
+    if (key.size() == 10 && key == "elementAtk") readArray(source, "elementAtk", a.elementAtk);
+    else if (key.size() == 10 && key == "elementDef") readArray(source, "elementDef", a.elementDef);
+    else if (key == "angerTime") readOptional(source, "angerTime", a.angerTime);
+    else if (key == "isSeal") readOptional(source, "isSeal", a.isSeal);
+    else if (key == "apRecovery") readOptional(source, "apRecovery", a.apRecovery);
   }
-  readArray(source, "elementAtk", a.elementAtk);
-  readArray(source, "elementDef", a.elementDef);
-  readOptional(source, "angerTime", a.angerTime);
-  readOptional(source, "isSeal", a.isSeal);
-  readOptional(source, "apRecovery", a.apRecovery);
   return a;
 }
 
@@ -85,9 +94,11 @@ const std::vector<std::string>& BasicAttribute::numericFields() {
 }
 
 double* BasicAttribute::field(std::string_view name) {
-  for (const auto& [n, member] : members())
-    if (n == name) return &(this->*member);
-  return nullptr;
+  // The names are in ascending order.
+  const auto& m = members();
+  auto it = std::lower_bound(m.begin(), m.end(), name,
+                             [](const std::pair<std::string, Member>& e, std::string_view n) { return e.first < n; });
+  return it != m.end() && it->first == name ? &(this->*(it->second)) : nullptr;
 }
 
 const double* BasicAttribute::field(std::string_view name) const {

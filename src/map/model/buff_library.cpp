@@ -135,8 +135,8 @@ BuffResult removeKinds(Fighter& f, bool buffs, bool one) {
   int i = 1;
   bool cleared = false;
   while (i <= static_cast<int>(f.buffList->size())) {
-    const std::string kind = getBuffKind((*f.buffList)[static_cast<std::size_t>(i - 1)]);
-    const bool match = buffs ? kind == "buff" : (kind == "debuff" || kind == "dot");
+    const BuffKind kind = buffKindAt(*f.buffList, static_cast<std::size_t>(i - 1));
+    const bool match = buffs ? kind == BuffKind::Buff : (kind == BuffKind::Debuff || kind == BuffKind::Dot);
     if (!match) {
       ++i;
       continue;
@@ -181,7 +181,7 @@ std::map<std::string, BuffProcessHandler> makeProcessors() {
   };
   p[BuffType::HpUp] = [](json& buff, Fighter& f, BattleContext*, int) {
     const double heal = f.curAttrs.pAtk * const1(buff).value_or(0) + value(buff);
-    if (const int held = f.findBuff(BuffType::CannotHeal)) {
+    if (const int held = f.findBuff(BuffCode::CannotHeal)) {
       f.clearBuff(held);
       return changedList();
     }
@@ -363,60 +363,31 @@ json newBuff(double priority, double counter, double v, int effectStg, const jso
           {"value", jf::number(v)},     {"effectStg", effectStg},          {"const", json::array()}};
 }
 
-namespace {
-
-// Names of the type rows by whole-number id, for the dictionary they were read from: the cache
-// holds that dictionary, so a reloaded table (a new dictionary) is never mistaken for it. The
-// fighter's status checks ask for names many times a hit.
-struct TypeNameCache {
-  std::shared_ptr<const json> dictionary;
-  std::vector<std::optional<std::string>> names;
-};
-
-// The cached name of the buff's type in `dict` (the type table's dictionary as it stands).
-const std::string* cachedTypeNameIn(const json& buff, const std::shared_ptr<const json>& dict) {
-  if (!buff.is_object()) return nullptr;
-  auto it = buff.find("buffType");
-  if (it == buff.end() || !it->is_number_integer()) return nullptr;
-  const long long id = it->get<long long>();
-  if (id < 0 || id > 4096) return nullptr;
-  if (!dict) return nullptr;
-  static TypeNameCache cache;
-  if (cache.dictionary != dict) {
-    cache.dictionary = dict;
-    cache.names.clear();
-  }
-  const auto slot = static_cast<std::size_t>(id);
-  if (slot >= cache.names.size()) cache.names.resize(slot + 1);
-  if (!cache.names[slot]) cache.names[slot] = rowText(buff, "name");
-  return &*cache.names[slot];
-}
-
-std::shared_ptr<const json> typeDictionary() {
-  BuffTypeConf& table = BuffTypeConf::shared();
-  return table.isLoaded() ? table.dictionary() : nullptr;
-}
-
-const std::string* cachedTypeName(const json& buff) {
-  if (!buff.is_object()) return nullptr;
-  return cachedTypeNameIn(buff, typeDictionary());
-}
-
-}  // namespace
-
 int findBuffOfTypeName(const std::vector<json>& buffs, const std::string& name) {
-  // The type table is asked for its dictionary once for the whole walk.
-  const std::shared_ptr<const json> dict = buffs.empty() ? nullptr : typeDictionary();
+  for (std::size_t i = 0; i < buffs.size(); ++i)
+    if (getBuffTypeName(buffs[i]) == name) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+int findBuffOfTypeName(const BuffList& buffs, const std::string& name) {
+  if (buffs.empty()) return 0;
+  const BuffCode code = BuffTypeIndex::codeOfName(name);
+  if (code != BuffCode::None) return buffs.find(code);
+  const BuffTypeIndex& index = BuffTypeIndex::current();
   for (std::size_t i = 0; i < buffs.size(); ++i) {
-    const std::string* cached = cachedTypeNameIn(buffs[i], dict);
-    if (cached ? *cached == name : getBuffTypeName(buffs[i]) == name) return static_cast<int>(i) + 1;
+    const int id = buffs.typeIdAt(i);
+    const BuffTypeIndex::Type* t = id >= 0 ? index.type(id) : nullptr;
+    if (id >= 0 ? (t ? t->name == name : name.empty()) : getBuffTypeName(buffs[i]) == name)
+      return static_cast<int>(i) + 1;
   }
   return 0;
 }
 
 std::string getBuffTypeName(const json& buff) {
-  if (const std::string* name = cachedTypeName(buff)) return *name;
-  return rowText(buff, "name");
+  const int id = buffRecordTypeId(buff);
+  if (id < 0) return rowText(buff, "name");
+  const BuffTypeIndex::Type* t = BuffTypeIndex::current().type(id);
+  return t ? t->name : std::string();
 }
 
 std::pair<std::string, std::string> getBuffText(const json& buff) {
@@ -426,6 +397,21 @@ std::pair<std::string, std::string> getBuffText(const json& buff) {
 std::string getBuffFontName(const json& buff) { return rowText(buff, "font"); }
 
 std::string getBuffKind(const json& buff) { return rowText(buff, "errorState"); }
+
+BuffKind buffKindOf(const json& buff) {
+  const int id = buffRecordTypeId(buff);
+  if (id >= 0) return BuffTypeIndex::current().kindOf(id);
+  const std::string kind = getBuffKind(buff);
+  if (kind == "buff") return BuffKind::Buff;
+  if (kind == "debuff") return BuffKind::Debuff;
+  if (kind == "dot") return BuffKind::Dot;
+  return BuffKind::Other;
+}
+
+BuffKind buffKindAt(const BuffList& buffs, std::size_t i) {
+  const int id = buffs.typeIdAt(i);
+  return id >= 0 ? BuffTypeIndex::current().kindOf(id) : buffKindOf(buffs[i]);
+}
 
 std::optional<bool> getBuffErrorState(const json& buff) {
   const std::string kind = getBuffKind(buff);
@@ -437,6 +423,11 @@ std::optional<bool> getBuffErrorState(const json& buff) {
 bool isDotBuff(const json& buff) { return getBuffKind(buff) == "dot"; }
 
 std::pair<bool, int> isLoopDisplayBuff(const json& buff) {
+  const int id = buffRecordTypeId(buff);
+  if (id >= 0) {
+    const BuffTypeIndex::Type* t = BuffTypeIndex::current().type(id);
+    return t ? std::pair<bool, int>{t->loop, t->offset} : std::pair<bool, int>{false, 10};
+  }
   const std::string desc = rowText(buff, "exprDesc");
   return {desc.find("循环特效") != std::string::npos, desc.find("下") != std::string::npos ? -10 : 10};
 }
@@ -498,24 +489,54 @@ const std::map<std::string, std::function<double(const json&)>>& BuffValueCalcul
   return table;
 }
 
+namespace {
+
+// A handler table's entry for each type id of the type table's index, made again when the index
+// is rebuilt (a reloaded table); records whose type is not a kept id look their name up.
+template <typename Handler>
+const Handler* handlerOf(const std::map<std::string, Handler>& table, const json& buff) {
+  struct Cache {
+    std::uint64_t generation = 0;
+    std::vector<const Handler*> byId;
+  };
+  static Cache cache;
+  const int id = buffRecordTypeId(buff);
+  if (id < 0) {
+    auto it = table.find(getBuffTypeName(buff));
+    return it == table.end() ? nullptr : &it->second;
+  }
+  const BuffTypeIndex& index = BuffTypeIndex::current();
+  if (cache.generation != index.generation()) {
+    cache.generation = index.generation();
+    cache.byId.assign(index.size(), nullptr);
+    for (std::size_t i = 0; i < index.size(); ++i) {
+      const BuffTypeIndex::Type* t = index.type(static_cast<int>(i));
+      if (!t) continue;
+      if (auto it = table.find(t->name); it != table.end()) cache.byId[i] = &it->second;
+    }
+  }
+  if (static_cast<std::size_t>(id) < cache.byId.size()) return cache.byId[static_cast<std::size_t>(id)];
+  // An id without a row names the type "".
+  auto it = table.find(std::string());
+  return it == table.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
 void addBuffImpl(json& buff, Fighter& fighter, Fighter* extra) {
-  const auto& table = BuffAdd();
-  if (auto it = table.find(getBuffTypeName(buff)); it != table.end()) it->second(buff, fighter, extra);
+  if (const BuffAddHandler* h = handlerOf(BuffAdd(), buff)) (*h)(buff, fighter, extra);
 }
 
 BuffResult processBuffImpl(json& buff, Fighter& fighter, BattleContext* battle, int index) {
   if (!battle) battle = BATTLE;
-  const std::string kind = getBuffKind(buff);
-  if (kind == "debuff" && fighter.checkBuffExisting(BuffType::NoDebuff)) return {};
-  if (kind == "buff" && fighter.checkBuffExisting(BuffType::NoBuff)) return {};
+  const BuffKind kind = buffKindOf(buff);
+  if (kind == BuffKind::Debuff && fighter.holds(BuffCode::NoDebuff)) return {};
+  if (kind == BuffKind::Buff && fighter.holds(BuffCode::NoBuff)) return {};
   if (jf::numAt(buff, "counter") == 0 || fighter.role == "minion") return {};
-  const auto& table = BuffProcessor();
-  auto it = table.find(getBuffTypeName(buff));
-  if (it == table.end()) return {};
-  return it->second(buff, fighter, battle, index);
+  const BuffProcessHandler* h = handlerOf(BuffProcessor(), buff);
+  return h ? (*h)(buff, fighter, battle, index) : BuffResult{};
 }
 
 void clearBuffImpl(const json& buff, Fighter& fighter) {
-  const auto& table = BuffClear();
-  if (auto it = table.find(getBuffTypeName(buff)); it != table.end()) it->second(buff, fighter);
+  if (const BuffClearHandler* h = handlerOf(BuffClear(), buff)) (*h)(buff, fighter);
 }

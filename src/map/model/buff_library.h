@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "map/model/buff_list.h"
+
 class Fighter;
 class BattleContext;
 
@@ -120,6 +122,7 @@ nlohmann::json newBuff(double priority, double counter, double value, int effect
 std::string getBuffTypeName(const nlohmann::json& buff);
 /// 1-based place of the first buff whose type name (getBuffTypeName) is `name`, or 0.
 int findBuffOfTypeName(const std::vector<nlohmann::json>& buffs, const std::string& name);
+int findBuffOfTypeName(const BuffList& buffs, const std::string& name);
 /// The row's `showText` and `displayText`.
 std::pair<std::string, std::string> getBuffText(const nlohmann::json& buff);
 std::string getBuffFontName(const nlohmann::json& buff);
@@ -128,6 +131,10 @@ std::optional<bool> getBuffErrorState(const nlohmann::json& buff);
 /// The kind ("buff", "debuff", "dot" or "").
 std::string getBuffKind(const nlohmann::json& buff);
 bool isDotBuff(const nlohmann::json& buff);
+/// getBuffKind as a code.
+BuffKind buffKindOf(const nlohmann::json& buff);
+/// The kind of the record at place i (0-based) of a list.
+BuffKind buffKindAt(const BuffList& buffs, std::size_t i);
 /// Whether the effect loops (`exprDesc` holds "循环特效") and its z offset (-10 when `exprDesc`
 /// holds "下", else 10).
 std::pair<bool, int> isLoopDisplayBuff(const nlohmann::json& buff);

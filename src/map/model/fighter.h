@@ -12,11 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "map/model/basic_attribute.h"
+#include "map/model/buff_list.h"
 
 class Team;
-
-/// The buffs of a fighter in ascending priority; one list object for a body and its parts.
-using BuffList = std::vector<nlohmann::json>;
 
 class Fighter {
  public:
@@ -54,7 +52,8 @@ class Fighter {
   json extraSkills = json::object();
   /// Trigger records in the order added.
   std::vector<json> triggers;
-  /// Shared with the body's parts (a part's list is its body's list).
+  /// The buffs in ascending priority; shared with the body's parts (a part's list is its
+  /// body's list).
   std::shared_ptr<BuffList> buffList = std::make_shared<BuffList>();
   /// The parts of a multi-cell body (not owned).
   std::vector<std::weak_ptr<Fighter>> parts;
@@ -153,6 +152,9 @@ class Fighter {
   bool checkBuffExisting(const std::string& name) const;
   /// 1-based place of the first buff of that type name, or 0.
   int findBuff(const std::string& name) const;
+  /// The same by the type name's code (what the rules ask; no name is compared).
+  bool holds(BuffCode code) const { return buffList->holds(code); }
+  int findBuff(BuffCode code) const { return buffList->find(code); }
   /// The first buff of that type name (valid until the list changes), or nullptr.
   json* getBuff(const std::string& name);
   std::vector<json*> getBuffs(const std::string& name);

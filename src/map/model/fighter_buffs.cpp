@@ -17,11 +17,18 @@ std::string typeId(const json& buff) {
   return it == buff.end() || it->is_null() ? std::string() : ConfId(*it).key();
 }
 
+// The record at place i and a record of type id `id` (buffRecordTypeId, text `idText`) name
+// one type: compared as whole numbers when both are, else as their id texts.
+bool sameType(const BuffList& list, std::size_t i, int id, const std::string& idText) {
+  const int held = list.typeIdAt(i);
+  if (held >= 0 && id >= 0) return held == id;
+  return typeId(list[i]) == idText;
+}
+
 // Buffs of these names may be held more than once.
-bool stacks(const json& buff) {
-  for (const std::string& name : {jf::textAt(buff, "name"), getBuffTypeName(buff)})
-    if (name == BuffType::AddHpDmg || name == BuffType::AddApDmg) return true;
-  return false;
+bool stacks(const json& buff, const std::string& typeName) {
+  auto stacking = [](const std::string& name) { return name == BuffType::AddHpDmg || name == BuffType::AddApDmg; };
+  return stacking(jf::textAt(buff, "name")) || stacking(typeName);
 }
 
 constexpr double kSkipTurnSkill = 60099;
@@ -30,14 +37,16 @@ constexpr double kSkipTurnSkill = 60099;
 
 std::optional<double> Fighter::addBuff(json buff) {
   if (!buff.is_object()) return 0.0;
-  if (hp <= 0 && typeId(buff) != std::to_string(BUFF_TYPE_ACCEPTED_WHEN_DEAD)) return 0.0;
+  const int id = buffRecordTypeId(buff);
+  const std::string idText = id >= 0 ? std::to_string(id) : typeId(buff);
+  if (hp <= 0 && idText != std::to_string(BUFF_TYPE_ACCEPTED_WHEN_DEAD)) return 0.0;
   BuffList& list = *buffList;
-  const std::string id = typeId(buff);
   const std::string name = getBuffTypeName(buff);
-  if (!stacks(buff)) {
-    for (json& held : list) {
-      if (typeId(held) != id) continue;
+  if (!stacks(buff, name)) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!sameType(list, i, id, idText)) continue;
       if (name == BuffType::Poison) {
+        json& held = list[i];
         const double v = jf::numAt(held, "value");
         if (v <= 3) held["value"] = jf::number(std::min(3.0, v + jf::numAt(buff, "value")));
       }
@@ -47,26 +56,28 @@ std::optional<double> Fighter::addBuff(json buff) {
   const double priority = jf::numAt(buff, "priority");
   auto at = std::find_if(list.begin(), list.end(), [&](const json& held) { return jf::numAt(held, "priority") >= priority; });
   const auto place = static_cast<std::size_t>(at - list.begin());
+  // What the event shows is read from the record as added (its handler may change it).
+  const bool atOnce = jf::numAt(buff, "effectStg", -1) == Stage.rightNow;
+  const std::pair<bool, int> display = isLoopDisplayBuff(buff);
   list.insert(at, std::move(buff));
-  const json shown = list[place];  // the record as added, for the event
   BuffResult result;
-  if (jf::numAt(shown, "effectStg", -1) == Stage.rightNow)
-    result = processBuffImpl(list[place], *this, BATTLE, static_cast<int>(place) + 1);
-  if (!result.listChanged && BATTLE_DIRECTOR) {
-    const auto [loop, offset] = isLoopDisplayBuff(shown);
-    BATTLE_DIRECTOR->newBuffEvent(teamSide, curPosition, name, result.amount, loop, offset);
-  }
+  if (atOnce) result = processBuffImpl(list[place], *this, BATTLE, static_cast<int>(place) + 1);
+  if (!result.listChanged && BATTLE_DIRECTOR)
+    BATTLE_DIRECTOR->newBuffEvent(teamSide, curPosition, name, result.amount, display.first, display.second);
   return result.amount;
 }
 
 void Fighter::clearBuff(int index) {
   BuffList& list = *buffList;
   if (index < 1 || index > static_cast<int>(list.size())) return;
-  const json removed = std::move(list[static_cast<std::size_t>(index - 1)]);
+  const auto at = static_cast<std::size_t>(index - 1);
+  const int id = list.typeIdAt(at);
+  const json removed = std::move(list[at]);
   list.erase(list.begin() + (index - 1));
   clearBuffImpl(removed, *this);
-  const std::string id = typeId(removed);
-  const bool left = std::any_of(buffList->begin(), buffList->end(), [&](const json& b) { return typeId(b) == id; });
+  const std::string idText = id >= 0 ? std::to_string(id) : typeId(removed);
+  bool left = false;
+  for (std::size_t i = 0; i < buffList->size() && !left; ++i) left = sameType(*buffList, i, id, idText);
   if (!left && BATTLE_DIRECTOR) BATTLE_DIRECTOR->newClearBuffEvent(teamSide, curPosition, getBuffTypeName(removed));
 }
 
@@ -80,7 +91,11 @@ void Fighter::clearBuffByName(const std::string& name) {
 
 void Fighter::clearAllBuff() { buffList = std::make_shared<BuffList>(); }
 
-int Fighter::findBuff(const std::string& name) const { return findBuffOfTypeName(*buffList, name); }
+int Fighter::findBuff(const std::string& name) const {
+  if (buffList->empty()) return 0;
+  const BuffCode code = BuffTypeIndex::codeOfName(name);
+  return code != BuffCode::None ? buffList->find(code) : findBuffOfTypeName(*buffList, name);
+}
 
 bool Fighter::checkBuffExisting(const std::string& name) const { return findBuff(name) != 0; }
 
@@ -97,43 +112,47 @@ std::vector<nlohmann::json*> Fighter::getBuffs(const std::string& name) {
 }
 
 bool Fighter::isStun() const {
-  if (checkBuffExisting(BuffType::Stun)) return true;
+  if (holds(BuffCode::Stun)) return true;
   auto body = majorBody.lock();
   return body && body.get() != this && body->isStun();
 }
-bool Fighter::isSilent() const { return checkBuffExisting(BuffType::Silent); }
-bool Fighter::isTaunted() const { return checkBuffExisting(BuffType::Taunt); }
-bool Fighter::isFrozen() const { return checkBuffExisting(BuffType::Frozen); }
-bool Fighter::isParalysis() const { return checkBuffExisting(BuffType::Paralysis); }
-bool Fighter::isInvisible() const { return checkBuffExisting(BuffType::Invisible); }
-bool Fighter::isHpUp() const { return checkBuffExisting(BuffType::HpUp); }
+bool Fighter::isSilent() const { return holds(BuffCode::Silent); }
+bool Fighter::isTaunted() const { return holds(BuffCode::Taunt); }
+bool Fighter::isFrozen() const { return holds(BuffCode::Frozen); }
+bool Fighter::isParalysis() const { return holds(BuffCode::Paralysis); }
+bool Fighter::isInvisible() const { return holds(BuffCode::Invisible); }
+bool Fighter::isHpUp() const { return holds(BuffCode::HpUp); }
 bool Fighter::isInDot() const {
-  return checkBuffExisting(BuffType::Poison) || checkBuffExisting(BuffType::Bleed) || checkBuffExisting(BuffType::Burn);
+  return holds(BuffCode::Poison) || holds(BuffCode::Bleed) || holds(BuffCode::Burn);
 }
-bool Fighter::isCharging() const { return checkBuffExisting(BuffType::ChargeHit) || chargeLv != 0; }
+bool Fighter::isCharging() const { return holds(BuffCode::ChargeHit) || chargeLv != 0; }
 bool Fighter::isSeal() const {
   if (!majorBody.lock()) return false;
-  return checkBuffExisting(BuffType::Seal) && curAttrs.isSeal.value_or(0) == 1;
+  return holds(BuffCode::Seal) && curAttrs.isSeal.value_or(0) == 1;
 }
 bool Fighter::cannotAutoRelease() const {
-  return hp == 0 || checkBuffExisting(BuffType::Silent) || checkBuffExisting(BuffType::Stun) ||
-         checkBuffExisting(BuffType::Charge) || checkBuffExisting(BuffType::Frozen);
+  return hp == 0 || holds(BuffCode::Silent) || holds(BuffCode::Stun) || holds(BuffCode::Charge) ||
+         holds(BuffCode::Frozen);
 }
 
 bool Fighter::calcFrozenBonus() {
-  if (expectedDamage <= 0) return false;
-  for (json* b : getBuffs(BuffType::Frozen)) {
-    if (jf::numAt(*b, "counter") == 0) continue;
-    (*b)["counter"] = 0;
+  if (expectedDamage <= 0 || buffList->empty()) return false;
+  const BuffTypeIndex& index = BuffTypeIndex::current();
+  for (std::size_t i = 0; i < buffList->size(); ++i) {
+    if (buffList->codeAt(i, index) != BuffCode::Frozen) continue;
+    json& b = (*buffList)[i];
+    if (jf::numAt(b, "counter") == 0) continue;
+    b["counter"] = 0;
     return true;
   }
   return false;
 }
 
 bool Fighter::calcParalysisBonus() const {
-  if (expectedDamage <= 0) return false;
-  for (const json& b : *buffList)
-    if (getBuffTypeName(b) == BuffType::Paralysis && jf::numAt(b, "counter") != 0) return true;
+  if (expectedDamage <= 0 || buffList->empty()) return false;
+  const BuffTypeIndex& index = BuffTypeIndex::current();
+  for (std::size_t i = 0; i < buffList->size(); ++i)
+    if (buffList->codeAt(i, index) == BuffCode::Paralysis && jf::numAt((*buffList)[i], "counter") != 0) return true;
   return false;
 }
 

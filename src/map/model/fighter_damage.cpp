@@ -122,7 +122,7 @@ double Fighter::reduceAp(double amount, bool, const std::string& text) {
 }
 
 double Fighter::recieveApDamage(double amount, bool, const std::string& text) {
-  if (checkBuffExisting(BuffType::ApNoDmg)) {
+  if (holds(BuffCode::ApNoDmg)) {
     say(*this, "压力免疫", "buff_blue");
     return 0;
   }
@@ -161,12 +161,21 @@ double Fighter::getWeaponDamageBonus(const std::string& type) const {
 
 double Fighter::recieveDamage(double damage, bool critical, const std::string& text, bool directHit) {
   Fighter* striker = attacker();
+  // Every status check below answers at once for an empty list; otherwise the type table's
+  // index is asked for once.
+  const BuffTypeIndex* index = nullptr;
+  auto types = [&]() -> const BuffTypeIndex& {
+    if (!index) index = &BuffTypeIndex::current();
+    return *index;
+  };
+  auto place = [&](BuffCode code) { return buffList->empty() ? 0 : buffList->find(code, types()); };
+  auto has = [&](BuffCode code) { return place(code) != 0; };
   // 1. A shield takes the whole hit and wears by one.
-  if (checkBuffExisting(BuffType::Shield)) {
+  if (has(BuffCode::Shield)) {
     int i = 1;
     while (i <= static_cast<int>(buffList->size())) {
       json& b = (*buffList)[static_cast<std::size_t>(i - 1)];
-      if (getBuffTypeName(b) != BuffType::Shield) {
+      if (buffList->codeAt(static_cast<std::size_t>(i - 1), types()) != BuffCode::Shield) {
         ++i;
         continue;
       }
@@ -178,7 +187,7 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
     return 0;
   }
   // 2. A burn flares up: its value is lost from hp.
-  if (const int burn = findBuff(BuffType::Burn)) {
+  if (const int burn = place(BuffCode::Burn)) {
     const double v = jf::numAt((*buffList)[static_cast<std::size_t>(burn - 1)], "value");
     const bool wasAlive = hp > 0;
     hp -= v;
@@ -187,35 +196,35 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
     if (killed) dropLivingParts(*this, event.get());
     settleOverflow(*this);
     addDamage(statistics, v);
-    clearBuff(findBuff(BuffType::Burn));
+    clearBuff(place(BuffCode::Burn));
     say(*this, "引燃", "buff_blue");
   }
   // 3. Linked fighters share the hit once.
-  if (const int link = findBuff(BuffType::DmgLink)) {
+  if (const int link = place(BuffCode::DmgLink)) {
     clearBuff(link);
     if (text != kLinkText && BATTLE) {
       std::vector<FighterPtr> linked;
       for (const auto& team : {BATTLE->leftTeam, BATTLE->rightTeam}) {
         if (!team) continue;
         for (const auto& [pos, f] : team->fighters)
-          if (f && f.get() != this && f->checkBuffExisting(BuffType::DmgLink)) linked.push_back(f);
+          if (f && f.get() != this && f->holds(BuffCode::DmgLink)) linked.push_back(f);
       }
       for (const FighterPtr& f : linked)
-        if (f->checkBuffExisting(BuffType::DmgLink)) f->recieveDamage(damage, critical, kLinkText, directHit);
+        if (f->holds(BuffCode::DmgLink)) f->recieveDamage(damage, critical, kLinkText, directHit);
     }
   }
   // 4. Immune to hp damage.
-  if (checkBuffExisting(BuffType::HpNoDmg)) {
+  if (has(BuffCode::HpNoDmg)) {
     hpEvent(*this, "m", 0, originAttrs.hpMax, text, false);
     say(*this, "物理免疫", "buff_blue");
     return 0;
   }
   // 5. Absorption: each DmgSuck in turn takes what it can of the damage; used up, it goes.
-  if (damage > 0) {
+  if (damage > 0 && !buffList->empty()) {
     int i = 1;
     while (damage > 0 && i <= static_cast<int>(buffList->size())) {
       json& b = (*buffList)[static_cast<std::size_t>(i - 1)];
-      if (getBuffTypeName(b) != BuffType::DmgSuck) {
+      if (buffList->codeAt(static_cast<std::size_t>(i - 1), types()) != BuffCode::DmgSuck) {
         ++i;
         continue;
       }
@@ -233,13 +242,13 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
     }
   }
   // 6. A magic mark turns into pressure damage.
-  if (const int mark = findBuff(BuffType::mMark)) {
+  if (const int mark = place(BuffCode::mMark)) {
     const double v = jf::numAt((*buffList)[static_cast<std::size_t>(mark - 1)], "value");
     recieveApDamage(v);
-    clearBuff(findBuff(BuffType::mMark));
+    clearBuff(place(BuffCode::mMark));
   }
   // 7. A physical mark adds to the damage.
-  if (const int mark = findBuff(BuffType::pMark)) {
+  if (const int mark = place(BuffCode::pMark)) {
     damage += jf::numAt((*buffList)[static_cast<std::size_t>(mark - 1)], "value");
     clearBuff(mark);
   }
