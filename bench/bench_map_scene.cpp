@@ -103,6 +103,7 @@ void frames(benchmark::State& state, View view, bool cache, bool clockRunning = 
   }
   state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
   state.counters["draw_calls"] = static_cast<double>(w.gl->stats().drawCalls);
+  state.counters["nearest_draws"] = static_cast<double>(w.gl->stats().nearestDraws);
   state.counters["cached_commands"] = static_cast<double>(shown);
   w.gl->setFrameCacheEnabled(true);
   Director::getInstance()->reset();
@@ -134,6 +135,7 @@ void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
   }
   state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
   state.counters["draw_calls"] = static_cast<double>(w.gl->stats().drawCalls);
+  state.counters["nearest_draws"] = static_cast<double>(w.gl->stats().nearestDraws);
   state.counters["cached_commands"] = static_cast<double>(shown);
   w.gl->setFrameCacheEnabled(true);
   Director::getInstance()->reset();

@@ -81,6 +81,7 @@ void GLBackend::createTargets() {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     throw std::runtime_error("framebuffer object incomplete");
   stencilBound_ = false;
+  presentNearest_ = false;
 }
 
 void GLBackend::destroyTargets() {
@@ -218,7 +219,31 @@ GLBackend::Key GLBackend::resolve(const Texture* t, const ShaderProgram* p, Blen
     for (size_t i = 0; solid && i < n; ++i) solid = v[i].a == 255;
     if (solid) k.blend = BlendMode::Opaque;
   }
+  k.nearest = exactNearest_ && texelExact(*k.texture, v, n, static_cast<double>(width_) / design_.width,
+                                          static_cast<double>(height_) / design_.height);
   return k;
+}
+
+// Every pixel centre of the draw maps to a texel centre when, along each axis, the texel
+// coordinate is the pixel coordinate (or its mirror) plus a whole number, the same for every
+// vertex: then the linear filter's weights are all on one texel, and nearest sampling gives
+// the same colour.
+bool GLBackend::texelExact(const Texture& t, const Vertex* v, size_t n, double sx, double sy) {
+  if (n == 0) return false;
+  const double tw = t.pixelWidth(), th = t.pixelHeight();
+  constexpr double kSlack = 1.0 / 1024;
+  auto axis = [&](auto pixel, auto texel) {
+    for (const double sign : {1.0, -1.0}) {
+      const double offset = texel(v[0]) - sign * pixel(v[0]);
+      if (std::abs(offset - std::round(offset)) > kSlack) return false;  // a shift by part of a texel
+      bool same = true;
+      for (size_t i = 1; same && i < n; ++i) same = std::abs(texel(v[i]) - sign * pixel(v[i]) - offset) <= kSlack;
+      if (same) return true;
+    }
+    return false;
+  };
+  return axis([&](const Vertex& p) { return p.x * sx; }, [&](const Vertex& p) { return p.u * tw; }) &&
+         axis([&](const Vertex& p) { return p.y * sy; }, [&](const Vertex& p) { return p.v * th; });
 }
 
 void GLBackend::drawQuad(const Texture* texture, const ShaderProgram* program, BlendMode blend, const Vertex* v4) {
@@ -288,6 +313,12 @@ void GLBackend::flush() {
   if (prog->alphaThresholdLocation() >= 0) glUniform1f(prog->alphaThresholdLocation(), stencilThreshold_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, key_.texture->id());
+  if (key_.texture->samplesNearest() != key_.nearest) {
+    const GLint filter = key_.nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    key_.texture->setSamplesNearest(key_.nearest);
+  }
   applyBlend(key_.blend);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
@@ -306,6 +337,7 @@ void GLBackend::flush() {
                         reinterpret_cast<const void*>(offsetof(Vertex, u)));
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
   ++stats_.drawCalls;
+  if (key_.nearest) ++stats_.nearestDraws;
   vertices_.clear();
   indices_.clear();
 }
@@ -500,11 +532,14 @@ void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
                        {0, H, 255, 255, 255, 255, 0, 1},
                        {W, H, 255, 255, 255, 255, 1, 1}};
   Texture target(colorTex_, width_, height_);
+  target.setSamplesNearest(presentNearest_);
   Key saved = key_;
-  key_ = Key{&target, normal_.get(), BlendMode::Opaque};
+  key_ = Key{&target, normal_.get(), BlendMode::Opaque, exactNearest_ && texelExact(target, v, 4, static_cast<double>(windowPixelWidth) / W,
+                                                          static_cast<double>(windowPixelHeight) / H)};
   vertices_.assign(v, v + 4);
   indices_ = {0, 1, 2, 2, 1, 3};
   flush();
+  presentNearest_ = target.samplesNearest();
   key_ = saved;
   target.release();  // borrowed: the framebuffer keeps its texture
   bindTarget();

@@ -27,6 +27,7 @@ struct FrameStats {
   size_t quads = 0;      ///< quads submitted
   size_t triangles = 0;  ///< triangles submitted (quads count two)
   size_t drawCalls = 0;  ///< GL draw calls issued
+  size_t nearestDraws = 0;  ///< of them, sampling the nearest texel (see setExactNearestEnabled)
 };
 
 class GLBackend : public GraphicsBackend {
@@ -91,6 +92,11 @@ class GLBackend : public GraphicsBackend {
   /// Leading commands the picture of the current frame stood for (0: drawn in full).
   size_t cachedCommands() const { return cacheShown_; }
   bool cachesFrames() const override { return cacheOn_; }
+  /// Texel-exact sampling (on by default): a draw whose every pixel centre falls on a texel
+  /// centre (its texture at scale 1, unturned or mirrored, shifted by whole texels) samples the
+  /// nearest texel, which is exactly what linear filtering gives there and cheaper to fill.
+  void setExactNearestEnabled(bool on) { exactNearest_ = on; }
+  bool exactNearestEnabled() const { return exactNearest_; }
   CachePlan beginCommands(const uint64_t* hashes, const uint8_t* cutAllowed, size_t count) override;
   void snapshot() override;
   const Texture* whiteTexture() const { return white_.get(); }
@@ -100,12 +106,17 @@ class GLBackend : public GraphicsBackend {
     const Texture* texture = nullptr;
     const ShaderProgram* program = nullptr;
     BlendMode blend = BlendMode::Normal;
+    bool nearest = false;
     bool operator==(const Key&) const = default;
   };
   void createTargets();
   void destroyTargets();
   Key resolve(const Texture* t, const ShaderProgram* p, BlendMode b, const Vertex* v, size_t n) const;
   void applyBlend(BlendMode b);
+  // Whether every pixel centre of the draw (design points times sx, sy) samples a texel centre.
+  static bool texelExact(const Texture& t, const Vertex* v, size_t n, double sx, double sy);
+  bool exactNearest_ = true;
+  bool presentNearest_ = false;  // the framebuffer texture's filter, as the window copy set it
   void bindTarget();
 
   Size design_;

@@ -43,12 +43,16 @@ class Texture {
   void touch() { revision_ = nextRevision(); }
   /// Gives up the GL texture without deleting it.
   void release() { id_ = 0; }
+  /// The sampling filter the GL texture is set to (the backend's book-keeping: linear when made).
+  bool samplesNearest() const { return nearest_; }
+  void setSamplesNearest(bool on) const { nearest_ = on; }
 
  private:
   unsigned id_;
   int w_, h_;
   bool placeholder_ = false;
   bool opaque_ = false;
+  mutable bool nearest_ = false;
   uint64_t revision_;
   static uint64_t nextRevision();
 };

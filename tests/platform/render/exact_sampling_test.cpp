@@ -1,0 +1,139 @@
+// Texel-exact sampling: a draw whose pixel centres all fall on texel centres samples the nearest
+// texel, and its pixels are the same to the bit as with linear filtering; every other draw
+// keeps the linear filter.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gl_test_support.h"
+#include "platform/render/sprite.h"
+
+namespace tw::test {
+namespace {
+
+// Pixels that differ from each neighbour in every channel, alpha included, so a sample that
+// leans the least towards a neighbour shows.
+TexturePtr noise(int w, int h, unsigned seed, bool opaque) {
+  std::mt19937 gen(seed);
+  std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(gen() & 0xFF);
+  if (opaque)
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  return Texture::fromRGBA(px.data(), w, h);
+}
+
+class ExactSamplingTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    reference = std::make_unique<GLBackend>(1334, 750);
+    reference->setFrameCacheEnabled(false);
+    reference->setExactNearestEnabled(false);
+    gl().setFrameCacheEnabled(false);
+    gl().setExactNearestEnabled(true);
+  }
+  void TearDown() override {
+    reference.reset();
+    gl().setFrameCacheEnabled(true);
+  }
+  std::vector<uint8_t> draw(GLBackend& b, Node& root) {
+    RenderQueue q;
+    b.beginFrame(Color4F{0.2f, 0.3f, 0.4f, 1});
+    root.visit(q, AffineTransform::identity(), 0);
+    q.execute(b);
+    b.endFrame();
+    stats = b.stats();
+    return b.readPixels();
+  }
+  std::unique_ptr<GLBackend> reference;
+  FrameStats stats;
+};
+
+struct Case {
+  const char* name;
+  Vec2 at;
+  float scale = 1, rotation = 0;
+  bool flipX = false, flipY = false;
+  Rect region{};  // a part of the atlas; empty: the whole texture
+  uint8_t opacity = 255;
+  bool nearest;
+};
+
+TEST_F(ExactSamplingTest, TexelAlignedDrawsSampleNearestWithTheSamePixels) {
+  // A scaled, translucent backdrop (always linear), then the case's sprite over it.
+  const TexturePtr backdrop = noise(64, 40, 7, true);
+  const TexturePtr atlas = noise(57, 43, 11, false);
+  const Case cases[] = {
+      {"whole pixels", {300, 200}, 1, 0, false, false, {}, 255, true},
+      {"whole pixels, translucent", {301, 207}, 1, 0, false, false, {}, 128, true},
+      {"an atlas region", {512, 333}, 1, 0, false, false, Rect{9, 5, 31, 27}, 255, true},
+      {"mirrored", {640, 100}, 1, 0, true, false, {}, 255, true},
+      {"mirrored both ways", {20, 400}, 1, 0, true, true, {}, 255, true},
+      {"half off the screen", {1320, 740}, 1, 0, false, false, {}, 255, true},
+      {"half a pixel over", {300.5f, 200}, 1, 0, false, false, {}, 255, false},
+      {"a quarter pixel up", {300, 200.25f}, 1, 0, false, false, {}, 255, false},
+      {"doubled", {300, 200}, 2, 0, false, false, {}, 255, false},
+      {"shrunk", {300, 200}, 0.75f, 0, false, false, {}, 255, false},
+      {"turned a quarter", {300, 200}, 1, 90, false, false, {}, 255, false},
+      {"turned a little", {300, 200}, 1, 10, false, false, {}, 255, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = Node::create();
+    auto back = Sprite::createWithTexture(backdrop);
+    back->setAnchorPoint(Vec2{0, 0});
+    back->setScale(21.f, 19.f);
+    root->addChild(back);
+    auto s = Sprite::createWithTexture(atlas);
+    if (c.region.size.width > 0) s->setTextureRect(c.region);
+    s->setAnchorPoint(Vec2{0, 0});
+    s->setPosition(c.at);
+    s->setScale(c.scale);
+    s->setRotation(c.rotation);
+    s->setFlippedX(c.flipX);
+    s->setFlippedY(c.flipY);
+    s->setOpacity(c.opacity);
+    root->addChild(s);
+    const auto want = draw(*reference, *root);
+    EXPECT_EQ(stats.nearestDraws, 0u);
+    const auto got = draw(gl(), *root);
+    EXPECT_EQ(stats.nearestDraws, c.nearest ? 1u : 0u);
+    EXPECT_TRUE(want == got) << "pixels differ from the linear filter's";
+  }
+}
+
+TEST_F(ExactSamplingTest, TexelAlignedAtEveryWholeShiftOfAScroll) {
+  // A moving layer of many aligned pieces over a scaled backdrop, shifted a pixel at a time
+  // and by parts of one: whole shifts sample nearest, the rest linear, always the same pixels.
+  const TexturePtr backdrop = noise(64, 40, 3, true);
+  const TexturePtr piece = noise(48, 30, 5, false);
+  auto root = Node::create();
+  auto back = Sprite::createWithTexture(backdrop);
+  back->setAnchorPoint(Vec2{0, 0});
+  back->setScale(21.f, 19.f);
+  root->addChild(back);
+  auto layer = Node::create();
+  root->addChild(layer);
+  for (int i = 0; i < 40; ++i) {
+    auto s = Sprite::createWithTexture(piece);
+    s->setAnchorPoint(Vec2{0, 0});
+    s->setPosition(Vec2{static_cast<float>(37 * i % 1300), static_cast<float>(53 * i % 720)});
+    s->setFlippedX(i % 3 == 0);
+    layer->addChild(s);
+  }
+  for (const float shift : {0.f, 1.f, 2.f, 3.f, 17.f, -5.f, 0.5f, 2.25f, -3.75f}) {
+    SCOPED_TRACE("shift " + std::to_string(shift));
+    layer->setPosition(Vec2{2 * shift, shift});
+    const auto want = draw(*reference, *root);
+    const auto got = draw(gl(), *root);
+    const bool whole = shift == static_cast<float>(static_cast<int>(shift));
+    EXPECT_EQ(stats.nearestDraws > 0, whole);
+    EXPECT_TRUE(want == got) << "pixels differ from the linear filter's";
+  }
+}
+
+}  // namespace
+}  // namespace tw::test
