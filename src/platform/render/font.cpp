@@ -2,7 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -25,14 +30,54 @@ size_t& rasterCounter() {
 
 using FontKey = std::tuple<std::string, int, int>;  // path, pixel size, outline
 
+// A font file mapped into memory, shared by every size and outline opened from it: FreeType
+// reads its glyphs from memory instead of with a seek and a read through the file per access
+// (thousands of system calls for a screen's first texts).
+struct MappedFile {
+  void* data = nullptr;
+  size_t size = 0;
+};
+
+MappedFile mapFile(const std::string& path) {
+  MappedFile m;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return m;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX) {
+    void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      m.data = p;
+      m.size = static_cast<size_t>(st.st_size);
+    }
+  }
+  ::close(fd);
+  return m;
+}
+
 struct FontTable {
   std::map<FontKey, TTF_Font*> fonts;
+  std::map<std::string, MappedFile> files;  // by resolved path
   ~FontTable() { closeAll(); }
   void closeAll() {
     if (TTF_WasInit()) {
       for (auto& [k, f] : fonts) TTF_CloseFont(f);
     }
     fonts.clear();
+    // The fonts read from the mappings: they go first.
+    for (auto& [path, m] : files) ::munmap(m.data, m.size);
+    files.clear();
+  }
+  // The font opened from the file's mapping; from the file itself when it cannot be mapped.
+  TTF_Font* open(const std::string& path, int size, long face) {
+    auto it = files.find(path);
+    if (it == files.end()) {
+      const MappedFile m = mapFile(path);
+      if (!m.data) return TTF_OpenFontIndex(path.c_str(), size, face);
+      it = files.emplace(path, m).first;
+    }
+    const MappedFile& m = it->second;
+    SDL_RWops* rw = SDL_RWFromConstMem(m.data, static_cast<int>(m.size));
+    return rw ? TTF_OpenFontIndexRW(rw, 1, size, face) : nullptr;
   }
 };
 
@@ -63,7 +108,7 @@ TTF_Font* openFont(const std::string& file, int size, int outline, std::string* 
   FontKey key{resolved + "#" + std::to_string(face), size, outline};
   auto& fonts = fontTable().fonts;
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-  TTF_Font* f = TTF_OpenFontIndex(resolved.c_str(), size, face);
+  TTF_Font* f = fontTable().open(resolved, size, face);
   if (!f) {
     if (error) *error = "cannot open font " + resolved + ": " + TTF_GetError();
     return nullptr;

@@ -25,9 +25,10 @@ GLBackend::GLBackend(int pixelWidth, int pixelHeight, Size design) : design_(des
   height_ = std::max(1, pixelHeight);
   const uint8_t white[4] = {255, 255, 255, 255};
   white_ = Texture::fromRGBA(white, 1, 1);
+  // The alpha-test program waits for the first clipping level that tests alpha (see pushClip):
+  // compiling it costs start-up time, and most screens never open one.
   normal_ = ShaderCache::getInstance().tint(Tint::Normal);
-  alphaTest_ = ShaderCache::getInstance().alphaTest();
-  if (!normal_ || !alphaTest_) throw std::runtime_error("built-in shader programs failed to build");
+  if (!normal_) throw std::runtime_error("built-in shader programs failed to build");
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
   vertices_.reserve(4096);
@@ -210,7 +211,7 @@ GLBackend::Key GLBackend::resolve(const Texture* t, const ShaderProgram* p, Blen
   Key k;
   k.texture = t ? t : white_.get();
   k.program = p ? p : normal_.get();
-  if (stencilPass_ && stencilThreshold_ < 1.f) k.program = alphaTest_.get();
+  if (stencilPass_ && stencilThreshold_ < 1.f && alphaTest_) k.program = alphaTest_.get();
   k.blend = b;
   // An opaque texture at full opacity in the normal look blends to exactly its own colour and
   // an alpha of 1: draw it without blending, which the rasteriser fills much faster.
@@ -363,6 +364,11 @@ void GLBackend::pushClip(bool inverted, float alphaThreshold) {
   glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
   stencilPass_ = true;
   stencilThreshold_ = alphaThreshold;
+  if (alphaThreshold < 1.f && !alphaTest_ && !alphaTestFailed_) {
+    // Without it (a GL that cannot build it; reported once) the stencil takes the whole quads.
+    alphaTest_ = ShaderCache::getInstance().alphaTest();
+    alphaTestFailed_ = !alphaTest_;
+  }
 }
 
 void GLBackend::beginClipContent() {

@@ -129,6 +129,7 @@ class GLBackend : public GraphicsBackend {
   void bindStencilTarget(bool on);
   std::shared_ptr<Texture> white_;
   std::shared_ptr<ShaderProgram> normal_, alphaTest_;
+  bool alphaTestFailed_ = false;
   float mvp_[16] = {};
   std::vector<Vertex> vertices_;
   std::vector<uint16_t> indices_;

@@ -1,5 +1,9 @@
 // Text: TrueType labels (the packaged CJK font) and bitmap-font labels.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "gl_test_support.h"
 #include "platform/render/font.h"
@@ -115,6 +119,71 @@ TEST_F(LabelTest, MissingFontLeavesAnEmptyLabelWithTheReason) {
   root->addChild(l);
   render(*root);
   EXPECT_EQ(lastStats.quads, 0u);
+}
+
+TEST_F(LabelTest, TextsRenderTheSameAfterEveryFontIsClosedAndOpenedAgain) {
+  // Every size and outline of a file reads the one copy of it in memory; closing the fonts
+  // lets that go, and the next texts open it again.
+  struct Case {
+    const char* text;
+    float size;
+    int outline;
+    const char* font;
+  };
+  const std::string ttc = defaultFontPath();
+  const std::vector<Case> cases = {{"塔恩维克", 96, 4, ""},
+                                   {"TARNWICK", 30, 0, ""},
+                                   {"切换账号", 24, 0, ""},
+                                   {"iiii mono", 26, 2, "#1"}};
+  auto rasterAll = [&] {
+    std::vector<RasterText> out;
+    for (const auto& c : cases) {
+      TextStyle st;
+      st.fontFile = *c.font ? ttc + c.font : "";
+      st.fontSize = c.size;
+      st.outline = c.outline;
+      RasterText r;
+      std::string error;
+      EXPECT_TRUE(rasterizeText(c.text, st, r, &error)) << c.text << ": " << error;
+      EXPECT_GT(r.width, 0) << c.text;
+      out.push_back(std::move(r));
+    }
+    return out;
+  };
+  const auto first = rasterAll();
+  closeAllFonts();
+  const auto again = rasterAll();
+  closeAllFonts();
+  ASSERT_EQ(first.size(), again.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].width, again[i].width) << cases[i].text;
+    EXPECT_EQ(first[i].height, again[i].height) << cases[i].text;
+    EXPECT_TRUE(first[i].rgba == again[i].rgba) << cases[i].text;
+  }
+}
+
+TEST_F(LabelTest, FontFilesThatAreNotFontsGiveTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tw_fonts_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {{"empty.ttf", ""}, {"garbage.ttf", std::string(4096, 'x')}};
+  for (const auto& c : cases) {
+    const fs::path file = dir / c.name;
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    TextStyle st;
+    st.fontFile = file.string();
+    RasterText r;
+    std::string error;
+    EXPECT_FALSE(rasterizeText("text", st, r, &error)) << c.name;
+    EXPECT_NE(error.find(c.name), std::string::npos) << error;
+    EXPECT_EQ(r.width, 0);
+  }
+  closeAllFonts();
+  fs::remove_all(dir);
 }
 
 TEST_F(LabelTest, BitmapFontLaysOutGlyphsFromTheGrid) {
