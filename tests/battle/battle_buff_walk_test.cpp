@@ -107,3 +107,33 @@ TEST_F(BuffWalkTest, AChargeBuildsOneLevelATurnWhileItsBuffHolds) {
   EXPECT_FALSE(f->checkBuffExisting(BuffType::ChargeHit));
   EXPECT_TRUE(f->isCharging()) << "charged until released";
 }
+
+TEST_F(BuffWalkTest, StageAndCounterAreReadWhateverOtherKeysTheRecordHolds) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> erase;
+    json extra;
+    bool runs;
+    bool stays;
+  };
+  const std::vector<Case> cases = {
+      {"a key sorting between counter and effectStg", {}, {{"dmg", 3}, {"d", "x"}}, true, true},
+      {"no counter: runs at its stage, then goes", {"counter"}, {{"dmg", 3}}, true, false},
+      {"no effectStg: never runs, counts on", {"effectStg"}, json::object(), false, true},
+      {"neither", {"counter", "effectStg"}, {{"damage", 1}}, false, false},
+  };
+  ScopedBattle scope(battle.get(), &director);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f->buffList->clear();
+    json b = buff(BuffType::pAtkUp, 5, 2, Stage.beforeHit);
+    for (const std::string& key : c.erase) b.erase(key);
+    for (const auto& [key, value] : c.extra.items()) b[key] = value;
+    f->addBuff(b);
+    ASSERT_EQ(f->buffList->size(), 1u);
+    const auto runs = eventsOf("pAtkUp");
+    battle->processBuffForOneStage(*f, Stage.beforeHit);
+    EXPECT_EQ(eventsOf("pAtkUp"), runs + (c.runs ? 1 : 0));
+    EXPECT_EQ(f->buffList->size(), c.stays ? 1u : 0u);
+  }
+}

@@ -284,6 +284,8 @@ TEST_F(BattleTest, TheAiModeDirectorKeepsNothingAndDrawsLikeTheRecordingOne) {
   EXPECT_EQ(tw::MersenneRandom::getInstance().draws(), recorded.draws);
   HpEvent e;
   EXPECT_EQ(ai.newHpEvent(e), nullptr);
+  EXPECT_FALSE(ai.keepsHpEvents());
+  EXPECT_TRUE(RecordingBattleDirector().keepsHpEvents());
   EXPECT_TRUE(ai.isAiMode());
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "battle/model/battle_director_iface.h"
 #include "battle/model/battle_rules.h"
@@ -43,22 +44,45 @@ bool inPlay(const Battle& battle, const FighterPtr& f) {
 const std::string kEffectStg = "effectStg", kCounter = "counter", kWalking = "walking";
 
 // jf::numAt and jf::wholeAt of a buff field, a JSON number read in place.
+double numberValue(const json& v, double dflt) { return v.is_number() ? v.get<double>() : jf::num(v, dflt); }
+
+long long wholeValue(const json& v, long long dflt) {
+  if (v.is_number_integer()) {
+    const long long n = v.get<long long>();
+    if (n > -(1LL << 53) && n < (1LL << 53)) return n;
+  }
+  return jf::whole(v, dflt);
+}
+
 double numberField(const json& record, const std::string& key, double dflt) {
   if (!record.is_object()) return dflt;
   auto it = record.find(key);
-  if (it == record.end()) return dflt;
-  return it->is_number() ? it->get<double>() : jf::num(*it, dflt);
+  return it == record.end() ? dflt : numberValue(*it, dflt);
 }
 
-long long wholeField(const json& record, const std::string& key, long long dflt) {
-  if (!record.is_object()) return dflt;
-  auto it = record.find(key);
-  if (it == record.end()) return dflt;
-  if (it->is_number_integer()) {
-    const long long v = it->get<long long>();
-    if (v > -(1LL << 53) && v < (1LL << 53)) return v;
+// A buff record's stage (wholeAt of `effectStg`, -1 when missing) and counter (numAt of
+// `counter`, 0 when missing), read together: one search finds both when no other key sorts
+// between the two (as in every record newBuff makes).
+struct StageAndCounter {
+  long long stage = -1;
+  double counter = 0;
+};
+
+StageAndCounter stageAndCounter(const json& record) {
+  StageAndCounter r;
+  if (!record.is_object()) return r;
+  const auto& o = record.get_ref<const json::object_t&>();
+  auto counter = o.find(kCounter);
+  auto stage = o.end();
+  if (counter != o.end()) {
+    r.counter = numberValue(counter->second, 0);
+    auto next = std::next(counter);
+    stage = next != o.end() && next->first == kEffectStg ? next : o.find(kEffectStg);
+  } else {
+    stage = o.find(kEffectStg);
   }
-  return jf::whole(*it, dflt);
+  if (stage != o.end()) r.stage = wholeValue(stage->second, -1);
+  return r;
 }
 
 }  // namespace
@@ -326,7 +350,9 @@ void Battle::processBuffForOneStage(Fighter& f, int stage) {
   std::size_t i = 0;
   while (i < walked->size() && budget-- > 0) {
     std::size_t at = i;
-    if (wholeField((*walked)[i], kEffectStg, -1) == stage) {
+    const StageAndCounter read = stageAndCounter((*walked)[i]);
+    double counter = read.counter;
+    if (read.stage == stage) {
       const std::string name = getBuffTypeName((*walked)[i]);
       (*walked)[i][kWalking] = true;
       const BuffResult r = processBuffImpl((*walked)[i], f, this, static_cast<int>(i) + 1);
@@ -344,9 +370,9 @@ void Battle::processBuffForOneStage(Fighter& f, int stage) {
       if (!r.hidden) director_->newBuffEvent(f.teamSide, f.curPosition, name, r.amount, false, 0);
       if (!found) continue;  // it is gone: its place holds the next buff
       at = *found;
+      counter = numberField((*walked)[at], kCounter, 0);  // the handler may have changed it
     }
     json& buff = (*walked)[at];
-    double counter = numberField(buff, kCounter, 0);
     if (countsDown && counter > 0) {
       buff[kCounter] = jf::number(counter - 1);
       counter = numberField(buff, kCounter, 0);

@@ -25,6 +25,7 @@ class AiBattleDirector : public BattleDirectorIface {
   void newTextEvent(int, const std::string&, const std::string&, const std::string&) override {}
   /// Nothing is kept: no record comes back.
   std::shared_ptr<HpEvent> newHpEvent(HpEvent) override { return nullptr; }
+  bool keepsHpEvents() const override { return false; }
   void newExtraEventGroup() override {}
   void setCurActiveSide(const std::string&) override {}
   void setCurStage(const std::string&) override {}
@@ -60,6 +61,7 @@ class RecordingBattleDirector : public AiBattleDirector {
   void newTextEvent(int position, const std::string& side, const std::string& text, const std::string& style) override;
   /// Records and hands back the event (kept for the caller's parts to hide).
   std::shared_ptr<HpEvent> newHpEvent(HpEvent event) override;
+  bool keepsHpEvents() const override { return true; }
   void newExtraEventGroup() override;
   void setCurActiveSide(const std::string& side) override;
   void setCurStage(const std::string& stageText) override;

@@ -45,6 +45,9 @@ class BattlePresenter {
                             const std::string& style) = 0;
   /// Stores the event and hands back the stored record.
   virtual std::shared_ptr<HpEvent> newHpEvent(HpEvent event) = 0;
+  /// False for a presenter that keeps no hp event (newHpEvent would hand back nothing): the
+  /// reporter then builds none.
+  virtual bool keepsHpEvents() const { return true; }
   /// Appends a hit event of the fighter playing `animation`.
   virtual void newHitEvent(Fighter& fighter, const std::string& animation) = 0;
   /// The targets of the last hit event.

@@ -359,8 +359,16 @@ std::map<std::string, BuffAddHandler> makeAdds() {
 }  // namespace
 
 json newBuff(double priority, double counter, double v, int effectStg, const json& buffType) {
-  return {{"buffType", buffType},       {"priority", jf::number(priority)}, {"counter", jf::number(counter)},
-          {"value", jf::number(v)},     {"effectStg", effectStg},          {"const", json::array()}};
+  // Filled in key order at the end of the object: no pair list is built and copied, no key searched.
+  json buff(json::value_t::object);
+  auto& o = buff.get_ref<json::object_t&>();
+  o.emplace_hint(o.end(), "buffType", buffType);
+  o.emplace_hint(o.end(), "const", json::array());
+  o.emplace_hint(o.end(), "counter", jf::number(counter));
+  o.emplace_hint(o.end(), "effectStg", effectStg);
+  o.emplace_hint(o.end(), "priority", jf::number(priority));
+  o.emplace_hint(o.end(), "value", jf::number(v));
+  return buff;
 }
 
 int findBuffOfTypeName(const std::vector<json>& buffs, const std::string& name) {

@@ -28,7 +28,7 @@ void say(Fighter& f, const std::string& text, const char* style) {
 
 std::shared_ptr<HpEvent> hpEvent(Fighter& f, const char* kind, double change, double maximum, const std::string& text,
                                  bool killed, bool critical = false, bool directHit = false) {
-  if (!BATTLE_DIRECTOR) return nullptr;
+  if (!BATTLE_DIRECTOR || !BATTLE_DIRECTOR->keepsHpEvents()) return nullptr;
   HpEvent e;
   e.side = f.teamSide;
   e.position = f.curPosition;
