@@ -27,6 +27,10 @@ class MapSceneMovingPixelsTest : public KitTest {
     ASSERT_TRUE(mappreview::startRun(resDir(), std::string(TW_SOURCE_DIR) + "/tools/localserver/world/Login.json", &error))
         << error;
     plain = std::make_unique<tw::GLBackend>(1334, 750);
+    // Softpipe filters in floating point and rounds batched blends apart: neither the sampling
+    // nor the frame cache is exact there, so this comparison holds on llvmpipe only.
+    if (!plain->exactNearestEnabled())
+      GTEST_SKIP() << "this rasteriser filters in floating point: texel-exact sampling stays off";
     plain->setFrameCacheEnabled(false);
     plain->setExactNearestEnabled(false);
   }

@@ -25,6 +25,8 @@ GLBackend::GLBackend(int pixelWidth, int pixelHeight, Size design) : design_(des
   height_ = std::max(1, pixelHeight);
   const uint8_t white[4] = {255, 255, 255, 255};
   white_ = Texture::fromRGBA(white, 1, 1);
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  exactNearest_ = renderer && std::strstr(renderer, "llvmpipe") != nullptr;
   // The alpha-test program waits for the first clipping level that tests alpha (see pushClip):
   // compiling it costs start-up time, and most screens never open one.
   normal_ = ShaderCache::getInstance().tint(Tint::Normal);

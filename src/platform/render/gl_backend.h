@@ -92,9 +92,11 @@ class GLBackend : public GraphicsBackend {
   /// Leading commands the picture of the current frame stood for (0: drawn in full).
   size_t cachedCommands() const { return cacheShown_; }
   bool cachesFrames() const override { return cacheOn_; }
-  /// Texel-exact sampling (on by default): a draw whose every pixel centre falls on a texel
-  /// centre (its texture at scale 1, unturned or mirrored, shifted by whole texels) samples the
-  /// nearest texel, which is exactly what linear filtering gives there and cheaper to fill.
+  /// Texel-exact sampling: a draw whose every pixel centre falls on a texel centre (its texture
+  /// at scale 1, unturned or mirrored, shifted by whole texels) samples the nearest texel, which
+  /// is exactly what a fixed-point linear filter gives there and cheaper to fill. On by default
+  /// only on llvmpipe, where it was checked to the pixel and pays; a rasteriser that filters in
+  /// floating point (softpipe) weighs in a neighbour by a rounding step, so there it stays off.
   void setExactNearestEnabled(bool on) { exactNearest_ = on; }
   bool exactNearestEnabled() const { return exactNearest_; }
   CachePlan beginCommands(const uint64_t* hashes, const uint8_t* cutAllowed, size_t count) override;

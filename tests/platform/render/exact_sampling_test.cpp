@@ -30,6 +30,8 @@ class ExactSamplingTest : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     reference = std::make_unique<GLBackend>(1334, 750);
+    if (!reference->exactNearestEnabled())
+      GTEST_SKIP() << "this rasteriser filters in floating point: texel-exact sampling stays off";
     reference->setFrameCacheEnabled(false);
     reference->setExactNearestEnabled(false);
     gl().setFrameCacheEnabled(false);
