@@ -359,19 +359,23 @@ std::vector<std::string> validate(const Tables& tables) {
   return messageList();
 }
 
+std::shared_ptr<tw::Node> blackBackdrop() {
+  auto black = tw::ui::Layout::create();
+  black->setName("black");
+  black->setContentSize(tw::Director::getInstance()->getVisibleSize());
+  black->setBackgroundColor(tw::Color3B{0, 0, 0});
+  black->setBackgroundColorOpacity(255);
+  black->setBackgroundColorEnabled(true);
+  return black;
+}
+
 }  // namespace filecheck
 
 std::shared_ptr<FileCheckScene> FileCheckScene::create() {
   auto scene = std::make_shared<FileCheckScene>();
   scene->setName("FileCheckScene");
   const tw::Size visible = tw::Director::getInstance()->getVisibleSize();
-  auto black = tw::ui::Layout::create();
-  black->setName("black");
-  black->setContentSize(visible);
-  black->setBackgroundColor(tw::Color3B{0, 0, 0});
-  black->setBackgroundColorOpacity(255);
-  black->setBackgroundColorEnabled(true);
-  scene->addChild(black);
+  scene->addChild(filecheck::blackBackdrop());
 
   scene->lines = filecheck::validate();
   const float rows = float(scene->lines.size() + 1) * 40;

@@ -67,6 +67,9 @@ std::vector<std::string> validate(const Tables& tables);
 /// (no "..", no leading "/", no "\", no ":", no control character).
 bool isPlainValue(const std::string& value);
 
+/// The opaque black panel of the visible size under the checker's list and the skeleton demo.
+std::shared_ptr<tw::Node> blackBackdrop();
+
 }  // namespace filecheck
 
 /// The list of a check's messages, the closing line on top; the player scrolls down to the

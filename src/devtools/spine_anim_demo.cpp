@@ -11,14 +11,7 @@
 std::shared_ptr<SpineAnimDemo> SpineAnimDemo::create() {
   auto scene = std::make_shared<SpineAnimDemo>();
   scene->setName("SpineAnimDemo");
-  const tw::Size visible = tw::Director::getInstance()->getVisibleSize();
-  auto black = tw::ui::Layout::create();
-  black->setName("black");
-  black->setContentSize(visible);
-  black->setBackgroundColor(tw::Color3B{0, 0, 0});
-  black->setBackgroundColorOpacity(255);
-  black->setBackgroundColorEnabled(true);
-  scene->addChild(black);
+  scene->addChild(filecheck::blackBackdrop());
   if (auto sample = SpineUtil_createSkeletonAnimation(kSampleData, kSampleAtlas, 1.f)) {
     sample->setName("monster");
     sample->setPosition(tw::Vec2{300, 140});
