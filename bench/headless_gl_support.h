@@ -22,7 +22,11 @@ struct HeadlessGl {
     // The images are found from any working directory (else every one is a placeholder).
     setenv("TW_RES_DIR", TW_SOURCE_DIR "/res", 0);
     std::string err;
-    ctx = tw::GLContext::create(tw::ContextOptions{}, &err);
+    // A window of the full size on the offscreen driver: a frame is copied to it as it is to a
+    // device's screen (a headless run's window is one pixel, and copying to it costs nothing).
+    tw::ContextOptions options;
+    options.mode = tw::WindowMode::Windowed;
+    ctx = tw::GLContext::create(options, &err);
     if (!ctx) {
       std::fprintf(stderr, "no GL context: %s\n", err.c_str());
       std::exit(1);
