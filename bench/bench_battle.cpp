@@ -18,6 +18,7 @@
 #include "data/conf/abstract_conf.h"
 #include "data/conf/conf_catalogue.h"
 #include "map/model/buff_library.h"
+#include "map/model/shared_record.h"
 #include "map/model/stage.h"
 #include "map/model/team.h"
 #include "platform/sys/files.h"
@@ -62,7 +63,8 @@ int typeId(const char* name) {
 struct Plan {
   const char* name;
   json attrs;
-  std::vector<json> skills;
+  /// Shared by every fighter made from the plan, as a table's rows are.
+  std::vector<SharedRecord> skills;
   const char* buffName = nullptr;
   double buffValue = 0;
   double buffCounter = 0;

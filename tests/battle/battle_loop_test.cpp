@@ -429,7 +429,7 @@ TEST_F(BattleTest, TheSuperActionPassGivesEachHeroItsSkillOnce) {
   auto hero = handFighter(*left, 1, "H", {{"hpMax", 500}, {"pAtk", 30}, {"speed", 50}},
                           {skill(61001, 4, 1.0), nullptr, nullptr});
   hero->role = "cat";
-  hero->skills[0]["skillClass"] = 8;
+  hero->skills[0].edit()["skillClass"] = 8;
   handFighter(*right, 1, "M", {{"hpMax", 500}, {"speed", 40}}, {skill(61002, 1, 1.0), nullptr, nullptr});
   CountingDirector director;
   auto battle = Battle::create(left, right, director);

@@ -1,10 +1,13 @@
-// The battle reads a fighter's skill records once into its own view: a record or a list
-// replaced between turns is read again, the use count still counts down on the fighter's own
-// JSON record, and a record handed in from outside is used as given.
+// The battle reads a fighter's skill records into views kept with the records: a record or a
+// list replaced between turns is read again, the use count still counts down on the fighter's
+// own JSON record (its own copy when the record is shared), a record handed in from outside is
+// used as given, and fighters sharing one plan's records fight as fighters holding copies.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
+#include "battle/model/battle_records.h"
 #include "battle_support.h"
 
 using namespace battletest;
@@ -34,9 +37,9 @@ TEST_F(BattleTest, SkillRecordsReplacedBetweenTurnsAreReadAgain) {
     std::function<void(Fighter&, const json&)> replace;
   };
   const std::vector<Case> cases = {
-      {"each record assigned", [](Fighter& f, const json& s) { for (json& place : f.skills) place = s; }},
+      {"each record assigned", [](Fighter& f, const json& s) { for (SharedRecord& place : f.skills) place = s; }},
       {"the list assigned", [](Fighter& f, const json& s) { f.skills = {s, s, s}; }},
-      {"a new list moved in", [](Fighter& f, const json& s) { f.skills = std::vector<json>{s, s, s}; }},
+      {"a new list moved in", [](Fighter& f, const json& s) { f.skills = std::vector<SharedRecord>{s, s, s}; }},
   };
   const json first = named(skill(61001, 1, 0.5), "first");
   // Another id, factor and name: a view kept from before would not even find the proposal.
@@ -91,4 +94,119 @@ TEST_F(BattleTest, UseCountsDownOnTheFightersOwnRecordOfThatId) {
   for (int turn = 0; turn < 40 && leftSkillNames(director.text()).size() < 6; ++turn) battle->turnStep();
   EXPECT_EQ(leftSkillNames(director.text()).back(), "limited");
   EXPECT_EQ(a->skills[0]["skillNumberLimit"], 0);
+}
+
+namespace {
+
+// Two sides of three fighters each holding the records of `plan` (a fighter's place i the
+// plan's record i), shared with the plan or deep copies of its records.
+std::pair<TeamPtr, TeamPtr> teamsFrom(const std::vector<SharedRecord>& plan, bool shared) {
+  auto l = Team::create("left"), r = Team::create("right");
+  for (int slot = 1; slot <= 3; ++slot) {
+    for (const TeamPtr& team : {l, r}) {
+      const bool left = team == l;
+      auto f = handFighter(*team, slot, (left ? "L" : "R") + std::to_string(slot),
+                           {{"hpMax", left ? 900 : 1000}, {"pAtk", 40 + slot}, {"def", 5}, {"speed", 60 + 7 * slot}});
+      if (shared) f->skills = plan;
+      else
+        for (const SharedRecord& s : plan) f->skills.push_back(json(s.get()));
+    }
+  }
+  return {l, r};
+}
+
+}  // namespace
+
+TEST_F(BattleTest, FightersSharingTheirRecordsFightAsWithCopiesAndSpendTheirOwnUses) {
+  json limited = skill(61001, 1, 0.6, 20);
+  limited["skillNumberLimit"] = 50;
+  const std::vector<SharedRecord> plan = {limited, skill(61002, 2, 0.4, 5), skill(61003, 4, 0.3, 15, 2, "d", "m")};
+  for (const char* seed : {"share-1", "share-2", "share-3"}) {
+    SCOPED_TRACE(seed);
+    auto [cl, cr] = teamsFrom(plan, false);
+    const BattleRecord copies = recordHeadlessBattle(cl, cr, seed);
+    auto [sl, sr] = teamsFrom(plan, true);
+    const BattleRecord shared = recordHeadlessBattle(sl, sr, seed);
+    EXPECT_EQ(shared.text, copies.text);
+    EXPECT_EQ(shared.draws, copies.draws);
+    EXPECT_GT(shared.turns, 6);
+    // Each fighter counted its own uses down, on its own copy; the plan's record is untouched.
+    for (const TeamPtr& team : {sl, sr}) {
+      for (const auto& [slot, f] : team->fighters) {
+        const json& own = f->skills[0].get();
+        const json& copy = (team == sl ? cl : cr)->fighters.at(slot)->skills[0].get();
+        EXPECT_EQ(own, copy) << f->name;
+        EXPECT_EQ(f->skills[0].shares(plan[0]), own["skillNumberLimit"] == 50) << f->name;
+        EXPECT_TRUE(f->skills[1].shares(plan[1])) << "a record nobody writes stays shared";
+      }
+    }
+    EXPECT_EQ(plan[0]["skillNumberLimit"], 50);
+  }
+}
+
+TEST(BattleSkillViews, TheUseCountsPlaceReadFromTheViewsAgreesWithTheRecords) {
+  auto limited = [](json id, json limit) {
+    json r = {{"id", std::move(id)}, {"name", "x"}, {"hits", json::array()}};
+    if (!limit.is_null()) r["skillNumberLimit"] = std::move(limit);
+    return r;
+  };
+  const std::vector<std::vector<json>> lists = {
+      {},
+      {nullptr, nullptr},
+      {limited(61001, 3), limited(61001, 5), limited(61002, 1)},
+      {limited(61001, nullptr), limited(61001, 5)},            // the first of the id has no count
+      {limited("61001", 2), limited(61001, 4)},                // a numeric text is the same number
+      {limited(61001, "3"), limited(61002, true)},             // counts that are no numbers
+      {json{{"name", "no id"}, {"skillNumberLimit", 2}}, limited(0, 1)},  // no id reads as 0
+      {json(5), json::array({1}), limited(61003, 2.5), json{{"id", nullptr}, {"skillNumberLimit", 1}}},
+      {limited(-1, 1), limited("x", 1), limited(1.5, 1), limited(1.5, 2)},
+  };
+  for (std::size_t n = 0; n < lists.size(); ++n) {
+    SCOPED_TRACE(n);
+    auto f = std::make_shared<Fighter>();
+    for (const json& s : lists[n]) f->skills.push_back(s);
+    const auto views = FighterSkillRecords::of(f);
+    ASSERT_EQ(views->places.size(), f->skills.size());
+    EXPECT_TRUE(views->current(*f));
+    for (std::size_t i = 0; i < f->skills.size(); ++i)
+      EXPECT_EQ(views->places[i].ownPlace, skillOwnPlace(f->skills, f->skills[i])) << i;
+  }
+}
+
+TEST(BattleSkillViews, AViewIsReadOncePerRecordAndAListHoldingOthersIsReadAgain) {
+  const std::vector<SharedRecord> plan = {skill(61001, 1, 0.5), nullptr, skill(61002, 1, 0.5)};
+  auto a = std::make_shared<Fighter>(), b = std::make_shared<Fighter>();
+  a->skills = plan;
+  b->skills = plan;
+  const auto va = FighterSkillRecords::of(a), vb = FighterSkillRecords::of(b);
+  for (std::size_t i = 0; i < plan.size(); ++i) EXPECT_EQ(va->places[i].record, vb->places[i].record) << i;
+  EXPECT_EQ(va->places[0].record->key, "61001");
+  EXPECT_EQ(va->places[0].record->source, &plan[0].get());
+
+  struct Change {
+    const char* what;
+    std::function<void(Fighter&)> change;
+    bool current;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](Fighter&) {}, true},
+      {"the same records copied in", [&](Fighter& f) { f.skills = plan; }, true},
+      {"a record edited (a copy of its own)", [](Fighter& f) { f.skills[0].edit()["name"] = "new"; }, false},
+      {"a record replaced", [](Fighter& f) { f.skills[2] = skill(61002, 1, 0.5); }, false},
+      {"an empty place filled", [](Fighter& f) { f.skills[1] = skill(61009, 1, 0.5); }, false},
+      {"a place added", [](Fighter& f) { f.skills.push_back(nullptr); }, false},
+      {"a place taken", [](Fighter& f) { f.skills.pop_back(); }, false},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    auto f = std::make_shared<Fighter>();
+    f->skills = plan;
+    const auto views = FighterSkillRecords::of(f);
+    c.change(*f);
+    EXPECT_EQ(views->current(*f), c.current);
+    if (!c.current) {
+      EXPECT_TRUE(FighterSkillRecords::of(f)->current(*f));
+    }
+  }
+  EXPECT_EQ(plan[0]["name"], "skill61001");
 }

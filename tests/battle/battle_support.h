@@ -104,7 +104,7 @@ inline FighterPtr handFighter(Team& team, int slot, const std::string& name, con
   f->hitRateTime = Fighter::waitFor(f->originAttrs.speed);
   f->gridStyle = gridStyle;
   team.addFighter(f, slot);
-  f->skills = std::move(skills);
+  f->skills.assign(std::make_move_iterator(skills.begin()), std::make_move_iterator(skills.end()));
   return f;
 }
 

@@ -199,7 +199,7 @@ TEST_F(FighterTest, FightersOneTable) {
          EXPECT_FALSE(f.triggers[1].contains("triggers"));
          EXPECT_EQ(f.triggers[3]["category"], "主动");
          EXPECT_FALSE(f.triggers[3].contains("spineName"));
-         EXPECT_EQ(f.getSkill("910002"), &f.skills[2]);
+         EXPECT_EQ(f.getSkill("910002"), &f.skills[2].get());
          EXPECT_EQ(f.getSkill(424242), nullptr);
          EXPECT_FALSE(f.checkHasSkill(424242));
        }},

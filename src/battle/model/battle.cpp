@@ -270,9 +270,10 @@ void Battle::doAction() {
   // The first skill whose id has the proposal's key (Fighter::getSkill), from the battle's view.
   if (const auto records = skillRecordsOf(attacker)) {
     const std::string key = ConfId(proposal).key();
-    for (const SkillRecord& skill : records->places) {
+    for (const FighterSkillRecords::Place& place : records->places) {
+      const SkillRecord& skill = *place.record;
       if (!skill.hasId || skill.key != key) continue;
-      if (useSkillRecord(attacker, skill)) director_->excutePropose();
+      if (useSkillRecord(attacker, skill, place.ownPlace)) director_->excutePropose();
       else director_->passTurn();
       return;
     }

@@ -184,7 +184,9 @@ class Battle : public BattleContext, public std::enable_shared_from_this<Battle>
   /// The battle's view of the fighter's skill records, read again when its list or one of its
   /// records was replaced; nullptr for a link that owns nothing.
   std::shared_ptr<const FighterSkillRecords> skillRecordsOf(const FighterPtr& fighter);
-  bool useSkillRecord(const FighterPtr& attacker, const SkillRecord& skill);
+  /// Uses the skill; `ownPlace` is the place of the record whose use count it counts down (-1
+  /// for none).
+  bool useSkillRecord(const FighterPtr& attacker, const SkillRecord& skill, int ownPlace);
   void strike(const HitRecord& hit, const FighterPtr& attacker, const FighterList& targets, int hitNumber,
               bool numberedAnimation, const std::string& animation, const std::string& atkType,
               const std::string& skillType, bool isSuper, const std::string& skillName);

@@ -150,21 +150,20 @@ bool Battle::useSkill(const FighterPtr& attackerPtr, const json& skillIn) {
   // The fighter's own record is read from the battle's view of it; any other record afresh.
   const std::shared_ptr<const FighterSkillRecords> records = skillRecordsOf(attackerPtr);
   if (records)
-    for (const SkillRecord& place : records->places)
-      if (place.source == &skillIn) return useSkillRecord(attackerPtr, place);
-  SkillRecord once = SkillRecord::from(skillIn);
-  once.ownPlace = skillOwnPlace(attackerPtr->skills, skillIn);
-  return useSkillRecord(attackerPtr, once);
+    for (const FighterSkillRecords::Place& place : records->places)
+      if (place.record->source == &skillIn) return useSkillRecord(attackerPtr, *place.record, place.ownPlace);
+  const SkillRecord once = SkillRecord::from(skillIn);
+  return useSkillRecord(attackerPtr, once, skillOwnPlace(attackerPtr->skills, skillIn));
 }
 
-bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& skill) {
+bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& skill, int ownPlace) {
   Fighter& attacker = *attackerPtr;
-  // 1. The use counts down on the fighter's own record.
-  if (skill.ownPlace >= 0 && static_cast<std::size_t>(skill.ownPlace) < attacker.skills.size()) {
-    json& own = attacker.skills[static_cast<std::size_t>(skill.ownPlace)];
-    if (own.is_object()) {
-      auto limit = own.find("skillNumberLimit");
-      if (limit != own.end() && limit->is_number()) *limit = jf::number(jf::num(*limit) - 1);
+  // 1. The use counts down on the fighter's own record (its own copy when it is shared).
+  if (ownPlace >= 0 && static_cast<std::size_t>(ownPlace) < attacker.skills.size()) {
+    SharedRecord& own = attacker.skills[static_cast<std::size_t>(ownPlace)];
+    if (const json& limit = own["skillNumberLimit"]; limit.is_number()) {
+      json left = jf::number(jf::num(limit) - 1);
+      own.edit()["skillNumberLimit"] = std::move(left);
     }
   }
   const long long need = skill.chargeLv;

@@ -46,6 +46,7 @@ struct SkillFields {
   const json* name = nullptr;
   const json* icon = nullptr;
   const json* hits = nullptr;
+  const json* skillNumberLimit = nullptr;
 
   explicit SkillFields(const json& skill) {
     for (auto it = skill.begin(); it != skill.end(); ++it) {
@@ -62,6 +63,7 @@ struct SkillFields {
       else if (is(k, "name")) name = v;
       else if (is(k, "icon")) icon = v;
       else if (is(k, "hits")) hits = v;
+      else if (is(k, "skillNumberLimit")) skillNumberLimit = v;
     }
   }
 };
@@ -81,7 +83,6 @@ std::string textOf(const json* v, const std::string& dflt) {
 SkillRecord SkillRecord::from(const json& skill) {
   SkillRecord r;
   r.source = &skill;
-  r.body = recordBody(skill);
   if (!skill.is_object()) return r;
   const SkillFields f(skill);
   if (f.id) {
@@ -108,14 +109,19 @@ SkillRecord SkillRecord::from(const json& skill) {
     r.hits.reserve(f.hits->size());
     for (const json& h : *f.hits) r.hits.push_back(HitRecord::from(h));
   }
+  r.countsUses = f.skillNumberLimit && f.skillNumberLimit->is_number();
   return r;
+}
+
+std::shared_ptr<const SkillRecord> SkillRecord::of(const SharedRecord& skill) {
+  return skill.view<SkillRecord>([](const json& record) { return SkillRecord::from(record); });
 }
 
 namespace {
 
 // The place of the record whose use count a skill of that id counts down: the first record
 // with an id of the same number, when it holds a numeric skillNumberLimit; -1 otherwise.
-int ownPlaceOf(const std::vector<json>& skills, double wanted) {
+int ownPlaceOf(const std::vector<SharedRecord>& skills, double wanted) {
   for (std::size_t i = 0; i < skills.size(); ++i) {
     const json& s = skills[i];
     if (!s.is_object()) continue;
@@ -127,9 +133,25 @@ int ownPlaceOf(const std::vector<json>& skills, double wanted) {
   return -1;
 }
 
+// The same read from the views of the list's records.
+int ownPlaceOf(const std::vector<FighterSkillRecords::Place>& places, double wanted) {
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const SkillRecord& s = *places[i].record;
+    if (!s.hasId || s.numericId != wanted) continue;  // hasId: an object with an id
+    return s.countsUses ? static_cast<int>(i) : -1;
+  }
+  return -1;
+}
+
+// The number a record without an id is looked up by (as jf::num reads a missing id).
+double noIdNumber() {
+  static const double n = jf::num(json());
+  return n;
+}
+
 }  // namespace
 
-int skillOwnPlace(const std::vector<json>& skills, const json& skill) {
+int skillOwnPlace(const std::vector<SharedRecord>& skills, const json& skill) {
   static const json kNoId;
   auto id = skill.is_object() ? skill.find("id") : skill.end();
   return ownPlaceOf(skills, jf::num(skill.is_object() && id != skill.end() ? *id : kNoId));
@@ -139,20 +161,16 @@ std::shared_ptr<const FighterSkillRecords> FighterSkillRecords::of(const std::sh
   auto r = std::make_shared<FighterSkillRecords>();
   r->fighter = fighter;
   r->raw = fighter.get();
-  r->data = fighter->skills.data();
-  r->size = fighter->skills.size();
-  r->places.reserve(r->size);
-  for (const json& s : fighter->skills) {
-    SkillRecord rec = SkillRecord::from(s);
-    rec.ownPlace = skillOwnPlace(fighter->skills, s);
-    r->places.push_back(std::move(rec));
-  }
+  r->places.reserve(fighter->skills.size());
+  for (const SharedRecord& s : fighter->skills) r->places.push_back({SkillRecord::of(s), s.watch(), -1});
+  for (Place& p : r->places)
+    p.ownPlace = ownPlaceOf(r->places, p.record->hasId ? p.record->numericId : noIdNumber());
   return r;
 }
 
 bool FighterSkillRecords::current(const Fighter& f) const {
-  if (f.skills.data() != data || f.skills.size() != size) return false;
-  for (std::size_t i = 0; i < size; ++i)
-    if (places[i].body != recordBody(f.skills[i])) return false;
+  if (f.skills.size() != places.size()) return false;
+  for (std::size_t i = 0; i < places.size(); ++i)
+    if (places[i].record->source != &f.skills[i].get()) return false;
   return true;
 }

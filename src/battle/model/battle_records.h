@@ -1,9 +1,11 @@
 // Typed views of the skill and hit records the squad battle reads every turn. A fighter's skill
-// records stay JSON (its own, shared with the screens and the map); the battle reads each of
-// them once, the first time the fighter acts, into a SkillRecord, so an action looks up no JSON
-// key. The view is made again when the fighter's skill list or one of its records is replaced;
-// a field changed in place inside a record the battle has already read is not seen until then.
-// The use count (skillNumberLimit) is still counted down on the JSON record.
+// records stay JSON (shared records, read by the screens and the map too); the battle reads each
+// of them into a SkillRecord, so an action looks up no JSON key. The view is kept with the shared
+// record, so it is made once for every fighter and battle holding that record, and made again
+// after the record is edited. A battle's list of a fighter's views is made again when the
+// fighter's skill list or one of its records is replaced; a field changed in place inside a
+// record the battle has already read is not seen until then. The use count
+// (skillNumberLimit) is still counted down on the JSON record.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "map/model/fighter.h"
+#include "map/model/shared_record.h"
 
 /// One trigger entry of a hit record: its stage and isActive, and the entry as written (each
 /// run works on a copy of it).
@@ -39,10 +42,8 @@ struct HitRecord {
 
 /// One skill record as the battle reads it.
 struct SkillRecord {
-  /// The record read (valid while the view is) and its object's storage, which tells a
-  /// replaced record from the one read.
+  /// The record read (valid while the record lives).
   const nlohmann::json* source = nullptr;
-  const void* body = nullptr;
   /// The record is an object with an `id`; the id as the skill look-up compares it (its
   /// text key) and as the use count's look-up compares it (a number).
   bool hasId = false;
@@ -63,35 +64,36 @@ struct SkillRecord {
   /// `hits` is an array whose first entry is an object.
   bool hasHits = false;
   std::vector<HitRecord> hits;
-  /// Place (0-based) in the fighter's list of the record whose use count this skill counts
-  /// down, -1 for none; set for a fighter's own records only.
-  int ownPlace = -1;
+  /// The record holds a numeric use count (skillNumberLimit).
+  bool countsUses = false;
 
   static SkillRecord from(const nlohmann::json& skill);
+  /// The view kept with a shared record (made the first time it is asked for).
+  static std::shared_ptr<const SkillRecord> of(const SharedRecord& skill);
 };
 
 /// The place (0-based) in `skills` of the record whose use count `skill` counts down: the first
 /// record with an id of the same number, when it holds a numeric skillNumberLimit; -1 otherwise.
-int skillOwnPlace(const std::vector<nlohmann::json>& skills, const nlohmann::json& skill);
-
-/// The storage of a JSON object (nullptr for anything else): a record replaced by another has
-/// other storage, one changed in place keeps it.
-inline const void* recordBody(const nlohmann::json& record) {
-  return record.is_object() ? static_cast<const void*>(&record.get_ref<const nlohmann::json::object_t&>()) : nullptr;
-}
+int skillOwnPlace(const std::vector<SharedRecord>& skills, const nlohmann::json& skill);
 
 /// The battle's views of one fighter's skill list, place by place.
 struct FighterSkillRecords {
+  struct Place {
+    std::shared_ptr<const SkillRecord> record;
+    /// Keeps the record's storage from being reused while the entry lives, so that a record
+    /// made where a freed one was is not taken for the one read.
+    std::weak_ptr<const void> watched;
+    /// Place of the record whose use count this skill counts down (skillOwnPlace), -1 for none.
+    int ownPlace = -1;
+  };
+
   /// The fighter (held weakly: its storage is not reused while the entry lives).
   std::weak_ptr<Fighter> fighter;
   const Fighter* raw = nullptr;
-  /// The list read: its storage and length.
-  const nlohmann::json* data = nullptr;
-  std::size_t size = 0;
-  std::vector<SkillRecord> places;
+  std::vector<Place> places;
 
   /// Reads every place of the fighter's list.
   static std::shared_ptr<const FighterSkillRecords> of(const std::shared_ptr<Fighter>& fighter);
-  /// The list and each record are the ones read.
+  /// The list holds the records read, place by place.
   bool current(const Fighter& f) const;
 };

@@ -47,6 +47,13 @@ const std::vector<std::pair<std::string, Member>>& members() {
   return m;
 }
 
+// a < b in the order std::string compares (bytes as unsigned), the first bytes compared first.
+bool before(const std::string& a, const std::string& b) {
+  if (!a.empty() && !b.empty() && a[0] != b[0])
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+  return a < b;
+}
+
 void readArray(const json& source, const char* key, std::array<double, 5>& out) {
   auto it = source.find(key);
   if (it == source.end() || !it->is_array()) return;
@@ -70,9 +77,10 @@ BasicAttribute BasicAttribute::create(const json& source) {
   std::size_t k = 0;
   for (auto it = source.begin(); it != source.end(); ++it) {
     const std::string& key = it.key();
-    while (k < known.size() && known[k].first < key) ++k;
+    while (k < known.size() && before(known[k].first, key)) ++k;
     if (k < known.size() && known[k].first == key) {
-      if (jf::isNum(*it)) a.*(known[k].second) = jf::num(*it);
+      if (it->is_number()) a.*(known[k].second) = it->get<double>();
+      else if (jf::isNum(*it)) a.*(known[k].second) = jf::num(*it);
       continue;
     }
     if (key.size() == 10 && key == "elementAtk") readArray(source, "elementAtk", a.elementAtk);

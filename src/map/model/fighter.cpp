@@ -51,8 +51,8 @@ const json* rowOf(AbstractConf& table, long long id) {
 // own weapon skill table, else from the table of the skill id's band, at the level acquired
 // (1 when none). Anything else, a row whose hits are missing or empty included, leaves the
 // place empty.
-std::vector<json> heroSkills(const json& role) {
-  std::vector<json> places(4, nullptr);
+std::vector<SharedRecord> heroSkills(const json& role) {
+  std::vector<SharedRecord> places(4);
   const json chosen = jf::get(role, "selectedWeaponSkills", json::object());
   if (!chosen.is_object()) return places;
   const json acquired = jf::get(role, "acquiredSkills", json::object());
@@ -78,6 +78,13 @@ std::vector<json> heroSkills(const json& role) {
 }
 
 }  // namespace
+
+json Fighter::freshStatistics() {
+  // Made field by field: an initializer list of pairs costs several times as much.
+  json record(json::value_t::object);
+  record.get_ref<json::object_t&>().emplace("damage", 0);
+  return record;
+}
 
 double Fighter::waitFor(double speed) {
   return static_cast<double>(ZUIDAGONGYUESHU_BATTLE) / std::max(speed, 1.0);
@@ -168,12 +175,17 @@ void Fighter::init() {
   curAttrs = originAttrs;
   hp = curAttrs.hpMax;
   ap = 0;
-  for (json& skill : skills) {
-    if (!skill.is_object()) continue;
-    const long long cls = jf::wholeAt(skill, "skillClass");
+  for (SharedRecord& place : skills) {
+    if (!place.is_object()) continue;
+    const long long cls = jf::wholeAt(place, "skillClass");
     if (cls != 4 && cls != 5) continue;
+    // The hits are marked in the fighter's own copy of a shared record.
+    if (const json& read = place["hits"]; !read.is_array() || read.empty()) {
+      if (!place.contains("hits")) place.edit()["hits"] = nullptr;  // as a lookup that adds the key
+      continue;
+    }
+    json& skill = place.edit();
     json& hits = skill["hits"];
-    if (!hits.is_array() || hits.empty()) continue;
     for (json& hit : hits) {
       if (!hit.is_object()) continue;
       if (cls == 5) hit["spineName"] = jf::get(skill, "spineAnim", json(""));

@@ -13,6 +13,7 @@
 
 #include "map/model/basic_attribute.h"
 #include "map/model/buff_list.h"
+#include "map/model/shared_record.h"
 
 class Team;
 
@@ -47,8 +48,10 @@ class Fighter {
   int comboLv = 0;
   BasicAttribute originAttrs;
   BasicAttribute curAttrs;
-  /// Skill records by place (index 0 is place 1); null leaves a place empty.
-  std::vector<json> skills;
+  /// Skill records by place (index 0 is place 1); null leaves a place empty. The records are
+  /// shared with whoever the list was copied from (a plan, another fighter): write one through
+  /// edit(), which copies it first when it is shared.
+  std::vector<SharedRecord> skills;
   json extraSkills = json::object();
   /// Trigger records in the order added.
   std::vector<json> triggers;
@@ -74,7 +77,7 @@ class Fighter {
   double block = 0;
   int isGhost = 0;
   json propursal = 0;
-  json statistics = {{"damage", 0}};
+  json statistics = freshStatistics();
   /// Wait before acting: 600 / max(speed, 1).
   double hitRateTime = 0;
   int isRevive = 0;
@@ -98,6 +101,9 @@ class Fighter {
   bool isDayFirst = false;
   json bioType;
   bool isUsed = false;
+
+  /// A new fighter's statistics record: {"damage": 0}.
+  static json freshStatistics();
 
   /// Makes a hero fighter from a hero record, applies the run's team buffs (MapManager's
   /// TeamBuff) and places it into `team` at `position`. Heroes' chosen weapon skills fill

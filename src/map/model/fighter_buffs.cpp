@@ -160,7 +160,7 @@ nlohmann::json Fighter::propose(const json&) {
   int place = curSkillId % 3;
   if (place <= 0) place += 3;
   const auto slot = static_cast<std::size_t>(place - 1);
-  const json* skill = slot < skills.size() && skills[slot].is_object() ? &skills[slot] : nullptr;
+  const json* skill = slot < skills.size() && skills[slot].is_object() ? &skills[slot].get() : nullptr;
   json proposal;
   if (skill && skill->contains("id") && jf::num((*skill)["id"]) == kSkipTurnSkill) proposal = (*skill)["id"];
   else if (!skill || !skill->contains("id") || isStun() || isParalysis() || isFrozen() || isSilent())

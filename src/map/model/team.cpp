@@ -51,6 +51,13 @@ double techValue(Team* team, const char* name) {
 
 Team::Team(std::string s) : side(std::move(s)) {}
 
+json Team::freshSwitchInfo() {
+  // Made field by field: an initializer list of pairs costs several times as much.
+  json record(json::value_t::object);
+  record.get_ref<json::object_t&>().emplace("reamin_rounds", 0);
+  return record;
+}
+
 void Team::addFighter(FighterPtr fighter, int position) {
   if (!fighter) return;
   fighter->init();

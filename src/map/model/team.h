@@ -24,6 +24,8 @@ class Team {
   using json = nlohmann::json;
 
   explicit Team(std::string side);
+  /// A new team's switch_info: {"reamin_rounds": 0}.
+  static json freshSwitchInfo();
   static std::shared_ptr<Team> create(std::string side) { return std::make_shared<Team>(std::move(side)); }
 
   // ---- Fighters ----
@@ -125,7 +127,7 @@ class Team {
   bool isBoss = false;
   std::string element = "none";
   bool isSwitch = false;
-  json switch_info = {{"reamin_rounds", 0}};
+  json switch_info = freshSwitchInfo();
   json activeSkill = json::object();
   json passiveSkill = json::object();
   // Added by the map scene, card skills and monster skills when they need them.
