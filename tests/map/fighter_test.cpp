@@ -255,3 +255,40 @@ TEST_F(FighterTest, RaisingAttributesKeepsTheBuffChanges) {
   EXPECT_EQ(f->originAttrs.hpMax, 100);  // hpMax is not raised this way
   EXPECT_EQ(f->curAttrs.def, 5);
 }
+
+TEST_F(FighterTest, HeroesOfEveryBattleShareOneRecordPerSkillRowAndLevel) {
+  const json hero = {{"id", 1},
+                     {"name", "喵剑士"},
+                     {"selectedWeaponSkills", {{"1", 60001}, {"2", 60003}}},
+                     {"acquiredSkills", {{"60001", 3}}}};
+  Team first("left"), second("left");
+  const FighterPtr a = Fighter::createFromRole(hero, first, 1, json::object());
+  const FighterPtr b = Fighter::createFromRole(hero, second, 1, json::object());
+  json higher = hero;
+  higher["acquiredSkills"]["60001"] = 4;
+  const FighterPtr c = Fighter::createFromRole(higher, second, 2, json::object());
+  for (std::size_t place : {0u, 1u}) {
+    SCOPED_TRACE(place);
+    EXPECT_TRUE(a->skills[place].shares(b->skills[place]));
+    EXPECT_EQ(a->skills[place].get(), b->skills[place].get());
+  }
+  EXPECT_EQ(a->skills[0]["lv"], 3);
+  EXPECT_EQ(a->skills[1]["lv"], 1);
+  EXPECT_FALSE(c->skills[0].shares(a->skills[0])) << "another level is another record";
+  EXPECT_EQ(c->skills[0]["lv"], 4);
+  EXPECT_TRUE(c->skills[1].shares(a->skills[1]));
+
+  // One hero's write is its own.
+  b->skills[0].edit()["skillNumberLimit"] = 1;
+  EXPECT_FALSE(a->skills[0].contains("skillNumberLimit"));
+  EXPECT_FALSE(Fighter::createFromRole(hero, first, 2, json::object())->skills[0].contains("skillNumberLimit"));
+
+  // The table written again: heroes made after it read the new row.
+  conf.write("RoleSkill_1", {{"60001", {{"id", 60001}, {"name", "新剑技"}, {"skillClass", 4}, {"hits", {hit(1, 25006)}}}}});
+  Team third("left");
+  const FighterPtr d = Fighter::createFromRole(hero, third, 1, json::object());
+  EXPECT_EQ(d->skills[0]["name"], "新剑技");
+  EXPECT_EQ(d->skills[0]["hits"], json({hit(1, 25006)}));
+  EXPECT_EQ(d->skills[0]["lv"], 3);
+  EXPECT_EQ(a->skills[0]["name"], "大剑技1") << "a hero made before keeps what it read";
+}

@@ -47,6 +47,36 @@ const json* rowOf(AbstractConf& table, long long id) {
   return table.has(ConfId(id)) ? table.get(ConfId(id)) : nullptr;
 }
 
+// The record of a weapon skill row at a level: a deep copy of the row with its `lv`. The copy is
+// kept and shared while the table holds the same dictionary and the row reads as it did, so the
+// heroes of every battle share one record per row and level (a hero that writes its record gets
+// its own copy first).
+SharedRecord skillRecordOf(const AbstractConf& table, const json& row, json lv) {
+  struct Kept {
+    std::weak_ptr<const json> dictionary;
+    const json* row;
+    json rowRead;
+    json lv;
+    SharedRecord record;
+  };
+  static std::vector<Kept> kept;
+  const std::shared_ptr<const json> dictionary = table.dictionary();
+  for (const Kept& k : kept) {
+    if (k.row != &row || k.lv.type() != lv.type() || k.lv != lv) continue;
+    // A dictionary let go and another made in its place is not the one read (lock() is null).
+    if (!dictionary || k.dictionary.lock() != dictionary || k.rowRead != row) continue;
+    return k.record;
+  }
+  json skill = deepcopy(row);
+  skill["lv"] = lv;
+  SharedRecord record(std::move(skill));
+  if (!dictionary) return record;
+  // A bound on what is kept: the rows of a few teams' heroes.
+  if (kept.size() >= 64) kept.clear();
+  kept.push_back({dictionary, &row, row, std::move(lv), record});
+  return record;
+}
+
 // Places 1..4 of a hero's chosen weapon skills: a deep copy of the skill's row from the hero's
 // own weapon skill table, else from the table of the skill id's band, at the level acquired
 // (1 when none). Anything else, a row whose hits are missing or empty included, leaves the
@@ -63,16 +93,18 @@ std::vector<SharedRecord> heroSkills(const json& role) {
     if (v == 0) continue;
     auto own = WeaponsSkillConf::create(jf::get(role, "id", json()));
     const json* row = rowOf(*own, v);
+    const AbstractConf* from = own.get();
     auto band = WeaponsSkillConf::createBySkillId(json(v));
-    if (!row) row = rowOf(*band, v);
+    if (!row) {
+      row = rowOf(*band, v);
+      from = band.get();
+    }
     if (!row || !row->is_object()) continue;
     // A row without hits (none, or an empty list) leaves the place empty.
     const auto hits = row->find("hits");
     if (hits == row->end() || (hits->is_array() && hits->empty())) continue;
-    json skill = deepcopy(*row);
     const json lv = acquired.is_object() ? jf::get(acquired, std::to_string(v)) : json();
-    skill["lv"] = jf::isNum(lv) ? jf::number(jf::num(lv)) : json(1);
-    places[static_cast<std::size_t>(k - 1)] = std::move(skill);
+    places[static_cast<std::size_t>(k - 1)] = skillRecordOf(*from, *row, jf::isNum(lv) ? jf::number(jf::num(lv)) : json(1));
   }
   return places;
 }
