@@ -47,8 +47,8 @@ class SharedRecord {
   }
 
   /// The record to write: copied first when another holder shares it (they keep the record as
-  /// it was); the view kept with it is dropped. The reference is valid until this holder is
-  /// assigned or edited again.
+  /// it was); the view kept with it is dropped. Write through the reference before this holder
+  /// is copied, assigned or edited again (a copy made meanwhile would share the writes).
   json& edit() {
     if (!block_) block_ = std::make_shared<Block>(json());
     else if (block_.use_count() > 1) block_ = std::make_shared<Block>(block_->record);
