@@ -77,10 +77,10 @@ SharedRecord skillRecordOf(const AbstractConf& table, const json& row, json lv) 
   return record;
 }
 
-// Places 1..4 of a hero's chosen weapon skills: a deep copy of the skill's row from the hero's
-// own weapon skill table, else from the table of the skill id's band, at the level acquired
-// (1 when none). Anything else, a row whose hits are missing or empty included, leaves the
-// place empty.
+// Places 1..4 of a hero's chosen weapon skills: the record (skillRecordOf) of the skill's row
+// from the hero's own weapon skill table, else from the table of the skill id's band, at the
+// level acquired (1 when none). Anything else, a row whose hits are missing or empty included,
+// leaves the place empty.
 std::vector<SharedRecord> heroSkills(const json& role) {
   std::vector<SharedRecord> places(4);
   const json chosen = jf::get(role, "selectedWeaponSkills", json::object());
