@@ -43,6 +43,10 @@ bool inPlay(const Battle& battle, const FighterPtr& f) {
 
 const std::string kEffectStg = "effectStg", kCounter = "counter", kWalking = "walking";
 
+// The director's texts as strings made once (its calls take std::string).
+const std::string kStageBeforePropose = BattleStageText::BeforePropose, kStageProposing = BattleStageText::Proposing,
+                  kStageSuperProposing = BattleStageText::SuperProposing, kNoAnimation;
+
 // jf::numAt and jf::wholeAt of a buff field, a JSON number read in place.
 double numberValue(const json& v, double dflt) { return v.is_number() ? v.get<double>() : jf::num(v, dflt); }
 
@@ -100,7 +104,7 @@ Battle::Battle(TeamPtr left, TeamPtr right, BattleDirectorIface& director, json 
   leftTeam = left ? std::move(left) : Team::create("left");
   rightTeam = right ? std::move(right) : Team::create("right");
   ScopedBattle scope(this, director_);
-  for (const TeamPtr& team : {leftTeam, rightTeam}) {
+  for (Team* team : {leftTeam.get(), rightTeam.get()}) {
     for (const auto& [slot, f] : team->fighters) {
       if (!f) continue;
       f->pos = slot;
@@ -126,11 +130,13 @@ void Battle::orderActSequence() {
     return a.randomSpeed > b.randomSpeed;
   };
   for (std::size_t i = 1; i < actSequence.size(); ++i) {
-    if (!before(*actSequence[i], *actSequence[i - 1])) continue;
-    FighterPtr moving = std::move(actSequence[i]);
-    std::size_t j = i;
-    for (; j > 0 && before(*moving, *actSequence[j - 1]); --j) actSequence[j] = std::move(actSequence[j - 1]);
-    actSequence[j] = std::move(moving);
+    const Fighter& moving = *actSequence[i];
+    if (!before(moving, *actSequence[i - 1])) continue;
+    std::size_t j = i - 1;
+    while (j > 0 && before(moving, *actSequence[j - 1])) --j;
+    // Rotated into place by swaps: no pointer is released on the way.
+    std::rotate(actSequence.begin() + static_cast<std::ptrdiff_t>(j), actSequence.begin() + static_cast<std::ptrdiff_t>(i),
+                actSequence.begin() + static_cast<std::ptrdiff_t>(i) + 1);
   }
 }
 
@@ -161,7 +167,7 @@ std::vector<Battle::RoundEntry> Battle::order30ActSequence() {
 void Battle::swapActiveSide() {
   std::swap(curActiveSide, curPassiveSide);
   director_->setCurActiveSide(curActiveSide->side);
-  for (const TeamPtr& team : {leftTeam, rightTeam})
+  for (Team* team : {leftTeam.get(), rightTeam.get()})
     for (const auto& [slot, f] : team->fighters)
       if (f) f->resetComboLv();
 }
@@ -170,14 +176,14 @@ void Battle::swapActiveSide() {
 
 void Battle::runBeforeBattleTriggers() {
   ScopedBattle scope(this, director_);
-  for (const TeamPtr& team : {leftTeam, rightTeam}) {
+  for (Team* team : {leftTeam.get(), rightTeam.get()}) {
     for (const auto& [slot, f] : team->fighters) {
       if (!f || f->triggers.empty()) continue;
       bool opened = false;
       for (json& trigger : f->triggers) {
         if (jf::wholeAt(trigger, "stage", -1) != Stage.beforeBattle) continue;
         if (!opened) {
-          director_->newHitEvent(*f, "", std::nullopt);
+          director_->newHitEvent(*f, kNoAnimation, std::nullopt);
           director_->setHitTargets({f.get()}, std::nullopt);
           director_->newExtraEventGroup();
           opened = true;
@@ -233,8 +239,8 @@ void Battle::processRoundBuff() {
   ScopedBattle scope(this, director_);
   if (!curAttacker) return;
   Fighter& f = *curAttacker;
-  director_->setCurStage(BattleStageText::BeforePropose);
-  director_->newHitEvent(f, "", std::nullopt);
+  director_->setCurStage(kStageBeforePropose);
+  director_->newHitEvent(f, kNoAnimation, std::nullopt);
   showTargets(f, std::nullopt);
   director_->newExtraEventGroup();
   processTriggers(f, nullptr, Stage.beforePropose);
@@ -252,7 +258,7 @@ void Battle::proceedAfterRoundBuff() {
 void Battle::doAction() {
   ScopedBattle scope(this, director_);
   curHitTarget = nullptr;
-  director_->setCurStage(BattleStageText::Proposing);
+  director_->setCurStage(kStageProposing);
   const FighterPtr attacker = curAttacker;
   if (!attacker) {
     director_->passTurn();
@@ -391,7 +397,8 @@ void Battle::processBuffForOneStage(Fighter& f, int stage) {
 
 bool Battle::processTriggers(Fighter& fighter, Fighter* target, int stage) {
   (void)target;  // squad fighters stand on no map cell: their triggers reach nothing
-  return triggerTookEffect(::processTriggers(fighter, nullptr, stage));
+  static const json kNoTarget;
+  return triggerTookEffect(::processTriggers(fighter, kNoTarget, stage));
 }
 
 // ---- Super actions and swaps ----
@@ -413,7 +420,7 @@ void Battle::nextSuperAction() {
 void Battle::doSuperAction(const FighterPtr& fighter) {
   ScopedBattle scope(this, director_);
   curHitTarget = nullptr;
-  director_->setCurStage(BattleStageText::SuperProposing);
+  director_->setCurStage(kStageSuperProposing);
   if (!fighter || fighter->role != "cat") {
     director_->passTurn();
     return;

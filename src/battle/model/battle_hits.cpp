@@ -20,6 +20,9 @@ namespace {
 
 using json = nlohmann::json;
 
+// The director's and the damage intake's texts as strings made once.
+const std::string kStageActionEnd = BattleStageText::ActionEnd, kNoText;
+
 // How a hit entry's triggers of a stage run: each with its own isActive, only the active ones
 // (run as active), or every one run as active.
 enum class TriggerMode { OwnFlag, OnlyActive, AllAsActive };
@@ -218,7 +221,7 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
   }
 
   // 5. After the strikes.
-  director_->setCurStage(BattleStageText::ActionEnd);
+  director_->setCurStage(kStageActionEnd);
   processBuffForOneStage(attacker, Stage.afterSkill);
   for (const HitRecord& h : skill.hits) runHitTriggers(attacker, nullptr, Stage.afterSkill, h, TriggerMode::OwnFlag);
   processTriggers(attacker, nullptr, Stage.afterSkill);
@@ -291,7 +294,7 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
     showTargets(*struck, std::nullopt);
   }
   // 2. Expected damage back to 0, each team from slot 1 up to its first empty slot.
-  for (const TeamPtr& team : {leftTeam, rightTeam}) {
+  for (Team* team : {leftTeam.get(), rightTeam.get()}) {
     for (int s = 1; s <= 4; ++s) {
       auto it = team->fighters.find(s);
       if (it == team->fighters.end() || !it->second) break;
@@ -328,7 +331,7 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
 // ---- Hurting and healing one target ----
 
 FighterPtr Battle::holderOf(Fighter& f) const {
-  for (const TeamPtr& team : {leftTeam, rightTeam}) {
+  for (Team* team : {leftTeam.get(), rightTeam.get()}) {
     for (const auto* slots : {&team->fighters, &team->targetsPool})
       for (const auto& [slot, p] : *slots)
         if (p.get() == &f) return p;
@@ -357,8 +360,8 @@ double Battle::hitOne(Fighter& attacker, Fighter& target, const HitRecord& hit, 
   target.calcFrozenBonus();
   double dealt = target.expectedDamage;
   if (target.expectedDamage > 0) {
-    dealt = kind == "m" ? target.recieveApDamage(target.expectedDamage, crtl > 1, "")
-                        : target.recieveDamage(target.expectedDamage, crtl > 1, "", true);
+    dealt = kind == "m" ? target.recieveApDamage(target.expectedDamage, crtl > 1, kNoText)
+                        : target.recieveDamage(target.expectedDamage, crtl > 1, kNoText, true);
     target.expectedDamage = dealt;
   }
   if (flat > 0) {

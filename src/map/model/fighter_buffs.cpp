@@ -160,12 +160,17 @@ nlohmann::json Fighter::propose(const json&) {
   int place = curSkillId % 3;
   if (place <= 0) place += 3;
   const auto slot = static_cast<std::size_t>(place - 1);
-  const json* skill = slot < skills.size() && skills[slot].is_object() ? &skills[slot] : nullptr;
+  // The place's skill id, found once.
+  const json* id = nullptr;
+  if (slot < skills.size() && skills[slot].is_object()) {
+    const auto& record = skills[slot].get_ref<const json::object_t&>();
+    static const std::string kId = "id";
+    if (auto it = record.find(kId); it != record.end()) id = &it->second;
+  }
   json proposal;
-  if (skill && skill->contains("id") && jf::num((*skill)["id"]) == kSkipTurnSkill) proposal = (*skill)["id"];
-  else if (!skill || !skill->contains("id") || isStun() || isParalysis() || isFrozen() || isSilent())
-    proposal = CannotDoAnything;
-  else proposal = (*skill)["id"];
+  if (id && jf::num(*id) == kSkipTurnSkill) proposal = *id;
+  else if (!id || isStun() || isParalysis() || isFrozen() || isSilent()) proposal = CannotDoAnything;
+  else proposal = *id;
   propursal = proposal;
   ++curSkillId;
   return proposal;

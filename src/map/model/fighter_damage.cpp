@@ -54,9 +54,26 @@ void runBuffs(Fighter& f, int stage) {
   if (BATTLE) BATTLE->processBuffForOneStage(f, stage);
 }
 
+const std::string kDamageKey = "damage";
+
 double addDamage(json& statistics, double amount) {
   if (!statistics.is_object()) statistics = json::object();
-  statistics["damage"] = jf::number(jf::numAt(statistics, "damage") + amount);
+  auto& record = statistics.get_ref<json::object_t&>();
+  auto it = record.find(kDamageKey);
+  if (it == record.end()) {
+    record.emplace(kDamageKey, jf::number(amount));
+    return amount;
+  }
+  json& total = it->second;
+  // jf::num of a number is its value; anything else is read as jf::num reads it.
+  const double sum = (total.is_number() ? total.get<double>() : jf::num(total)) + amount;
+  json stored = jf::number(sum);
+  if (stored.type() == json::value_t::number_integer && total.type() == json::value_t::number_integer)
+    total.get_ref<json::number_integer_t&>() = stored.get<json::number_integer_t>();
+  else if (stored.type() == json::value_t::number_float && total.type() == json::value_t::number_float)
+    total.get_ref<json::number_float_t&>() = stored.get<json::number_float_t>();
+  else
+    total = std::move(stored);
   return amount;
 }
 
@@ -204,7 +221,7 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
     clearBuff(link);
     if (text != kLinkText && BATTLE) {
       std::vector<FighterPtr> linked;
-      for (const auto& team : {BATTLE->leftTeam, BATTLE->rightTeam}) {
+      for (Team* team : {BATTLE->leftTeam.get(), BATTLE->rightTeam.get()}) {
         if (!team) continue;
         for (const auto& [pos, f] : team->fighters)
           if (f && f.get() != this && f->holds(BuffCode::DmgLink)) linked.push_back(f);
