@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "battle/model/battle_director_iface.h"
 #include "battle/model/battle_rules.h"
@@ -64,9 +65,19 @@ double numberField(const json& record, const std::string& key, double dflt) {
   return it == record.end() ? dflt : numberValue(*it, dflt);
 }
 
+// The order of a record key against a key name, as the record's map orders its keys (bytes
+// compared unsigned); the first byte alone settles most keys.
+int keyOrder(const std::string& key, std::string_view name) {
+  if (!key.empty()) {
+    const auto a = static_cast<unsigned char>(key[0]), b = static_cast<unsigned char>(name[0]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return key.compare(name);
+}
+
 // A buff record's stage (wholeAt of `effectStg`, -1 when missing) and counter (numAt of
-// `counter`, 0 when missing), read together: one search finds both when no other key sorts
-// between the two (as in every record newBuff makes).
+// `counter`, 0 when missing), read together in one walk of the record's keys in their order,
+// up to `effectStg` (a record holds a handful of keys, most of them after it).
 struct StageAndCounter {
   long long stage = -1;
   double counter = 0;
@@ -76,16 +87,18 @@ StageAndCounter stageAndCounter(const json& record) {
   StageAndCounter r;
   if (!record.is_object()) return r;
   const auto& o = record.get_ref<const json::object_t&>();
-  auto counter = o.find(kCounter);
-  auto stage = o.end();
-  if (counter != o.end()) {
-    r.counter = numberValue(counter->second, 0);
-    auto next = std::next(counter);
-    stage = next != o.end() && next->first == kEffectStg ? next : o.find(kEffectStg);
-  } else {
-    stage = o.find(kEffectStg);
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const int c = keyOrder(it->first, kCounter);
+    if (c < 0) continue;
+    if (c == 0) {
+      r.counter = numberValue(it->second, 0);
+      continue;
+    }
+    const int e = keyOrder(it->first, kEffectStg);
+    if (e < 0) continue;
+    if (e == 0) r.stage = wholeValue(it->second, -1);
+    break;
   }
-  if (stage != o.end()) r.stage = wholeValue(stage->second, -1);
   return r;
 }
 
@@ -380,8 +393,10 @@ void Battle::processBuffForOneStage(Fighter& f, int stage) {
     }
     json& buff = (*walked)[at];
     if (countsDown && counter > 0) {
-      buff[kCounter] = jf::number(counter - 1);
-      counter = numberField(buff, kCounter, 0);
+      // A counter above 0 was read from the record's own `counter`.
+      json& held = buff.get_ref<json::object_t&>().find(kCounter)->second;
+      held = jf::number(counter - 1);
+      counter = numberValue(held, 0);
       // A charge builds up one level a turn while its buff holds.
       if (walked->codeAt(at, BuffTypeIndex::current()) == BuffCode::ChargeHit) ++f.chargeLv;
     }

@@ -67,13 +67,16 @@ double addDamage(json& statistics, double amount) {
   json& total = it->second;
   // jf::num of a number is its value; anything else is read as jf::num reads it.
   const double sum = (total.is_number() ? total.get<double>() : jf::num(total)) + amount;
-  json stored = jf::number(sum);
-  if (stored.type() == json::value_t::number_integer && total.type() == json::value_t::number_integer)
-    total.get_ref<json::number_integer_t&>() = stored.get<json::number_integer_t>();
-  else if (stored.type() == json::value_t::number_float && total.type() == json::value_t::number_float)
-    total.get_ref<json::number_float_t&>() = stored.get<json::number_float_t>();
-  else
-    total = std::move(stored);
+  // Stored as jf::number stores it (a whole number as an integer), in place when the kind holds.
+  if (std::isfinite(sum) && sum == std::floor(sum) && std::fabs(sum) < 9.0e15) {
+    const auto whole = static_cast<json::number_integer_t>(sum);
+    if (total.type() == json::value_t::number_integer) total.get_ref<json::number_integer_t&>() = whole;
+    else total = whole;
+  } else if (total.type() == json::value_t::number_float) {
+    total.get_ref<json::number_float_t&>() = sum;
+  } else {
+    total = sum;
+  }
   return amount;
 }
 
