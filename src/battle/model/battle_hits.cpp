@@ -20,6 +20,9 @@ namespace {
 
 using json = nlohmann::json;
 
+// A text equal to a one-letter code (compared without measuring the literal).
+bool isCode(const std::string& s, char code) { return s.size() == 1 && s[0] == code; }
+
 // The director's and the damage intake's texts as strings made once.
 const std::string kStageActionEnd = BattleStageText::ActionEnd, kNoText;
 
@@ -105,7 +108,7 @@ double spread(double value) {
 double calculateHitDamage(Battle& battle, Fighter& attacker, Fighter& target, double factor,
                           const std::string& atkType, double flatValue) {
   if (factor == 0 && flatValue == 0) return 0;
-  const bool magic = atkType == "m";
+  const bool magic = isCode(atkType, 'm');
   const double attack = magic ? attacker.curAttrs.mAtk : attacker.curAttrs.pAtk;
   const double base = attack * (factor + attacker.extraAtkFactor) + flatValue;
   const double penetration = magic ? attacker.curAttrs.mPen : attacker.curAttrs.pPen;
@@ -126,7 +129,7 @@ double calculateHealValue(Battle& battle, Fighter& healer, Fighter& target, doub
                           const std::string& atkType, double flatValue) {
   battle.crtl = 1;
   if (factor == 0 && flatValue == 0) return 0;
-  const double attack = atkType == "m" ? healer.curAttrs.mAtk : healer.curAttrs.pAtk;
+  const double attack = isCode(atkType, 'm') ? healer.curAttrs.mAtk : healer.curAttrs.pAtk;
   const double base = (attack + healer.curAttrs.recovery) * (factor + healer.extraAtkFactor) + flatValue;
   const double value = std::max(1.0, std::ceil(base + target.curAttrs.beRecovery));
   return spread(value);
@@ -295,11 +298,9 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
   }
   // 2. Expected damage back to 0, each team from slot 1 up to its first empty slot.
   for (Team* team : {leftTeam.get(), rightTeam.get()}) {
-    for (int s = 1; s <= 4; ++s) {
-      auto it = team->fighters.find(s);
-      if (it == team->fighters.end() || !it->second) break;
+    auto it = team->fighters.lower_bound(1);
+    for (int s = 1; s <= 4 && it != team->fighters.end() && it->first == s && it->second; ++s, ++it)
       it->second->expectedDamage = 0;
-    }
   }
   // 3.
   director_->newExtraEventGroup();
@@ -311,7 +312,7 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
     processBuffForOneStage(attacker, Stage.beforeSkill);
   }
   // 5.
-  const bool heal = skillType == "h";
+  const bool heal = isCode(skillType, 'h');
   for (const FighterPtr& t : *struck) {
     // The struck are the battle's own fighters (its teams' target pools): their pointers are
     // the ones holderOf finds.
@@ -323,7 +324,7 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
   // 6. Pressure relief after a critical physical hit of this strike.
   if (attacker.isNeedReduceAp) {
     const bool healerStruck = std::find(struck->begin(), struck->end(), attackerPtr) != struck->end();
-    if (skillType == "d" || (heal && !healerStruck)) attacker.reduceAp(crtlApDelta);
+    if (isCode(skillType, 'd') || (heal && !healerStruck)) attacker.reduceAp(crtlApDelta);
     attacker.isNeedReduceAp = false;
   }
 }
@@ -360,7 +361,7 @@ double Battle::hitOne(Fighter& attacker, Fighter& target, const HitRecord& hit, 
   target.calcFrozenBonus();
   double dealt = target.expectedDamage;
   if (target.expectedDamage > 0) {
-    dealt = kind == "m" ? target.recieveApDamage(target.expectedDamage, crtl > 1, kNoText)
+    dealt = isCode(kind, 'm') ? target.recieveApDamage(target.expectedDamage, crtl > 1, kNoText)
                         : target.recieveDamage(target.expectedDamage, crtl > 1, kNoText, true);
     target.expectedDamage = dealt;
   }
