@@ -359,10 +359,23 @@ BattleOutcome Battle::runHeadless() {
 
 void Battle::processBuffForOneStage(Fighter& f, int stage) {
   if (f.buffList->empty()) return;
+  const bool countsDown = stage == Stage.beforePropose && f.role != "boss_part";
+  // A walk that would run no handler, count nothing down and clear nothing ends at once: no
+  // buff of this stage and none whose counter has run out.
+  if (!countsDown) {
+    bool acts = false;
+    for (const json& record : *f.buffList) {
+      const StageAndCounter read = stageAndCounter(record);
+      if (read.stage == stage || read.counter == 0) {
+        acts = true;
+        break;
+      }
+    }
+    if (!acts) return;
+  }
   ScopedBattle scope(this, director_);
   if (f.hp <= 0 && !f.holds(BuffCode::Revive)) return;
   const std::shared_ptr<BuffList> walked = f.buffList;
-  const bool countsDown = stage == Stage.beforePropose && f.role != "boss_part";
   // Every run either moves on or shrinks the list; the bound only guards against a handler
   // that reports a change it did not make.
   std::size_t budget = 4 * walked->size() + 16;
