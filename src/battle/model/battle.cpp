@@ -66,13 +66,14 @@ double numberField(const json& record, const std::string& key, double dflt) {
 }
 
 // The order of a record key against a key name, as the record's map orders its keys (bytes
-// compared unsigned); the first byte alone settles most keys.
+// compared unsigned, then the shorter first); the first byte alone settles most keys.
 int keyOrder(const std::string& key, std::string_view name) {
-  if (!key.empty()) {
-    const auto a = static_cast<unsigned char>(key[0]), b = static_cast<unsigned char>(name[0]);
+  const std::size_t n = std::min(key.size(), name.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto a = static_cast<unsigned char>(key[i]), b = static_cast<unsigned char>(name[i]);
     if (a != b) return a < b ? -1 : 1;
   }
-  return key.compare(name);
+  return key.size() < name.size() ? -1 : key.size() > name.size() ? 1 : 0;
 }
 
 // A buff record's stage (wholeAt of `effectStg`, -1 when missing) and counter (numAt of
@@ -142,15 +143,10 @@ void Battle::orderActSequence() {
     if (a.hitRateTime != b.hitRateTime) return a.hitRateTime < b.hitRateTime;
     return a.randomSpeed > b.randomSpeed;
   };
-  for (std::size_t i = 1; i < actSequence.size(); ++i) {
-    const Fighter& moving = *actSequence[i];
-    if (!before(moving, *actSequence[i - 1])) continue;
-    std::size_t j = i - 1;
-    while (j > 0 && before(moving, *actSequence[j - 1])) --j;
-    // Rotated into place by swaps: no pointer is released on the way.
-    std::rotate(actSequence.begin() + static_cast<std::ptrdiff_t>(j), actSequence.begin() + static_cast<std::ptrdiff_t>(i),
-                actSequence.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-  }
+  // Each out-of-order fighter is swapped down into place: no pointer is released on the way.
+  for (std::size_t i = 1; i < actSequence.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(*actSequence[j], *actSequence[j - 1]); --j)
+      actSequence[j].swap(actSequence[j - 1]);
 }
 
 void Battle::reorderActSequence() {
@@ -359,7 +355,7 @@ BattleOutcome Battle::runHeadless() {
 
 void Battle::processBuffForOneStage(Fighter& f, int stage) {
   if (f.buffList->empty()) return;
-  const bool countsDown = stage == Stage.beforePropose && f.role != "boss_part";
+  const bool countsDown = stage == Stage.beforePropose && !isText(f.role, "boss_part");
   // A walk that would run no handler, count nothing down and clear nothing ends at once: no
   // buff of this stage and none whose counter has run out.
   if (!countsDown) {
