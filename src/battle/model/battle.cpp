@@ -4,6 +4,7 @@
 #include "battle/model/battle.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -284,7 +285,20 @@ void Battle::doAction() {
   }
   // The first skill whose id has the proposal's key (Fighter::getSkill), from the battle's view.
   if (const auto records = skillRecordsOf(attacker)) {
-    const std::string key = ConfId(proposal).key();
+    // The proposal's key as ConfId writes it; a whole number is written without a string.
+    char digits[24];
+    std::string text;
+    std::string_view key;
+    if (proposal.type() == json::value_t::number_integer) {
+      key = std::string_view(digits, static_cast<std::size_t>(
+                                         std::to_chars(digits, digits + sizeof digits, proposal.get<std::int64_t>()).ptr - digits));
+    } else if (proposal.type() == json::value_t::number_unsigned) {
+      key = std::string_view(digits, static_cast<std::size_t>(
+                                         std::to_chars(digits, digits + sizeof digits, proposal.get<std::uint64_t>()).ptr - digits));
+    } else {
+      text = ConfId(proposal).key();
+      key = text;
+    }
     for (const SkillRecord& skill : records->places) {
       if (!skill.hasId || skill.key != key) continue;
       if (useSkillRecord(attacker, skill)) director_->excutePropose();

@@ -204,6 +204,7 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
   const std::string& atkType = skill.magic ? kPressure : kPhysical;
   int targetType = hit.targetType;
   FighterList skillTargets;
+  skillTargets.reserve(4);
   bool recorded = false;
   for (long long i = 1; i <= skill.hitTimes; ++i) {
     if (holds(attacker, BuffCode::Chaos)) targetType = getChaosTargetSelector(targetType);
