@@ -66,20 +66,10 @@ double numberField(const json& record, const std::string& key, double dflt) {
   return it == record.end() ? dflt : numberValue(*it, dflt);
 }
 
-// The order of a record key against a key name, as the record's map orders its keys (bytes
-// compared unsigned, then the shorter first); the first byte alone settles most keys.
-int keyOrder(const std::string& key, std::string_view name) {
-  const std::size_t n = std::min(key.size(), name.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto a = static_cast<unsigned char>(key[i]), b = static_cast<unsigned char>(name[i]);
-    if (a != b) return a < b ? -1 : 1;
-  }
-  return key.size() < name.size() ? -1 : key.size() > name.size() ? 1 : 0;
-}
-
 // A buff record's stage (wholeAt of `effectStg`, -1 when missing) and counter (numAt of
 // `counter`, 0 when missing), read together in one walk of the record's keys in their order,
-// up to `effectStg` (a record holds a handful of keys, most of them after it).
+// up to `effectStg` (a record holds a handful of keys, most of them after it): a key whose
+// first byte sorts after 'e' comes after both.
 struct StageAndCounter {
   long long stage = -1;
   double counter = 0;
@@ -90,16 +80,14 @@ StageAndCounter stageAndCounter(const json& record) {
   if (!record.is_object()) return r;
   const auto& o = record.get_ref<const json::object_t&>();
   for (auto it = o.begin(); it != o.end(); ++it) {
-    const int c = keyOrder(it->first, kCounter);
-    if (c < 0) continue;
-    if (c == 0) {
+    const std::string& key = it->first;
+    if (!key.empty() && static_cast<unsigned char>(key[0]) > static_cast<unsigned char>('e')) break;
+    if (isText(key, "counter")) {
       r.counter = numberValue(it->second, 0);
-      continue;
+    } else if (isText(key, "effectStg")) {
+      r.stage = wholeValue(it->second, -1);
+      break;
     }
-    const int e = keyOrder(it->first, kEffectStg);
-    if (e < 0) continue;
-    if (e == 0) r.stage = wholeValue(it->second, -1);
-    break;
   }
   return r;
 }
