@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/random.h"
 #include "core/utils.h"
@@ -59,7 +60,17 @@ const std::string kDamageKey = "damage";
 double addDamage(json& statistics, double amount) {
   if (!statistics.is_object()) statistics = json::object();
   auto& record = statistics.get_ref<json::object_t&>();
-  auto it = record.find(kDamageKey);
+  // A small record is searched in order, its keys compared as texts of known length.
+  auto it = record.end();
+  if (record.size() <= 8) {
+    for (auto k = record.begin(); k != record.end(); ++k)
+      if (k->first.size() == 6 && std::memcmp(k->first.data(), "damage", 6) == 0) {
+        it = k;
+        break;
+      }
+  } else {
+    it = record.find(kDamageKey);
+  }
   if (it == record.end()) {
     record.emplace(kDamageKey, jf::number(amount));
     return amount;
