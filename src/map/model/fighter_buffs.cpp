@@ -33,6 +33,21 @@ bool stacks(const json& buff, const std::string& typeName) {
 
 constexpr double kSkipTurnSkill = 60099;
 
+// isStun() || isParalysis() || isFrozen() || isSilent(), in one pass over the list.
+bool cannotAct(const Fighter& f) {
+  if (!f.buffList->empty()) {
+    const BuffTypeIndex& index = BuffTypeIndex::current();
+    for (std::size_t i = 0; i < f.buffList->size(); ++i) {
+      const BuffCode code = f.buffList->codeAt(i, index);
+      if (code == BuffCode::Stun || code == BuffCode::Paralysis || code == BuffCode::Frozen ||
+          code == BuffCode::Silent)
+        return true;
+    }
+  }
+  auto body = f.majorBody.lock();
+  return body && body.get() != &f && body->isStun();
+}
+
 }  // namespace
 
 std::optional<double> Fighter::addBuff(json buff) {
@@ -169,7 +184,7 @@ nlohmann::json Fighter::propose(const json&) {
   }
   json proposal;
   if (id && jf::num(*id) == kSkipTurnSkill) proposal = *id;
-  else if (!id || isStun() || isParalysis() || isFrozen() || isSilent()) proposal = CannotDoAnything;
+  else if (!id || cannotAct(*this)) proposal = CannotDoAnything;
   else proposal = *id;
   propursal = proposal;
   ++curSkillId;
