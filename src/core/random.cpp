@@ -51,7 +51,13 @@ double random_range(double low, double high) {
 long long random_dice(double n) {
   const double m = std::fabs(n);
   if (m == 0) return 0;
-  return static_cast<long long>(random_range(1, m));
+  // random_range(1, m), whose floor of a value of 1 or more the conversion's truncation gives.
+  const double b = std::floor(m);
+  if (b == 1) return 1;
+  if (b < 1 || std::isnan(b)) throw std::invalid_argument(RANDOM_RANGE_MISUSE);
+  const double u = tw::MersenneRandom::getInstance().getRandomDouble();
+  const double count = b - 1 + 1;  // as random_range counts it (not b itself above 2^53)
+  return static_cast<long long>(u * count + 1);
 }
 
 bool random_dice_isHit(double n, double threshold) {

@@ -137,3 +137,46 @@ TEST_F(BuffWalkTest, StageAndCounterAreReadWhateverOtherKeysTheRecordHolds) {
     EXPECT_EQ(f->buffList->size(), c.stays ? 1u : 0u);
   }
 }
+
+// Keys near `counter` and `effectStg` in the record's order, numbers written as text, and a walk
+// of another stage (which only removes records whose counter ran out) or of the buff's own.
+TEST_F(BuffWalkTest, StageAndCounterAmongLookAlikeKeysAtTheirStageAndAnother) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> erase;
+    json extra;
+    int walkedAt;
+    bool runs;
+    bool stays;
+  };
+  const json lookAlikes = {{"count", 0},   {"counters", 0}, {"co", 0},         {"cz", 0},
+                           {"effect", 7},  {"e", 7},        {"effectStgs", 7}, {"a", 1}};
+  const std::vector<Case> cases = {
+      {"look-alike keys, another stage: nothing happens", {}, lookAlikes, Stage.afterRelease, false, true},
+      {"look-alike keys, its stage: runs and stays", {}, lookAlikes, Stage.beforeHit, true, true},
+      {"no counter, another stage: goes without running", {"counter"}, lookAlikes, Stage.afterRelease, false, false},
+      {"counter 0 as text, another stage: goes", {}, {{"counter", "0"}}, Stage.afterSkill, false, false},
+      {"counter 2 as text, another stage: stays", {}, {{"counter", "2"}}, Stage.afterSkill, false, true},
+      {"stage as text, its stage: runs", {}, {{"effectStg", std::to_string(Stage.beforeHit)}}, Stage.beforeHit, true,
+       true},
+      {"no effectStg, another stage: stays", {"effectStg"}, lookAlikes, Stage.afterHit, false, true},
+      {"endless counter, another stage: stays", {}, {{"counter", -1}}, Stage.afterRelease, false, true},
+  };
+  ScopedBattle scope(battle.get(), &director);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f->buffList->clear();
+    json b = buff(BuffType::pAtkUp, 5, 2, Stage.beforeHit);
+    for (const std::string& key : c.erase) b.erase(key);
+    for (const auto& [key, value] : c.extra.items()) b[key] = value;
+    f->buffList->push_back(b);
+    const json before = (*f->buffList)[0];
+    const auto runs = eventsOf("pAtkUp");
+    battle->processBuffForOneStage(*f, c.walkedAt);
+    EXPECT_EQ(eventsOf("pAtkUp"), runs + (c.runs ? 1 : 0));
+    ASSERT_EQ(f->buffList->size(), c.stays ? 1u : 0u);
+    if (c.stays && !c.runs) {
+      EXPECT_EQ((*f->buffList)[0], before) << "the record is left as it was";
+    }
+  }
+}

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -132,6 +133,71 @@ TEST(RandomTest, InitWithoutSeedUsesTheClockInWholeSeconds) {
   EXPECT_EQ(random_init(), "1767139201");
   random_setClock(nullptr);
   EXPECT_FALSE(random_init().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A dice is random_range(1, |n|) made whole: the same value and the same draws, over many
+// seeds and sizes (whole, fractional, negative, beyond 2^53, an exact 1, below 1).
+TEST(RandomTest, DiceIsTheRangeFromOne) {
+  const double sizes[] = {2,    3,    6,     10,      100,      10000,       10000000,  -6,
+                          2.5,  1.5,  1.9999, 7.0001,  -100.75, 4294967296.0, 9007199254740994.0,
+                          1e17, 1,    -1,    0.5,     -0.25,    1.0000001};
+  for (int seed = 0; seed < 300; ++seed) {
+    for (double n : sizes) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " n " << n);
+      random_init(seed);
+      long long dice = 0;
+      bool diceThrew = false;
+      try {
+        dice = random_dice(n);
+      } catch (const std::invalid_argument&) {
+        diceThrew = true;
+      }
+      const auto diceDraws = draws();
+      random_init(seed);
+      long long range = 0;
+      bool rangeThrew = false;
+      try {
+        range = static_cast<long long>(random_range(1, std::fabs(n)));
+      } catch (const std::invalid_argument&) {
+        rangeThrew = true;
+      }
+      ASSERT_EQ(diceThrew, rangeThrew);
+      ASSERT_EQ(dice, range);
+      ASSERT_EQ(diceDraws, draws());
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Ranges, whole and real, over many seeds: each value is the fixed formula over std::mt19937's
+// doubles (two words each), and a range of one number takes no draw.
+TEST(RandomTest, RangesFollowStdMt19937OverManySeeds) {
+  const std::pair<double, double> ranges[] = {{1, 6},       {-3, 3},      {0, 1},        {1, 10000000},
+                                              {-2.5, 2.5},  {0.3, 7.9},   {-1e9, 1e9},   {5, 5.9},
+                                              {1, 1e17},    {-7.2, -7.1}, {100, 100000}, {2, 3}};
+  for (std::uint32_t seed = 1; seed < 120; seed += 7) {
+    random_init(static_cast<long long>(seed));
+    std::mt19937 ref(seed);
+    for (int round = 0; round < 40; ++round) {
+      for (const auto& [low, high] : ranges) {
+        const double a = std::floor(low), b = std::floor(high);
+        double want = low;
+        if (a != b) {
+          const std::uint32_t x = ref() >> 5, y = ref() >> 6;
+          const double u = (x * 67108864.0 + y) / 9007199254740992.0;
+          want = std::floor(u * (b - a + 1) + a);
+        }
+        ASSERT_EQ(random_range(low, high), want) << "seed " << seed << " [" << low << ", " << high << "]";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "battle_test_support.h"
 #include "core/random.h"
+#include "data/json_fields.h"
 
 using nlohmann::json;
 using namespace battletest;
@@ -453,6 +454,39 @@ TEST(FightStateSourcesTest, IncludeNoSceneRenderOrNetwork) {
       for (const char* banned : {"platform/scene", "platform/render", "platform/net", "platform/ui", "ui/",
                                  "core/net_", "map/map_scene"})
         EXPECT_EQ(line.find(banned), std::string::npos) << name << ": " << line;
+    }
+  }
+}
+
+// The damage total is the record's `damage` read as a number plus what was taken, stored as
+// jf::number stores it (a whole number as an integer), whatever the record held before; its
+// other keys stay.
+TEST_F(FighterDamageTest, DamageTotalKeepsTheNumberRuleForEveryRecordShape) {
+  json many = json::object();
+  for (const char* k : {"a", "b", "c", "d", "da", "damagd", "damagex", "e", "f"}) many[k] = 1;
+  many["damage"] = 2;
+  const std::vector<std::pair<const char*, json>> shapes = {
+      {"integer", {{"damage", 4}}},
+      {"real", {{"damage", 2.5}}},
+      {"whole real", {{"damage", 3.0}}},
+      {"text", {{"damage", "7"}}},
+      {"unsigned", {{"damage", 5u}}},
+      {"boolean", {{"damage", true}}},
+      {"missing", {{"hits", 3}}},
+      {"not an object", nullptr},
+      {"many keys", many},
+      {"look-alike keys", {{"damag", 9}, {"damage", 1}, {"damages", 9}}},
+  };
+  for (double amount : {10.0, 3.0}) {
+    for (const auto& [what, before] : shapes) {
+      SCOPED_TRACE(testing::Message() << what << " + " << amount);
+      hero->statistics = before;
+      json want = before.is_object() ? before : json::object();
+      want["damage"] = jf::number(jf::numAt(before, "damage") + amount);
+      hero->recieveApDamage(amount, false, "");
+      EXPECT_EQ(hero->statistics, want);
+      EXPECT_EQ(hero->statistics["damage"].type(), want["damage"].type());
+      hero->ap = 0;
     }
   }
 }

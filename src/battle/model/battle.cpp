@@ -4,10 +4,12 @@
 #include "battle/model/battle.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "battle/model/battle_director_iface.h"
 #include "battle/model/battle_rules.h"
@@ -41,7 +43,11 @@ bool inPlay(const Battle& battle, const FighterPtr& f) {
   return it != team->fighters.end() && it->second == f;
 }
 
-const std::string kEffectStg = "effectStg", kCounter = "counter", kWalking = "walking";
+const std::string kCounter = "counter", kWalking = "walking";
+
+// The director's texts as strings made once (its calls take std::string).
+const std::string kStageBeforePropose = BattleStageText::BeforePropose, kStageProposing = BattleStageText::Proposing,
+                  kStageSuperProposing = BattleStageText::SuperProposing, kNoAnimation;
 
 // jf::numAt and jf::wholeAt of a buff field, a JSON number read in place.
 double numberValue(const json& v, double dflt) { return v.is_number() ? v.get<double>() : jf::num(v, dflt); }
@@ -61,8 +67,9 @@ double numberField(const json& record, const std::string& key, double dflt) {
 }
 
 // A buff record's stage (wholeAt of `effectStg`, -1 when missing) and counter (numAt of
-// `counter`, 0 when missing), read together: one search finds both when no other key sorts
-// between the two (as in every record newBuff makes).
+// `counter`, 0 when missing), read together in one walk of the record's keys in their order,
+// up to `effectStg` (a record holds a handful of keys, most of them after it): a key whose
+// first byte sorts after 'e' comes after both.
 struct StageAndCounter {
   long long stage = -1;
   double counter = 0;
@@ -72,16 +79,16 @@ StageAndCounter stageAndCounter(const json& record) {
   StageAndCounter r;
   if (!record.is_object()) return r;
   const auto& o = record.get_ref<const json::object_t&>();
-  auto counter = o.find(kCounter);
-  auto stage = o.end();
-  if (counter != o.end()) {
-    r.counter = numberValue(counter->second, 0);
-    auto next = std::next(counter);
-    stage = next != o.end() && next->first == kEffectStg ? next : o.find(kEffectStg);
-  } else {
-    stage = o.find(kEffectStg);
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const std::string& key = it->first;
+    if (!key.empty() && static_cast<unsigned char>(key[0]) > static_cast<unsigned char>('e')) break;
+    if (isText(key, "counter")) {
+      r.counter = numberValue(it->second, 0);
+    } else if (isText(key, "effectStg")) {
+      r.stage = wholeValue(it->second, -1);
+      break;
+    }
   }
-  if (stage != o.end()) r.stage = wholeValue(stage->second, -1);
   return r;
 }
 
@@ -100,7 +107,7 @@ Battle::Battle(TeamPtr left, TeamPtr right, BattleDirectorIface& director, json 
   leftTeam = left ? std::move(left) : Team::create("left");
   rightTeam = right ? std::move(right) : Team::create("right");
   ScopedBattle scope(this, director_);
-  for (const TeamPtr& team : {leftTeam, rightTeam}) {
+  for (Team* team : {leftTeam.get(), rightTeam.get()}) {
     for (const auto& [slot, f] : team->fighters) {
       if (!f) continue;
       f->pos = slot;
@@ -125,13 +132,10 @@ void Battle::orderActSequence() {
     if (a.hitRateTime != b.hitRateTime) return a.hitRateTime < b.hitRateTime;
     return a.randomSpeed > b.randomSpeed;
   };
-  for (std::size_t i = 1; i < actSequence.size(); ++i) {
-    if (!before(*actSequence[i], *actSequence[i - 1])) continue;
-    FighterPtr moving = std::move(actSequence[i]);
-    std::size_t j = i;
-    for (; j > 0 && before(*moving, *actSequence[j - 1]); --j) actSequence[j] = std::move(actSequence[j - 1]);
-    actSequence[j] = std::move(moving);
-  }
+  // Each out-of-order fighter is swapped down into place: no pointer is released on the way.
+  for (std::size_t i = 1; i < actSequence.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(*actSequence[j], *actSequence[j - 1]); --j)
+      actSequence[j].swap(actSequence[j - 1]);
 }
 
 void Battle::reorderActSequence() {
@@ -161,7 +165,7 @@ std::vector<Battle::RoundEntry> Battle::order30ActSequence() {
 void Battle::swapActiveSide() {
   std::swap(curActiveSide, curPassiveSide);
   director_->setCurActiveSide(curActiveSide->side);
-  for (const TeamPtr& team : {leftTeam, rightTeam})
+  for (Team* team : {leftTeam.get(), rightTeam.get()})
     for (const auto& [slot, f] : team->fighters)
       if (f) f->resetComboLv();
 }
@@ -170,14 +174,14 @@ void Battle::swapActiveSide() {
 
 void Battle::runBeforeBattleTriggers() {
   ScopedBattle scope(this, director_);
-  for (const TeamPtr& team : {leftTeam, rightTeam}) {
+  for (Team* team : {leftTeam.get(), rightTeam.get()}) {
     for (const auto& [slot, f] : team->fighters) {
       if (!f || f->triggers.empty()) continue;
       bool opened = false;
       for (json& trigger : f->triggers) {
         if (jf::wholeAt(trigger, "stage", -1) != Stage.beforeBattle) continue;
         if (!opened) {
-          director_->newHitEvent(*f, "", std::nullopt);
+          director_->newHitEvent(*f, kNoAnimation, std::nullopt);
           director_->setHitTargets({f.get()}, std::nullopt);
           director_->newExtraEventGroup();
           opened = true;
@@ -233,8 +237,8 @@ void Battle::processRoundBuff() {
   ScopedBattle scope(this, director_);
   if (!curAttacker) return;
   Fighter& f = *curAttacker;
-  director_->setCurStage(BattleStageText::BeforePropose);
-  director_->newHitEvent(f, "", std::nullopt);
+  director_->setCurStage(kStageBeforePropose);
+  director_->newHitEvent(f, kNoAnimation, std::nullopt);
   showTargets(f, std::nullopt);
   director_->newExtraEventGroup();
   processTriggers(f, nullptr, Stage.beforePropose);
@@ -252,7 +256,7 @@ void Battle::proceedAfterRoundBuff() {
 void Battle::doAction() {
   ScopedBattle scope(this, director_);
   curHitTarget = nullptr;
-  director_->setCurStage(BattleStageText::Proposing);
+  director_->setCurStage(kStageProposing);
   const FighterPtr attacker = curAttacker;
   if (!attacker) {
     director_->passTurn();
@@ -269,7 +273,20 @@ void Battle::doAction() {
   }
   // The first skill whose id has the proposal's key (Fighter::getSkill), from the battle's view.
   if (const auto records = skillRecordsOf(attacker)) {
-    const std::string key = ConfId(proposal).key();
+    // The proposal's key as ConfId writes it; a whole number is written without a string.
+    char digits[24];
+    std::string text;
+    std::string_view key;
+    if (proposal.type() == json::value_t::number_integer) {
+      key = std::string_view(digits, static_cast<std::size_t>(
+                                         std::to_chars(digits, digits + sizeof digits, proposal.get<std::int64_t>()).ptr - digits));
+    } else if (proposal.type() == json::value_t::number_unsigned) {
+      key = std::string_view(digits, static_cast<std::size_t>(
+                                         std::to_chars(digits, digits + sizeof digits, proposal.get<std::uint64_t>()).ptr - digits));
+    } else {
+      text = ConfId(proposal).key();
+      key = text;
+    }
     for (const FighterSkillRecords::Place& place : records->places) {
       const SkillRecord& skill = *place.record;
       if (!skill.hasId || skill.key != key) continue;
@@ -341,10 +358,23 @@ BattleOutcome Battle::runHeadless() {
 
 void Battle::processBuffForOneStage(Fighter& f, int stage) {
   if (f.buffList->empty()) return;
+  const bool countsDown = stage == Stage.beforePropose && !isText(f.role, "boss_part");
+  // A walk that would run no handler, count nothing down and clear nothing ends at once: no
+  // buff of this stage and none whose counter has run out.
+  if (!countsDown) {
+    bool acts = false;
+    for (const json& record : *f.buffList) {
+      const StageAndCounter read = stageAndCounter(record);
+      if (read.stage == stage || read.counter == 0) {
+        acts = true;
+        break;
+      }
+    }
+    if (!acts) return;
+  }
   ScopedBattle scope(this, director_);
   if (f.hp <= 0 && !f.holds(BuffCode::Revive)) return;
   const std::shared_ptr<BuffList> walked = f.buffList;
-  const bool countsDown = stage == Stage.beforePropose && f.role != "boss_part";
   // Every run either moves on or shrinks the list; the bound only guards against a handler
   // that reports a change it did not make.
   std::size_t budget = 4 * walked->size() + 16;
@@ -375,8 +405,10 @@ void Battle::processBuffForOneStage(Fighter& f, int stage) {
     }
     json& buff = (*walked)[at];
     if (countsDown && counter > 0) {
-      buff[kCounter] = jf::number(counter - 1);
-      counter = numberField(buff, kCounter, 0);
+      // A counter above 0 was read from the record's own `counter`.
+      json& held = buff.get_ref<json::object_t&>().find(kCounter)->second;
+      held = jf::number(counter - 1);
+      counter = numberValue(held, 0);
       // A charge builds up one level a turn while its buff holds.
       if (walked->codeAt(at, BuffTypeIndex::current()) == BuffCode::ChargeHit) ++f.chargeLv;
     }
@@ -392,7 +424,8 @@ void Battle::processBuffForOneStage(Fighter& f, int stage) {
 
 bool Battle::processTriggers(Fighter& fighter, Fighter* target, int stage) {
   (void)target;  // squad fighters stand on no map cell: their triggers reach nothing
-  return triggerTookEffect(::processTriggers(fighter, nullptr, stage));
+  static const json kNoTarget;
+  return triggerTookEffect(::processTriggers(fighter, kNoTarget, stage));
 }
 
 // ---- Super actions and swaps ----
@@ -414,7 +447,7 @@ void Battle::nextSuperAction() {
 void Battle::doSuperAction(const FighterPtr& fighter) {
   ScopedBattle scope(this, director_);
   curHitTarget = nullptr;
-  director_->setCurStage(BattleStageText::SuperProposing);
+  director_->setCurStage(kStageSuperProposing);
   if (!fighter || fighter->role != "cat") {
     director_->passTurn();
     return;

@@ -20,6 +20,12 @@ namespace {
 
 using json = nlohmann::json;
 
+// A text equal to a one-letter code (compared without measuring the literal).
+bool isCode(const std::string& s, char code) { return s.size() == 1 && s[0] == code; }
+
+// The director's and the damage intake's texts as strings made once.
+const std::string kStageActionEnd = BattleStageText::ActionEnd, kNoText;
+
 // How a hit entry's triggers of a stage run: each with its own isActive, only the active ones
 // (run as active), or every one run as active.
 enum class TriggerMode { OwnFlag, OnlyActive, AllAsActive };
@@ -102,7 +108,7 @@ double spread(double value) {
 double calculateHitDamage(Battle& battle, Fighter& attacker, Fighter& target, double factor,
                           const std::string& atkType, double flatValue) {
   if (factor == 0 && flatValue == 0) return 0;
-  const bool magic = atkType == "m";
+  const bool magic = isCode(atkType, 'm');
   const double attack = magic ? attacker.curAttrs.mAtk : attacker.curAttrs.pAtk;
   const double base = attack * (factor + attacker.extraAtkFactor) + flatValue;
   const double penetration = magic ? attacker.curAttrs.mPen : attacker.curAttrs.pPen;
@@ -123,7 +129,7 @@ double calculateHealValue(Battle& battle, Fighter& healer, Fighter& target, doub
                           const std::string& atkType, double flatValue) {
   battle.crtl = 1;
   if (factor == 0 && flatValue == 0) return 0;
-  const double attack = atkType == "m" ? healer.curAttrs.mAtk : healer.curAttrs.pAtk;
+  const double attack = isCode(atkType, 'm') ? healer.curAttrs.mAtk : healer.curAttrs.pAtk;
   const double base = (attack + healer.curAttrs.recovery) * (factor + healer.extraAtkFactor) + flatValue;
   const double value = std::max(1.0, std::ceil(base + target.curAttrs.beRecovery));
   return spread(value);
@@ -197,6 +203,7 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
   const std::string& atkType = skill.magic ? kPressure : kPhysical;
   int targetType = hit.targetType;
   FighterList skillTargets;
+  skillTargets.reserve(4);
   bool recorded = false;
   for (long long i = 1; i <= skill.hitTimes; ++i) {
     if (holds(attacker, BuffCode::Chaos)) targetType = getChaosTargetSelector(targetType);
@@ -217,7 +224,7 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
   }
 
   // 5. After the strikes.
-  director_->setCurStage(BattleStageText::ActionEnd);
+  director_->setCurStage(kStageActionEnd);
   processBuffForOneStage(attacker, Stage.afterSkill);
   for (const HitRecord& h : skill.hits) runHitTriggers(attacker, nullptr, Stage.afterSkill, h, TriggerMode::OwnFlag);
   processTriggers(attacker, nullptr, Stage.afterSkill);
@@ -290,12 +297,10 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
     showTargets(*struck, std::nullopt);
   }
   // 2. Expected damage back to 0, each team from slot 1 up to its first empty slot.
-  for (const TeamPtr& team : {leftTeam, rightTeam}) {
-    for (int s = 1; s <= 4; ++s) {
-      auto it = team->fighters.find(s);
-      if (it == team->fighters.end() || !it->second) break;
+  for (Team* team : {leftTeam.get(), rightTeam.get()}) {
+    auto it = team->fighters.lower_bound(1);
+    for (int s = 1; s <= 4 && it != team->fighters.end() && it->first == s && it->second; ++s, ++it)
       it->second->expectedDamage = 0;
-    }
   }
   // 3.
   director_->newExtraEventGroup();
@@ -307,7 +312,7 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
     processBuffForOneStage(attacker, Stage.beforeSkill);
   }
   // 5.
-  const bool heal = skillType == "h";
+  const bool heal = isCode(skillType, 'h');
   for (const FighterPtr& t : *struck) {
     // The struck are the battle's own fighters (its teams' target pools): their pointers are
     // the ones holderOf finds.
@@ -319,7 +324,7 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
   // 6. Pressure relief after a critical physical hit of this strike.
   if (attacker.isNeedReduceAp) {
     const bool healerStruck = std::find(struck->begin(), struck->end(), attackerPtr) != struck->end();
-    if (skillType == "d" || (heal && !healerStruck)) attacker.reduceAp(crtlApDelta);
+    if (isCode(skillType, 'd') || (heal && !healerStruck)) attacker.reduceAp(crtlApDelta);
     attacker.isNeedReduceAp = false;
   }
 }
@@ -327,7 +332,7 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
 // ---- Hurting and healing one target ----
 
 FighterPtr Battle::holderOf(Fighter& f) const {
-  for (const TeamPtr& team : {leftTeam, rightTeam}) {
+  for (Team* team : {leftTeam.get(), rightTeam.get()}) {
     for (const auto* slots : {&team->fighters, &team->targetsPool})
       for (const auto& [slot, p] : *slots)
         if (p.get() == &f) return p;
@@ -356,8 +361,8 @@ double Battle::hitOne(Fighter& attacker, Fighter& target, const HitRecord& hit, 
   target.calcFrozenBonus();
   double dealt = target.expectedDamage;
   if (target.expectedDamage > 0) {
-    dealt = kind == "m" ? target.recieveApDamage(target.expectedDamage, crtl > 1, "")
-                        : target.recieveDamage(target.expectedDamage, crtl > 1, "", true);
+    dealt = isCode(kind, 'm') ? target.recieveApDamage(target.expectedDamage, crtl > 1, kNoText)
+                        : target.recieveDamage(target.expectedDamage, crtl > 1, kNoText, true);
     target.expectedDamage = dealt;
   }
   if (flat > 0) {

@@ -7,6 +7,7 @@ namespace {
 
 FighterList allAlive(const SlotList& slots) {
   FighterList out;
+  out.reserve(4);
   for (int s = 1; s <= 4; ++s) {
     auto it = slots.find(s);
     if (it == slots.end() || !it->second || it->second->hp <= 0) continue;

@@ -33,6 +33,21 @@ bool stacks(const json& buff, const std::string& typeName) {
 
 constexpr double kSkipTurnSkill = 60099;
 
+// isStun() || isParalysis() || isFrozen() || isSilent(), in one pass over the list.
+bool cannotAct(const Fighter& f) {
+  if (!f.buffList->empty()) {
+    const BuffTypeIndex& index = BuffTypeIndex::current();
+    for (std::size_t i = 0; i < f.buffList->size(); ++i) {
+      const BuffCode code = f.buffList->codeAt(i, index);
+      if (code == BuffCode::Stun || code == BuffCode::Paralysis || code == BuffCode::Frozen ||
+          code == BuffCode::Silent)
+        return true;
+    }
+  }
+  auto body = f.majorBody.lock();
+  return body && body.get() != &f && body->isStun();
+}
+
 }  // namespace
 
 std::optional<double> Fighter::addBuff(json buff) {
@@ -160,12 +175,17 @@ nlohmann::json Fighter::propose(const json&) {
   int place = curSkillId % 3;
   if (place <= 0) place += 3;
   const auto slot = static_cast<std::size_t>(place - 1);
-  const json* skill = slot < skills.size() && skills[slot].is_object() ? &skills[slot].get() : nullptr;
+  // The place's skill id, found once.
+  const json* id = nullptr;
+  if (slot < skills.size() && skills[slot].is_object()) {
+    const auto& record = skills[slot].get().get_ref<const json::object_t&>();
+    static const std::string kId = "id";
+    if (auto it = record.find(kId); it != record.end()) id = &it->second;
+  }
   json proposal;
-  if (skill && skill->contains("id") && jf::num((*skill)["id"]) == kSkipTurnSkill) proposal = (*skill)["id"];
-  else if (!skill || !skill->contains("id") || isStun() || isParalysis() || isFrozen() || isSilent())
-    proposal = CannotDoAnything;
-  else proposal = (*skill)["id"];
+  if (id && jf::num(*id) == kSkipTurnSkill) proposal = *id;
+  else if (!id || cannotAct(*this)) proposal = CannotDoAnything;
+  else proposal = *id;
   propursal = proposal;
   ++curSkillId;
   return proposal;

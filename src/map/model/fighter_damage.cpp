@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/random.h"
 #include "core/utils.h"
@@ -54,9 +55,39 @@ void runBuffs(Fighter& f, int stage) {
   if (BATTLE) BATTLE->processBuffForOneStage(f, stage);
 }
 
+const std::string kDamageKey = "damage";
+
 double addDamage(json& statistics, double amount) {
   if (!statistics.is_object()) statistics = json::object();
-  statistics["damage"] = jf::number(jf::numAt(statistics, "damage") + amount);
+  auto& record = statistics.get_ref<json::object_t&>();
+  // A small record is searched in order, its keys compared as texts of known length.
+  auto it = record.end();
+  if (record.size() <= 8) {
+    for (auto k = record.begin(); k != record.end(); ++k)
+      if (k->first.size() == 6 && std::memcmp(k->first.data(), "damage", 6) == 0) {
+        it = k;
+        break;
+      }
+  } else {
+    it = record.find(kDamageKey);
+  }
+  if (it == record.end()) {
+    record.emplace(kDamageKey, jf::number(amount));
+    return amount;
+  }
+  json& total = it->second;
+  // jf::num of a number is its value; anything else is read as jf::num reads it.
+  const double sum = (total.is_number() ? total.get<double>() : jf::num(total)) + amount;
+  // Stored as jf::number stores it (a whole number as an integer), in place when the kind holds.
+  if (std::isfinite(sum) && sum == std::floor(sum) && std::fabs(sum) < 9.0e15) {
+    const auto whole = static_cast<json::number_integer_t>(sum);
+    if (total.type() == json::value_t::number_integer) total.get_ref<json::number_integer_t&>() = whole;
+    else total = whole;
+  } else if (total.type() == json::value_t::number_float) {
+    total.get_ref<json::number_float_t&>() = sum;
+  } else {
+    total = sum;
+  }
   return amount;
 }
 
@@ -204,7 +235,7 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
     clearBuff(link);
     if (text != kLinkText && BATTLE) {
       std::vector<FighterPtr> linked;
-      for (const auto& team : {BATTLE->leftTeam, BATTLE->rightTeam}) {
+      for (Team* team : {BATTLE->leftTeam.get(), BATTLE->rightTeam.get()}) {
         if (!team) continue;
         for (const auto& [pos, f] : team->fighters)
           if (f && f.get() != this && f->holds(BuffCode::DmgLink)) linked.push_back(f);

@@ -167,7 +167,7 @@ const MapSelector* getTargetSelector(const json& releaseScopeId) {
 
 // ---- Four-slot selectors ----
 
-bool hasInvisibleBuff(const Fighter& f) { return f.checkBuffExisting(BuffType::Invisible); }
+bool hasInvisibleBuff(const Fighter& f) { return f.holds(BuffCode::Invisible); }
 
 namespace {
 
@@ -185,6 +185,7 @@ const FighterPtr* slotAt(const SlotList& slots, int slot) {
 // Alive fighters of the slots, each once, visible only when asked.
 FighterList gather(const SlotList& slots, std::initializer_list<int> order, bool visibleOnly) {
   FighterList out;
+  out.reserve(order.size());
   for (int s : order) {
     const FighterPtr* f = slotAt(slots, s);
     if (!f || !alive(*f) || (visibleOnly && hasInvisibleBuff(**f)) || contains(out, *f)) continue;

@@ -93,8 +93,6 @@ std::optional<TriggerResult> processTriggers(const MapMonsterInfo& actor, const 
   return processTrigger(actor, skillInfo, *trigger);
 }
 
-std::optional<TriggerResult> processTriggers(const Fighter&, const json&, int) { return std::nullopt; }
-
 std::optional<TriggerResult> processTrigger(const Fighter&, const json&, json& trigger, bool) {
   countTrigger(trigger);
   return std::nullopt;

@@ -36,7 +36,7 @@ std::optional<TriggerResult> processTrigger(const MapMonsterInfo& actor, const n
                                             nlohmann::json& trigger);
 
 /// A squad-battle fighter: it has no team entry of the map, so nothing runs and none comes back.
-std::optional<TriggerResult> processTriggers(const Fighter& actor, const nlohmann::json& target, int stage);
+inline std::optional<TriggerResult> processTriggers(const Fighter&, const nlohmann::json&, int) { return std::nullopt; }
 /// A squad-battle fighter's trigger: counted; when it fires, no cell is reached and none comes back.
 std::optional<TriggerResult> processTrigger(const Fighter& actor, const nlohmann::json& target,
                                             nlohmann::json& trigger, bool active = false);

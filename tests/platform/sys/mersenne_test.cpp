@@ -90,4 +90,47 @@ TEST(Mersenne, ReseedRestartsAndRangeHolds) {
   EXPECT_GT(hi, 0.999);
 }
 
+// The engine twists whole blocks and keeps their tempered outputs; every word and every double
+// must stay what std::mt19937 gives, across block ends, for numeric and text seeds, the
+// default state, copies taken mid-block and words read between doubles.
+TEST(Mersenne, BlockEngineMatchesStdMt19937) {
+  auto referenceFor = [](const std::string& seed) {
+    std::uint32_t v = 0;
+    if (MersenneRandom::numericSeed(seed, &v)) return std::mt19937(v);
+    std::vector<uint32_t> bytes;
+    for (unsigned char c : seed) bytes.push_back(c);
+    std::seed_seq seq(bytes.begin(), bytes.end());
+    return std::mt19937(seq);
+  };
+  std::vector<std::string> seeds = {"0", "1", "5489", "4294967295", "-7", "123456789012", "", "a",
+                                    "battle-seed", "\xe9\x93\xb6x", "12a", " 1"};
+  for (std::uint32_t s = 2; s < 60; ++s) seeds.push_back(std::to_string(s * 2654435761u));
+  for (const std::string& seed : seeds) {
+    std::mt19937 ref = referenceFor(seed);
+    MersenneRandom r;
+    r.setSeed(seed);
+    // 2,000 doubles: over six block ends.
+    for (int i = 0; i < 2000; ++i) {
+      const uint32_t a = ref() >> 5, b = ref() >> 6;
+      ASSERT_EQ(r.getRandomDouble(), (a * 67108864.0 + b) / 9007199254740992.0) << seed << " #" << i;
+    }
+    EXPECT_EQ(r.draws(), 2000u);
+    // A single word puts the doubles off the pair boundary; one straddles the next block end.
+    for (int i = 0; i < 700; ++i) {
+      if (i % 97 == 0) {
+        ASSERT_EQ(r.nextWord(), ref()) << seed;
+      }
+      const uint32_t a = ref() >> 5, b = ref() >> 6;
+      ASSERT_EQ(r.getRandomDouble(), (a * 67108864.0 + b) / 9007199254740992.0) << seed << " odd #" << i;
+    }
+    // A copy taken mid-block goes on exactly as the original.
+    MersenneRandom copy = r;
+    for (int i = 0; i < 800; ++i) ASSERT_EQ(copy.getRandomDouble(), r.getRandomDouble()) << seed;
+  }
+  // Never seeded: std::mt19937's default state.
+  std::mt19937 ref;
+  MersenneRandom fresh;
+  for (int i = 0; i < 1300; ++i) ASSERT_EQ(fresh.nextWord(), ref()) << i;
+}
+
 }  // namespace
