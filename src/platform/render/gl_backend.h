@@ -28,6 +28,8 @@ struct FrameStats {
   size_t triangles = 0;  ///< triangles submitted (quads count two)
   size_t drawCalls = 0;  ///< GL draw calls issued
   size_t nearestDraws = 0;  ///< of them, sampling the nearest texel (see setExactNearestEnabled)
+  size_t trimmedQuads = 0;  ///< quads shrunk to their texture's ink, or left out with none (see setInkTrimEnabled)
+  size_t texelCopyDraws = 0;  ///< of them, by the program without the colour product (see setTexelCopyEnabled)
 };
 
 class GLBackend : public GraphicsBackend {
@@ -99,6 +101,19 @@ class GLBackend : public GraphicsBackend {
   /// floating point (softpipe) weighs in a neighbour by a rounding step, so there it stays off.
   void setExactNearestEnabled(bool on) { exactNearest_ = on; }
   bool exactNearestEnabled() const { return exactNearest_; }
+  /// A batch in the normal look whose vertices are all white and opaque is drawn by a program
+  /// that takes the texel alone: multiplying by 1 changes nothing, so the pixels are the same,
+  /// and the rasteriser fills it faster. On by default; off draws every batch with the product.
+  void setTexelCopyEnabled(bool on) { texelCopyOn_ = on; }
+  bool texelCopyEnabled() const { return texelCopyOn_; }
+  /// A quad in the normal look and blend, one colour, sampled texel-exact (see
+  /// setExactNearestEnabled), drawing a part of its texture that has texels of alpha 0 along its
+  /// edges, is shrunk to the texels with alpha above 0 and a margin of one texel (the texture
+  /// coordinates following the same map): where every texel of a pixel's footprint has alpha 0
+  /// the blend leaves the pixel as it was, so the pixels are the same and fewer are filled. A
+  /// quad in the normal look and blend with no such texel in reach is left out. On by default.
+  void setInkTrimEnabled(bool on) { inkTrimOn_ = on; }
+  bool inkTrimEnabled() const { return inkTrimOn_; }
   CachePlan beginCommands(const uint64_t* hashes, const uint8_t* cutAllowed, size_t count) override;
   void snapshot() override;
   const Texture* whiteTexture() const { return white_.get(); }
@@ -132,6 +147,15 @@ class GLBackend : public GraphicsBackend {
   std::shared_ptr<Texture> white_;
   std::shared_ptr<ShaderProgram> normal_, alphaTest_;
   bool alphaTestFailed_ = false;
+  std::shared_ptr<ShaderProgram> copy_;  // made at the first batch that can use it
+  bool copyFailed_ = false;
+  bool texelCopyOn_ = true;
+  bool batchWhite_ = true;  // every vertex of the pending batch is white and opaque
+  static bool allWhite(const Vertex* v, size_t n);
+  bool inkTrimOn_ = true;
+  enum class Trim { Keep, Shrunk, Empty };
+  // The quad `v` shrunk to the ink of `t` (into `out` when Shrunk).
+  static Trim trimToInk(const Texture& t, const Vertex* v, Vertex* out);
   float mvp_[16] = {};
   std::vector<Vertex> vertices_;
   std::vector<uint16_t> indices_;
