@@ -151,17 +151,30 @@ void GLBackend::beginFrame(const Color4F& clear) {
   glDisable(GL_DITHER);
   glStencilMask(0xFF);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT);
+  clearColour_[0] = clear.r;
+  clearColour_[1] = clear.g;
+  clearColour_[2] = clear.b;
+  clearColour_[3] = clear.a;
+  clearPending_ = true;
   glEnable(GL_BLEND);
   currentBlend_ = -1;
   currentProgram_ = 0;
   key_ = Key{};
 }
 
+// Called before anything draws into, reads or copies the framebuffer, and before a scissor or a
+// clipping level is opened (the clear is of the whole framebuffer).
+void GLBackend::applyClear() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  glClearColor(clearColour_[0], clearColour_[1], clearColour_[2], clearColour_[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  stats_.cleared = true;
+}
+
 void GLBackend::endFrame() {
   flush();
+  applyClear();
   while (clipDepth_ > 0) popClip();
   if (!scissors_.empty()) {
     scissors_.clear();
@@ -171,6 +184,7 @@ void GLBackend::endFrame() {
 
 void GLBackend::pushScissor(const Rect& r) {
   flush();
+  applyClear();
   const float sx = static_cast<float>(width_) / design_.width, sy = static_cast<float>(height_) / design_.height;
   // A pixel is inside when its centre is: from ceil(edge - 0.5) up to, not including, ceil(far edge - 0.5).
   auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
@@ -390,8 +404,18 @@ void GLBackend::flush() {
     batchWhite_ = true;
     return;
   }
+  applyClear();
   const ShaderProgram* prog = key_.program;
-  const bool copy = texelCopyOn_ && batchWhite_ && prog == normal_.get() && !copyFailed_;
+  const bool colour = texelCopyOn_ && key_.texture == white_.get() && prog == normal_.get() && !colourFailed_;
+  if (colour && !colour_) {
+    colour_ = ShaderCache::getInstance().vertexColour();
+    colourFailed_ = !colour_;
+  }
+  const bool copy = !(colour && colour_) && texelCopyOn_ && batchWhite_ && prog == normal_.get() && !copyFailed_;
+  if (colour && colour_) {
+    prog = colour_.get();
+    ++stats_.colourOnlyDraws;
+  }
   if (copy && !copy_) {
     copy_ = ShaderCache::getInstance().texelCopy();
     copyFailed_ = !copy_;  // then the normal look draws it, with the product
@@ -444,6 +468,7 @@ void GLBackend::flush() {
 // write the bit (clear it when inverted) and never touch the colour buffer.
 void GLBackend::pushClip(bool inverted, float alphaThreshold) {
   flush();
+  applyClear();
   if (clipDepth_ >= kMaxClipDepth) {
     ++clipDepth_;  // deeper levels clip nothing more; keep push/pop balanced
     stencilPass_ = true;
@@ -520,6 +545,7 @@ GraphicsBackend::CachePlan GLBackend::beginCommands(const uint64_t* hashes, cons
   if (cacheCut_ > 0 && common >= cacheCut_) {
     // The kept picture stands for this frame's first cacheCut_ commands: copy it back.
     flush();
+    clearPending_ = false;  // the picture covers every pixel
     glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
     glBindTexture(GL_TEXTURE_2D, colorTex_);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width_, height_);
@@ -542,6 +568,7 @@ GraphicsBackend::CachePlan GLBackend::beginCommands(const uint64_t* hashes, cons
 void GLBackend::snapshot() {
   if (pendingCut_ == 0 || clipDepth_ != 0 || !scissors_.empty()) return;
   flush();
+  applyClear();
   if (!cacheFbo_) {
     glGenTextures(1, &cacheTex_);
     glBindTexture(GL_TEXTURE_2D, cacheTex_);
@@ -571,6 +598,7 @@ void GLBackend::snapshot() {
 
 std::vector<uint8_t> GLBackend::readPixels() {
   flush();
+  applyClear();
   bindTarget();
   std::vector<uint8_t> px(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -619,6 +647,7 @@ void GLBackend::finish() {
 
 void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
   flush();
+  applyClear();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowPixelWidth, windowPixelHeight);
   glDisable(GL_STENCIL_TEST);

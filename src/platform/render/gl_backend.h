@@ -30,6 +30,8 @@ struct FrameStats {
   size_t nearestDraws = 0;  ///< of them, sampling the nearest texel (see setExactNearestEnabled)
   size_t trimmedQuads = 0;  ///< quads shrunk to their texture's ink, or left out with none (see setInkTrimEnabled)
   size_t texelCopyDraws = 0;  ///< of them, by the program without the colour product (see setTexelCopyEnabled)
+  size_t colourOnlyDraws = 0;  ///< of them, untextured, by the program without a texture (see setTexelCopyEnabled)
+  bool cleared = false;  ///< the frame's clear was issued (not when the frame cache's picture covered it)
 };
 
 class GLBackend : public GraphicsBackend {
@@ -102,8 +104,10 @@ class GLBackend : public GraphicsBackend {
   void setExactNearestEnabled(bool on) { exactNearest_ = on; }
   bool exactNearestEnabled() const { return exactNearest_; }
   /// A batch in the normal look whose vertices are all white and opaque is drawn by a program
-  /// that takes the texel alone: multiplying by 1 changes nothing, so the pixels are the same,
-  /// and the rasteriser fills it faster. On by default; off draws every batch with the product.
+  /// that takes the texel alone, and an untextured one (the white texture) by a program that
+  /// takes the vertex colour alone: multiplying by 1 changes nothing, so the pixels are the
+  /// same, and the rasteriser fills them faster. On by default; off draws every batch with the
+  /// product.
   void setTexelCopyEnabled(bool on) { texelCopyOn_ = on; }
   bool texelCopyEnabled() const { return texelCopyOn_; }
   /// A quad in the normal look and blend, one colour, sampled texel-exact (see
@@ -147,8 +151,13 @@ class GLBackend : public GraphicsBackend {
   std::shared_ptr<Texture> white_;
   std::shared_ptr<ShaderProgram> normal_, alphaTest_;
   bool alphaTestFailed_ = false;
-  std::shared_ptr<ShaderProgram> copy_;  // made at the first batch that can use it
-  bool copyFailed_ = false;
+  std::shared_ptr<ShaderProgram> copy_, colour_;  // made at the first batch that can use them
+  bool copyFailed_ = false, colourFailed_ = false;
+  // The frame's clear waits for the first thing that needs the framebuffer: when the frame
+  // cache's picture is copied back first, it covers every pixel and the clear is not needed.
+  bool clearPending_ = false;
+  float clearColour_[4] = {};
+  void applyClear();
   bool texelCopyOn_ = true;
   bool batchWhite_ = true;  // every vertex of the pending batch is white and opaque
   static bool allWhite(const Vertex* v, size_t n);

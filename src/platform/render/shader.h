@@ -59,6 +59,8 @@ class ShaderCache {
   /// The texel alone: the normal look of white, opaque vertices (multiplying by 1 changes
   /// nothing), without the colour product.
   ShaderProgramPtr texelCopy();
+  /// The vertex colour alone: the normal look of the white texture (multiplied by 1).
+  ShaderProgramPtr vertexColour();
   /// Normal look that discards fragments whose alpha is <= `u_alphaThreshold`.
   ShaderProgramPtr alphaTest();
   /// The pass-through vertex stage every built-in program uses.

@@ -110,6 +110,43 @@ TEST_F(TexelCopyTest, WhiteOpaqueVerticesGiveTheMultiplyingProgramsPixels) {
   }
 }
 
+TEST_F(TexelCopyTest, UntexturedDrawsTakeTheVertexColourAlone) {
+  const TexturePtr backdrop = noise(64, 40, 7, true);
+  const float whole[4] = {0, 0, 1, 1};
+  struct Untextured {
+    const char* name;
+    BlendMode blend;
+    Color4B colour;
+    float turn;
+  };
+  const Untextured cases[] = {
+      {"opaque", BlendMode::Normal, {10, 200, 30, 255}, 0},
+      {"translucent", BlendMode::Normal, {250, 20, 130, 77}, 0.3f},
+      {"white", BlendMode::Normal, {255, 255, 255, 255}, 0},
+      {"faint", BlendMode::Normal, {1, 254, 128, 1}, 0},
+      {"additive", BlendMode::Additive, {90, 40, 200, 150}, 0},
+      {"drawn opaque", BlendMode::Opaque, {90, 40, 200, 150}, 1.f},
+  };
+  for (const Untextured& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> pixels[2];
+    FrameStats stats[2];
+    GLBackend* backends[2] = {reference.get(), &gl()};
+    for (int i = 0; i < 2; ++i) {
+      GLBackend& b = *backends[i];
+      b.beginFrame(Color4F{0.2f, 0.3f, 0.4f, 1});
+      quad(b, backdrop.get(), nullptr, BlendMode::Normal, {0, 0}, 1334, 750, 0, whole, Color4B{250, 240, 255, 255});
+      quad(b, nullptr, nullptr, c.blend, {300.5f, 100.25f}, 400, 300, c.turn, whole, c.colour);
+      b.endFrame();
+      stats[i] = b.stats();
+      pixels[i] = b.readPixels();
+    }
+    EXPECT_EQ(stats[0].colourOnlyDraws, 0u);
+    EXPECT_EQ(stats[1].colourOnlyDraws, 1u);
+    EXPECT_TRUE(pixels[0] == pixels[1]) << "pixels differ from the multiplying program's";
+  }
+}
+
 TEST_F(TexelCopyTest, OneColouredVertexKeepsTheProductForTheWholeBatch) {
   // Three quads of one texture make one batch; the middle one is tinted, so the batch keeps the
   // product; alone, the white ones go without it. A program of the caller's own is never replaced.
