@@ -42,7 +42,7 @@ struct World : benchsupport::HeadlessGl {
   }
 };
 
-// `TW_BENCH_OFF` (words "copy", "trim") turns backend features off, to compare in one run.
+// `TW_BENCH_OFF` (words "copy", "trim", "clear") turns backend features off, to compare in one run.
 World& world() {
   static World w;
   static const bool switched = [] {
@@ -50,6 +50,7 @@ World& world() {
       const std::string o = off;
       if (o.find("copy") != std::string::npos) w.gl->setTexelCopyEnabled(false);
       if (o.find("trim") != std::string::npos) w.gl->setInkTrimEnabled(false);
+      if (o.find("clear") != std::string::npos) w.gl->setClearWaitsEnabled(false);
     }
     return true;
   }();

@@ -156,6 +156,7 @@ void GLBackend::beginFrame(const Color4F& clear) {
   clearColour_[2] = clear.b;
   clearColour_[3] = clear.a;
   clearPending_ = true;
+  if (!clearWaits_) applyClear();
   glEnable(GL_BLEND);
   currentBlend_ = -1;
   currentProgram_ = 0;

@@ -118,6 +118,9 @@ class GLBackend : public GraphicsBackend {
   /// quad in the normal look and blend with no such texel in reach is left out. On by default.
   void setInkTrimEnabled(bool on) { inkTrimOn_ = on; }
   bool inkTrimEnabled() const { return inkTrimOn_; }
+  /// The frame's clear waits for the first draw, read or copy (on by default); off, beginFrame
+  /// clears at once (for measuring).
+  void setClearWaitsEnabled(bool on) { clearWaits_ = on; }
   CachePlan beginCommands(const uint64_t* hashes, const uint8_t* cutAllowed, size_t count) override;
   void snapshot() override;
   const Texture* whiteTexture() const { return white_.get(); }
@@ -155,7 +158,7 @@ class GLBackend : public GraphicsBackend {
   bool copyFailed_ = false, colourFailed_ = false;
   // The frame's clear waits for the first thing that needs the framebuffer: when the frame
   // cache's picture is copied back first, it covers every pixel and the clear is not needed.
-  bool clearPending_ = false;
+  bool clearPending_ = false, clearWaits_ = true;
   float clearColour_[4] = {};
   void applyClear();
   bool texelCopyOn_ = true;
