@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl_test_support.h"
@@ -59,7 +60,8 @@ TEST(InkRect, FoundAtUpload) {
   }
   // Scattered ink: the bounds of every texel with alpha above 0.
   std::vector<uint8_t> px(40 * 30 * 4, 0);
-  for (auto [x, y] : {std::pair{7, 20}, {33, 2}, {12, 25}, {20, 11}}) px[static_cast<size_t>((y * 40 + x) * 4 + 3)] = 9;
+  const std::pair<int, int> scattered[] = {{7, 20}, {33, 2}, {12, 25}, {20, 11}};
+  for (const auto& [x, y] : scattered) px[static_cast<size_t>((y * 40 + x) * 4 + 3)] = 9;
   EXPECT_EQ(Texture::findInk(px.data(), 40, 30), (Texture::TexelRect{7, 2, 34, 26}));
 }
 
