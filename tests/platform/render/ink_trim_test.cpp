@@ -70,6 +70,10 @@ class InkTrimTest : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     reference = std::make_unique<GLBackend>(1334, 750);
+    // Quads are shrunk only where they sample texel-exact, which stays off where the rasteriser
+    // filters in floating point (softpipe).
+    if (!reference->exactNearestEnabled())
+      GTEST_SKIP() << "this rasteriser filters in floating point: texel-exact sampling stays off";
     reference->setFrameCacheEnabled(false);
     reference->setInkTrimEnabled(false);
     reference->setExactNearestEnabled(gl().exactNearestEnabled());
