@@ -42,8 +42,19 @@ struct World : benchsupport::HeadlessGl {
   }
 };
 
+// `TW_BENCH_OFF` (words "copy", "trim", "clear") turns backend features off, to compare in one run.
 World& world() {
   static World w;
+  static const bool switched = [] {
+    if (const char* off = std::getenv("TW_BENCH_OFF")) {
+      const std::string o = off;
+      if (o.find("copy") != std::string::npos) w.gl->setTexelCopyEnabled(false);
+      if (o.find("trim") != std::string::npos) w.gl->setInkTrimEnabled(false);
+      if (o.find("clear") != std::string::npos) w.gl->setClearWaitsEnabled(false);
+    }
+    return true;
+  }();
+  (void)switched;
   return w;
 }
 
@@ -104,6 +115,8 @@ void frames(benchmark::State& state, View view, bool cache, bool clockRunning = 
   state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
   state.counters["draw_calls"] = static_cast<double>(w.gl->stats().drawCalls);
   state.counters["nearest_draws"] = static_cast<double>(w.gl->stats().nearestDraws);
+  state.counters["copy_draws"] = static_cast<double>(w.gl->stats().texelCopyDraws);
+  state.counters["trimmed_quads"] = static_cast<double>(w.gl->stats().trimmedQuads);
   state.counters["cached_commands"] = static_cast<double>(shown);
   w.gl->setFrameCacheEnabled(true);
   Director::getInstance()->reset();
@@ -136,6 +149,8 @@ void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
   state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
   state.counters["draw_calls"] = static_cast<double>(w.gl->stats().drawCalls);
   state.counters["nearest_draws"] = static_cast<double>(w.gl->stats().nearestDraws);
+  state.counters["copy_draws"] = static_cast<double>(w.gl->stats().texelCopyDraws);
+  state.counters["trimmed_quads"] = static_cast<double>(w.gl->stats().trimmedQuads);
   state.counters["cached_commands"] = static_cast<double>(shown);
   w.gl->setFrameCacheEnabled(true);
   Director::getInstance()->reset();

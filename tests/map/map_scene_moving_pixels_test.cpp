@@ -1,5 +1,6 @@
 // The map scene on the shipped pictures while its maze scrolls and zooms: the renderer's cheaper
-// ways (the frame cache, texel-exact nearest sampling) draw every frame the same to the bit as a
+// ways (the frame cache, texel-exact nearest sampling, the program without the colour product,
+// quads shrunk to their pictures' ink) draw every frame the same to the bit as a
 // renderer doing neither.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ class MapSceneMovingPixelsTest : public KitTest {
       GTEST_SKIP() << "this rasteriser filters in floating point: texel-exact sampling stays off";
     plain->setFrameCacheEnabled(false);
     plain->setExactNearestEnabled(false);
+    plain->setTexelCopyEnabled(false);
+    plain->setInkTrimEnabled(false);
   }
   void TearDown() override {
     plain.reset();
@@ -70,13 +73,18 @@ TEST_F(MapSceneMovingPixelsTest, ScrollAndZoomFramesMatchThePlainRenderer) {
                         {0, 0, 1.01f, false}, {0, 0, 1.15f, false}, {0, 0, 1, true}};
   gl().setFrameCacheEnabled(true);
   gl().setExactNearestEnabled(true);
+  gl().setTexelCopyEnabled(true);
+  gl().setInkTrimEnabled(true);
   for (const Move& m : moves) {
     SCOPED_TRACE("move " + std::to_string(m.dx) + ", " + std::to_string(m.dy) + " zoom " + std::to_string(m.zoom));
     s->mazeLayer->setPosition(tw::Vec2{origin.x + m.dx, origin.y + m.dy});
     s->mazeLayer->setScale(scale * m.zoom);
     const auto want = frameOn(*plain);
     EXPECT_EQ(stats.nearestDraws, 0u);
+    EXPECT_EQ(stats.texelCopyDraws + stats.trimmedQuads, 0u);
     const auto got = frameOn(gl());
+    EXPECT_GT(stats.texelCopyDraws, 0u);
+    EXPECT_GT(stats.trimmedQuads, 0u);
     if (m.aligned) {
       EXPECT_GT(stats.nearestDraws, 10u);
     }

@@ -138,6 +138,7 @@ void GLBackend::beginFrame(const Color4F& clear) {
   frameKey_ = hashBytes(hashWord(static_cast<uint64_t>(width_), static_cast<uint64_t>(height_)), c, sizeof c);
   vertices_.clear();
   indices_.clear();
+  batchWhite_ = true;
   clipDepth_ = 0;
   stencilPass_ = false;
   scissors_.clear();
@@ -150,17 +151,31 @@ void GLBackend::beginFrame(const Color4F& clear) {
   glDisable(GL_DITHER);
   glStencilMask(0xFF);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT);
+  clearColour_[0] = clear.r;
+  clearColour_[1] = clear.g;
+  clearColour_[2] = clear.b;
+  clearColour_[3] = clear.a;
+  clearPending_ = true;
+  if (!clearWaits_) applyClear();
   glEnable(GL_BLEND);
   currentBlend_ = -1;
   currentProgram_ = 0;
   key_ = Key{};
 }
 
+// Called before anything draws into, reads or copies the framebuffer, and before a scissor or a
+// clipping level is opened (the clear is of the whole framebuffer).
+void GLBackend::applyClear() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  glClearColor(clearColour_[0], clearColour_[1], clearColour_[2], clearColour_[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  stats_.cleared = true;
+}
+
 void GLBackend::endFrame() {
   flush();
+  applyClear();
   while (clipDepth_ > 0) popClip();
   if (!scissors_.empty()) {
     scissors_.clear();
@@ -170,6 +185,7 @@ void GLBackend::endFrame() {
 
 void GLBackend::pushScissor(const Rect& r) {
   flush();
+  applyClear();
   const float sx = static_cast<float>(width_) / design_.width, sy = static_cast<float>(height_) / design_.height;
   // A pixel is inside when its centre is: from ceil(edge - 0.5) up to, not including, ceil(far edge - 0.5).
   auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
@@ -249,12 +265,93 @@ bool GLBackend::texelExact(const Texture& t, const Vertex* v, size_t n, double s
          axis([&](const Vertex& p) { return p.y * sy; }, [&](const Vertex& p) { return p.v * th; });
 }
 
+bool GLBackend::allWhite(const Vertex* v, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if ((v[i].r & v[i].g & v[i].b & v[i].a) != 255) return false;
+  return true;
+}
+
+// The quad's texture coordinates must follow its two sides (u along one, v along the other,
+// as a sprite's frame is placed, turned in the atlas or not), its corners a parallelogram and
+// its colour one: then the shrunk quad's corners lie on its sides, each pixel inside them gets
+// the texture coordinate it had, and a pixel left out had every texel of its footprint outside
+// the ink (the margin of one texel covers the linear filter's reach of half a texel).
+GLBackend::Trim GLBackend::trimToInk(const Texture& t, const Vertex* v, Vertex* out) {
+  const Texture::TexelRect& ink = t.inkRect();
+  const int W = t.pixelWidth(), H = t.pixelHeight();
+  if (ink == Texture::TexelRect{0, 0, W, H}) return Trim::Keep;
+  for (int i = 1; i < 4; ++i)
+    if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return Trim::Keep;
+  constexpr float kSlack = 1.f / 256;
+  if (std::abs(v[0].x + v[3].x - v[1].x - v[2].x) > kSlack || std::abs(v[0].y + v[3].y - v[1].y - v[2].y) > kSlack)
+    return Trim::Keep;
+  bool uAlongS;  // s runs from corner 0 to 1, t from corner 0 to 2
+  if (v[0].u == v[2].u && v[1].u == v[3].u && v[0].v == v[1].v && v[2].v == v[3].v)
+    uAlongS = true;
+  else if (v[0].u == v[1].u && v[2].u == v[3].u && v[0].v == v[2].v && v[1].v == v[3].v)
+    uAlongS = false;
+  else
+    return Trim::Keep;
+  if (ink.x0 >= ink.x1 || ink.y0 >= ink.y1) return Trim::Empty;
+  // The part [r0, r1] of 0..1 where the texel coordinate, a0 at 0 and a1 at 1, lies in [lo, hi].
+  auto range = [](double a0, double a1, double lo, double hi, float& r0, float& r1) {
+    if (a0 == a1) {
+      r0 = 0, r1 = 1;
+      return a0 >= lo && a0 <= hi;
+    }
+    const double p = (lo - a0) / (a1 - a0), q = (hi - a0) / (a1 - a0);
+    r0 = static_cast<float>(std::max(0.0, std::min(p, q)));
+    r1 = static_cast<float>(std::min(1.0, std::max(p, q)));
+    return r0 < r1;
+  };
+  const double uLo = ink.x0 - 1, uHi = ink.x1 + 1, vLo = ink.y0 - 1, vHi = ink.y1 + 1;
+  float s0, s1, t0, t1;
+  const bool some =
+      uAlongS ? range(double{v[0].u} * W, double{v[1].u} * W, uLo, uHi, s0, s1) &&
+                    range(double{v[0].v} * H, double{v[2].v} * H, vLo, vHi, t0, t1)
+              : range(double{v[0].v} * H, double{v[1].v} * H, vLo, vHi, s0, s1) &&
+                    range(double{v[0].u} * W, double{v[2].u} * W, uLo, uHi, t0, t1);
+  if (!some) return Trim::Empty;
+  if (s0 == 0 && s1 == 1 && t0 == 0 && t1 == 1) return Trim::Keep;
+  auto corner = [&](float s, float tt) {
+    Vertex c = v[0];
+    auto at = [&](float Vertex::*m) {
+      return std::lerp(std::lerp(v[0].*m, v[1].*m, s), std::lerp(v[2].*m, v[3].*m, s), tt);
+    };
+    c.x = at(&Vertex::x);
+    c.y = at(&Vertex::y);
+    c.u = at(&Vertex::u);
+    c.v = at(&Vertex::v);
+    return c;
+  };
+  out[0] = corner(s0, t0);
+  out[1] = corner(s1, t0);
+  out[2] = corner(s0, t1);
+  out[3] = corner(s1, t1);
+  return Trim::Shrunk;
+}
+
 void GLBackend::drawQuad(const Texture* texture, const ShaderProgram* program, BlendMode blend, const Vertex* v4) {
   Key k = resolve(texture, program, blend, v4, 4);
+  Vertex shrunk[4];
+  if (inkTrimOn_ && k.blend == BlendMode::Normal && k.program == normal_.get() && !stencilPass_) {
+    Trim trim = trimToInk(*k.texture, v4, shrunk);
+    // A shrunk quad's texture coordinates are interpolated from other corners, a rounding step
+    // apart; only a draw sampling the nearest texel at texel centres is sure to fetch the same
+    // texels. A quad with no ink in reach draws nothing at any placing.
+    if (trim == Trim::Shrunk && !k.nearest) trim = Trim::Keep;
+    if (trim != Trim::Keep) ++stats_.trimmedQuads;
+    if (trim == Trim::Empty) {
+      ++stats_.quads;
+      return;
+    }
+    if (trim == Trim::Shrunk) v4 = shrunk;
+  }
   if (!(k == key_) || vertices_.size() + 4 > kMaxVertices) {
     flush();
     key_ = k;
   }
+  batchWhite_ = batchWhite_ && allWhite(v4, 4);
   auto base = static_cast<uint16_t>(vertices_.size());
   vertices_.insert(vertices_.end(), v4, v4 + 4);
   const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
@@ -275,6 +372,7 @@ void GLBackend::drawTriangles(const Texture* texture, const ShaderProgram* progr
     flush();
     key_ = k;
   }
+  batchWhite_ = batchWhite_ && allWhite(vertices, vertexCount);
   auto base = static_cast<uint16_t>(vertices_.size());
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
   // A triangle naming a vertex that is not there is dropped whole.
@@ -304,9 +402,29 @@ void GLBackend::applyBlend(BlendMode b) {
 void GLBackend::flush() {
   if (indices_.empty()) {
     vertices_.clear();
+    batchWhite_ = true;
     return;
   }
+  applyClear();
   const ShaderProgram* prog = key_.program;
+  const bool colour = texelCopyOn_ && key_.texture == white_.get() && prog == normal_.get() && !colourFailed_;
+  if (colour && !colour_) {
+    colour_ = ShaderCache::getInstance().vertexColour();
+    colourFailed_ = !colour_;
+  }
+  const bool copy = !(colour && colour_) && texelCopyOn_ && batchWhite_ && prog == normal_.get() && !copyFailed_;
+  if (colour && colour_) {
+    prog = colour_.get();
+    ++stats_.colourOnlyDraws;
+  }
+  if (copy && !copy_) {
+    copy_ = ShaderCache::getInstance().texelCopy();
+    copyFailed_ = !copy_;  // then the normal look draws it, with the product
+  }
+  if (copy && copy_) {
+    prog = copy_.get();
+    ++stats_.texelCopyDraws;
+  }
   if (currentProgram_ != prog->id()) {
     glUseProgram(prog->id());
     currentProgram_ = prog->id();
@@ -343,6 +461,7 @@ void GLBackend::flush() {
   if (key_.nearest) ++stats_.nearestDraws;
   vertices_.clear();
   indices_.clear();
+  batchWhite_ = true;
 }
 
 // Clipping level L owns stencil bit L-1. Content of level L is drawn where the bits of all
@@ -350,6 +469,7 @@ void GLBackend::flush() {
 // write the bit (clear it when inverted) and never touch the colour buffer.
 void GLBackend::pushClip(bool inverted, float alphaThreshold) {
   flush();
+  applyClear();
   if (clipDepth_ >= kMaxClipDepth) {
     ++clipDepth_;  // deeper levels clip nothing more; keep push/pop balanced
     stencilPass_ = true;
@@ -426,6 +546,7 @@ GraphicsBackend::CachePlan GLBackend::beginCommands(const uint64_t* hashes, cons
   if (cacheCut_ > 0 && common >= cacheCut_) {
     // The kept picture stands for this frame's first cacheCut_ commands: copy it back.
     flush();
+    clearPending_ = false;  // the picture covers every pixel
     glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
     glBindTexture(GL_TEXTURE_2D, colorTex_);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width_, height_);
@@ -448,6 +569,7 @@ GraphicsBackend::CachePlan GLBackend::beginCommands(const uint64_t* hashes, cons
 void GLBackend::snapshot() {
   if (pendingCut_ == 0 || clipDepth_ != 0 || !scissors_.empty()) return;
   flush();
+  applyClear();
   if (!cacheFbo_) {
     glGenTextures(1, &cacheTex_);
     glBindTexture(GL_TEXTURE_2D, cacheTex_);
@@ -477,6 +599,7 @@ void GLBackend::snapshot() {
 
 std::vector<uint8_t> GLBackend::readPixels() {
   flush();
+  applyClear();
   bindTarget();
   std::vector<uint8_t> px(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -525,6 +648,7 @@ void GLBackend::finish() {
 
 void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
   flush();
+  applyClear();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowPixelWidth, windowPixelHeight);
   glDisable(GL_STENCIL_TEST);

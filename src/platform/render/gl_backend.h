@@ -28,6 +28,10 @@ struct FrameStats {
   size_t triangles = 0;  ///< triangles submitted (quads count two)
   size_t drawCalls = 0;  ///< GL draw calls issued
   size_t nearestDraws = 0;  ///< of them, sampling the nearest texel (see setExactNearestEnabled)
+  size_t trimmedQuads = 0;  ///< quads shrunk to their texture's ink, or left out with none (see setInkTrimEnabled)
+  size_t texelCopyDraws = 0;  ///< of them, by the program without the colour product (see setTexelCopyEnabled)
+  size_t colourOnlyDraws = 0;  ///< of them, untextured, by the program without a texture (see setTexelCopyEnabled)
+  bool cleared = false;  ///< the frame's clear was issued (not when the frame cache's picture covered it)
 };
 
 class GLBackend : public GraphicsBackend {
@@ -99,6 +103,24 @@ class GLBackend : public GraphicsBackend {
   /// floating point (softpipe) weighs in a neighbour by a rounding step, so there it stays off.
   void setExactNearestEnabled(bool on) { exactNearest_ = on; }
   bool exactNearestEnabled() const { return exactNearest_; }
+  /// A batch in the normal look whose vertices are all white and opaque is drawn by a program
+  /// that takes the texel alone, and an untextured one (the white texture) by a program that
+  /// takes the vertex colour alone: multiplying by 1 changes nothing, so the pixels are the
+  /// same, and the rasteriser fills them faster. On by default; off draws every batch with the
+  /// product.
+  void setTexelCopyEnabled(bool on) { texelCopyOn_ = on; }
+  bool texelCopyEnabled() const { return texelCopyOn_; }
+  /// A quad in the normal look and blend, one colour, sampled texel-exact (see
+  /// setExactNearestEnabled), drawing a part of its texture that has texels of alpha 0 along its
+  /// edges, is shrunk to the texels with alpha above 0 and a margin of one texel (the texture
+  /// coordinates following the same map): where every texel of a pixel's footprint has alpha 0
+  /// the blend leaves the pixel as it was, so the pixels are the same and fewer are filled. A
+  /// quad in the normal look and blend with no such texel in reach is left out. On by default.
+  void setInkTrimEnabled(bool on) { inkTrimOn_ = on; }
+  bool inkTrimEnabled() const { return inkTrimOn_; }
+  /// The frame's clear waits for the first draw, read or copy (on by default); off, beginFrame
+  /// clears at once (for measuring).
+  void setClearWaitsEnabled(bool on) { clearWaits_ = on; }
   CachePlan beginCommands(const uint64_t* hashes, const uint8_t* cutAllowed, size_t count) override;
   void snapshot() override;
   const Texture* whiteTexture() const { return white_.get(); }
@@ -132,6 +154,20 @@ class GLBackend : public GraphicsBackend {
   std::shared_ptr<Texture> white_;
   std::shared_ptr<ShaderProgram> normal_, alphaTest_;
   bool alphaTestFailed_ = false;
+  std::shared_ptr<ShaderProgram> copy_, colour_;  // made at the first batch that can use them
+  bool copyFailed_ = false, colourFailed_ = false;
+  // The frame's clear waits for the first thing that needs the framebuffer: when the frame
+  // cache's picture is copied back first, it covers every pixel and the clear is not needed.
+  bool clearPending_ = false, clearWaits_ = true;
+  float clearColour_[4] = {};
+  void applyClear();
+  bool texelCopyOn_ = true;
+  bool batchWhite_ = true;  // every vertex of the pending batch is white and opaque
+  static bool allWhite(const Vertex* v, size_t n);
+  bool inkTrimOn_ = true;
+  enum class Trim { Keep, Shrunk, Empty };
+  // The quad `v` shrunk to the ink of `t` (into `out` when Shrunk).
+  static Trim trimToInk(const Texture& t, const Vertex* v, Vertex* out);
   float mvp_[16] = {};
   std::vector<Vertex> vertices_;
   std::vector<uint16_t> indices_;

@@ -31,6 +31,8 @@ uniform sampler2D u_texture;
 std::string fragment(const char* body) { return std::string(kHead) + body; }
 
 const char* kNormal = "void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }\n";
+const char* kCopy = "void main() { gl_FragColor = texture2D(u_texture, v_texCoord); }\n";
+const char* kColour = "void main() { gl_FragColor = v_color; }\n";
 const char* kGrey = R"(void main() {
   vec4 c = texture2D(u_texture, v_texCoord) * v_color;
   float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
@@ -174,6 +176,12 @@ ShaderProgramPtr ShaderCache::tint(Tint tint, const Color4B& overlay) {
     }
   }
   return nullptr;
+}
+
+ShaderProgramPtr ShaderCache::texelCopy() { return fromSource("tw.copy", kVertex, fragment(kCopy)); }
+
+ShaderProgramPtr ShaderCache::vertexColour() {
+  return fromSource("tw.colour", kVertex, fragment(kColour));
 }
 
 ShaderProgramPtr ShaderCache::alphaTest() { return fromSource("tw.alphatest", kVertex, fragment(kAlphaTest)); }

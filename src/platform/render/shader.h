@@ -56,6 +56,11 @@ class ShaderCache {
   ShaderProgramPtr get(const std::string& name) const;
   /// A built-in tint; `overlay` is the overlay colour (used by Tint::Overlay only).
   ShaderProgramPtr tint(Tint tint, const Color4B& overlay = Color4B{255, 255, 255, 255});
+  /// The texel alone: the normal look of white, opaque vertices (multiplying by 1 changes
+  /// nothing), without the colour product.
+  ShaderProgramPtr texelCopy();
+  /// The vertex colour alone: the normal look of the white texture (multiplied by 1).
+  ShaderProgramPtr vertexColour();
   /// Normal look that discards fragments whose alpha is <= `u_alphaThreshold`.
   ShaderProgramPtr alphaTest();
   /// The pass-through vertex stage every built-in program uses.

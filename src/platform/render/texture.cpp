@@ -31,7 +31,37 @@ TexturePtr Texture::fromRGBA(const uint8_t* pixels, int w, int h) {
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
   for (size_t i = 0; opaque && i < n; ++i) opaque = pixels[i * 4 + 3] == 255;
   t->setOpaque(opaque);
+  if (pixels) t->setInkRect(findInk(pixels, w, h));
   return t;
+}
+
+Texture::TexelRect Texture::findInk(const uint8_t* pixels, int w, int h) {
+  auto alpha = [&](int x, int y) { return pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3]; };
+  auto rowHasInk = [&](int y) {
+    for (int x = 0; x < w; ++x)
+      if (alpha(x, y)) return true;
+    return false;
+  };
+  int y0 = 0;
+  while (y0 < h && !rowHasInk(y0)) ++y0;
+  if (y0 == h) return TexelRect{0, 0, 0, 0};
+  int y1 = h;
+  while (y1 > y0 + 1 && !rowHasInk(y1 - 1)) --y1;
+  // Columns: each row only needs looking at outside the bounds found so far.
+  int x0 = w, x1 = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = 0; x < x0; ++x)
+      if (alpha(x, y)) {
+        x0 = x;
+        break;
+      }
+    for (int x = w - 1; x >= x1; --x)
+      if (alpha(x, y)) {
+        x1 = x + 1;
+        break;
+      }
+  }
+  return TexelRect{x0, y0, x1, y1};
 }
 
 uint64_t Texture::nextRevision() {

@@ -16,7 +16,7 @@ class Texture {
  public:
   /// Uploads `w` x `h` RGBA pixels (top row first); needs a current GL context.
   static std::shared_ptr<Texture> fromRGBA(const uint8_t* pixels, int w, int h);
-  Texture(unsigned id, int w, int h) : id_(id), w_(w), h_(h), revision_(nextRevision()) {}
+  Texture(unsigned id, int w, int h) : id_(id), w_(w), h_(h), ink_{0, 0, w, h}, revision_(nextRevision()) {}
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -36,11 +36,25 @@ class Texture {
     opaque_ = o;
     touch();
   }
+  /// Texels [x0, x1) x [y0, y1) (row 0 the top): every texel outside has alpha 0. The whole
+  /// texture unless found when uploaded; empty (x0 == x1) when every alpha is 0.
+  struct TexelRect {
+    int x0, y0, x1, y1;
+    bool operator==(const TexelRect&) const = default;
+  };
+  const TexelRect& inkRect() const { return ink_; }
+  void setInkRect(const TexelRect& r) { ink_ = r; }
+  /// The bounds of the texels with alpha above 0 in `w` x `h` RGBA pixels (top row first).
+  static TexelRect findInk(const uint8_t* pixels, int w, int h);
   /// Names this texture and its pixels: unique among every texture made in the process, and
   /// renewed by touch(). What draws it the same way twice with one revision draws the same.
   uint64_t revision() const { return revision_; }
-  /// To be called after the pixels were changed in place (a sub-image upload).
-  void touch() { revision_ = nextRevision(); }
+  /// To be called after the pixels were changed in place (a sub-image upload). The ink
+  /// rectangle becomes the whole texture again (set it anew when known).
+  void touch() {
+    revision_ = nextRevision();
+    ink_ = TexelRect{0, 0, w_, h_};
+  }
   /// Gives up the GL texture without deleting it.
   void release() { id_ = 0; }
   /// The sampling filter the GL texture is set to (the backend's book-keeping: linear when made).
@@ -53,6 +67,7 @@ class Texture {
   bool placeholder_ = false;
   bool opaque_ = false;
   mutable bool nearest_ = false;
+  TexelRect ink_;
   uint64_t revision_;
   static uint64_t nextRevision();
 };

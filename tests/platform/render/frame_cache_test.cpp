@@ -184,6 +184,54 @@ TEST_F(FrameCacheTest, PixelsChangedInPlaceAndANewClearColourAreDrawnAnew) {
   EXPECT_GT(gl().cachedCommands(), 0u);
 }
 
+TEST_F(FrameCacheTest, TheClearWaitsUntilSomethingNeedsTheFramebuffer) {
+  // A frame shown from a picture of the whole frame's start needs no clear; frames that begin
+  // with a scissor or a stencil clip, or draw nothing, still show the clear colour around it.
+  Tree t;
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(frameMatches(*t.root));
+  EXPECT_GT(gl().cachedCommands(), 0u);
+  EXPECT_FALSE(gl().stats().cleared);
+  const Color4F clear{0.6f, 0.2f, 0.3f, 1};
+  auto content = [] {
+    return Sprite::createWithTexture(FrameCacheTest::tex(Color4B{20, 200, 90, 255}, 64, 64));
+  };
+  auto rect = DrawNode::create();
+  rect->drawSolidRect(Vec2{100, 100}, Vec2{300, 200}, Color4F{1, 1, 1, 1});
+  auto scissorFirst = Node::create();
+  auto scissor = ClippingNode::create(rect);
+  auto a = content();
+  a->setPosition(200, 150);
+  a->setScale(5);
+  scissor->addChild(a);
+  scissorFirst->addChild(scissor);
+  auto turned = DrawNode::create();
+  turned->drawSolidRect(Vec2{500, 300}, Vec2{700, 400}, Color4F{1, 1, 1, 1});
+  auto stencilFirst = Node::create();
+  auto clip = ClippingNode::create(turned);
+  clip->setRotation(12);
+  auto b = content();
+  b->setPosition(600, 350);
+  b->setScale(5);
+  clip->addChild(b);
+  stencilFirst->addChild(clip);
+  auto nothing = Node::create();
+  for (Node* root : {scissorFirst.get(), stencilFirst.get(), nothing.get()}) {
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(frameMatches(*root, clear)) << "frame " << i;
+      EXPECT_EQ(gl().stats().cleared, gl().cachedCommands() == 0);
+    }
+  }
+  const auto px = gl().readPixels();
+  EXPECT_EQ(px[0], 153);
+  EXPECT_EQ(px[1], 51);
+  // The copy to the window after a frame that drew nothing copies the cleared frame.
+  gl().beginFrame(clear);
+  gl().endFrame();
+  gl().presentToWindow(1334, 750);
+  EXPECT_TRUE(gl().stats().cleared);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(FrameCacheTest, OffItDrawsEveryFrameInFull) {
   Tree t;
   gl().setFrameCacheEnabled(false);
