@@ -17,6 +17,7 @@
 #include "core/global_vars.h"
 #include "headless_gl_support.h"
 #include "devtools/map_preview.h"
+#include "map/scene/block_sprite.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/small_map_layer_new.h"
 #include "platform/render/gl_backend.h"
@@ -68,6 +69,10 @@ std::shared_ptr<MapScene> sceneIn(View view) {
     if (h.find("ui") != std::string::npos) scene->uiLayer->setVisible(false);
     if (h.find("mini") != std::string::npos) scene->miniMap->setVisible(false);
   }
+  // TW_BENCH_WHOLE_BLOCKS=1: every block draws its whole outline (the hidden parts too), to
+  // compare with the same binary in the same run.
+  const char* whole = std::getenv("TW_BENCH_WHOLE_BLOCKS");
+  BlockSprite::setSkipHiddenParts(!(whole && *whole && *whole != '0'));
   return scene;
 }
 
