@@ -139,9 +139,15 @@ void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
     glFinish();
   }
   state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
+  state.counters["triangles"] = static_cast<double>(w.gl->stats().triangles);
   state.counters["draw_calls"] = static_cast<double>(w.gl->stats().drawCalls);
   state.counters["nearest_draws"] = static_cast<double>(w.gl->stats().nearestDraws);
   state.counters["cached_commands"] = static_cast<double>(shown);
+  // Blocks that left out parts hidden under the blocks drawn over them, in the last frame.
+  double cut = 0;
+  for (const auto& c : scene->mazeLayer->getChildren())
+    if (auto* b = dynamic_cast<BlockSprite*>(c.get())) cut += b->lastActiveCovers() > 0;
+  state.counters["cut_blocks"] = cut;
   w.gl->setFrameCacheEnabled(true);
   Director::getInstance()->reset();
 }

@@ -438,8 +438,19 @@ BlockSprite::Mesh BlockSprite::cutOutline(const std::vector<tw::Vec2>& outlineIn
       full.push_back(poly[e]);
       for (const auto& [t, k] : between(poly[e], poly[(e + 1) % poly.size()])) full.push_back(k);
     }
-    if (full.size() == 3) {
-      tri(vertex(full[0]), vertex(full[1]), vertex(full[2]));
+    // A fan from a corner whose two edges are whole (no corner of another piece on them): every
+    // edge of the piece is then one triangle's edge. Else a fan from the middle.
+    const size_t n = full.size();
+    auto turns = [&](size_t k) {
+      const P a = pts[full[(k + n - 1) % n]], b = pts[full[k]], c = pts[full[(k + 1) % n]];
+      return std::abs(cross(a, b, c)) > kSame * std::hypot(c.x - a.x, c.y - a.y);
+    };
+    size_t apex = n;
+    for (size_t k = 0; k < n && apex == n; ++k)
+      if (turns(k) && turns((k + 1) % n) && turns((k + n - 1) % n)) apex = k;
+    if (apex < n) {
+      for (size_t k = 1; k + 1 < n; ++k)
+        tri(vertex(full[apex]), vertex(full[(apex + k) % n]), vertex(full[(apex + k + 1) % n]));
       continue;
     }
     P c{0, 0};
@@ -447,15 +458,15 @@ BlockSprite::Mesh BlockSprite::cutOutline(const std::vector<tw::Vec2>& outlineIn
       c.x += pts[k].x;
       c.y += pts[k].y;
     }
-    c.x /= static_cast<double>(full.size());
-    c.y /= static_cast<double>(full.size());
+    c.x /= static_cast<double>(n);
+    c.y /= static_cast<double>(n);
     tw::Vertex v{};
     v.x = static_cast<float>(c.x);
     v.y = static_cast<float>(c.y);
     uv(v);
     const auto centre = static_cast<uint16_t>(m.vertices.size());
     m.vertices.push_back(v);
-    for (size_t k = 0; k < full.size(); ++k) tri(centre, vertex(full[k]), vertex(full[(k + 1) % full.size()]));
+    for (size_t k = 0; k < n; ++k) tri(centre, vertex(full[k]), vertex(full[(k + 1) % n]));
   }
   if (m.vertices.size() > 60000) return {};
   return m;

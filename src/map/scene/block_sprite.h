@@ -12,7 +12,11 @@
 // (still there, visible, later in the order, untinted, opaque, not turned or scaled, inside the
 // cull rect) and draws its outline minus the active covers' opaque insides, a mesh cached per
 // picture and arrangement of covers. A ring along the outline's own edges is always drawn, so
-// the outline's edges, and the pixels along them, stay exactly as they were.
+// the outline's edges, and the pixels along them, stay exactly as they were. Parts are left out
+// only where the target samples single texels (the picture at its own size in pixels, moved by
+// whole pixels: RenderQueue::texelExactPixelScale): a filtered draw's weights follow each
+// triangle's own interpolation to the last bit, so other triangles would round some pixels a
+// step apart; a zoomed or part-pixel frame draws whole outlines.
 #pragma once
 
 #include <compare>
