@@ -17,6 +17,7 @@
 #include "core/global_vars.h"
 #include "headless_gl_support.h"
 #include "devtools/map_preview.h"
+#include "map/scene/block_sprite.h"
 #include "map/scene/map_scene.h"
 #include "map/scene/small_map_layer_new.h"
 #include "platform/render/gl_backend.h"
@@ -79,6 +80,10 @@ std::shared_ptr<MapScene> sceneIn(View view) {
     if (h.find("ui") != std::string::npos) scene->uiLayer->setVisible(false);
     if (h.find("mini") != std::string::npos) scene->miniMap->setVisible(false);
   }
+  // TW_BENCH_WHOLE_BLOCKS=1: every block draws its whole outline (the hidden parts too), to
+  // compare with the same binary in the same run.
+  const char* whole = std::getenv("TW_BENCH_WHOLE_BLOCKS");
+  BlockSprite::setSkipHiddenParts(!(whole && *whole && *whole != '0'));
   return scene;
 }
 
@@ -147,11 +152,17 @@ void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
     glFinish();
   }
   state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
+  state.counters["triangles"] = static_cast<double>(w.gl->stats().triangles);
   state.counters["draw_calls"] = static_cast<double>(w.gl->stats().drawCalls);
   state.counters["nearest_draws"] = static_cast<double>(w.gl->stats().nearestDraws);
   state.counters["copy_draws"] = static_cast<double>(w.gl->stats().texelCopyDraws);
   state.counters["trimmed_quads"] = static_cast<double>(w.gl->stats().trimmedQuads);
   state.counters["cached_commands"] = static_cast<double>(shown);
+  // Blocks that left out parts hidden under the blocks drawn over them, in the last frame.
+  double cut = 0;
+  for (const auto& c : scene->mazeLayer->getChildren())
+    if (auto* b = dynamic_cast<BlockSprite*>(c.get())) cut += b->lastActiveCovers() > 0;
+  state.counters["cut_blocks"] = cut;
   w.gl->setFrameCacheEnabled(true);
   Director::getInstance()->reset();
 }

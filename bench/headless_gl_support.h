@@ -38,6 +38,7 @@ struct HeadlessGl {
 // Draws nothing; it asks for the frame cache's hashes (and never shows a picture), so a
 // benchmark's "our share" includes hashing the commands.
 struct NullBackend : tw::GraphicsBackend {
+  tw::Vec2 texelExactPixelScale() const override { return {1, 1}; }
   void beginFrame(const tw::Color4F&) override {}
   void endFrame() override {}
   tw::Size designSize() const override { return {1334, 750}; }

@@ -1,9 +1,11 @@
 // The map scene on the shipped pictures while its maze scrolls and zooms: the renderer's cheaper
 // ways (the frame cache, texel-exact nearest sampling, the program without the colour product,
-// quads shrunk to their pictures' ink) draw every frame the same to the bit as a
-// renderer doing neither.
+// quads shrunk to their pictures' ink) and the blocks leaving out what the blocks drawn over them
+// hide draw every frame the same to the bit as a renderer doing none of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +15,9 @@
 #include "core/utils.h"
 #include "devtools/map_preview.h"
 #include "map/map_manager.h"
+#include "map/scene/block_sprite.h"
 #include "map/scene/map_scene.h"
+#include "platform/render/render_commands.h"
 #include "platform/render/resources.h"
 
 namespace kittest {
@@ -38,6 +42,7 @@ class MapSceneMovingPixelsTest : public KitTest {
     plain->setInkTrimEnabled(false);
   }
   void TearDown() override {
+    BlockSprite::setSkipHiddenParts(true);
     plain.reset();
     director()->reset();
     MapManager::getInstance().purge();
@@ -50,6 +55,42 @@ class MapSceneMovingPixelsTest : public KitTest {
     director()->render(q, b);
     stats = b.stats();
     return b.readPixels();
+  }
+  // The frame drawn the plain way (whole outlines, no cache, linear filter) and the fast way:
+  // "" when they are the same, else how far apart.
+  std::string framesApart(MapScene& s, size_t* skipping = nullptr) {
+    BlockSprite::setSkipHiddenParts(false);
+    const auto want = frameOn(*plain);
+    BlockSprite::setSkipHiddenParts(true);
+    const auto got = frameOn(gl());
+    if (skipping) *skipping = skippingBlocks(s);
+    if (want == got) return "";
+    if (want.size() != got.size()) return "frames of other sizes";
+    size_t n = 0;
+    int worst = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      if (want[i] != got[i]) {
+        ++n;
+        worst = std::max(worst, std::abs(int(want[i]) - int(got[i])));
+      }
+    return std::to_string(n) + " bytes differ, by up to " + std::to_string(worst);
+  }
+  // How many blocks on the screen (so drawn) left out a part in the last frame.
+  static size_t skippingBlocks(MapScene& s) {
+    size_t n = 0;
+    for (BlockSprite* b : blocksOnScreen(s)) n += b->lastActiveCovers() > 0;
+    return n;
+  }
+  // The blocks whose boxes lie on the screen.
+  static std::vector<BlockSprite*> blocksOnScreen(MapScene& s) {
+    std::vector<BlockSprite*> out;
+    for (const auto& c : s.mazeLayer->getChildren())
+      if (auto* b = dynamic_cast<BlockSprite*>(c.get()))
+        if (b->isVisible() && tw::Rect(0, 0, 1334, 750).intersectsRect(tw::worldBox(b->getNodeToWorldTransform(),
+                                                                                     b->getContentSize().width,
+                                                                                     b->getContentSize().height)))
+          out.push_back(b);
+    return out;
   }
   std::unique_ptr<tw::GLBackend> plain;
   tw::FrameStats stats;
@@ -79,17 +120,106 @@ TEST_F(MapSceneMovingPixelsTest, ScrollAndZoomFramesMatchThePlainRenderer) {
     SCOPED_TRACE("move " + std::to_string(m.dx) + ", " + std::to_string(m.dy) + " zoom " + std::to_string(m.zoom));
     s->mazeLayer->setPosition(tw::Vec2{origin.x + m.dx, origin.y + m.dy});
     s->mazeLayer->setScale(scale * m.zoom);
+    BlockSprite::setSkipHiddenParts(false);
     const auto want = frameOn(*plain);
     EXPECT_EQ(stats.nearestDraws, 0u);
     EXPECT_EQ(stats.texelCopyDraws + stats.trimmedQuads, 0u);
+    BlockSprite::setSkipHiddenParts(true);
     const auto got = frameOn(gl());
     EXPECT_GT(stats.texelCopyDraws, 0u);
     EXPECT_GT(stats.trimmedQuads, 0u);
     if (m.aligned) {
       EXPECT_GT(stats.nearestDraws, 10u);
     }
+    if (m.aligned) {
+      EXPECT_GT(skippingBlocks(*s), 20u);
+    } else {
+      EXPECT_EQ(skippingBlocks(*s), 0u);
+    }
     EXPECT_TRUE(want == got) << "the frame differs from the plain renderer's";
   }
+  EXPECT_TRUE(errors.empty());
+}
+
+// From the entry through a reveal in mid-game, still, scrolled and zoomed, and with blocks that
+// must not hide what lies under them (faded, tinted, hidden, turned, scaled, moved by part of a
+// point, taken away): the same frames with the hidden parts left out as with whole outlines.
+TEST_F(MapSceneMovingPixelsTest, LeavingOutHiddenPartsKeepsEveryFrame) {
+  auto s = MapScene::create(0);
+  director()->replaceScene(s);
+  step(1 / 60.f, 30);
+  ASSERT_TRUE(s->mazeLayer);
+  const tw::Vec2 origin = s->mazeLayer->getPosition();
+  const float scale = s->mazeLayer->getScale();
+  gl().setFrameCacheEnabled(true);
+  gl().setExactNearestEnabled(true);
+  // Whole-point steps (the blocks sample single texels: parts are left out), parts of a point and
+  // zoom steps (the blocks are filtered: they draw whole).
+  bool movedBlocks = false;  // some blocks moved by parts of a point: whole steps for them
+  auto moveThrough = [&](const char* phase, bool expectSkipping) {
+    struct Move {
+      float dx, dy, zoom;
+      bool aligned;
+    };
+    const Move moves[] = {{0, 0, 1, true},          {2, 1, 1, true},         {-6, 4, 1, true},
+                          {0.1234f, 0.777f, 1, false}, {5.3f, -2.91f, 1, false}, {1.5f, 0.25f, 1, false},
+                          {0, 0, 1.07f, false},      {0, 0, 0.93f, false},     {0, 0, 1, true}};
+    for (const Move& m : moves) {
+      SCOPED_TRACE(std::string(phase) + ": move " + std::to_string(m.dx) + ", " + std::to_string(m.dy) + " zoom " +
+                   std::to_string(m.zoom));
+      s->mazeLayer->setPosition(tw::Vec2{origin.x + m.dx, origin.y + m.dy});
+      s->mazeLayer->setScale(scale * m.zoom);
+      size_t skipping = 0;
+      EXPECT_EQ(framesApart(*s, &skipping), "");
+      if (!m.aligned && !movedBlocks) {
+        EXPECT_EQ(skipping, 0u);
+      } else if (m.aligned && expectSkipping) {
+        EXPECT_GT(skipping, 20u);
+      }
+    }
+  };
+  moveThrough("entry", false);
+  // A reveal in mid-game: a band of cells around the start comes out of the fog.
+  ASSERT_TRUE(MAPRANDOM);
+  int revealed = 0;
+  for (int x = 1; x <= TILE_MAP_WIDTH && revealed < 400; ++x)
+    for (int y = 1; y <= TILE_MAP_HEIGHT && revealed < 400; ++y) {
+      MapCell& cell = MAPRANDOM->at(x, y);
+      if (cell.islock && (x + y) % 3 != 0) {
+        s->refreshOneFieldMask(cell, x, y);
+        ++revealed;
+      }
+    }
+  moveThrough("part revealed", true);
+  mappreview::revealAll(*s);
+  size_t skipping = 0;
+  EXPECT_EQ(framesApart(*s, &skipping), "");
+  EXPECT_GT(skipping, 20u);
+  moveThrough("all revealed", true);
+  // Blocks changed in every way that makes them no cover.
+  std::vector<BlockSprite*> blocks = blocksOnScreen(*s);
+  ASSERT_GT(blocks.size(), 40u);
+  for (size_t i = 0; i < blocks.size(); i += 5) {
+    BlockSprite* b = blocks[i];
+    switch ((i / 5) % 7) {
+      case 0: b->setOpacity(200); break;
+      case 1: b->setColor(tw::Color3B{255, 250, 255}); break;
+      case 2: b->setVisible(false); break;
+      case 3: b->setRotation(3); break;
+      case 4: b->setScale(0.97f); break;
+      case 5: b->setPosition(b->getPosition() + tw::Vec2{0.5f, -0.25f}); break;
+      default: b->removeFromParent(); break;
+    }
+  }
+  movedBlocks = true;
+  moveThrough("changed blocks", true);
+  // A cover fading in over frames.
+  for (BlockSprite* b : blocksOnScreen(*s)) b->setOpacity(254);
+  EXPECT_EQ(framesApart(*s, &skipping), "");
+  EXPECT_EQ(skipping, 0u);
+  for (BlockSprite* b : blocksOnScreen(*s)) b->setOpacity(255);
+  EXPECT_EQ(framesApart(*s, &skipping), "");
+  EXPECT_GT(skipping, 20u);
   EXPECT_TRUE(errors.empty());
 }
 

@@ -733,6 +733,40 @@ void MapScene::refreshAllWall() {
       createTileToMazeLayer(MapLayerName::foreground, TilePos{x - 1, y - 1}, MAPRANDOM->at(x, y).islock);
 }
 
+namespace {
+
+// Links a new floor or wall block with the blocks around it that its outline may overlap: each
+// then leaves out what the other, drawn later, hides (the order and looks are checked as drawn).
+void linkBlockCovers(const MapScene& scene, TilePos t, const std::shared_ptr<BlockSprite>& block) {
+  const tw::Rect box = block->getBoundingBox();
+  for (int a = -3; a <= 3; ++a)
+    for (int b = -3; b <= 3; ++b) {
+      if (std::abs(a - b) > 1 || std::abs(a + b) > 4 || (a == 0 && b == 0)) continue;
+      const TilePos n{t.x + a, t.y + b};
+      for (MapLayerName layer : {MapLayerName::background, MapLayerName::foreground}) {
+        auto* other = dynamic_cast<BlockSprite*>(scene.cellNode(n, layer));
+        if (!other || other->getParent() != block->getParent()) continue;
+        const tw::Rect ob = other->getBoundingBox();
+        if (ob.getMinX() >= box.getMaxX() || ob.getMaxX() <= box.getMinX() || ob.getMinY() >= box.getMaxY() ||
+            ob.getMaxY() <= box.getMinY())
+          continue;
+        auto shared = std::static_pointer_cast<BlockSprite>(other->shared_from_this());
+        block->addCover(shared);
+        shared->addCover(block);
+      }
+    }
+  // The other layer's block of the same cell.
+  for (MapLayerName layer : {MapLayerName::background, MapLayerName::foreground}) {
+    auto* other = dynamic_cast<BlockSprite*>(scene.cellNode(t, layer));
+    if (!other || other == block.get() || other->getParent() != block->getParent()) continue;
+    auto shared = std::static_pointer_cast<BlockSprite>(other->shared_from_this());
+    block->addCover(shared);
+    shared->addCover(block);
+  }
+}
+
+}  // namespace
+
 bool MapScene::createTileToMazeLayer(MapLayerName layerName, TilePos t, bool hidden) {
   if (!MAPRANDOM || !MapGrid::inBounds(t) || !mazeLayer) return true;
   MapCell& cell = MAPRANDOM->atTile(t);
@@ -870,6 +904,7 @@ bool MapScene::createTileToMazeLayer(MapLayerName layerName, TilePos t, bool hid
   if (eventTile && cell.hasPoint() && isBombType(*cell.point) && cell.point->countToDisapear)
     createBombCountdown(node.get(), *cell.point);
   slot = node;
+  if (auto block = std::dynamic_pointer_cast<BlockSprite>(node)) linkBlockCovers(*this, t, block);
   return true;
 }
 

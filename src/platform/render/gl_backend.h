@@ -46,6 +46,9 @@ class GLBackend : public GraphicsBackend {
   void beginFrame(const Color4F& clear) override;
   void endFrame() override;
   Size designSize() const override { return design_; }
+  Vec2 texelExactPixelScale() const override {
+    return exactNearest_ ? Vec2{width_ / design_.width, height_ / design_.height} : Vec2{0, 0};
+  }
 
   void resize(int pixelWidth, int pixelHeight);
   int pixelWidth() const { return width_; }

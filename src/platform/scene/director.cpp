@@ -157,6 +157,7 @@ void Director::drawScene(RenderQueue& q) {
 
 void Director::render(RenderQueue& q, GraphicsBackend& gfx) {
   gfx.beginFrame(clear_);
+  q.setTexelExactPixelScale(gfx.texelExactPixelScale());
   drawScene(q);
   q.execute(gfx);
   gfx.endFrame();

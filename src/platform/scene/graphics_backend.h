@@ -15,6 +15,9 @@ class GraphicsBackend {
   virtual void beginFrame(const Color4F& clear) = 0;
   virtual void endFrame() = 0;
   virtual Size designSize() const = 0;
+  /// Pixels per design point along each axis when a draw whose every pixel centre falls on a
+  /// texel centre samples that texel alone (nearest); zero when it may filter.
+  virtual Vec2 texelExactPixelScale() const { return {0, 0}; }
 
   // --- the frame cache. A backend may keep the picture of a frame's leading commands and show
   // it again, instead of running them, while those commands stay the same from frame to frame.

@@ -74,6 +74,10 @@ class RenderQueue {
 
   Rect cullRect() const { return cull_; }
   void setCullRect(const Rect& r) { cull_ = r; }
+  /// What the target backend tells of its sampling (GraphicsBackend::texelExactPixelScale);
+  /// zero when the queue is drawn elsewhere or not known.
+  Vec2 texelExactPixelScale() const { return texelExact_; }
+  void setTexelExactPixelScale(Vec2 s) { texelExact_ = s; }
   size_t commandCount() const { return commandCount_; }
   int groupDepth() const { return static_cast<int>(open_.size()) - 1; }
 
@@ -100,6 +104,7 @@ class RenderQueue {
   std::vector<RenderCommand*> all_;         // for destruction
   size_t commandCount_ = 0;
   Rect cull_{0, 0, 1334, 750};
+  Vec2 texelExact_{0, 0};
   // The frame's commands in drawing order, their hashes and where a cut may fall (kept between
   // frames for their storage).
   std::vector<RenderCommand*> order_;
