@@ -87,6 +87,8 @@ class AbstractConf {
   std::size_t getCount() const;
   /// The whole dictionary (shared, read-only), or nullptr when absent.
   std::shared_ptr<const nlohmann::json> dictionary() const { return dict_; }
+  /// The dictionary without taking a share (valid while this object holds it), or nullptr.
+  const nlohmann::json* dictionaryPtr() const { return dict_.get(); }
   /// The dictionary for changing (private copy of this object); nullptr when absent.
   nlohmann::json* mutableDictionary();
 

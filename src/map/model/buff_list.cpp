@@ -78,8 +78,9 @@ const BuffTypeIndex& BuffTypeIndex::current() {
   static BuffTypeIndex index;
   BuffTypeConf& table = BuffTypeConf::shared();
   if (!table.isLoaded()) table.load();
-  std::shared_ptr<const json> dict = table.isLoaded() ? table.dictionary() : nullptr;
-  if (dict != index.dictionary_ || (!dict && !index.types_.empty())) BuffTypeIndexBuilder::build(index, std::move(dict));
+  const json* raw = table.isLoaded() ? table.dictionaryPtr() : nullptr;
+  if (raw != index.dictionary_.get() || (!raw && !index.types_.empty()))
+    BuffTypeIndexBuilder::build(index, raw ? table.dictionary() : nullptr);
   return index;
 }
 
