@@ -14,44 +14,15 @@
 namespace tw::test {
 namespace {
 
-// Pixels that differ from each neighbour in every channel, alpha included, so a sample that
-// leans the least towards a neighbour shows.
-TexturePtr noise(int w, int h, unsigned seed, bool opaque) {
-  std::mt19937 gen(seed);
-  std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
-  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(gen() & 0xFF);
-  if (opaque)
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-  return Texture::fromRGBA(px.data(), w, h);
-}
-
-class ExactSamplingTest : public GLTest {
+class ExactSamplingTest : public TwoBackendTest {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
-    reference = std::make_unique<GLBackend>(1334, 750);
+    TwoBackendTest::SetUp();
     if (!reference->exactNearestEnabled())
       GTEST_SKIP() << "this rasteriser filters in floating point: texel-exact sampling stays off";
-    reference->setFrameCacheEnabled(false);
     reference->setExactNearestEnabled(false);
-    gl().setFrameCacheEnabled(false);
     gl().setExactNearestEnabled(true);
   }
-  void TearDown() override {
-    reference.reset();
-    gl().setFrameCacheEnabled(true);
-  }
-  std::vector<uint8_t> draw(GLBackend& b, Node& root) {
-    RenderQueue q;
-    b.beginFrame(Color4F{0.2f, 0.3f, 0.4f, 1});
-    root.visit(q, AffineTransform::identity(), 0);
-    q.execute(b);
-    b.endFrame();
-    stats = b.stats();
-    return b.readPixels();
-  }
-  std::unique_ptr<GLBackend> reference;
-  FrameStats stats;
 };
 
 struct Case {
@@ -66,8 +37,8 @@ struct Case {
 
 TEST_F(ExactSamplingTest, TexelAlignedDrawsSampleNearestWithTheSamePixels) {
   // A scaled, translucent backdrop (always linear), then the case's sprite over it.
-  const TexturePtr backdrop = noise(64, 40, 7, true);
-  const TexturePtr atlas = noise(57, 43, 11, false);
+  const TexturePtr backdrop = noiseTexture(64, 40, 7, true);
+  const TexturePtr atlas = noiseTexture(57, 43, 11, false);
   const Case cases[] = {
       {"whole pixels", {300, 200}, 1, 0, false, false, {}, 255, true},
       {"whole pixels, translucent", {301, 207}, 1, 0, false, false, {}, 128, true},
@@ -110,8 +81,8 @@ TEST_F(ExactSamplingTest, TexelAlignedDrawsSampleNearestWithTheSamePixels) {
 TEST_F(ExactSamplingTest, TexelAlignedAtEveryWholeShiftOfAScroll) {
   // A moving layer of many aligned pieces over a scaled backdrop, shifted a pixel at a time
   // and by parts of one: whole shifts sample nearest, the rest linear, always the same pixels.
-  const TexturePtr backdrop = noise(64, 40, 3, true);
-  const TexturePtr piece = noise(48, 30, 5, false);
+  const TexturePtr backdrop = noiseTexture(64, 40, 3, true);
+  const TexturePtr piece = noiseTexture(48, 30, 5, false);
   auto root = Node::create();
   auto back = Sprite::createWithTexture(backdrop);
   back->setAnchorPoint(Vec2{0, 0});

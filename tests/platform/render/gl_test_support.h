@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,45 @@ class GLTest : public ::testing::Test {
     static State s;
     return s;
   }
+};
+
+/// Pixels that differ from each neighbour in every channel (alpha too, unless `opaque`), so a
+/// sample that leans the least towards a neighbour shows.
+inline TexturePtr noiseTexture(int w, int h, unsigned seed, bool opaque) {
+  std::mt19937 gen(seed);
+  std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(gen() & 0xFF);
+  if (opaque)
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  return Texture::fromRGBA(px.data(), w, h);
+}
+
+/// A second backend beside the shared one, both with the frame cache off: a test turns one of
+/// the renderer's ways on in one and off in the other, draws the same tree on both and compares.
+class TwoBackendTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    reference = std::make_unique<GLBackend>(1334, 750);
+    reference->setFrameCacheEnabled(false);
+    gl().setFrameCacheEnabled(false);
+  }
+  void TearDown() override {
+    reference.reset();
+    gl().setFrameCacheEnabled(true);
+  }
+  /// Draws `root` on `b` over a blue-grey clear and reads the frame back (`stats` keeps its counts).
+  std::vector<uint8_t> draw(GLBackend& b, Node& root) {
+    RenderQueue q;
+    b.beginFrame(Color4F{0.2f, 0.3f, 0.4f, 1});
+    root.visit(q, AffineTransform::identity(), 0);
+    q.execute(b);
+    b.endFrame();
+    stats = b.stats();
+    return b.readPixels();
+  }
+  std::unique_ptr<GLBackend> reference;
+  FrameStats stats;
 };
 
 }  // namespace tw::test

@@ -65,36 +65,18 @@ TEST(InkRect, FoundAtUpload) {
   EXPECT_EQ(Texture::findInk(px.data(), 40, 30), (Texture::TexelRect{7, 2, 34, 26}));
 }
 
-class InkTrimTest : public GLTest {
+class InkTrimTest : public TwoBackendTest {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
-    reference = std::make_unique<GLBackend>(1334, 750);
+    TwoBackendTest::SetUp();
     // Quads are shrunk only where they sample texel-exact, which stays off where the rasteriser
     // filters in floating point (softpipe).
     if (!reference->exactNearestEnabled())
       GTEST_SKIP() << "this rasteriser filters in floating point: texel-exact sampling stays off";
-    reference->setFrameCacheEnabled(false);
     reference->setInkTrimEnabled(false);
     reference->setExactNearestEnabled(gl().exactNearestEnabled());
-    gl().setFrameCacheEnabled(false);
     gl().setInkTrimEnabled(true);
   }
-  void TearDown() override {
-    reference.reset();
-    gl().setFrameCacheEnabled(true);
-  }
-  std::vector<uint8_t> draw(GLBackend& b, Node& root) {
-    RenderQueue q;
-    b.beginFrame(Color4F{0.2f, 0.3f, 0.4f, 1});
-    root.visit(q, AffineTransform::identity(), 0);
-    q.execute(b);
-    b.endFrame();
-    stats = b.stats();
-    return b.readPixels();
-  }
-  std::unique_ptr<GLBackend> reference;
-  FrameStats stats;
 };
 
 struct Case {

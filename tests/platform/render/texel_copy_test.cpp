@@ -15,15 +15,6 @@
 namespace tw::test {
 namespace {
 
-TexturePtr noise(int w, int h, unsigned seed, bool opaque) {
-  std::mt19937 gen(seed);
-  std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
-  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(gen() & 0xFF);
-  if (opaque)
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-  return Texture::fromRGBA(px.data(), w, h);
-}
-
 // A quad of `t` placed at `at`, scaled and turned about its bottom-left corner, texture
 // coordinates `uv` (u0, v0, u1, v1), every vertex the colour `c`.
 void quad(GLBackend& b, const Texture* t, const ShaderProgram* p, BlendMode blend, Vec2 at, float w, float h,
@@ -37,22 +28,14 @@ void quad(GLBackend& b, const Texture* t, const ShaderProgram* p, BlendMode blen
   b.drawQuad(t, p, blend, v);
 }
 
-class TexelCopyTest : public GLTest {
+class TexelCopyTest : public TwoBackendTest {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
-    reference = std::make_unique<GLBackend>(1334, 750);
-    reference->setFrameCacheEnabled(false);
+    TwoBackendTest::SetUp();
     reference->setTexelCopyEnabled(false);
     reference->setExactNearestEnabled(gl().exactNearestEnabled());
-    gl().setFrameCacheEnabled(false);
     gl().setTexelCopyEnabled(true);
   }
-  void TearDown() override {
-    reference.reset();
-    gl().setFrameCacheEnabled(true);
-  }
-  std::unique_ptr<GLBackend> reference;
 };
 
 struct Case {
@@ -66,9 +49,9 @@ struct Case {
 };
 
 TEST_F(TexelCopyTest, WhiteOpaqueVerticesGiveTheMultiplyingProgramsPixels) {
-  const TexturePtr backdrop = noise(64, 40, 7, true);
-  const TexturePtr opaque = noise(57, 43, 11, true);
-  const TexturePtr translucent = noise(57, 43, 13, false);
+  const TexturePtr backdrop = noiseTexture(64, 40, 7, true);
+  const TexturePtr opaque = noiseTexture(57, 43, 11, true);
+  const TexturePtr translucent = noiseTexture(57, 43, 13, false);
   const Color4B white{255, 255, 255, 255}, faded{255, 255, 255, 128}, tinted{255, 200, 255, 255};
   const Case cases[] = {
       {"translucent, whole pixels", false, BlendMode::Normal, {300, 200}, 1, 0, white, true},
@@ -111,7 +94,7 @@ TEST_F(TexelCopyTest, WhiteOpaqueVerticesGiveTheMultiplyingProgramsPixels) {
 }
 
 TEST_F(TexelCopyTest, UntexturedDrawsTakeTheVertexColourAlone) {
-  const TexturePtr backdrop = noise(64, 40, 7, true);
+  const TexturePtr backdrop = noiseTexture(64, 40, 7, true);
   const float whole[4] = {0, 0, 1, 1};
   struct Untextured {
     const char* name;
@@ -150,7 +133,7 @@ TEST_F(TexelCopyTest, UntexturedDrawsTakeTheVertexColourAlone) {
 TEST_F(TexelCopyTest, OneColouredVertexKeepsTheProductForTheWholeBatch) {
   // Three quads of one texture make one batch; the middle one is tinted, so the batch keeps the
   // product; alone, the white ones go without it. A program of the caller's own is never replaced.
-  const TexturePtr t = noise(20, 20, 3, false);
+  const TexturePtr t = noiseTexture(20, 20, 3, false);
   const float uv[4] = {0, 0, 1, 1};
   const Color4B white{255, 255, 255, 255};
   auto frame = [&](Color4B middle, const ShaderProgram* p) {
