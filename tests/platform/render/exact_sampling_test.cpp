@@ -55,21 +55,7 @@ TEST_F(ExactSamplingTest, TexelAlignedDrawsSampleNearestWithTheSamePixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto root = Node::create();
-    auto back = Sprite::createWithTexture(backdrop);
-    back->setAnchorPoint(Vec2{0, 0});
-    back->setScale(21.f, 19.f);
-    root->addChild(back);
-    auto s = Sprite::createWithTexture(atlas);
-    if (c.region.size.width > 0) s->setTextureRect(c.region);
-    s->setAnchorPoint(Vec2{0, 0});
-    s->setPosition(c.at);
-    s->setScale(c.scale);
-    s->setRotation(c.rotation);
-    s->setFlippedX(c.flipX);
-    s->setFlippedY(c.flipY);
-    s->setOpacity(c.opacity);
-    root->addChild(s);
+    const auto root = spriteOverBackdrop(backdrop, atlas, c);
     const auto want = draw(*reference, *root);
     EXPECT_EQ(stats.nearestDraws, 0u);
     const auto got = draw(gl(), *root);

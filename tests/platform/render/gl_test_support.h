@@ -11,6 +11,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/gl_backend.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/scene/node.h"
 #include "platform/scene/render_queue.h"
@@ -109,6 +110,29 @@ inline TexturePtr noiseTexture(int w, int h, unsigned seed, bool opaque) {
   if (opaque)
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
   return Texture::fromRGBA(px.data(), w, h);
+}
+
+/// A tree of `backdrop` scaled over most of the screen (so it is filtered) and a sprite of `t`
+/// placed as the case says: its `at`, `scale`, `rotation`, `flipX`, `flipY`, `region` (empty: the
+/// whole texture) and `opacity`.
+template <class Placing>
+std::shared_ptr<Node> spriteOverBackdrop(const TexturePtr& backdrop, const TexturePtr& t, const Placing& c) {
+  auto root = Node::create();
+  auto back = Sprite::createWithTexture(backdrop);
+  back->setAnchorPoint(Vec2{0, 0});
+  back->setScale(21.f, 19.f);
+  root->addChild(back);
+  auto s = Sprite::createWithTexture(t);
+  if (c.region.size.width > 0) s->setTextureRect(c.region);
+  s->setAnchorPoint(Vec2{0, 0});
+  s->setPosition(c.at);
+  s->setScale(c.scale);
+  s->setRotation(c.rotation);
+  s->setFlippedX(c.flipX);
+  s->setFlippedY(c.flipY);
+  s->setOpacity(c.opacity);
+  root->addChild(s);
+  return root;
 }
 
 /// A second backend beside the shared one, both with the frame cache off: a test turns one of
