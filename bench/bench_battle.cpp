@@ -132,6 +132,17 @@ void BM_HeadlessBattleFourAgainstFour(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessBattleFourAgainstFour)->Unit(benchmark::kMicrosecond);
 
+// TW_BENCH_BATTLES=N adds the same benchmark run for exactly N battles (seeds 1 to N), so that
+// instruction counts of two builds are taken over the same battles.
+const bool kFixedBattles = [] {
+  const char* n = std::getenv("TW_BENCH_BATTLES");
+  if (n && std::atoi(n) > 0)
+    benchmark::RegisterBenchmark("BM_HeadlessBattleFourAgainstFour_Fixed", BM_HeadlessBattleFourAgainstFour)
+        ->Iterations(std::atoi(n))
+        ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
+
 // Making the two teams of that battle alone (fighters, attributes, skills and buffs), and
 // letting them go: the part of a whole battle that is not the battle's own.
 void BM_MakeTeamsFourAgainstFour(benchmark::State& state) {
