@@ -37,28 +37,7 @@ std::string random_init(const nlohmann::json& seed) {
   return text;
 }
 
-double random_range(double low, double high) {
-  const double a = std::floor(low);
-  const double b = std::floor(high);
-  if (a == b) return low;
-  if (a > b || std::isnan(a) || std::isnan(b)) throw std::invalid_argument(RANDOM_RANGE_MISUSE);
-  const double u = tw::MersenneRandom::getInstance().getRandomDouble();
-  const double count = b - a + 1;
-  const double scaled = u * count;
-  return std::floor(scaled + a);
-}
-
-long long random_dice(double n) {
-  const double m = std::fabs(n);
-  if (m == 0) return 0;
-  // random_range(1, m), whose floor of a value of 1 or more the conversion's truncation gives.
-  const double b = std::floor(m);
-  if (b == 1) return 1;
-  if (b < 1 || std::isnan(b)) throw std::invalid_argument(RANDOM_RANGE_MISUSE);
-  const double u = tw::MersenneRandom::getInstance().getRandomDouble();
-  const double count = b - 1 + 1;  // as random_range counts it (not b itself above 2^53)
-  return static_cast<long long>(u * count + 1);
-}
+void random_misuse() { throw std::invalid_argument(RANDOM_RANGE_MISUSE); }
 
 bool random_dice_isHit(double n, double threshold) {
   return static_cast<double>(random_dice(n)) <= threshold;

@@ -3,12 +3,15 @@
 // draws each function takes is part of its contract (all callers share the sequence).
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/sys/mersenne.h"
 
 /// Text of random_range's misuse error (low rounds down above high).
 inline constexpr const char* RANDOM_RANGE_MISUSE = "妈蛋，先分清楚大小。";
@@ -19,9 +22,9 @@ std::string random_init(const nlohmann::json& seed = nullptr);
 /// A whole number from floor(low) to floor(high), both included: floor(u*(b-a+1)+a), one draw.
 /// When both round to the same number, `low` as passed and no draw. When low rounds above high,
 /// no draw and std::invalid_argument(RANDOM_RANGE_MISUSE).
-double random_range(double low, double high);
+inline double random_range(double low, double high);
 /// 0 for n == 0 (no draw), else random_range(1, |n|) (a dice of 1 takes no draw).
-long long random_dice(double n);
+inline long long random_dice(double n);
 /// random_dice(n) <= threshold.
 bool random_dice_isHit(double n, double threshold);
 /// 1-based position picked with probability proportional to its weight (one dice of the total);
@@ -33,3 +36,31 @@ std::optional<int> random_array(const nlohmann::json& weights);
 /// Clock random_init reads when it has no seed (seconds since the epoch); empty restores the
 /// system clock. For tests.
 void random_setClock(std::function<long long()> clock);
+
+// ---- The draws, inline: a battle orders its fighters with one dice each every turn ----
+
+/// Throws std::invalid_argument(RANDOM_RANGE_MISUSE) (kept out of line).
+[[noreturn]] void random_misuse();
+
+inline double random_range(double low, double high) {
+  const double a = std::floor(low);
+  const double b = std::floor(high);
+  if (a == b) return low;
+  if (a > b || std::isnan(a) || std::isnan(b)) random_misuse();
+  const double u = tw::MersenneRandom::getInstance().getRandomDouble();
+  const double count = b - a + 1;
+  const double scaled = u * count;
+  return std::floor(scaled + a);
+}
+
+inline long long random_dice(double n) {
+  const double m = std::fabs(n);
+  if (m == 0) return 0;
+  // random_range(1, m), whose floor of a value of 1 or more the conversion's truncation gives.
+  const double b = std::floor(m);
+  if (b == 1) return 1;
+  if (b < 1 || std::isnan(b)) random_misuse();
+  const double u = tw::MersenneRandom::getInstance().getRandomDouble();
+  const double count = b - 1 + 1;  // as random_range counts it (not b itself above 2^53)
+  return static_cast<long long>(u * count + 1);
+}

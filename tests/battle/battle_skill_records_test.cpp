@@ -210,3 +210,55 @@ TEST(BattleSkillViews, AViewIsReadOncePerRecordAndAListHoldingOthersIsReadAgain)
   }
   EXPECT_EQ(plan[0]["name"], "skill61001");
 }
+
+// An action reads the proposal from the battle's views of the fighter's records; a fighter the
+// battle reaches through a link that owns nothing is read from its JSON records (propose and
+// getSkill). Both must propose, pick and use the same skills over every kind of list.
+TEST_F(BattleTest, ProposalsReadFromTheViewsAgreeWithTheRecords) {
+  json textId = named(skill(61003, 1, 0.8, 4), "text id");
+  textId["id"] = "61003";
+  json noId = named(skill(61004, 1, 0.8), "no id");
+  noId.erase("id");
+  struct Case {
+    const char* what;
+    std::vector<json> skills;
+    bool stunned = false;
+  };
+  const std::vector<Case> cases = {
+      {"three skills", {named(skill(61001, 1, 0.5), "a"), named(skill(61002, 1, 1.5, 2), "b"), nullptr}},
+      {"one id at two places: the first is used",
+       {named(skill(61001, 1, 0.5), "first"), named(skill(61002, 1, 1.0), "b"), named(skill(61001, 1, 2.0), "third")}},
+      {"a number id finds the text id first", {textId, named(skill(61003, 1, 1.2), "number id"), nullptr}},
+      {"no id, no object, no positive id",
+       {noId, json::array({1, 2}), named(skill(-5, 1, 1.0), "negative")}},
+      {"a stunned fighter still skips its turn by its skill",
+       {named(skill(61001, 1, 0.5), "a"), named(skill(60099, 1, 0.0, 0), "skip"), nullptr},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string texts[2];
+    std::vector<json> proposals[2];
+    int handOvers[2] = {0, 0};
+    for (int linked = 0; linked < 2; ++linked) {
+      auto l = Team::create("left"), r = Team::create("right");
+      auto a = handFighter(*l, 1, "A", {{"hpMax", 500}, {"pAtk", 30}, {"speed", 100}}, c.skills);
+      handFighter(*r, 1, "B", {{"hpMax", 1e7}, {"speed", 50}}, {nullptr, nullptr, nullptr});
+      if (c.stunned) a->addBuff(buff("Stun", 0, 99, Stage.beforePropose));
+      CountingDirector director;
+      random_init("proposals");
+      auto battle = Battle::create(l, r, director);
+      for (int turn = 0; turn < 7; ++turn) {
+        battle->curAttacker = linked ? FighterPtr(FighterPtr(), a.get()) : a;
+        battle->doAction();
+        proposals[linked].push_back(a->propursal);
+      }
+      texts[linked] = director.text();
+      handOvers[linked] = director.handOvers;
+    }
+    EXPECT_EQ(proposals[0], proposals[1]);
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(handOvers[0], 7);
+    EXPECT_EQ(handOvers[1], 7);
+  }
+}

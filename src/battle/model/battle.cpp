@@ -140,10 +140,11 @@ void Battle::orderActSequence() {
 
 void Battle::reorderActSequence() {
   if (actSequence.empty()) return;
-  const FighterPtr head = actSequence.front();
-  const double elapsed = head->hitRateTime;
+  // The sequence keeps the head alive while it is ordered.
+  Fighter& head = *actSequence.front();
+  const double elapsed = head.hitRateTime;
   for (const FighterPtr& f : actSequence) f->hitRateTime -= elapsed;
-  head->hitRateTime = Fighter::waitFor(head->curAttrs.speed);
+  head.hitRateTime = Fighter::waitFor(head.curAttrs.speed);
   orderActSequence();
 }
 
@@ -262,31 +263,23 @@ void Battle::doAction() {
     director_->passTurn();
     return;
   }
-  json proposal = attacker->propose();
-  if (attacker->hp <= 0) {
-    proposal = AlreadyDead;
-    attacker->propursal = proposal;
-  }
-  if (!isSkillProposal(proposal)) {
-    director_->passTurn();
-    return;
-  }
-  // The first skill whose id has the proposal's key (Fighter::getSkill), from the battle's view.
+  // The battle's view of the fighter's skills answers the proposal's look-ups: the place's id
+  // (Fighter::propose) and the first skill whose id has the proposal's key (Fighter::getSkill).
   if (const auto records = skillRecordsOf(attacker)) {
-    // The proposal's key as ConfId writes it; a whole number is written without a string.
-    char digits[24];
-    std::string text;
-    std::string_view key;
-    if (proposal.type() == json::value_t::number_integer) {
-      key = std::string_view(digits, static_cast<std::size_t>(
-                                         std::to_chars(digits, digits + sizeof digits, proposal.get<std::int64_t>()).ptr - digits));
-    } else if (proposal.type() == json::value_t::number_unsigned) {
-      key = std::string_view(digits, static_cast<std::size_t>(
-                                         std::to_chars(digits, digits + sizeof digits, proposal.get<std::uint64_t>()).ptr - digits));
-    } else {
-      text = ConfId(proposal).key();
-      key = text;
+    const std::size_t slot = attacker->proposalSlot();
+    const SkillRecord* placed = slot < records->places.size() ? records->places[slot].record.get() : nullptr;
+    json proposal = attacker->proposeId(placed && placed->hasId ? placed->id : nullptr);
+    if (attacker->hp <= 0) {
+      attacker->propursal = AlreadyDead;
+      director_->passTurn();
+      return;
     }
+    if (!isSkillProposal(proposal)) {
+      director_->passTurn();
+      return;
+    }
+    // A skill proposal is the placed record's id: its key is that record's.
+    const std::string& key = placed->key;
     for (const FighterSkillRecords::Place& place : records->places) {
       const SkillRecord& skill = *place.record;
       if (!skill.hasId || skill.key != key) continue;
@@ -294,6 +287,15 @@ void Battle::doAction() {
       else director_->passTurn();
       return;
     }
+    director_->passTurn();
+    return;
+  }
+  json proposal = attacker->propose();
+  if (attacker->hp <= 0) {
+    proposal = AlreadyDead;
+    attacker->propursal = proposal;
+  }
+  if (!isSkillProposal(proposal)) {
     director_->passTurn();
     return;
   }

@@ -87,6 +87,7 @@ SkillRecord SkillRecord::from(const json& skill) {
   const SkillFields f(skill);
   if (f.id) {
     r.hasId = true;
+    r.id = f.id;
     r.key = ConfId(*f.id).key();
     r.numericId = jf::num(*f.id);
   }

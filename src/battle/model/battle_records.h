@@ -47,6 +47,8 @@ struct SkillRecord {
   /// The record is an object with an `id`; the id as the skill look-up compares it (its
   /// text key) and as the use count's look-up compares it (a number).
   bool hasId = false;
+  /// The record's `id` field (valid while the record lives).
+  const nlohmann::json* id = nullptr;
   std::string key;
   double numericId = 0;
   long long chargeLv = 0;

@@ -184,6 +184,11 @@ class Fighter {
   /// is empty or the fighter cannot act (60099 is proposed whatever the state); the cycle
   /// moves on in every case.
   json propose(const json& bigSkillPhase = nullptr);
+  /// The place (0-based) in `skills` the next propose() reads.
+  std::size_t proposalSlot() const;
+  /// propose() with the `id` of the record at proposalSlot() found by the caller (nullptr: that
+  /// place holds no object with an id).
+  json proposeId(const json* id);
 
   /// Nothing at 0 hp; absent amount: apRecovery. Capped at AP_MAX.
   void recoverAp(std::optional<double> amount = std::nullopt);

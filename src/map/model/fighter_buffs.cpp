@@ -171,10 +171,14 @@ bool Fighter::calcParalysisBonus() const {
   return false;
 }
 
-nlohmann::json Fighter::propose(const json&) {
+std::size_t Fighter::proposalSlot() const {
   int place = curSkillId % 3;
   if (place <= 0) place += 3;
-  const auto slot = static_cast<std::size_t>(place - 1);
+  return static_cast<std::size_t>(place - 1);
+}
+
+nlohmann::json Fighter::propose(const json&) {
+  const std::size_t slot = proposalSlot();
   // The place's skill id, found once.
   const json* id = nullptr;
   if (slot < skills.size() && skills[slot].is_object()) {
@@ -182,6 +186,10 @@ nlohmann::json Fighter::propose(const json&) {
     static const std::string kId = "id";
     if (auto it = record.find(kId); it != record.end()) id = &it->second;
   }
+  return proposeId(id);
+}
+
+nlohmann::json Fighter::proposeId(const json* id) {
   json proposal;
   if (id && jf::num(*id) == kSkipTurnSkill) proposal = *id;
   else if (!id || cannotAct(*this)) proposal = CannotDoAnything;
