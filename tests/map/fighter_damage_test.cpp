@@ -168,6 +168,76 @@ TEST_F(FighterDamageTest, DamageIntakeStepByStep) {
   }
 }
 
+// Several of the intake's buffs in one list, and rules that change the list while the intake
+// runs: each step finds the list as it stands when its turn comes.
+TEST_F(FighterDamageTest, DamageIntakeFindsTheListAsEachStepComes) {
+  struct Case {
+    const char* name;
+    std::vector<json> buffs;
+    /// What the fighter's before-damage rules do the first time they run (none when null).
+    std::function<void(Fighter& h)> firstBeforeDamage;
+    double taken;
+    double hp;
+    double ap;
+    Log log;
+    /// The type names held afterwards, in order.
+    std::vector<std::string> held;
+  };
+  const std::vector<Case> cases = {
+      {"a burn, an absorber and a physical mark together",
+       {buff(BuffType::pMark, 5), buff(BuffType::DmgSuck, 4), buff(BuffType::Burn, 6)}, nullptr, 11, 83, 0,
+       {"hp left 1 p -6/100 '普攻'", "clear left 1 Burn", "text left 1 引燃 buff_blue",
+        "text left 1 伤害吸收 4 buff_green", "clear left 1 DmgSuck", "clear left 1 pMark",
+        "hp left 1 p -11/100 '普攻'"},
+       {}},
+      {"a shield keeps every other buff of the intake", {buff(BuffType::Burn, 6), buff(BuffType::Shield, 2)}, nullptr, 0,
+       100, 0, {"text left 1 护盾 buff_blue"}, {"Shield", "Burn"}},
+      {"a burn still flares before the immunity", {buff(BuffType::HpNoDmg, 0), buff(BuffType::Burn, 6)}, nullptr, 0, 94,
+       0,
+       {"hp left 1 p -6/100 '普攻'", "clear left 1 Burn", "text left 1 引燃 buff_blue", "hp left 1 m 0/100 '普攻'",
+        "text left 1 物理免疫 buff_blue"},
+       {"HpNoDmg"}},
+      {"the magic mark's pressure rules give a physical mark, which adds", {buff(BuffType::mMark, 7)},
+       [](Fighter& h) { h.addBuff(buff(BuffType::pMark, 5)); }, 15, 85, 7,
+       {"buff left 1 pMark none loop 10", "hp left 1 m 7/100 ''", "clear left 1 mMark", "clear left 1 pMark",
+        "hp left 1 p -15/100 '普攻'"},
+       {}},
+      {"the magic mark's pressure rules clear every buff: the physical mark is gone too",
+       {buff(BuffType::pMark, 5), buff(BuffType::mMark, 7)}, [](Fighter& h) { h.clearAllBuff(); }, 10, 90, 7,
+       {"hp left 1 m 7/100 ''", "hp left 1 p -10/100 '普攻'"}, {}},
+      {"an absorber that the magic mark's rules give comes too late for this hit",
+       {buff(BuffType::Burn, 3), buff(BuffType::mMark, 2)},
+       [](Fighter& h) { h.addBuff(buff(BuffType::DmgSuck, 4)); }, 10, 87, 2,
+       {"hp left 1 p -3/100 '普攻'", "clear left 1 Burn", "text left 1 引燃 buff_blue", "buff left 1 DmgSuck none loop -10",
+        "hp left 1 m 2/100 ''", "clear left 1 mMark", "hp left 1 p -10/100 '普攻'"},
+       {"DmgSuck"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hero->clearAllBuff();
+    hero->init();
+    hero->statistics = {{"damage", 0}};
+    hero->expectedDamage = 10;
+    for (const json& b : c.buffs) hero->addBuff(b);
+    bool ran = false;
+    battle.onTriggers = [&](Fighter& f, int stage) {
+      if (&f != hero.get() || stage != Stage.beforeDamage || ran || !c.firstBeforeDamage) return;
+      ran = true;
+      c.firstBeforeDamage(f);
+    };
+    presenter.log.clear();
+    random_init(1);
+    EXPECT_EQ(hero->recieveDamage(10, false, "普攻"), c.taken);
+    EXPECT_EQ(hero->hp, c.hp);
+    EXPECT_EQ(hero->ap, c.ap);
+    EXPECT_EQ(presenter.log, c.log);
+    std::vector<std::string> held;
+    for (const json& b : *hero->buffList) held.push_back(getBuffTypeName(b));
+    EXPECT_EQ(held, c.held);
+  }
+  battle.onTriggers = nullptr;
+}
+
 TEST_F(FighterDamageTest, LinkedDamageEndsAfterOneRound) {
   auto mate = fighter(left, 2, "mate", {{"hpMax", 50}});
   auto far = fighter(right, 2, "far", {{"hpMax", 50}});
@@ -477,7 +547,8 @@ TEST_F(FighterDamageTest, DamageTotalKeepsTheNumberRuleForEveryRecordShape) {
       {"many keys", many},
       {"look-alike keys", {{"damag", 9}, {"damage", 1}, {"damages", 9}}},
   };
-  for (double amount : {10.0, 3.0}) {
+  // Amounts that keep a whole total whole, make it negative, or carry it past 9e15 (kept as a real).
+  for (double amount : {10.0, 3.0, -3.0, 8999999999999990.0, 9.0e15, 1e300}) {
     for (const auto& [what, before] : shapes) {
       SCOPED_TRACE(testing::Message() << what << " + " << amount);
       hero->statistics = before;

@@ -351,13 +351,23 @@ double Battle::oneHit(Fighter& attacker, Fighter& target, const json& hit, const
   return hitOne(attacker, target, HitRecord::from(hit), kind);
 }
 
+namespace {
+
+// The hit entry's triggers of a stage, asked for only when the entry has any (a call with
+// none would find nothing to run).
+inline void hitTriggers(Fighter& attacker, Fighter* target, int stage, const HitRecord& hit, TriggerMode mode) {
+  if (!hit.triggers.empty()) runHitTriggers(attacker, target, stage, hit, mode);
+}
+
+}  // namespace
+
 double Battle::hitOne(Fighter& attacker, Fighter& target, const HitRecord& hit, const std::string& kind) {
   const double flat = hit.dmgValue;
   target.expectedDamage = calculateHitDamage(*this, attacker, target, hit.atkFactor, kind, flat);
   processTriggers(attacker, &target, Stage.beforeHit);
   processBuffForOneStage(attacker, Stage.beforeHit);
   processBuffForOneStage(target, Stage.beforeBeHit);
-  runHitTriggers(attacker, &target, Stage.beforeHit, hit, TriggerMode::OnlyActive);
+  hitTriggers(attacker, &target, Stage.beforeHit, hit, TriggerMode::OnlyActive);
   target.calcFrozenBonus();
   double dealt = target.expectedDamage;
   if (target.expectedDamage > 0) {
@@ -368,7 +378,7 @@ double Battle::hitOne(Fighter& attacker, Fighter& target, const HitRecord& hit, 
   if (flat > 0) {
     processTriggers(attacker, &target, Stage.afterHit);
     processBuffForOneStage(attacker, Stage.afterHit);
-    runHitTriggers(attacker, &target, Stage.afterHit, hit, TriggerMode::AllAsActive);
+    hitTriggers(attacker, &target, Stage.afterHit, hit, TriggerMode::AllAsActive);
     processTriggers(attacker, &target, Stage.afterBeHit);
     processBuffForOneStage(target, Stage.afterBeHit);
   }
@@ -387,14 +397,14 @@ void Battle::healOne(Fighter& healer, Fighter& target, const HitRecord& hit, con
   const double value = calculateHealValue(*this, healer, target, hit.atkFactor, kind, hit.dmgValue);
   processTriggers(healer, &target, Stage.beforeHit);
   processBuffForOneStage(healer, Stage.beforeHit);
-  runHitTriggers(healer, &target, Stage.beforeHit, hit, TriggerMode::OnlyActive);
+  hitTriggers(healer, &target, Stage.beforeHit, hit, TriggerMode::OnlyActive);
   if (value >= 0) target.recoverHp(value, crtl > 1);
   processTriggers(healer, &target, Stage.afterHeal);
   processBuffForOneStage(healer, Stage.afterHeal);
-  runHitTriggers(healer, &target, Stage.afterHeal, hit, TriggerMode::OwnFlag);
+  hitTriggers(healer, &target, Stage.afterHeal, hit, TriggerMode::OwnFlag);
   processTriggers(healer, &target, Stage.afterBeHeal);
   processBuffForOneStage(target, Stage.afterBeHeal);
-  runHitTriggers(healer, &target, Stage.afterBeHeal, hit, TriggerMode::OwnFlag);
+  hitTriggers(healer, &target, Stage.afterBeHeal, hit, TriggerMode::OwnFlag);
   curRoundTriggerSuper = false;
 }
 

@@ -1,6 +1,7 @@
 // A fighter's pressure, energy, critical hits, and the damage and healing it receives. Every
 // visible change goes to the presenter (BATTLE_DIRECTOR); the attacker is the running battle's.
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,9 +28,11 @@ void say(Fighter& f, const std::string& text, const char* style) {
   if (BATTLE_DIRECTOR) BATTLE_DIRECTOR->newTextEvent(f.curPosition, f.teamSide, text, style);
 }
 
-std::shared_ptr<HpEvent> hpEvent(Fighter& f, const char* kind, double change, double maximum, const std::string& text,
-                                 bool killed, bool critical = false, bool directHit = false) {
-  if (!BATTLE_DIRECTOR || !BATTLE_DIRECTOR->keepsHpEvents()) return nullptr;
+// The hp event handed to a presenter that keeps them (built apart, so that a report to one
+// that keeps none costs only the question).
+[[gnu::noinline]] std::shared_ptr<HpEvent> buildHpEvent(Fighter& f, const char* kind, double change, double maximum,
+                                                       const std::string& text, bool killed, bool critical,
+                                                       bool directHit) {
   HpEvent e;
   e.side = f.teamSide;
   e.position = f.curPosition;
@@ -42,6 +45,13 @@ std::shared_ptr<HpEvent> hpEvent(Fighter& f, const char* kind, double change, do
   e.critical = critical;
   e.directHit = directHit;
   return BATTLE_DIRECTOR->newHpEvent(std::move(e));
+}
+
+inline std::shared_ptr<HpEvent> hpEvent(Fighter& f, const char* kind, double change, double maximum,
+                                        const std::string& text, bool killed, bool critical = false,
+                                        bool directHit = false) {
+  if (!BATTLE_DIRECTOR || !BATTLE_DIRECTOR->keepsHpEvents()) return nullptr;
+  return buildHpEvent(f, kind, change, maximum, text, killed, critical, directHit);
 }
 
 // The fighter's triggers, then its buffs, of a stage.
@@ -77,9 +87,21 @@ double addDamage(json& statistics, double amount) {
   }
   json& total = it->second;
   // jf::num of a number is its value; anything else is read as jf::num reads it.
-  const double sum = (total.is_number() ? total.get<double>() : jf::num(total)) + amount;
+  double held;
+  switch (total.type()) {
+    case json::value_t::number_integer:
+      held = static_cast<double>(total.get_ref<const json::number_integer_t&>());
+      break;
+    case json::value_t::number_unsigned:
+      held = static_cast<double>(total.get_ref<const json::number_unsigned_t&>());
+      break;
+    case json::value_t::number_float: held = total.get_ref<const json::number_float_t&>(); break;
+    default: held = jf::num(total);
+  }
+  const double sum = held + amount;
   // Stored as jf::number stores it (a whole number as an integer), in place when the kind holds.
-  if (std::isfinite(sum) && sum == std::floor(sum) && std::fabs(sum) < 9.0e15) {
+  // Below 9e15 (so neither infinite nor NaN) a value is whole when its conversion gives it back.
+  if (std::fabs(sum) < 9.0e15 && static_cast<double>(static_cast<json::number_integer_t>(sum)) == sum) {
     const auto whole = static_cast<json::number_integer_t>(sum);
     if (total.type() == json::value_t::number_integer) total.get_ref<json::number_integer_t&>() = whole;
     else total = whole;
@@ -121,6 +143,25 @@ void settleOverflow(Fighter& f) {
 }
 
 double angerOf(const Fighter& f) { return f.curAttrs.angerTime.value_or(0); }
+
+// The codes of the buffs a list holds, from one pass over it (the type index is asked for only
+// when the list holds anything).
+class CodeSet {
+ public:
+  template <class Types>
+  static CodeSet of(const BuffList& list, Types& types) {
+    CodeSet set;
+    if (list.empty()) return set;
+    const BuffTypeIndex& index = types();
+    for (std::size_t i = 0; i < list.size(); ++i) set.bits_[static_cast<std::size_t>(list.codeAt(i, index))] = true;
+    return set;
+  }
+  bool has(BuffCode code) const { return bits_[static_cast<std::size_t>(code)]; }
+
+ private:
+  // One bit for every value a code can take.
+  std::bitset<std::size_t{1} << (8 * sizeof(BuffCode))> bits_;
+};
 
 }  // namespace
 
@@ -192,17 +233,20 @@ double Fighter::getWeaponDamageBonus(const std::string& type) const {
 
 double Fighter::recieveDamage(double damage, bool critical, const std::string& text, bool directHit) {
   Fighter* striker = attacker();
-  // Every status check below answers at once for an empty list; otherwise the type table's
-  // index is asked for once.
+  // The status checks below are answered from one pass over the list (the codes it holds),
+  // taken again after every step that ran anything (a clear, a report, a nested intake or
+  // the rules of a stage may change the list). An empty list asks no type index at all.
   const BuffTypeIndex* index = nullptr;
   auto types = [&]() -> const BuffTypeIndex& {
     if (!index) index = &BuffTypeIndex::current();
     return *index;
   };
+  CodeSet held;
+  auto look = [&] { held = CodeSet::of(*buffList, types); };
+  look();
   auto place = [&](BuffCode code) { return buffList->empty() ? 0 : buffList->find(code, types()); };
-  auto has = [&](BuffCode code) { return place(code) != 0; };
   // 1. A shield takes the whole hit and wears by one.
-  if (has(BuffCode::Shield)) {
+  if (held.has(BuffCode::Shield)) {
     int i = 1;
     while (i <= static_cast<int>(buffList->size())) {
       json& b = (*buffList)[static_cast<std::size_t>(i - 1)];
@@ -218,7 +262,8 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
     return 0;
   }
   // 2. A burn flares up: its value is lost from hp.
-  if (const int burn = place(BuffCode::Burn)) {
+  if (held.has(BuffCode::Burn)) {
+    const int burn = place(BuffCode::Burn);
     const double v = jf::numAt((*buffList)[static_cast<std::size_t>(burn - 1)], "value");
     const bool wasAlive = hp > 0;
     hp -= v;
@@ -229,10 +274,11 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
     addDamage(statistics, v);
     clearBuff(place(BuffCode::Burn));
     say(*this, "引燃", "buff_blue");
+    look();
   }
   // 3. Linked fighters share the hit once.
-  if (const int link = place(BuffCode::DmgLink)) {
-    clearBuff(link);
+  if (held.has(BuffCode::DmgLink)) {
+    clearBuff(place(BuffCode::DmgLink));
     if (text != kLinkText && BATTLE) {
       std::vector<FighterPtr> linked;
       for (Team* team : {BATTLE->leftTeam.get(), BATTLE->rightTeam.get()}) {
@@ -243,15 +289,16 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
       for (const FighterPtr& f : linked)
         if (f->holds(BuffCode::DmgLink)) f->recieveDamage(damage, critical, kLinkText, directHit);
     }
+    look();
   }
   // 4. Immune to hp damage.
-  if (has(BuffCode::HpNoDmg)) {
+  if (held.has(BuffCode::HpNoDmg)) {
     hpEvent(*this, "m", 0, originAttrs.hpMax, text, false);
     say(*this, "物理免疫", "buff_blue");
     return 0;
   }
   // 5. Absorption: each DmgSuck in turn takes what it can of the damage; used up, it goes.
-  if (damage > 0 && !buffList->empty()) {
+  if (damage > 0 && held.has(BuffCode::DmgSuck)) {
     int i = 1;
     while (damage > 0 && i <= static_cast<int>(buffList->size())) {
       json& b = (*buffList)[static_cast<std::size_t>(i - 1)];
@@ -271,15 +318,19 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
         clearBuff(i);
       }
     }
+    look();
   }
   // 6. A magic mark turns into pressure damage.
-  if (const int mark = place(BuffCode::mMark)) {
+  if (held.has(BuffCode::mMark)) {
+    const int mark = place(BuffCode::mMark);
     const double v = jf::numAt((*buffList)[static_cast<std::size_t>(mark - 1)], "value");
     recieveApDamage(v);
     clearBuff(place(BuffCode::mMark));
+    look();
   }
   // 7. A physical mark adds to the damage.
-  if (const int mark = place(BuffCode::pMark)) {
+  if (held.has(BuffCode::pMark)) {
+    const int mark = place(BuffCode::pMark);
     damage += jf::numAt((*buffList)[static_cast<std::size_t>(mark - 1)], "value");
     clearBuff(mark);
   }
@@ -296,8 +347,12 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
     say(*this, "格挡", "buff_green");
     runBuffs(*this, Stage.afterBlock);
   }
-  auto body = majorBody.lock();
-  if (angerOf(*this) == 2 || (body && body.get() != this && angerOf(*body) == 2)) damage *= 2;
+  // The body of a part is reached only when the part itself is not in anger.
+  auto bodyInAnger = [&] {
+    const auto body = majorBody.lock();
+    return body && body.get() != this && angerOf(*body) == 2;
+  };
+  if (angerOf(*this) == 2 || bodyInAnger()) damage *= 2;
   // 14.-18. The hp falls; a critical adds pressure; a fallen body hides its living parts.
   const bool wasAlive = hp > 0;
   hp -= damage;
