@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,7 +195,7 @@ class Battle : public BattleContext, public std::enable_shared_from_this<Battle>
   double hitOne(Fighter& attacker, Fighter& target, const HitRecord& hit, const std::string& kind);
   void healOne(Fighter& healer, Fighter& target, const HitRecord& hit, const std::string& kind);
   /// The director's setHitTargets of these fighters.
-  void showTargets(const FighterList& targets, std::optional<int> noted);
+  void showTargets(std::span<const FighterPtr> targets, std::optional<int> noted);
   void showTargets(Fighter& target, std::optional<int> noted);
 
   BattleDirectorIface* director_;
@@ -202,6 +203,8 @@ class Battle : public BattleContext, public std::enable_shared_from_this<Battle>
   std::vector<std::shared_ptr<const FighterSkillRecords>> skillRecords_;
   /// The list setHitTargets is handed (kept to be filled again).
   std::vector<Fighter*> targetList_;
+  /// The lists a skill's use fills strike after strike (lent while it runs).
+  FighterList skillTargetsKept_, strikeTargetsKept_;
 };
 
 /// Damage of one hit on one target (draws the critical roll and the spread; 0 without a draw
