@@ -151,3 +151,33 @@ TEST_F(BattleStriker, ASkillUsedWhileAStrikeIsShownKeepsEachSkillsOwnTargets) {
   EXPECT_GT(c->statistics["damage"].get<double>(), 0);
   EXPECT_GT(d->hp, 500) << "the heal reached its own target";
 }
+
+TEST_F(BattleStriker, ANumberedStrikeWritesItsNumberWhereTheAnimationAsksForIt) {
+  struct Case {
+    const char* animation;
+    std::vector<std::string> expected;  // the hit events of strikes 1, 2, 10 and 11
+  };
+  const Case cases[] = {
+      {"slash_%d", {"slash_1", "slash_2", "slash_10", "slash_11"}},
+      {"a_%d_b", {"a_1_b", "a_2_b", "a_10_b", "a_11_b"}},
+      {"two_%d_%d", {"two_1_%d", "two_2_%d", "two_10_%d", "two_11_%d"}},  // the first mark only
+      {"a_very_long_animation_name_%d", {"a_very_long_animation_name_1", "a_very_long_animation_name_2",
+                                         "a_very_long_animation_name_10", "a_very_long_animation_name_11"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.animation);
+    TeamPtr own = Team::create("left"), other = Team::create("right");
+    auto a = handFighter(*own, 1, "A", {{"hpMax", 1000}, {"pAtk", 1}, {"speed", 60}},
+                         {skill(61001, SquadTarget::Single, 0.01, 1, 11, "d", "p", k.animation), nullptr, nullptr});
+    handFighter(*other, 1, "B", {{"hpMax", 100000}, {"speed", 1}});
+    CountingDirector director;
+    auto battle = Battle::create(own, other, director);
+    ASSERT_TRUE(battle->useSkill(a, a->skills[0]));
+    const auto hits = linesStarting(director.text(), "hitEvent left:1:A [");
+    ASSERT_EQ(hits.size(), 11u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t strike = i < 2 ? i : i + 7;
+      EXPECT_EQ(hits[strike], "hitEvent left:1:A [" + k.expected[i] + "] -");
+    }
+  }
+}

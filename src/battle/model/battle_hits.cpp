@@ -2,6 +2,7 @@
 // stages), one strike, hurting and healing one target, and the damage and heal formulas, with
 // the seeded generator drawn in a fixed order.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -101,9 +102,15 @@ int chargeBuffType() {
 // Fighter::holds (answered at once for an empty list).
 bool holds(const Fighter& f, BuffCode code) { return f.holds(code); }
 
+// The animation with its first "%d" written as the strike number.
 std::string numberedAnimation(const std::string& animation, int n) {
-  std::string out = animation;
-  if (auto at = out.find("%d"); at != std::string::npos) out.replace(at, 2, std::to_string(n));
+  const std::size_t at = animation.find("%d");
+  if (at == std::string::npos) return animation;
+  char digits[16];
+  const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  std::string out;
+  out.reserve(animation.size() - 2 + count);
+  out.append(animation, 0, at).append(digits, count).append(animation, at + 2, std::string::npos);
   return out;
 }
 
