@@ -45,7 +45,7 @@ inline constexpr const char* ActionEnd = "动作结束";
 /// How a battle ended.
 enum class BattleOutcome { Win, Lose };
 
-class Battle : public BattleContext, public std::enable_shared_from_this<Battle> {
+class Battle final : public BattleContext, public std::enable_shared_from_this<Battle> {
  public:
   using json = nlohmann::json;
 
@@ -201,8 +201,10 @@ class Battle : public BattleContext, public std::enable_shared_from_this<Battle>
   BattleDirectorIface* director_;
   std::optional<BattleOutcome> outcome_;
   std::vector<std::shared_ptr<const FighterSkillRecords>> skillRecords_;
-  /// The list setHitTargets is handed (kept to be filled again).
+  /// The list setHitTargets is handed (kept to be filled again), and whether the director
+  /// holds it now.
   std::vector<Fighter*> targetList_;
+  bool showingTargets_ = false;
   /// The lists a skill's use fills strike after strike (lent while it runs).
   FighterList skillTargetsKept_, strikeTargetsKept_;
 };

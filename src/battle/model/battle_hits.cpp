@@ -285,20 +285,31 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
 // ---- One strike ----
 
 void Battle::showTargets(std::span<const FighterPtr> targets, std::optional<int> noted) {
-  // The list is lent to the director for the call; a call made meanwhile takes a list of its own.
-  std::vector<Fighter*> list = std::move(targetList_);
-  list.clear();
-  for (const FighterPtr& f : targets) list.push_back(f.get());
-  director_->setHitTargets(list, noted);
-  targetList_ = std::move(list);
+  // The kept list is lent to the director for the call; a call made meanwhile takes a list of
+  // its own.
+  if (showingTargets_) {
+    std::vector<Fighter*> list;
+    for (const FighterPtr& f : targets) list.push_back(f.get());
+    director_->setHitTargets(list, noted);
+    return;
+  }
+  showingTargets_ = true;
+  targetList_.clear();
+  for (const FighterPtr& f : targets) targetList_.push_back(f.get());
+  director_->setHitTargets(targetList_, noted);
+  showingTargets_ = false;
 }
 
 void Battle::showTargets(Fighter& target, std::optional<int> noted) {
-  std::vector<Fighter*> list = std::move(targetList_);
-  list.clear();
-  list.push_back(&target);
-  director_->setHitTargets(list, noted);
-  targetList_ = std::move(list);
+  if (showingTargets_) {
+    director_->setHitTargets(std::vector<Fighter*>{&target}, noted);
+    return;
+  }
+  showingTargets_ = true;
+  targetList_.clear();
+  targetList_.push_back(&target);
+  director_->setHitTargets(targetList_, noted);
+  showingTargets_ = false;
 }
 
 void Battle::doHit(const json& hit, const FighterPtr& attackerPtr, const FighterList& targets, int hitNumber,
