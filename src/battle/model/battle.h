@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,7 +45,7 @@ inline constexpr const char* ActionEnd = "动作结束";
 /// How a battle ended.
 enum class BattleOutcome { Win, Lose };
 
-class Battle : public BattleContext, public std::enable_shared_from_this<Battle> {
+class Battle final : public BattleContext, public std::enable_shared_from_this<Battle> {
  public:
   using json = nlohmann::json;
 
@@ -194,14 +195,18 @@ class Battle : public BattleContext, public std::enable_shared_from_this<Battle>
   double hitOne(Fighter& attacker, Fighter& target, const HitRecord& hit, const std::string& kind);
   void healOne(Fighter& healer, Fighter& target, const HitRecord& hit, const std::string& kind);
   /// The director's setHitTargets of these fighters.
-  void showTargets(const FighterList& targets, std::optional<int> noted);
+  void showTargets(std::span<const FighterPtr> targets, std::optional<int> noted);
   void showTargets(Fighter& target, std::optional<int> noted);
 
   BattleDirectorIface* director_;
   std::optional<BattleOutcome> outcome_;
   std::vector<std::shared_ptr<const FighterSkillRecords>> skillRecords_;
-  /// The list setHitTargets is handed (kept to be filled again).
+  /// The list setHitTargets is handed (kept to be filled again), and whether the director
+  /// holds it now.
   std::vector<Fighter*> targetList_;
+  bool showingTargets_ = false;
+  /// The lists a skill's use fills strike after strike (lent while it runs).
+  FighterList skillTargetsKept_, strikeTargetsKept_;
 };
 
 /// Damage of one hit on one target (draws the critical roll and the spread; 0 without a draw

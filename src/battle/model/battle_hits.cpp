@@ -2,7 +2,10 @@
 // stages), one strike, hurting and healing one target, and the damage and heal formulas, with
 // the seeded generator drawn in a fixed order.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "battle/model/battle.h"
@@ -30,16 +33,48 @@ const std::string kStageActionEnd = BattleStageText::ActionEnd, kNoText;
 // (run as active), or every one run as active.
 enum class TriggerMode { OwnFlag, OnlyActive, AllAsActive };
 
-// The hit entry's triggers of the stage; each runs on a copy of its entry.
-void runHitTriggers(Fighter& attacker, Fighter* target, int stage, const HitRecord& hit, TriggerMode mode) {
-  if (hit.triggers.empty()) return;
+// The hit entry's triggers of the stage, for a hit entry that has some; each runs on a copy of
+// its entry, and the target's record is made once for them all.
+void runEachHitTrigger(Fighter& attacker, Fighter* target, int stage, const HitRecord& hit, TriggerMode mode) {
+  std::optional<json> targetRecord;
   for (const HitTriggerRecord& entry : hit.triggers) {
     if (entry.stage != stage) continue;
     if (mode == TriggerMode::OnlyActive && !entry.active) continue;
     json trigger = entry.entry;
-    const json targetRecord = target ? json{{"name", target->name}} : json(nullptr);
-    ::processTrigger(attacker, targetRecord, trigger, mode == TriggerMode::OwnFlag ? entry.active : true);
+    if (!targetRecord) targetRecord = target ? json{{"name", target->name}} : json(nullptr);
+    ::processTrigger(attacker, *targetRecord, trigger, mode == TriggerMode::OwnFlag ? entry.active : true);
   }
+}
+
+// The hit entry's triggers of the stage (most entries have none: answered at once).
+inline void runHitTriggers(Fighter& attacker, Fighter* target, int stage, const HitRecord& hit, TriggerMode mode) {
+  if (!hit.triggers.empty()) runEachHitTrigger(attacker, target, stage, hit, mode);
+}
+
+// A list lent from one the battle keeps, for the length of a call: the call fills it again
+// without allocating. A call made meanwhile finds the kept list empty and makes its own. The
+// list is emptied before it goes back, so the battle holds no fighter through it.
+class LentList {
+ public:
+  explicit LentList(FighterList& kept) : kept_(kept), list_(std::move(kept)) { list_.clear(); }
+  ~LentList() {
+    list_.clear();
+    kept_ = std::move(list_);
+  }
+  LentList(const LentList&) = delete;
+  LentList& operator=(const LentList&) = delete;
+  FighterList& operator*() { return list_; }
+  FighterList* operator->() { return &list_; }
+
+ private:
+  FighterList& kept_;
+  FighterList list_;
+};
+
+// A fighter's side compared with a side text without measuring it.
+template <std::size_t N>
+bool sideIs(const std::string& side, const char (&text)[N]) {
+  return side.size() == N - 1 && side.compare(0, N - 1, text, N - 1) == 0;
 }
 
 // The buff type id of the charge (the row named ChargeHit).
@@ -67,9 +102,15 @@ int chargeBuffType() {
 // Fighter::holds (answered at once for an empty list).
 bool holds(const Fighter& f, BuffCode code) { return f.holds(code); }
 
+// The animation with its first "%d" written as the strike number.
 std::string numberedAnimation(const std::string& animation, int n) {
-  std::string out = animation;
-  if (auto at = out.find("%d"); at != std::string::npos) out.replace(at, 2, std::to_string(n));
+  const std::size_t at = animation.find("%d");
+  if (at == std::string::npos) return animation;
+  char digits[16];
+  const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  std::string out;
+  out.reserve(animation.size() - 2 + count);
+  out.append(animation, 0, at).append(digits, count).append(animation, at + 2, std::string::npos);
   return out;
 }
 
@@ -202,24 +243,26 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
   static const std::string kPressure = "m", kPhysical = "p";
   const std::string& atkType = skill.magic ? kPressure : kPhysical;
   int targetType = hit.targetType;
-  FighterList skillTargets;
-  skillTargets.reserve(4);
+  // Every fighter struck, each once (for the after-skill stages), and each strike's targets.
+  LentList skillTargets(skillTargetsKept_);
+  LentList targets(strikeTargetsKept_);
   bool recorded = false;
   for (long long i = 1; i <= skill.hitTimes; ++i) {
     if (holds(attacker, BuffCode::Chaos)) targetType = getChaosTargetSelector(targetType);
     // The teams as teamOf names them: the other team of a side neither left nor right is the left.
-    const Team* own = attacker.teamSide == "left" ? leftTeam.get() : attacker.teamSide == "right" ? rightTeam.get() : nullptr;
-    const Team* other = attacker.teamSide == "left" ? rightTeam.get() : leftTeam.get();
+    const bool left = sideIs(attacker.teamSide, "left");
+    const Team* own = left ? leftTeam.get() : sideIs(attacker.teamSide, "right") ? rightTeam.get() : nullptr;
+    const Team* other = left ? rightTeam.get() : leftTeam.get();
     if (!own || !other) return recorded;
-    const FighterList targets = selectTargets(targetType, attacker, *own, *other, skill.skillType);
-    if (targets.empty()) return recorded;  // the action ends here
+    selectTargetsInto(*targets, targetType, attacker, *own, *other, skill.skillType);
+    if (targets->empty()) return recorded;  // the action ends here
     if (!recorded) {
       director_->showSkillName(skill.name, attacker.teamSide, attacker.curPosition, skill.icon);
       recorded = true;
     }
-    for (const FighterPtr& t : targets)
-      if (std::find(skillTargets.begin(), skillTargets.end(), t) == skillTargets.end()) skillTargets.push_back(t);
-    strike(hit, attackerPtr, targets, static_cast<int>(i), skill.numbered, skill.animation, atkType, skill.skillType,
+    for (const FighterPtr& t : *targets)
+      if (std::find(skillTargets->begin(), skillTargets->end(), t) == skillTargets->end()) skillTargets->push_back(t);
+    strike(hit, attackerPtr, *targets, static_cast<int>(i), skill.numbered, skill.animation, atkType, skill.skillType,
            skill.isSuper, skill.name);
   }
 
@@ -228,34 +271,45 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
   processBuffForOneStage(attacker, Stage.afterSkill);
   for (const HitRecord& h : skill.hits) runHitTriggers(attacker, nullptr, Stage.afterSkill, h, TriggerMode::OwnFlag);
   processTriggers(attacker, nullptr, Stage.afterSkill);
-  for (const FighterPtr& t : skillTargets) {
+  for (const FighterPtr& t : *skillTargets) {
     processBuffForOneStage(*t, Stage.afterBeSkill);
     processTriggers(*t, &attacker, Stage.afterSkill);
   }
   processBuffForOneStage(attacker, Stage.afterRelease);
   for (const HitRecord& h : skill.hits) runHitTriggers(attacker, nullptr, Stage.afterRelease, h, TriggerMode::OwnFlag);
   processTriggers(attacker, nullptr, Stage.afterRelease);
-  for (const FighterPtr& t : skillTargets) processTriggers(*t, &attacker, Stage.afterRelease);
+  for (const FighterPtr& t : *skillTargets) processTriggers(*t, &attacker, Stage.afterRelease);
   return true;
 }
 
 // ---- One strike ----
 
-void Battle::showTargets(const FighterList& targets, std::optional<int> noted) {
-  // The list is lent to the director for the call; a call made meanwhile takes a list of its own.
-  std::vector<Fighter*> list = std::move(targetList_);
-  list.clear();
-  for (const FighterPtr& f : targets) list.push_back(f.get());
-  director_->setHitTargets(list, noted);
-  targetList_ = std::move(list);
+void Battle::showTargets(std::span<const FighterPtr> targets, std::optional<int> noted) {
+  // The kept list is lent to the director for the call; a call made meanwhile takes a list of
+  // its own.
+  if (showingTargets_) {
+    std::vector<Fighter*> list;
+    for (const FighterPtr& f : targets) list.push_back(f.get());
+    director_->setHitTargets(list, noted);
+    return;
+  }
+  showingTargets_ = true;
+  targetList_.clear();
+  for (const FighterPtr& f : targets) targetList_.push_back(f.get());
+  director_->setHitTargets(targetList_, noted);
+  showingTargets_ = false;
 }
 
 void Battle::showTargets(Fighter& target, std::optional<int> noted) {
-  std::vector<Fighter*> list = std::move(targetList_);
-  list.clear();
-  list.push_back(&target);
-  director_->setHitTargets(list, noted);
-  targetList_ = std::move(list);
+  if (showingTargets_) {
+    director_->setHitTargets(std::vector<Fighter*>{&target}, noted);
+    return;
+  }
+  showingTargets_ = true;
+  targetList_.clear();
+  targetList_.push_back(&target);
+  director_->setHitTargets(targetList_, noted);
+  showingTargets_ = false;
 }
 
 void Battle::doHit(const json& hit, const FighterPtr& attackerPtr, const FighterList& targets, int hitNumber,
@@ -269,38 +323,44 @@ void Battle::doHit(const json& hit, const FighterPtr& attackerPtr, const Fighter
 void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const FighterList& targets, int hitNumber,
                     bool numberedAnimation, const std::string& animation, const std::string& atkType,
                     const std::string& skillType, bool isSuper, const std::string& skillName) {
-  ScopedBattle scope(this, director_);
-  // The striker as it stands now (the caller's pointer may be a field the strike reassigns).
+  // Every caller (doHit, useSkill, doAction) runs under this battle's ScopedBattle already.
+  // The striker as it stands now (the caller's pointer may be a field the strike reassigns). An
+  // owning pointer of the fighter shares its ownership with every other owning pointer of it,
+  // as the teams hold it: only a link that owns nothing is looked up among the battle's.
   Fighter& attacker = *attackerPtr;
-  const FighterPtr striker = holderOf(attacker);
-  FighterList intervening;
-  const FighterList* struck = &targets;
+  const FighterPtr striker = attackerPtr.use_count() > 0 ? attackerPtr : holderOf(attacker);
+  FighterPtr intervening;  // held here: the strike may change the passive side's slots
+  std::span<const FighterPtr> struck(targets);
   // 1. Recording; an intervening opponent takes the first strike of an unnumbered skill.
   if (!numberedAnimation) {
     if (hitNumber == 1) {
       std::optional<int> noted;
       if (curPassiveSide) {
+        const BuffTypeIndex* index = nullptr;  // asked for once, for the first fighter with buffs
         for (const auto& [slot, f] : curPassiveSide->fighters) {
-          if (!f || f->hp <= 0 || !holds(*f, BuffCode::Intervene)) continue;
+          if (!f || f->hp <= 0 || f->buffList->empty()) continue;
+          if (!index) index = &BuffTypeIndex::current();
+          if (!f->buffList->find(BuffCode::Intervene, *index)) continue;
           if (!targets.empty()) noted = targets.front()->curPosition;
-          intervening = {f};
-          struck = &intervening;
+          intervening = f;
+          struck = std::span<const FighterPtr>(&intervening, 1);
           break;
         }
       }
       if (isSuper) director_->newSuperHitEvent(attacker, animation, skillName);
       else director_->newHitEvent(attacker, animation, noted);
-      showTargets(*struck, noted);
+      showTargets(struck, noted);
     }
   } else {
     director_->newHitEvent(attacker, ::numberedAnimation(animation, hitNumber), std::nullopt);
-    showTargets(*struck, std::nullopt);
+    showTargets(struck, std::nullopt);
   }
   // 2. Expected damage back to 0, each team from slot 1 up to its first empty slot.
   for (Team* team : {leftTeam.get(), rightTeam.get()}) {
-    auto it = team->fighters.lower_bound(1);
-    for (int s = 1; s <= 4 && it != team->fighters.end() && it->first == s && it->second; ++s, ++it)
-      it->second->expectedDamage = 0;
+    auto it = team->fighters.begin();
+    const auto end = team->fighters.end();
+    while (it != end && it->first < 1) ++it;
+    for (int s = 1; s <= 4 && it != end && it->first == s && it->second; ++s, ++it) it->second->expectedDamage = 0;
   }
   // 3.
   director_->newExtraEventGroup();
@@ -313,7 +373,7 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
   }
   // 5.
   const bool heal = isCode(skillType, 'h');
-  for (const FighterPtr& t : *struck) {
+  for (const FighterPtr& t : struck) {
     // The struck are the battle's own fighters (its teams' target pools): their pointers are
     // the ones holderOf finds.
     curAttacker = striker;
@@ -323,7 +383,7 @@ void Battle::strike(const HitRecord& hit, const FighterPtr& attackerPtr, const F
   }
   // 6. Pressure relief after a critical physical hit of this strike.
   if (attacker.isNeedReduceAp) {
-    const bool healerStruck = std::find(struck->begin(), struck->end(), attackerPtr) != struck->end();
+    const bool healerStruck = std::find(struck.begin(), struck.end(), attackerPtr) != struck.end();
     if (isCode(skillType, 'd') || (heal && !healerStruck)) attacker.reduceAp(crtlApDelta);
     attacker.isNeedReduceAp = false;
   }

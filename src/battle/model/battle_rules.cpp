@@ -1,35 +1,37 @@
 #include "battle/model/battle_rules.h"
 
+#include <algorithm>
+
 #include "data/json_fields.h"
 #include "map/model/stage.h"
 
 namespace {
 
-FighterList allAlive(const SlotList& slots) {
-  FighterList out;
-  out.reserve(4);
+// Every living fighter of slots 1..4, each once, in slot order, added to `out`.
+void allAliveInto(const SlotList& slots, FighterList& out) {
   for (int s = 1; s <= 4; ++s) {
     auto it = slots.find(s);
     if (it == slots.end() || !it->second || it->second->hp <= 0) continue;
-    bool seen = false;
-    for (const FighterPtr& f : out) seen = seen || f == it->second;
-    if (!seen) out.push_back(it->second);
+    if (std::find(out.begin(), out.end(), it->second) == out.end()) out.push_back(it->second);
   }
-  return out;
 }
 
-FighterList weakestAlive(const SlotList& slots) {
-  FighterPtr best;
+// The living fighter of slots 1..4 with the least share of its hpMax, the lowest slot on a tie
+// (a fighter standing in two slots counts once: its share is the same in both).
+const FighterPtr* weakestAlive(const SlotList& slots) {
+  const FighterPtr* best = nullptr;
   double bestShare = 0;
-  for (const FighterPtr& f : allAlive(slots)) {
-    const double share = f->curAttrs.hpMax > 0 ? f->hp / f->curAttrs.hpMax : 1;
+  for (int s = 1; s <= 4; ++s) {
+    auto it = slots.find(s);
+    if (it == slots.end() || !it->second || it->second->hp <= 0) continue;
+    const Fighter& f = *it->second;
+    const double share = f.curAttrs.hpMax > 0 ? f.hp / f.curAttrs.hpMax : 1;
     if (!best || share < bestShare) {
-      best = f;
+      best = &it->second;
       bestShare = share;
     }
   }
-  if (!best) return {};
-  return {best};
+  return best;
 }
 
 }  // namespace
@@ -46,9 +48,10 @@ int targetTypeOf(const nlohmann::json& hit) {
   return static_cast<int>(jf::whole(t));
 }
 
-FighterList selectTargets(int targetType, const Fighter& attacker, const Team& ownTeam, const Team& otherTeam,
-                          const std::string& skillType) {
-  const bool heal = skillType == "h";
+void selectTargetsInto(FighterList& out, int targetType, const Fighter& attacker, const Team& ownTeam,
+                       const Team& otherTeam, const std::string& skillType) {
+  out.clear();
+  const bool heal = skillType.size() == 1 && skillType[0] == 'h';
   bool other = !heal;
   int shape = targetType;
   if (shape > SquadTarget::ChaosOffset) {
@@ -58,13 +61,24 @@ FighterList selectTargets(int targetType, const Fighter& attacker, const Team& o
   const SlotList& slots = other ? otherTeam.targetsPool : ownTeam.targetsPool;
   switch (shape) {
     case SquadTarget::Single:
-      if (heal && !other) return weakestAlive(slots);
-      return frontSingle(attacker.curPosition, slots).value_or(FighterList{});
-    case SquadTarget::Row: return frontAll(slots);
-    case SquadTarget::Column: return column(attacker.curPosition, slots).value_or(FighterList{});
-    case SquadTarget::All: return allAlive(slots);
-    default: return {};
+      if (heal && !other) {
+        if (const FighterPtr* f = weakestAlive(slots)) out.push_back(*f);
+        return;
+      }
+      frontSingleInto(attacker.curPosition, slots, out);
+      return;
+    case SquadTarget::Row: frontAllInto(slots, out); return;
+    case SquadTarget::Column: columnInto(attacker.curPosition, slots, out); return;
+    case SquadTarget::All: allAliveInto(slots, out); return;
+    default: return;
   }
+}
+
+FighterList selectTargets(int targetType, const Fighter& attacker, const Team& ownTeam, const Team& otherTeam,
+                          const std::string& skillType) {
+  FighterList out;
+  selectTargetsInto(out, targetType, attacker, ownTeam, otherTeam, skillType);
+  return out;
 }
 
 int getChaosTargetSelector(int targetType) {

@@ -35,6 +35,10 @@ int targetTypeOf(const nlohmann::json& hit);
 /// in slot order. Any other type, or nothing alive to strike, gives an empty list. No draws.
 FighterList selectTargets(int targetType, const Fighter& attacker, const Team& ownTeam, const Team& otherTeam,
                           const std::string& skillType);
+/// selectTargets into a list the caller keeps (emptied first), for a battle that fills one list
+/// strike after strike.
+void selectTargetsInto(FighterList& out, int targetType, const Fighter& attacker, const Team& ownTeam,
+                       const Team& otherTeam, const std::string& skillType);
 
 /// A chaotic attacker's target type: the same shape on the other team (1..4 <-> 11..14);
 /// other types unchanged.

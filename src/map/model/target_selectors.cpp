@@ -182,15 +182,20 @@ const FighterPtr* slotAt(const SlotList& slots, int slot) {
   return it == slots.end() ? nullptr : &it->second;
 }
 
-// Alive fighters of the slots, each once, visible only when asked.
-FighterList gather(const SlotList& slots, std::initializer_list<int> order, bool visibleOnly) {
-  FighterList out;
-  out.reserve(order.size());
+// Alive fighters of the slots, each once, visible only when asked, added to `out` (which holds
+// nothing of its own when called).
+void gatherInto(const SlotList& slots, std::initializer_list<int> order, bool visibleOnly, FighterList& out) {
   for (int s : order) {
     const FighterPtr* f = slotAt(slots, s);
     if (!f || !alive(*f) || (visibleOnly && hasInvisibleBuff(**f)) || contains(out, *f)) continue;
     out.push_back(*f);
   }
+}
+
+FighterList gather(const SlotList& slots, std::initializer_list<int> order, bool visibleOnly) {
+  FighterList out;
+  out.reserve(order.size());
+  gatherInto(slots, order, visibleOnly, out);
   return out;
 }
 
@@ -232,12 +237,17 @@ FighterList randomRow(const SlotList& slots, int a, int b, int c, int d) {
 bool validPosition(int p) { return p >= 1 && p <= 4; }
 bool leftColumn(int p) { return p == 1 || p == 3; }
 
-std::optional<FighterList> firstOf(const SlotList& slots, std::initializer_list<int> order) {
+const FighterPtr* firstOf(const SlotList& slots, std::initializer_list<int> order) {
   for (int s : order) {
     const FighterPtr* f = slotAt(slots, s);
-    if (f && isTargetable(**f)) return FighterList{*f};
+    if (f && isTargetable(**f)) return f;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+const FighterPtr* frontSingleOf(int attackerPosition, const SlotList& slots) {
+  if (!validPosition(attackerPosition)) return nullptr;
+  return leftColumn(attackerPosition) ? firstOf(slots, {1, 2, 3, 4}) : firstOf(slots, {2, 1, 4, 3});
 }
 
 }  // namespace
@@ -285,9 +295,17 @@ FighterList randomFightersByCount(const SlotList& slots, int count) {
 FighterList randomFront(const SlotList& slots) { return randomRow(slots, 1, 2, 3, 4); }
 FighterList randomBack(const SlotList& slots) { return randomRow(slots, 3, 4, 1, 2); }
 
+void frontAllInto(const SlotList& slots, FighterList& out) {
+  out.clear();
+  gatherInto(slots, {1, 2}, false, out);
+  if (out.empty()) gatherInto(slots, {3, 4}, false, out);
+}
+
 FighterList frontAll(const SlotList& slots) {
-  FighterList out = gather(slots, {1, 2}, false);
-  return out.empty() ? gather(slots, {3, 4}, false) : out;
+  FighterList out;
+  out.reserve(2);
+  frontAllInto(slots, out);
+  return out;
 }
 
 FighterList backAll(const SlotList& slots) {
@@ -295,21 +313,41 @@ FighterList backAll(const SlotList& slots) {
   return out.empty() ? gather(slots, {1, 2}, false) : out;
 }
 
+bool frontSingleInto(int attackerPosition, const SlotList& slots, FighterList& out) {
+  out.clear();
+  const FighterPtr* f = frontSingleOf(attackerPosition, slots);
+  if (f) out.push_back(*f);
+  return f != nullptr;
+}
+
 std::optional<FighterList> frontSingle(int attackerPosition, const SlotList& slots) {
-  if (!validPosition(attackerPosition)) return std::nullopt;
-  return leftColumn(attackerPosition) ? firstOf(slots, {1, 2, 3, 4}) : firstOf(slots, {2, 1, 4, 3});
+  if (const FighterPtr* f = frontSingleOf(attackerPosition, slots)) return FighterList{*f};
+  return std::nullopt;
 }
 
 std::optional<FighterList> backSingle(int attackerPosition, const SlotList& slots) {
   if (!validPosition(attackerPosition)) return std::nullopt;
-  return leftColumn(attackerPosition) ? firstOf(slots, {3, 4, 1, 2}) : firstOf(slots, {4, 3, 2, 1});
+  const FighterPtr* f = leftColumn(attackerPosition) ? firstOf(slots, {3, 4, 1, 2}) : firstOf(slots, {4, 3, 2, 1});
+  if (f) return FighterList{*f};
+  return std::nullopt;
+}
+
+bool columnInto(int attackerPosition, const SlotList& slots, FighterList& out) {
+  out.clear();
+  if (!validPosition(attackerPosition)) return false;
+  const bool left = leftColumn(attackerPosition);
+  if (left) gatherInto(slots, {1, 3}, false, out);
+  else gatherInto(slots, {2, 4}, false, out);
+  if (out.empty()) {
+    if (left) gatherInto(slots, {2, 4}, false, out);
+    else gatherInto(slots, {1, 3}, false, out);
+  }
+  return !out.empty();
 }
 
 std::optional<FighterList> column(int attackerPosition, const SlotList& slots) {
-  if (!validPosition(attackerPosition)) return std::nullopt;
-  const bool left = leftColumn(attackerPosition);
-  FighterList out = left ? gather(slots, {1, 3}, false) : gather(slots, {2, 4}, false);
-  if (out.empty()) out = left ? gather(slots, {2, 4}, false) : gather(slots, {1, 3}, false);
-  if (out.empty()) return std::nullopt;
+  FighterList out;
+  out.reserve(2);
+  if (!columnInto(attackerPosition, slots, out)) return std::nullopt;
   return out;
 }

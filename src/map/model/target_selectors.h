@@ -75,3 +75,10 @@ std::optional<FighterList> backSingle(int attackerPosition, const SlotList& slot
 /// Alive fighters of the attacker's column (1 and 3, or 2 and 4; visible or not), each once;
 /// else of the other column; none when both are empty or the position is not 1..4.
 std::optional<FighterList> column(int attackerPosition, const SlotList& slots);
+
+// The same three selectors writing into a list the caller keeps (emptied first), for a caller
+// that fills one list strike after strike: the same fighters in the same order; false where the
+// forms above give none.
+bool frontSingleInto(int attackerPosition, const SlotList& slots, FighterList& out);
+void frontAllInto(const SlotList& slots, FighterList& out);
+bool columnInto(int attackerPosition, const SlotList& slots, FighterList& out);
