@@ -424,12 +424,6 @@ void Battle::processBuffForOneStage(Fighter& f, int stage) {
   }
 }
 
-bool Battle::processTriggers(Fighter& fighter, Fighter* target, int stage) {
-  (void)target;  // squad fighters stand on no map cell: their triggers reach nothing
-  static const json kNoTarget;
-  return triggerTookEffect(::processTriggers(fighter, kNoTarget, stage));
-}
-
 // ---- Super actions and swaps ----
 
 void Battle::nextSuperAction() {

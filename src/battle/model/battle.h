@@ -25,6 +25,7 @@
 #include "map/model/fighter.h"
 #include "map/model/target_selectors.h"
 #include "map/model/team.h"
+#include "map/model/triggers.h"
 
 class BattleDirectorIface;
 
@@ -176,7 +177,13 @@ class Battle final : public BattleContext, public std::enable_shared_from_this<B
   void oneHeal(Fighter& healer, Fighter& target, const json& hit, const std::string& kind);
   void processHitTriggers(Fighter& attacker, Fighter* target, int stage, const json& hit);
   void processBuffForOneStage(Fighter& fighter, int stage) override;
-  bool processTriggers(Fighter& fighter, Fighter* target, int stage) override;
+  /// Squad fighters stand on no map cell: their triggers reach nothing (asked every stage of
+  /// every hit, so answered here).
+  bool processTriggers(Fighter& fighter, Fighter* target, int stage) override {
+    (void)target;
+    static const json kNoTarget;
+    return triggerTookEffect(::processTriggers(fighter, kNoTarget, stage));
+  }
   /// The battle's owning pointer of a fighter of its teams (a link owning nothing for one it
   /// does not hold).
   FighterPtr holderOf(Fighter& fighter) const;
