@@ -302,16 +302,19 @@ std::string outcomeOf(const WalkCase& c, bool plain) {
   };
   if (c.meddling.inside) c.meddling.inside(*f, director, walk);
   director.armed = true;
+  // The records and the fighter after every walk, then every event.
+  std::string states;
   for (std::size_t k = 0; k < c.stages.size(); ++k) {
     ScopedBattle scope(battle.get(), &director);
     walk(*f, c.stages[k]);
+    json records = json::array();
+    for (const json& b : *f->buffList) records.push_back(b);
+    states += records.dump() + " def " + std::to_string(f->curAttrs.def) + " pAtk " + std::to_string(f->curAttrs.pAtk) +
+              " speed " + std::to_string(f->curAttrs.speed) + " wait " + std::to_string(f->hitRateTime) + " charge " +
+              std::to_string(f->chargeLv) + " hp " + std::to_string(f->hp) + "\n";
     if (c.meddling.between) c.meddling.between(*f, static_cast<int>(k));
   }
-  json records = json::array();
-  for (const json& b : *f->buffList) records.push_back(b);
-  return director.text() + records.dump() + " def " + std::to_string(f->curAttrs.def) + " pAtk " +
-         std::to_string(f->curAttrs.pAtk) + " speed " + std::to_string(f->curAttrs.speed) + " wait " +
-         std::to_string(f->hitRateTime) + " charge " + std::to_string(f->chargeLv) + " hp " + std::to_string(f->hp);
+  return states + director.text();
 }
 
 }  // namespace
@@ -321,14 +324,16 @@ std::string outcomeOf(const WalkCase& c, bool plain) {
 // code summary: whatever is done to the records through references taken inside a handler's
 // events, inside a nested walk of the same list or before a walk, it does what the plain walk does.
 TEST(BuffWalkAgreement, TheWalkDoesWhatThePlainWalkDoesWhateverIsDoneToTheRecords) {
+  // afterDodge: a stage no record has, whose walk only takes out records whose counter ran out.
   const int propose = Stage.beforePropose, hit = Stage.beforeHit, skill = Stage.afterSkill,
-            release = Stage.afterRelease;
+            release = Stage.afterRelease, none = Stage.afterDodge;
   const std::vector<Record> mixed = {{BuffType::pAtkUp, 5, -1, skill, 1},
                                      {BuffType::DefUp, 4, 3, hit, 2},
                                      {BuffType::SpeedUp, 2, 2, propose, 3},
                                      {BuffType::ChargeHit, 0, 2, propose, 4},
                                      {BuffType::pAtkDown, 3, 4, release, 5}};
-  const std::vector<int> rounds = {hit, propose, skill, release, hit, propose, release, propose, hit};
+  const std::vector<int> rounds = {hit,  none, propose, none, skill, none,    release, hit,
+                                   none, propose, release, none, propose, hit, none};
   static constexpr auto recordAt = [](Fighter* f, std::size_t i) -> json& { return (*f->buffList)[i]; };
   const std::vector<WalkCase> cases = {
       {"nothing done", mixed, rounds, {}},
@@ -390,13 +395,14 @@ TEST(BuffWalkAgreement, TheWalkDoesWhatThePlainWalkDoesWhateverIsDoneToTheRecord
           if (k == 1) first["counter"] = 0;
           if (k == 3) first["effectStg"] = Stage.afterRelease;
           if (k == 4 && f.buffList->size() > 1) recordAt(&f, 1)["effectStg"] = Stage.beforePropose;
+          if (k == 7 && f.buffList->size() > 1) recordAt(&f, f.buffList->size() - 1)["counter"] = 0;
         }}},
       {"records of one type changing places and a removal mid walk",
        {{BuffType::RemoveOneBuff, 0, 2, hit, 1},
         {BuffType::DefUp, 5, 3, hit, 2},
         {BuffType::DefUp, 5, 0, skill, 3},
         {BuffType::SpeedUp, 1, 1, hit, 4}},
-       {hit, skill, propose, hit, propose},
+       {hit, none, skill, propose, none, hit, propose},
        {}},
       {"a dead fighter with a revive among runs-out",
        {{BuffType::DefUp, 5, 0, release, 1}, {BuffType::Revive, 0.5, -1, propose, 2}, {BuffType::pAtkUp, 2, 2, propose, 3}},
