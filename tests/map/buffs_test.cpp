@@ -459,3 +459,33 @@ TEST_F(BuffsTest, AStatRunChangesItsAttributeAsTheNamedChangeDoes) {
     }
   }
 }
+
+// A bare record holds the six fields as they are written one by one: the type as given (a
+// number, a text, null or a whole row), whole numbers kept whole and fractions as they are.
+TEST(NewBuff, HoldsTheFieldsAsWrittenOneByOne) {
+  struct Case {
+    double priority, counter, value;
+    int stage;
+    json type;
+  };
+  const std::vector<Case> cases = {
+      {1, 2, 3, Stage.beforePropose, 11},     {0, -1, 0.25, Stage.rightNow, "11"},
+      {2.5, 0, -1.99, 0, nullptr},            {1e16, 1e300, -0.0, -1, json{{"id", 4}}},
+      {-3, 3.0000001, 1e15, 27, 4096},        {7, 9.0e15, -9.0e15, Stage.afterRelease, json::array({1})},
+  };
+  for (const Case& c : cases) {
+    json expected = json::object();
+    expected["value"] = jf::number(c.value);
+    expected["priority"] = jf::number(c.priority);
+    expected["effectStg"] = c.stage;
+    expected["counter"] = jf::number(c.counter);
+    expected["const"] = json::array();
+    expected["buffType"] = c.type;
+    const json made = newBuff(c.priority, c.counter, c.value, c.stage, c.type);
+    EXPECT_EQ(made.dump(), expected.dump());
+    EXPECT_EQ(made, expected);
+  }
+  json first = newBuff(1, 2, 3, 4, 5);
+  first["const"].push_back(9);
+  EXPECT_EQ(newBuff(1, 2, 3, 4, 5)["const"], json::array()) << "every record has a list of its own";
+}

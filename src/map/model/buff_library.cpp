@@ -409,15 +409,24 @@ std::map<std::string, BuffAddHandler> makeAdds() {
 }  // namespace
 
 json newBuff(double priority, double counter, double v, int effectStg, const json& buffType) {
-  // Filled in key order at the end of the object: no pair list is built and copied, no key searched.
-  json buff(json::value_t::object);
-  auto& o = buff.get_ref<json::object_t&>();
-  o.emplace_hint(o.end(), "buffType", buffType);
-  o.emplace_hint(o.end(), "const", json::array());
-  o.emplace_hint(o.end(), "counter", jf::number(counter));
-  o.emplace_hint(o.end(), "effectStg", effectStg);
-  o.emplace_hint(o.end(), "priority", jf::number(priority));
-  o.emplace_hint(o.end(), "value", jf::number(v));
+  // A copy of one bare record made once, its values then set in key order: copying an object
+  // clones its tree without comparing a key or balancing the tree again.
+  static const json bare = [] {
+    json b(json::value_t::object);
+    auto& o = b.get_ref<json::object_t&>();
+    for (const char* key : {"buffType", "const", "counter", "effectStg", "priority", "value"})
+      o.emplace_hint(o.end(), key, nullptr);
+    o["const"] = json::array();
+    return b;
+  }();
+  json buff = bare;
+  auto it = buff.get_ref<json::object_t&>().begin();
+  (it++)->second = buffType;
+  ++it;  // const: an empty list
+  (it++)->second = jf::number(counter);
+  (it++)->second = effectStg;
+  (it++)->second = jf::number(priority);
+  it->second = jf::number(v);
   return buff;
 }
 
