@@ -85,7 +85,10 @@ std::optional<double> Fighter::addBuff(json buff) {
   TypeOf type(buffRecordTypeId(buff), buff);
   if (hp <= 0 && type.text() != std::to_string(BUFF_TYPE_ACCEPTED_WHEN_DEAD)) return 0.0;
   BuffList& list = *buffList;
-  const std::string name = getBuffTypeName(buff);
+  // The type's name and display read once from the index for a kept id (as getBuffTypeName and
+  // isLoopDisplayBuff read them).
+  const BuffTypeIndex::Type* row = type.id() >= 0 ? BuffTypeIndex::current().type(type.id()) : nullptr;
+  const std::string name = type.id() < 0 ? getBuffTypeName(buff) : row ? row->name : std::string();
   if (!stacks(buff, name)) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (!sameType(list, i, type)) continue;
@@ -103,7 +106,9 @@ std::optional<double> Fighter::addBuff(json buff) {
   // What the event shows is read from the record as added (its handler may change it).
   const json* stage = buffFieldOf(buff, kEffectStgKey);
   const bool atOnce = (stage ? jf::num(*stage, -1) : -1) == Stage.rightNow;
-  const std::pair<bool, int> display = isLoopDisplayBuff(buff);
+  const std::pair<bool, int> display = type.id() < 0 ? isLoopDisplayBuff(buff)
+                                       : row           ? std::pair<bool, int>{row->loop, row->offset}
+                                                       : std::pair<bool, int>{false, 10};
   list.insert(at, std::move(buff));
   BuffResult result;
   if (atOnce) result = processBuffImpl(list[place], *this, BATTLE, static_cast<int>(place) + 1);
