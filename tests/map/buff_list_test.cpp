@@ -126,3 +126,105 @@ TEST_F(BuffListTest, FighterChecksFollowATypeTableWhoseRowsChange) {
   EXPECT_TRUE(f->isStun());
   EXPECT_FALSE(f->isSilent());
 }
+
+// A check asks the list's summary of the codes its records hold before it walks them. Through
+// every change the list sees (in place, in a copy of the list), records whose type is not a kept
+// id joining and leaving, a type row renamed and the table read again, every code is found where
+// a walk of the records finds it, at the first check after a change and at the next.
+TEST_F(BuffListTest, TheCodeSummaryAnswersAsAWalkOfTheRecords) {
+  auto walked = [](const BuffList& l, BuffCode code) {
+    const BuffTypeIndex& index = BuffTypeIndex::current();
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (l.codeAt(i, index) == code) return static_cast<int>(i) + 1;
+    return 0;
+  };
+  auto expectAgreement = [&](const BuffList& l, const std::string& when) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int c = 0; c <= static_cast<int>(BuffCode::pMark); ++c) {
+        const auto code = static_cast<BuffCode>(c);
+        EXPECT_EQ(l.find(code), walked(l, code)) << when << ", pass " << pass << ": code " << c;
+        EXPECT_EQ(l.holds(code), walked(l, code) != 0) << when << ", pass " << pass << ": code " << c;
+      }
+    }
+  };
+  const int shield = typeIdOf(BuffType::Shield);
+  ASSERT_GT(shield, 0);
+  BuffTypeConf& table = BuffTypeConf::shared();
+  BuffList list;
+  BuffList copy;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"a stun and a shield", [&] {
+         list.push_back(buff(BuffType::Stun, 0));
+         list.push_back(buff(BuffType::Shield, 3));
+       }},
+      {"a second stun in front", [&] { list.insert(list.begin(), buff(BuffType::Stun, 1)); }},
+      {"the front stun gone, one still held", [&] { list.erase(list.begin()); }},
+      {"the last stun gone", [&] { list.erase(list.begin()); }},
+      {"a type named by its text joins", [&] { list.push_back({{"buffType", "Poison"}}); }},
+      {"a silence joins beside it", [&] { list.insert(list.begin(), buff(BuffType::Silent, 0)); }},
+      {"the text-named type leaves", [&] { list.erase(list.end() - 1); }},
+      {"the shield's row renamed Stun", [&] {
+         json* rows = table.mutableDictionary();
+         ASSERT_NE(rows, nullptr);
+         (*rows)[std::to_string(shield)]["name"] = BuffType::Stun;
+       }},
+      {"a copy of the list loses a record", [&] {
+         copy = list;
+         copy.erase(copy.begin());
+         expectAgreement(copy, "the copy");
+       }},
+      {"the table read again", [&] {
+         while (table.isLoaded()) table.unload();
+         ASSERT_TRUE(table.load());
+       }},
+      {"a frozen pushed", [&] { list.push_back(buff(BuffType::Frozen, 0)); }},
+      {"emptied", [&] { list.clear(); }},
+      {"filled again", [&] { list.push_back(buff(BuffType::Taunt, 0)); }},
+  };
+  expectAgreement(list, "empty");
+  for (const Step& s : steps) {
+    s.change();
+    expectAgreement(list, s.what);
+  }
+  EXPECT_TRUE(list.holds(BuffCode::Taunt));
+  EXPECT_FALSE(list.holds(BuffCode::Stun));
+}
+
+// A record's key is found by a walk of its keys as the record's own search finds it: keys that
+// share a first byte, an empty key, bytes above 127 and the NUL byte, a key absent between and
+// beyond the others, an object too large for the walk, and what is not an object.
+TEST(BuffFieldOf, FindsWhatTheRecordsSearchFinds) {
+  const std::vector<std::string> keys = {"",      "a",     "applied", "buffType", "c",        "co",      "const",
+                                         "count", "counter", "counters", "cz",    "effectStg", "priority", "value",
+                                         "walking", "zz",    "\xc3\xa9t\xc3\xa9", std::string("\0x", 2), "~"};
+  std::vector<json> records = {
+      newBuff(1, 2, 3, 4, 5),
+      json{{"counter", 1}, {"const", json::array()}, {"co", 2}, {"count", 3}, {"cz", 4}},
+      json{{"", 1}, {"\xc3\xa9t\xc3\xa9", 2}, {std::string("\0x", 2), 3}, {"~", 4}, {"a", 5}},
+      json::object(),
+      json::array({1, 2}),
+      json(nullptr),
+      json("counter"),
+  };
+  json large = json::object();
+  for (int i = 0; i < 40; ++i) large["k" + std::to_string(i)] = i;
+  large["counter"] = 7;
+  large["value"] = 8;
+  records.push_back(large);
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    for (const std::string& key : keys) {
+      const json& record = records[r];
+      const json* expected = nullptr;
+      if (record.is_object()) {
+        auto it = record.find(key);
+        if (it != record.end()) expected = &*it;
+      }
+      EXPECT_EQ(buffFieldOf(record, key), expected) << "record " << r << ", key '" << key << "'";
+      EXPECT_EQ(buffFieldOf(records[r], key), expected) << "record " << r << ", key '" << key << "' (writable)";
+    }
+  }
+}

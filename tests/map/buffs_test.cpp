@@ -12,6 +12,7 @@
 
 #include "battle_test_support.h"
 #include "core/random.h"
+#include "data/json_fields.h"
 
 using nlohmann::json;
 using namespace battletest;
@@ -409,4 +410,82 @@ TEST_F(BuffsTest, HandlerRules) {
     presenter.log.clear();
     c.run();
   }
+}
+
+// A stat buff's run changes its attribute as changeBuffAttribute does by the attribute's name
+// (the percentage rule, the ceil, the floor at 1, a speed's wait) and records in `applied` what
+// each run changed, added to what earlier runs left there, whatever the entry held before.
+TEST_F(BuffsTest, AStatRunChangesItsAttributeAsTheNamedChangeDoes) {
+  struct Stat {
+    const char* type;
+    std::vector<std::pair<const char*, double>> attributes;  // name, sign
+  };
+  const std::vector<Stat> stats = {
+      {BuffType::DefUp, {{"def", 1}}},         {BuffType::DefDown, {{"def", -1}}},
+      {BuffType::pAtkUp, {{"pAtk", 1}}},       {BuffType::pAtkDown, {{"pAtk", -1}}},
+      {BuffType::mAtkUp, {{"mAtk", 1}}},       {BuffType::mAtkDown, {{"mAtk", -1}}},
+      {BuffType::SpeedUp, {{"speed", 1}}},     {BuffType::SpeedDown, {{"speed", -1}}},
+      {BuffType::CritUp, {{"critical", 1}}},   {BuffType::CritDown, {{"critical", -1}}},
+      {BuffType::DodgeUp, {{"dodge", 1}}},     {BuffType::DodgeDown, {{"dodge", -1}}},
+      {BuffType::HitUp, {{"hitRating", 1}}},   {BuffType::HitDown, {{"hitRating", -1}}},
+      {BuffType::AllPropertyUp, {{"pAtk", 1}, {"def", 1}, {"speed", 1}}},
+      {BuffType::AllPropertyDown, {{"pAtk", -1}, {"def", -1}, {"speed", -1}}},
+  };
+  const std::vector<json> applied = {nullptr, json::object(), json{{"def", 3}, {"speed", "2"}, {"pAtk", true}},
+                                     json("odd")};
+  const json attrs = {{"hpMax", 500}, {"def", 57}, {"pAtk", 83}, {"mAtk", 41}, {"speed", 33},
+                      {"critical", 7}, {"dodge", 4}, {"hitRating", 9}};
+  for (const Stat& s : stats) {
+    for (const double v : {0.2, -0.37, 1.0, 7.0, -1000.0, 0.0}) {
+      for (const json& before : applied) {
+        SCOPED_TRACE(std::string(s.type) + " " + std::to_string(v) + " applied " + before.dump());
+        const auto team = Team::create("left");
+        FighterPtr run = fighter(team, 3, "run", attrs), named = fighter(team, 4, "named", attrs);
+        json record = buff(s.type, v, 2, Stage.afterHit);
+        if (!before.is_null()) record["applied"] = before;
+        run->buffList->push_back(record);
+        for (int pass = 0; pass < 2; ++pass) processBuffImpl((*run->buffList)[0], *run, &battle, 1);
+        json expected = before.is_object() ? before : json::object();
+        for (int pass = 0; pass < 2; ++pass) {
+          for (const auto& [name, sign] : s.attributes) {
+            const double change = changeBuffAttribute(sign * v, *named, name);
+            expected[name] = jf::number(jf::numAt(expected, name) + change);
+          }
+        }
+        EXPECT_EQ(run->curAttrs, named->curAttrs);
+        EXPECT_EQ(run->hitRateTime, named->hitRateTime);
+        EXPECT_EQ((*run->buffList)[0]["applied"], expected);
+      }
+    }
+  }
+}
+
+// A bare record holds the six fields as they are written one by one: the type as given (a
+// number, a text, null or a whole row), whole numbers kept whole and fractions as they are.
+TEST(NewBuff, HoldsTheFieldsAsWrittenOneByOne) {
+  struct Case {
+    double priority, counter, value;
+    int stage;
+    json type;
+  };
+  const std::vector<Case> cases = {
+      {1, 2, 3, Stage.beforePropose, 11},     {0, -1, 0.25, Stage.rightNow, "11"},
+      {2.5, 0, -1.99, 0, nullptr},            {1e16, 1e300, -0.0, -1, json{{"id", 4}}},
+      {-3, 3.0000001, 1e15, 27, 4096},        {7, 9.0e15, -9.0e15, Stage.afterRelease, json::array({1})},
+  };
+  for (const Case& c : cases) {
+    json expected = json::object();
+    expected["value"] = jf::number(c.value);
+    expected["priority"] = jf::number(c.priority);
+    expected["effectStg"] = c.stage;
+    expected["counter"] = jf::number(c.counter);
+    expected["const"] = json::array();
+    expected["buffType"] = c.type;
+    const json made = newBuff(c.priority, c.counter, c.value, c.stage, c.type);
+    EXPECT_EQ(made.dump(), expected.dump());
+    EXPECT_EQ(made, expected);
+  }
+  json first = newBuff(1, 2, 3, 4, 5);
+  first["const"].push_back(9);
+  EXPECT_EQ(newBuff(1, 2, 3, 4, 5)["const"], json::array()) << "every record has a list of its own";
 }

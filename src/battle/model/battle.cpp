@@ -50,7 +50,12 @@ const std::string kStageBeforePropose = BattleStageText::BeforePropose, kStagePr
                   kStageSuperProposing = BattleStageText::SuperProposing, kNoAnimation;
 
 // jf::numAt and jf::wholeAt of a buff field, a JSON number read in place.
-double numberValue(const json& v, double dflt) { return v.is_number() ? v.get<double>() : jf::num(v, dflt); }
+double numberValue(const json& v, double dflt) {
+  if (const auto* whole = v.get_ptr<const json::number_integer_t*>()) return static_cast<double>(*whole);
+  if (const auto* real = v.get_ptr<const json::number_float_t*>()) return *real;
+  if (const auto* count = v.get_ptr<const json::number_unsigned_t*>()) return static_cast<double>(*count);
+  return jf::num(v, dflt);
+}
 
 long long wholeValue(const json& v, long long dflt) {
   if (v.is_number_integer()) {
@@ -61,9 +66,8 @@ long long wholeValue(const json& v, long long dflt) {
 }
 
 double numberField(const json& record, const std::string& key, double dflt) {
-  if (!record.is_object()) return dflt;
-  auto it = record.find(key);
-  return it == record.end() ? dflt : numberValue(*it, dflt);
+  const json* v = buffFieldOf(record, key);
+  return v ? numberValue(*v, dflt) : dflt;
 }
 
 // A buff record's stage (wholeAt of `effectStg`, -1 when missing) and counter (numAt of
@@ -90,6 +94,29 @@ StageAndCounter stageAndCounter(const json& record) {
     }
   }
   return r;
+}
+
+// record[kWalking] = true. The mark sorts after a record's usual keys, so it is put at the end
+// of them without a search (std::map takes the end as a hint and searches only when the mark
+// would not be the last key).
+void markWalking(json& record) {
+  if (!record.is_object()) {
+    record[kWalking] = true;
+    return;
+  }
+  auto& o = record.get_ref<json::object_t&>();
+  o.insert_or_assign(o.end(), kWalking, json(true));
+}
+
+// record.find(kWalking): the last key is looked at first, and when it sorts before the mark the
+// record cannot hold it.
+json::object_t::iterator walkingMarkOf(json::object_t& o) {
+  if (o.empty()) return o.end();
+  const auto last = std::prev(o.end());
+  const int order = last->first.compare(kWalking);
+  if (order == 0) return last;
+  if (order < 0) return o.end();
+  return o.find(kWalking);
 }
 
 }  // namespace
@@ -361,33 +388,36 @@ BattleOutcome Battle::runHeadless() {
 void Battle::processBuffForOneStage(Fighter& f, int stage) {
   if (f.buffList->empty()) return;
   const bool countsDown = stage == Stage.beforePropose && !isText(f.role, "boss_part");
-  // A walk that would run no handler, count nothing down and clear nothing ends at once: no
-  // buff of this stage and none whose counter has run out.
+  // Outside the counting stage the walk passes over a record of another stage whose counter has
+  // not run out without changing anything: it starts at the first record that runs or goes, with
+  // what was read of it (no code has run since), and ends at once when there is none.
+  std::size_t i = 0;
+  std::optional<StageAndCounter> first;
   if (!countsDown) {
-    bool acts = false;
-    for (const json& record : *f.buffList) {
-      const StageAndCounter read = stageAndCounter(record);
+    const BuffList& list = *f.buffList;
+    for (; i < list.size(); ++i) {
+      const StageAndCounter read = stageAndCounter(list[i]);
       if (read.stage == stage || read.counter == 0) {
-        acts = true;
+        first = read;
         break;
       }
     }
-    if (!acts) return;
+    if (!first) return;
   }
   ScopedBattle scope(this, director_);
   if (f.hp <= 0 && !f.holds(BuffCode::Revive)) return;
   const std::shared_ptr<BuffList> walked = f.buffList;
   // Every run either moves on or shrinks the list; the bound only guards against a handler
-  // that reports a change it did not make.
-  std::size_t budget = 4 * walked->size() + 16;
-  std::size_t i = 0;
+  // that reports a change it did not make (the records passed over count against it).
+  std::size_t budget = 4 * walked->size() + 16 - i;
   while (i < walked->size() && budget-- > 0) {
     std::size_t at = i;
-    const StageAndCounter read = stageAndCounter((*walked)[i]);
+    const StageAndCounter read = first ? *first : stageAndCounter((*walked)[i]);
+    first.reset();
     double counter = read.counter;
     if (read.stage == stage) {
       const std::string name = getBuffTypeName((*walked)[i]);
-      (*walked)[i][kWalking] = true;
+      markWalking((*walked)[i]);
       const BuffResult r = processBuffImpl((*walked)[i], f, this, static_cast<int>(i) + 1);
       if (f.buffList != walked) return;  // the list was replaced (all buffs cleared)
       // Find the buff that ran again: its handler may have removed or added others.
@@ -395,10 +425,11 @@ void Battle::processBuffForOneStage(Fighter& f, int stage) {
       for (std::size_t k = 0; k < walked->size(); ++k) {
         json& entry = (*walked)[k];
         if (!entry.is_object()) continue;
-        auto mark = entry.find(kWalking);
-        if (mark == entry.end()) continue;
+        auto& o = entry.get_ref<json::object_t&>();
+        auto mark = walkingMarkOf(o);
+        if (mark == o.end()) continue;
         if (!found) found = k;
-        entry.erase(mark);
+        o.erase(mark);
       }
       if (!r.hidden) director_->newBuffEvent(f.teamSide, f.curPosition, name, r.amount, false, 0);
       if (!found) continue;  // it is gone: its place holds the next buff

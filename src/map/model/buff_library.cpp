@@ -38,7 +38,23 @@ std::string rowText(const json& buff, const char* key) {
 
 // ---- Record fields ----
 
-double value(const json& buff) { return jf::numAt(buff, "value"); }
+// The record keys read per run, made once (a key given as a literal is measured at every
+// comparison of a search).
+const std::string kValueKey = "value", kCounterKey = "counter", kAppliedKey = "applied";
+
+// jf::numAt(obj, key) with a prepared key.
+double numberAt(const json& obj, const std::string& key) {
+  const json* v = buffFieldOf(obj, key);
+  return v ? jf::num(*v) : 0;
+}
+
+// obj[key]: the entry, a null one added when the object has none.
+json& entryOf(json& obj, const std::string& key) {
+  if (json* v = buffFieldOf(obj, key)) return *v;
+  return obj[key];
+}
+
+double value(const json& buff) { return numberAt(buff, kValueKey); }
 
 // const[1]: the first entry of the record's list when it is a number.
 std::optional<double> const1(const json& buff) {
@@ -59,9 +75,34 @@ double amountOf(double v, double base) { return isPercentValue(v) ? v * base : v
 
 // Adds a change to the record's `applied` entry for the attribute.
 void remember(json& buff, const std::string& attribute, double change) {
-  json& applied = buff["applied"];
+  json& applied = entryOf(buff, kAppliedKey);
   if (!applied.is_object()) applied = json::object();
-  applied[attribute] = jf::number(jf::numAt(applied, attribute.c_str()) + change);
+  if (json* held = buffFieldOf(applied, attribute)) *held = jf::number(jf::num(*held) + change);
+  else applied.get_ref<json::object_t&>().emplace(attribute, jf::number(0 + change));
+}
+
+// changeBuffAttribute of an attribute named once: the current value moves by the amount (a
+// percentage of the base value, rounded up), stays at least 1, and a speed sets the wait again.
+double changeAttribute(double amount, Fighter& f, double BasicAttribute::* attribute, bool speed) {
+  double& current = f.curAttrs.*attribute;
+  const double base = f.originAttrs.*attribute;
+  if (isPercentValue(amount)) amount = std::ceil(base * amount);
+  const double before = current;
+  current += amount;
+  if (current <= 0) current = 1;
+  if (speed) f.hitRateTime = Fighter::waitFor(f.curAttrs.speed);
+  return current - before;
+}
+
+// One attribute a stat buff changes: its name (the `applied` key) and its field.
+struct StatAttribute {
+  std::string name;
+  double BasicAttribute::* field;
+  bool speed;
+};
+
+StatAttribute statAttribute(const char* name, double BasicAttribute::* field) {
+  return {name, field, std::string_view(name) == "speed"};
 }
 
 // Takes off exactly what the record's runs applied.
@@ -95,17 +136,20 @@ BuffResult none() { return {}; }
 BuffResult amount(double a) { return BuffResult{a, false, false}; }
 BuffResult changedList() { return BuffResult{std::nullopt, false, true}; }
 
-BuffProcessHandler stat(const char* attribute, double sign) {
-  return [attribute, sign](json& buff, Fighter& f, BattleContext*, int) {
-    remember(buff, attribute, changeBuffAttribute(sign * value(buff), f, attribute));
+BuffProcessHandler stat(StatAttribute attribute, double sign) {
+  return [attribute = std::move(attribute), sign](json& buff, Fighter& f, BattleContext*, int) {
+    remember(buff, attribute.name, changeAttribute(sign * value(buff), f, attribute.field, attribute.speed));
     return none();
   };
 }
 
 BuffProcessHandler allProperty(double sign) {
-  return [sign](json& buff, Fighter& f, BattleContext*, int) {
-    for (const char* attribute : {"pAtk", "def", "speed"})
-      remember(buff, attribute, changeBuffAttribute(sign * value(buff), f, attribute));
+  const std::array<StatAttribute, 3> attributes = {statAttribute("pAtk", &BasicAttribute::pAtk),
+                                                   statAttribute("def", &BasicAttribute::def),
+                                                   statAttribute("speed", &BasicAttribute::speed)};
+  return [attributes, sign](json& buff, Fighter& f, BattleContext*, int) {
+    for (const StatAttribute& a : attributes)
+      remember(buff, a.name, changeAttribute(sign * value(buff), f, a.field, a.speed));
     return none();
   };
 }
@@ -154,18 +198,24 @@ BuffProcessHandler nothing() {
 
 std::map<std::string, BuffProcessHandler> makeProcessors() {
   std::map<std::string, BuffProcessHandler> p;
-  const std::array<std::array<const char*, 3>, 7> stats = {{
-      {BuffType::DefUp, BuffType::DefDown, "def"},
-      {BuffType::pAtkUp, BuffType::pAtkDown, "pAtk"},
-      {BuffType::mAtkUp, BuffType::mAtkDown, "mAtk"},
-      {BuffType::SpeedUp, BuffType::SpeedDown, "speed"},
-      {BuffType::CritUp, BuffType::CritDown, "critical"},
-      {BuffType::DodgeUp, BuffType::DodgeDown, "dodge"},
-      {BuffType::HitUp, BuffType::HitDown, "hitRating"},
+  struct Stat {
+    const char* up;
+    const char* down;
+    const char* attribute;
+    double BasicAttribute::* field;
+  };
+  const std::array<Stat, 7> stats = {{
+      {BuffType::DefUp, BuffType::DefDown, "def", &BasicAttribute::def},
+      {BuffType::pAtkUp, BuffType::pAtkDown, "pAtk", &BasicAttribute::pAtk},
+      {BuffType::mAtkUp, BuffType::mAtkDown, "mAtk", &BasicAttribute::mAtk},
+      {BuffType::SpeedUp, BuffType::SpeedDown, "speed", &BasicAttribute::speed},
+      {BuffType::CritUp, BuffType::CritDown, "critical", &BasicAttribute::critical},
+      {BuffType::DodgeUp, BuffType::DodgeDown, "dodge", &BasicAttribute::dodge},
+      {BuffType::HitUp, BuffType::HitDown, "hitRating", &BasicAttribute::hitRating},
   }};
-  for (const auto& [up, down, attribute] : stats) {
-    p[up] = stat(attribute, 1);
-    p[down] = stat(attribute, -1);
+  for (const Stat& s : stats) {
+    p[s.up] = stat(statAttribute(s.attribute, s.field), 1);
+    p[s.down] = stat(statAttribute(s.attribute, s.field), -1);
   }
   p[BuffType::CommAtkDmg] = commonAttack(false);
   p[BuffType::CommApDmg] = commonAttack(true);
@@ -359,15 +409,24 @@ std::map<std::string, BuffAddHandler> makeAdds() {
 }  // namespace
 
 json newBuff(double priority, double counter, double v, int effectStg, const json& buffType) {
-  // Filled in key order at the end of the object: no pair list is built and copied, no key searched.
-  json buff(json::value_t::object);
-  auto& o = buff.get_ref<json::object_t&>();
-  o.emplace_hint(o.end(), "buffType", buffType);
-  o.emplace_hint(o.end(), "const", json::array());
-  o.emplace_hint(o.end(), "counter", jf::number(counter));
-  o.emplace_hint(o.end(), "effectStg", effectStg);
-  o.emplace_hint(o.end(), "priority", jf::number(priority));
-  o.emplace_hint(o.end(), "value", jf::number(v));
+  // A copy of one bare record made once, its values then set in key order: copying an object
+  // clones its tree without comparing a key or balancing the tree again.
+  static const json bare = [] {
+    json b(json::value_t::object);
+    auto& o = b.get_ref<json::object_t&>();
+    for (const char* key : {"buffType", "const", "counter", "effectStg", "priority", "value"})
+      o.emplace_hint(o.end(), key, nullptr);
+    o["const"] = json::array();
+    return b;
+  }();
+  json buff = bare;
+  auto it = buff.get_ref<json::object_t&>().begin();
+  (it++)->second = buffType;
+  ++it;  // const: an empty list
+  (it++)->second = jf::number(counter);
+  (it++)->second = effectStg;
+  (it++)->second = jf::number(priority);
+  it->second = jf::number(v);
   return buff;
 }
 
@@ -500,20 +559,21 @@ const std::map<std::string, std::function<double(const json&)>>& BuffValueCalcul
 namespace {
 
 // A handler table's entry for each type id of the type table's index, made again when the index
-// is rebuilt (a reloaded table); records whose type is not a kept id look their name up.
+// is rebuilt (a reloaded table); records whose type is not a kept id look their name up. `id` is
+// the record's buffRecordTypeId; the index is asked for only when the id is kept.
 template <typename Handler>
-const Handler* handlerOf(const std::map<std::string, Handler>& table, const json& buff) {
+const Handler* handlerOf(const std::map<std::string, Handler>& table, const json& buff, int id,
+                         const BuffTypeIndex* current) {
   struct Cache {
     std::uint64_t generation = 0;
     std::vector<const Handler*> byId;
   };
   static Cache cache;
-  const int id = buffRecordTypeId(buff);
   if (id < 0) {
     auto it = table.find(getBuffTypeName(buff));
     return it == table.end() ? nullptr : &it->second;
   }
-  const BuffTypeIndex& index = BuffTypeIndex::current();
+  const BuffTypeIndex& index = current ? *current : BuffTypeIndex::current();
   if (cache.generation != index.generation()) {
     cache.generation = index.generation();
     cache.byId.assign(index.size(), nullptr);
@@ -529,6 +589,11 @@ const Handler* handlerOf(const std::map<std::string, Handler>& table, const json
   return it == table.end() ? nullptr : &it->second;
 }
 
+template <typename Handler>
+const Handler* handlerOf(const std::map<std::string, Handler>& table, const json& buff) {
+  return handlerOf(table, buff, buffRecordTypeId(buff), nullptr);
+}
+
 }  // namespace
 
 void addBuffImpl(json& buff, Fighter& fighter, Fighter* extra) {
@@ -537,11 +602,14 @@ void addBuffImpl(json& buff, Fighter& fighter, Fighter* extra) {
 
 BuffResult processBuffImpl(json& buff, Fighter& fighter, BattleContext* battle, int index) {
   if (!battle) battle = BATTLE;
-  const BuffKind kind = buffKindOf(buff);
+  // The record's type id read once for its kind and its handler (the index cannot change in between).
+  const int id = buffRecordTypeId(buff);
+  const BuffTypeIndex* types = id >= 0 ? &BuffTypeIndex::current() : nullptr;
+  const BuffKind kind = types ? types->kindOf(id) : buffKindOf(buff);
   if (kind == BuffKind::Debuff && fighter.holds(BuffCode::NoDebuff)) return {};
   if (kind == BuffKind::Buff && fighter.holds(BuffCode::NoBuff)) return {};
-  if (jf::numAt(buff, "counter") == 0 || fighter.role == "minion") return {};
-  const BuffProcessHandler* h = handlerOf(BuffProcessor(), buff);
+  if (numberAt(buff, kCounterKey) == 0 || (fighter.role.size() == 6 && fighter.role == "minion")) return {};
+  const BuffProcessHandler* h = handlerOf(BuffProcessor(), buff, id, types);
   return h ? (*h)(buff, fighter, battle, index) : BuffResult{};
 }
 

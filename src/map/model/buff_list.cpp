@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "data/conf/conf_catalogue.h"
@@ -90,33 +91,104 @@ BuffCode BuffTypeIndex::codeOfName(std::string_view name) {
   return BuffCode::None;
 }
 
+const json* buffFieldOf(const json& record, const std::string& key) {
+  if (!record.is_object()) return nullptr;
+  const auto& o = record.get_ref<const json::object_t&>();
+  if (o.size() > 12 || key.empty()) {
+    auto it = o.find(key);
+    return it == o.end() ? nullptr : &it->second;
+  }
+  const auto first = static_cast<unsigned char>(key[0]);
+  for (const auto& [k, v] : o) {
+    // Keys are in byte order: those sharing the first byte are together.
+    const auto c = k.empty() ? 0 : static_cast<unsigned int>(static_cast<unsigned char>(k[0]));
+    if (c < first) continue;
+    if (c > first) break;
+    if (k.size() == key.size() && std::memcmp(k.data(), key.data(), key.size()) == 0) return &v;
+  }
+  return nullptr;
+}
+
+json* buffFieldOf(json& record, const std::string& key) {
+  return const_cast<json*>(buffFieldOf(static_cast<const json&>(record), key));
+}
+
 int buffRecordTypeId(const json& buff) {
-  if (!buff.is_object()) return -1;
-  auto it = buff.find("buffType");
-  if (it == buff.end() || !it->is_number_integer()) return -1;
+  static const std::string kBuffType = "buffType";
+  const json* it = buffFieldOf(buff, kBuffType);
+  if (!it || !it->is_number_integer()) return -1;
   const long long id = it->get<long long>();
   return id >= 0 && id <= BuffTypeIndex::kMaxId ? static_cast<int>(id) : -1;
 }
 
+namespace {
+
+void release(json& v, int depth) {
+  if (depth > 4) return;
+  if (v.is_object()) {
+    auto& o = v.get_ref<json::object_t&>();
+    for (auto& entry : o) release(entry.second, depth + 1);
+    o.clear();
+  } else if (v.is_array()) {
+    auto& a = v.get_ref<json::array_t&>();
+    for (json& entry : a) release(entry, depth + 1);
+    a.clear();
+  }
+}
+
+}  // namespace
+
+void releaseBuffRecord(json& record) { release(record, 0); }
+
+BuffList::~BuffList() {
+  for (json& record : records_) releaseBuffRecord(record);
+}
+
+void BuffList::joined(int id) {
+  if (id < 0) ++unkeyed_;
+  summary_.generation = 0;
+}
+
 void BuffList::push_back(json buff) {
-  ids_.push_back(buffRecordTypeId(buff));
+  const int id = buffRecordTypeId(buff);
+  ids_.push_back(id);
   records_.push_back(std::move(buff));
+  joined(id);
 }
 
 BuffList::iterator BuffList::insert(const_iterator at, json buff) {
   const auto place = at - records_.cbegin();
-  ids_.insert(ids_.begin() + place, buffRecordTypeId(buff));
-  return records_.insert(at, std::move(buff));
+  const int id = buffRecordTypeId(buff);
+  ids_.insert(ids_.begin() + place, id);
+  auto it = records_.insert(at, std::move(buff));
+  joined(id);
+  return it;
 }
 
 BuffList::iterator BuffList::erase(const_iterator at) {
-  ids_.erase(ids_.begin() + (at - records_.cbegin()));
+  const auto place = at - records_.cbegin();
+  if (ids_[static_cast<std::size_t>(place)] < 0) --unkeyed_;
+  ids_.erase(ids_.begin() + place);
+  summary_.generation = 0;
   return records_.erase(at);
 }
 
 void BuffList::clear() {
   records_.clear();
   ids_.clear();
+  unkeyed_ = 0;
+  summary_ = Summary{};
+}
+
+const BuffList::Summary& BuffList::summaryIn(const BuffTypeIndex& index) const {
+  if (summary_.generation != 0 && summary_.generation == index.generation() && summary_.index == &index)
+    return summary_;
+  summary_.index = &index;
+  summary_.generation = index.generation();
+  summary_.codes = 0;
+  for (const int id : ids_)
+    if (id >= 0) summary_.codes |= bitOf(index.codeOf(id));
+  return summary_;
 }
 
 BuffCode BuffList::codeAt(std::size_t i, const BuffTypeIndex& index) const {
@@ -125,7 +197,8 @@ BuffCode BuffList::codeAt(std::size_t i, const BuffTypeIndex& index) const {
   return BuffTypeIndex::codeOfName(getBuffTypeName(records_[i]));
 }
 
-int BuffList::find(BuffCode code, const BuffTypeIndex& index) const {
+int BuffList::findWalking(BuffCode code, const BuffTypeIndex& index) const {
+  if (unkeyed_ == 0 && (summaryIn(index).codes & bitOf(code)) == 0) return 0;
   for (std::size_t i = 0; i < records_.size(); ++i)
     if (codeAt(i, index) == code) return static_cast<int>(i) + 1;
   return 0;

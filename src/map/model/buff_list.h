@@ -89,7 +89,7 @@ class BuffTypeIndex {
     const Type* t = type(id);
     return t ? t->kind : BuffKind::Other;
   }
-  /// Changes with every rebuild (what is cached per index is made again).
+  /// Changes with every rebuild (what is cached per index is made again); 0 before the first.
   std::uint64_t generation() const { return generation_; }
   std::size_t size() const { return types_.size(); }
 
@@ -104,12 +104,31 @@ class BuffTypeIndex {
 /// (the record's type is then looked up in the table by its `buffType` as written).
 int buffRecordTypeId(const nlohmann::json& buff);
 
+/// The value of a record's key, or nullptr (also for a record that is not an object): what
+/// find gives, found by a walk of the record's keys in their order that compares a key in full
+/// only when its first byte is the one sought (a record holds a handful of keys; a larger object
+/// is searched as a tree).
+const nlohmann::json* buffFieldOf(const nlohmann::json& record, const std::string& key);
+nlohmann::json* buffFieldOf(nlohmann::json& record, const std::string& key);
+
+/// Empties a record's nested objects and lists, deepest first, so that freeing it takes its
+/// values apart directly (JSON's own teardown first moves every nested value onto a list of its
+/// own). Values nested more than a few levels deep are left to that teardown.
+void releaseBuffRecord(nlohmann::json& record);
+
 class BuffList {
  public:
   using json = nlohmann::json;
   using value_type = json;
   using iterator = std::vector<json>::iterator;
   using const_iterator = std::vector<json>::const_iterator;
+
+  BuffList() = default;
+  BuffList(const BuffList&) = default;
+  BuffList(BuffList&&) noexcept = default;
+  BuffList& operator=(const BuffList&) = default;
+  BuffList& operator=(BuffList&&) noexcept = default;
+  ~BuffList();
 
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
@@ -133,10 +152,34 @@ class BuffList {
   BuffCode codeAt(std::size_t i, const BuffTypeIndex& index) const;
   /// 1-based place of the first record of that code, or 0.
   int find(BuffCode code) const;
-  int find(BuffCode code, const BuffTypeIndex& index) const;
+  int find(BuffCode code, const BuffTypeIndex& index) const {
+    // A code the summary made in this index does not hold is answered here.
+    if (unkeyed_ == 0 && summary_.generation != 0 && summary_.generation == index.generation() &&
+        summary_.index == &index && (summary_.codes & bitOf(code)) == 0)
+      return 0;
+    return findWalking(code, index);
+  }
   bool holds(BuffCode code) const { return !records_.empty() && find(code) != 0; }
 
  private:
+  // The codes the list's records hold in one index (a bit per code), so that a check for a code
+  // no record holds answers without a walk. It is made from the type ids the records joined with
+  // (what find compares) at the first check after the list changed or when the index is another
+  // one or rebuilt (a reload).
+  // Records whose type is not a kept id name their type through the table at each check, so while
+  // the list holds one the summary is not used.
+  struct Summary {
+    const BuffTypeIndex* index = nullptr;
+    std::uint64_t generation = 0;  // 0: not made
+    std::uint64_t codes = 0;
+  };
+  static std::uint64_t bitOf(BuffCode code) { return std::uint64_t{1} << static_cast<unsigned>(code); }
+  void joined(int id);
+  int findWalking(BuffCode code, const BuffTypeIndex& index) const;
+  const Summary& summaryIn(const BuffTypeIndex& index) const;
+
   std::vector<json> records_;
   std::vector<int> ids_;
+  std::size_t unkeyed_ = 0;  // records whose id is -1
+  mutable Summary summary_;
 };

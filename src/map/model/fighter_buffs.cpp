@@ -1,5 +1,7 @@
 // A fighter's buff list, its status checks and its proposal.
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "data/conf/abstract_conf.h"
 #include "data/json_fields.h"
@@ -17,18 +19,46 @@ std::string typeId(const json& buff) {
   return it == buff.end() || it->is_null() ? std::string() : ConfId(*it).key();
 }
 
-// The record at place i and a record of type id `id` (buffRecordTypeId, text `idText`) name
-// one type: compared as whole numbers when both are, else as their id texts.
-bool sameType(const BuffList& list, std::size_t i, int id, const std::string& idText) {
+// A record's type id as a whole number (buffRecordTypeId) with its id text made only when a
+// comparison needs it (a record whose type is not a kept id).
+class TypeOf {
+ public:
+  TypeOf(int id, const json& buff) : id_(id), buff_(buff) {}
+  int id() const { return id_; }
+  const std::string& text() {
+    if (!text_) text_ = id_ >= 0 ? std::to_string(id_) : typeId(buff_);
+    return *text_;
+  }
+
+ private:
+  int id_;
+  const json& buff_;
+  std::optional<std::string> text_;
+};
+
+// The record at place i and a record of that type name one type: compared as whole numbers when
+// both are, else as their id texts.
+bool sameType(const BuffList& list, std::size_t i, TypeOf& type) {
   const int held = list.typeIdAt(i);
-  if (held >= 0 && id >= 0) return held == id;
-  return typeId(list[i]) == idText;
+  if (held >= 0 && type.id() >= 0) return held == type.id();
+  return typeId(list[i]) == type.text();
 }
 
-// Buffs of these names may be held more than once.
+const std::string kPriorityKey = "priority", kNameKey = "name", kEffectStgKey = "effectStg";
+
+// Buffs of these names may be held more than once: the type's, or the record's own `name` (a
+// number there reads as its digits, never one of them).
 bool stacks(const json& buff, const std::string& typeName) {
   auto stacking = [](const std::string& name) { return name == BuffType::AddHpDmg || name == BuffType::AddApDmg; };
-  return stacking(jf::textAt(buff, "name")) || stacking(typeName);
+  if (stacking(typeName)) return true;
+  const json* name = buffFieldOf(buff, kNameKey);
+  return name && name->is_string() && stacking(name->get_ref<const std::string&>());
+}
+
+// jf::numAt(buff, "priority") with a prepared key.
+double priorityOf(const json& buff) {
+  const json* v = buffFieldOf(buff, kPriorityKey);
+  return v ? jf::num(*v) : 0;
 }
 
 constexpr double kSkipTurnSkill = 60099;
@@ -52,14 +82,16 @@ bool cannotAct(const Fighter& f) {
 
 std::optional<double> Fighter::addBuff(json buff) {
   if (!buff.is_object()) return 0.0;
-  const int id = buffRecordTypeId(buff);
-  const std::string idText = id >= 0 ? std::to_string(id) : typeId(buff);
-  if (hp <= 0 && idText != std::to_string(BUFF_TYPE_ACCEPTED_WHEN_DEAD)) return 0.0;
+  TypeOf type(buffRecordTypeId(buff), buff);
+  if (hp <= 0 && type.text() != std::to_string(BUFF_TYPE_ACCEPTED_WHEN_DEAD)) return 0.0;
   BuffList& list = *buffList;
-  const std::string name = getBuffTypeName(buff);
+  // The type's name and display read once from the index for a kept id (as getBuffTypeName and
+  // isLoopDisplayBuff read them).
+  const BuffTypeIndex::Type* row = type.id() >= 0 ? BuffTypeIndex::current().type(type.id()) : nullptr;
+  const std::string name = type.id() < 0 ? getBuffTypeName(buff) : row ? row->name : std::string();
   if (!stacks(buff, name)) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (!sameType(list, i, id, idText)) continue;
+      if (!sameType(list, i, type)) continue;
       if (name == BuffType::Poison) {
         json& held = list[i];
         const double v = jf::numAt(held, "value");
@@ -68,12 +100,15 @@ std::optional<double> Fighter::addBuff(json buff) {
       return std::nullopt;
     }
   }
-  const double priority = jf::numAt(buff, "priority");
-  auto at = std::find_if(list.begin(), list.end(), [&](const json& held) { return jf::numAt(held, "priority") >= priority; });
+  const double priority = priorityOf(buff);
+  auto at = std::find_if(list.begin(), list.end(), [&](const json& held) { return priorityOf(held) >= priority; });
   const auto place = static_cast<std::size_t>(at - list.begin());
   // What the event shows is read from the record as added (its handler may change it).
-  const bool atOnce = jf::numAt(buff, "effectStg", -1) == Stage.rightNow;
-  const std::pair<bool, int> display = isLoopDisplayBuff(buff);
+  const json* stage = buffFieldOf(buff, kEffectStgKey);
+  const bool atOnce = (stage ? jf::num(*stage, -1) : -1) == Stage.rightNow;
+  const std::pair<bool, int> display = type.id() < 0 ? isLoopDisplayBuff(buff)
+                                       : row           ? std::pair<bool, int>{row->loop, row->offset}
+                                                       : std::pair<bool, int>{false, 10};
   list.insert(at, std::move(buff));
   BuffResult result;
   if (atOnce) result = processBuffImpl(list[place], *this, BATTLE, static_cast<int>(place) + 1);
@@ -87,13 +122,14 @@ void Fighter::clearBuff(int index) {
   if (index < 1 || index > static_cast<int>(list.size())) return;
   const auto at = static_cast<std::size_t>(index - 1);
   const int id = list.typeIdAt(at);
-  const json removed = std::move(list[at]);
+  json removed = std::move(list[at]);
   list.erase(list.begin() + (index - 1));
   clearBuffImpl(removed, *this);
-  const std::string idText = id >= 0 ? std::to_string(id) : typeId(removed);
+  TypeOf type(id, removed);
   bool left = false;
-  for (std::size_t i = 0; i < buffList->size() && !left; ++i) left = sameType(*buffList, i, id, idText);
+  for (std::size_t i = 0; i < buffList->size() && !left; ++i) left = sameType(*buffList, i, type);
   if (!left && BATTLE_DIRECTOR) BATTLE_DIRECTOR->newClearBuffEvent(teamSide, curPosition, getBuffTypeName(removed));
+  releaseBuffRecord(removed);
 }
 
 void Fighter::clearBuffByName(const std::string& name) {
