@@ -420,3 +420,20 @@ TEST(BuffWalkAgreement, TheWalkDoesWhatThePlainWalkDoesWhateverIsDoneToTheRecord
     EXPECT_EQ(outcomeOf(c, false), outcomeOf(c, true));
   }
 }
+
+// IceShield hands its attacker a copy of the running record: the copy must not carry the walk's
+// mark, or the attacker's next walk takes it for the buff that just ran there and runs that
+// one a second time.
+TEST_F(BuffWalkTest, AnIceShieldsCopyIsNotTakenForTheBuffRunningInTheAttackersWalk) {
+  ScopedBattle scope(battle.get(), &director);
+  const FighterPtr g = right->fighters.at(1);
+  g->addBuff(buff(BuffType::DefUp, 1, 5, Stage.afterHit, 20));
+  f->addBuff(buff(BuffType::IceShield, 0, 3, Stage.beforeBeHit));
+  battle->curAttacker = g;
+  battle->processBuffForOneStage(*f, Stage.beforeBeHit);
+  ASSERT_EQ(g->buffList->size(), 2u) << "the attacker took the shield's debuff";
+  for (const json& record : *g->buffList) EXPECT_FALSE(record.contains(BuffWalkMark)) << record.dump();
+  const auto before = linesStarting(director.text(), "buff right 1 DefUp").size();
+  battle->processBuffForOneStage(*g, Stage.afterHit);
+  EXPECT_EQ(linesStarting(director.text(), "buff right 1 DefUp").size(), before + 1) << "DefUp ran once";
+}

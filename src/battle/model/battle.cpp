@@ -43,7 +43,7 @@ bool inPlay(const Battle& battle, const FighterPtr& f) {
   return it != team->fighters.end() && it->second == f;
 }
 
-const std::string kCounter = "counter", kWalking = "walking";
+const std::string kCounter = "counter", kWalking = BuffWalkMark;
 
 // The director's texts as strings made once (its calls take std::string).
 const std::string kStageBeforePropose = BattleStageText::BeforePropose, kStageProposing = BattleStageText::Proposing,

@@ -270,6 +270,7 @@ std::map<std::string, BuffProcessHandler> makeProcessors() {
     Fighter* attacker = attackerOf(battle);
     if (!attacker || attacker->name == f.name) return none();
     json copy = deepcopy(buff);
+    if (copy.is_object()) copy.erase(BuffWalkMark);
     copy["buffType"] = 10;
     copy["counter"] = 1;
     copy["effectStg"] = Stage.beforeRelease;

@@ -26,6 +26,11 @@
 class Fighter;
 class BattleContext;
 
+/// The key the squad battle's buff walk marks the running record with, to find it again after its
+/// handler changed the list. A handler's copy of the running record is made without it: in the
+/// list it joins, a record carrying the mark would be taken for the one running there.
+inline constexpr const char* BuffWalkMark = "walking";
+
 /// Buff type names as the buff type table's rows name them.
 namespace BuffType {
 inline constexpr const char* AddApDmg = "AddApDmg";
