@@ -9,6 +9,7 @@
 
 #include "map/model/basic_attribute.h"
 #include "map/model/fighter.h"
+#include "map/model/json_release.h"
 #include "map/model/team.h"
 #include "squad_test_support.h"
 
@@ -73,6 +74,79 @@ TEST_F(FighterTest, AttributeRecords) {
   expected.apRecovery = 4;
   EXPECT_EQ(some, expected);
   EXPECT_EQ(some.field("wings"), nullptr);
+}
+
+TEST_F(FighterTest, AttributeNamesAreReadExactly) {
+  // Every known name is read into its own field, and only that one.
+  const BasicAttribute fresh = BasicAttribute::create();
+  for (const std::string& name : BasicAttribute::numericFields()) {
+    SCOPED_TRACE(name);
+    const BasicAttribute one = BasicAttribute::create({{name, 7.5}, {"zz", 1}});
+    for (const std::string& other : BasicAttribute::numericFields())
+      EXPECT_EQ(*one.field(other), other == name ? 7.5 : *fresh.field(other)) << other;
+    EXPECT_EQ(one.toJson()[name], 7.5);
+  }
+  // Names near a known one are not it.
+  for (const char* name : {"", "a", "h", "hp", "hpMa", "hpMaxx", "HpMax", "speeds", "spee", "p", "pAt", "mDmgs",
+                           "elementAtk", "angerTime", "isSeal", "apRecovery", "vertig", "\xff"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fresh.field(name), nullptr);
+    json record = json::object();
+    record[name] = 3;
+    BasicAttribute read = BasicAttribute::create(record);
+    read.angerTime.reset();
+    read.isSeal.reset();
+    read.apRecovery.reset();
+    EXPECT_EQ(read, fresh);
+  }
+  // A record of every kind of key at once: known, array, optional and unknown.
+  const BasicAttribute all = BasicAttribute::create({{"apMax", 90},
+                                                     {"angerTime", 2},
+                                                     {"critical", "15"},
+                                                     {"elementDef", {1, "x", 3, 4, 5, 6}},
+                                                     {"isSeal", "yes"},
+                                                     {"vertigo", true},
+                                                     {"vampire", 0.25},
+                                                     {"zeta", 9}});
+  BasicAttribute expected;
+  expected.apMax = 90;
+  expected.angerTime = 2;
+  expected.critical = 15;
+  expected.elementDef = {1, 0, 3, 4, 5};
+  expected.vampire = 0.25;
+  EXPECT_EQ(all, expected);
+}
+
+TEST_F(FighterTest, FlatRecordsAreEmptiedBeforeTheyGo) {
+  struct Case {
+    const char* what;
+    json value;
+    json after;
+  };
+  const Case cases[] = {
+      {"a record of plain values", {{"damage", 12}, {"name", "x"}, {"none", nullptr}}, json::object()},
+      {"a list of plain values", json::array({1, "a", nullptr, true}), json::array()},
+      {"an empty record", json::object(), json::object()},
+      {"a record holding a list", {{"a", 1}, {"b", {1, 2}}}, {{"a", 1}, {"b", {1, 2}}}},
+      {"a list holding a record", json::array({1, {{"a", 1}}}), json::array({1, {{"a", 1}}})},
+      {"a number", 4, 4},
+      {"a text", "t", "t"},
+      {"null", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json v = c.value;
+    releaseFlat(v);
+    EXPECT_EQ(v, c.after);
+  }
+  // A fighter lets its records go whatever they came to hold.
+  auto f = std::make_shared<Fighter>();
+  f->statistics["damage"] = 40;
+  f->statistics["hits"] = {1, 2};
+  f->extraSkills["1"] = 60001;
+  f->propursal = json::array({60001, 60002});
+  EXPECT_EQ(Fighter::freshStatistics(), json({{"damage", 0}}));
+  f.reset();
 }
 
 TEST_F(FighterTest, FightersOneTable) {

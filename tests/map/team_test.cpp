@@ -79,6 +79,13 @@ TEST_F(TeamTest, PlacingBodiesAndParts) {
       {"style 42 at 3 covers 2, 1, 4", {{42, 3}}, {{1, 0}, {2, 0}, {3, 0}, {4, 0}}, {}},
       {"style 4 at 1 covers 2 to 4", {{4, 1}}, {{1, 0}, {2, 0}, {3, 0}, {4, 0}}, {}},
       {"cells off the team are not recorded", {{4, 3}}, {{3, 0}, {4, 0}}, {}},
+      // Only a style's first digit names its shape; other styles cover their own cell alone.
+      {"style 210 covers as a 2", {{210, 2}}, {{2, 0}, {3, 0}}, {}},
+      {"style 333 covers as a 3", {{333, 1}}, {{1, 0}, {2, 0}, {3, 0}}, {}},
+      {"style 12 covers its own cell", {{12, 2}}, {{2, 0}}, {}},
+      {"style 5 covers its own cell", {{5, 2}}, {{2, 0}}, {}},
+      {"style 0 covers its own cell", {{0, 2}}, {{2, 0}}, {}},
+      {"style -2 covers its own cell", {{-2, 2}}, {{2, 0}}, {}},
       {"a part on each side of a body of style 31", {{1, 1}, {31, 2}, {1, 3}}, {{1, 0}, {2, 1}, {3, 2}},
        {{0, 1}, {2, 1}}},
   };

@@ -134,6 +134,7 @@ Battle::Battle(TeamPtr left, TeamPtr right, BattleDirectorIface& director, json 
   leftTeam = left ? std::move(left) : Team::create("left");
   rightTeam = right ? std::move(right) : Team::create("right");
   ScopedBattle scope(this, director_);
+  actSequence.reserve(leftTeam->fighters.size() + rightTeam->fighters.size());
   for (Team* team : {leftTeam.get(), rightTeam.get()}) {
     for (const auto& [slot, f] : team->fighters) {
       if (!f) continue;

@@ -1,6 +1,8 @@
 #include "map/model/basic_attribute.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "data/json_fields.h"
@@ -10,48 +12,66 @@ using nlohmann::json;
 namespace {
 
 using Member = double BasicAttribute::*;
+using Entry = std::pair<std::string_view, Member>;
 
-const std::vector<std::pair<std::string, Member>>& members() {
-  static const std::vector<std::pair<std::string, Member>> m = {
-      {"apMax", &BasicAttribute::apMax},
-      {"beRecovery", &BasicAttribute::beRecovery},
-      {"bleedDamage", &BasicAttribute::bleedDamage},
-      {"blockDamage", &BasicAttribute::blockDamage},
-      {"critical", &BasicAttribute::critical},
-      {"criticalDamage", &BasicAttribute::criticalDamage},
-      {"criticalEffect", &BasicAttribute::criticalEffect},
-      {"def", &BasicAttribute::def},
-      {"dmgEffect", &BasicAttribute::dmgEffect},
-      {"dodge", &BasicAttribute::dodge},
-      {"energyMax", &BasicAttribute::energyMax},
-      {"focus", &BasicAttribute::focus},
-      {"healEffect", &BasicAttribute::healEffect},
-      {"hitRating", &BasicAttribute::hitRating},
-      {"holyDamage", &BasicAttribute::holyDamage},
-      {"hpMax", &BasicAttribute::hpMax},
-      {"mAtk", &BasicAttribute::mAtk},
-      {"mDmg", &BasicAttribute::mDmg},
-      {"mPen", &BasicAttribute::mPen},
-      {"pAtk", &BasicAttribute::pAtk},
-      {"pDmg", &BasicAttribute::pDmg},
-      {"pPen", &BasicAttribute::pPen},
-      {"poisonDamage", &BasicAttribute::poisonDamage},
-      {"recovery", &BasicAttribute::recovery},
-      {"resistant", &BasicAttribute::resistant},
-      {"silence", &BasicAttribute::silence},
-      {"speed", &BasicAttribute::speed},
-      {"toughness", &BasicAttribute::toughness},
-      {"vampire", &BasicAttribute::vampire},
-      {"vertigo", &BasicAttribute::vertigo},
-  };
-  return m;
-}
+// The numeric fields by name, in ascending order of their names.
+constexpr std::array<Entry, 30> kMembers{{
+    {"apMax", &BasicAttribute::apMax},
+    {"beRecovery", &BasicAttribute::beRecovery},
+    {"bleedDamage", &BasicAttribute::bleedDamage},
+    {"blockDamage", &BasicAttribute::blockDamage},
+    {"critical", &BasicAttribute::critical},
+    {"criticalDamage", &BasicAttribute::criticalDamage},
+    {"criticalEffect", &BasicAttribute::criticalEffect},
+    {"def", &BasicAttribute::def},
+    {"dmgEffect", &BasicAttribute::dmgEffect},
+    {"dodge", &BasicAttribute::dodge},
+    {"energyMax", &BasicAttribute::energyMax},
+    {"focus", &BasicAttribute::focus},
+    {"healEffect", &BasicAttribute::healEffect},
+    {"hitRating", &BasicAttribute::hitRating},
+    {"holyDamage", &BasicAttribute::holyDamage},
+    {"hpMax", &BasicAttribute::hpMax},
+    {"mAtk", &BasicAttribute::mAtk},
+    {"mDmg", &BasicAttribute::mDmg},
+    {"mPen", &BasicAttribute::mPen},
+    {"pAtk", &BasicAttribute::pAtk},
+    {"pDmg", &BasicAttribute::pDmg},
+    {"pPen", &BasicAttribute::pPen},
+    {"poisonDamage", &BasicAttribute::poisonDamage},
+    {"recovery", &BasicAttribute::recovery},
+    {"resistant", &BasicAttribute::resistant},
+    {"silence", &BasicAttribute::silence},
+    {"speed", &BasicAttribute::speed},
+    {"toughness", &BasicAttribute::toughness},
+    {"vampire", &BasicAttribute::vampire},
+    {"vertigo", &BasicAttribute::vertigo},
+}};
 
-// a < b in the order std::string compares (bytes as unsigned), the first bytes compared first.
-bool before(const std::string& a, const std::string& b) {
-  if (!a.empty() && !b.empty() && a[0] != b[0])
-    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
-  return a < b;
+// Per first byte of a name, the range [first, last) of kMembers whose names begin with it (the
+// names are in order, so those are side by side).
+struct FirstByteRanges {
+  std::array<std::uint8_t, 256> first{};
+  std::array<std::uint8_t, 256> last{};
+};
+
+constexpr FirstByteRanges kRanges = [] {
+  FirstByteRanges r;
+  for (std::size_t i = kMembers.size(); i-- > 0;) {
+    const auto b = static_cast<unsigned char>(kMembers[i].first[0]);
+    if (r.last[b] == 0) r.last[b] = static_cast<std::uint8_t>(i + 1);
+    r.first[b] = static_cast<std::uint8_t>(i);
+  }
+  return r;
+}();
+
+// The member of a numeric field's name, or nullptr.
+Member memberOf(std::string_view name) {
+  if (name.empty()) return nullptr;
+  const auto b = static_cast<unsigned char>(name[0]);
+  for (std::size_t i = kRanges.first[b]; i < kRanges.last[b]; ++i)
+    if (kMembers[i].first == name) return kMembers[i].second;
+  return nullptr;
 }
 
 void readArray(const json& source, const char* key, std::array<double, 5>& out) {
@@ -71,16 +91,12 @@ void readOptional(const json& source, const char* key, std::optional<double>& ou
 BasicAttribute BasicAttribute::create(const json& source) {
   BasicAttribute a;
   if (!source.is_object()) return a;
-  // The record's keys and the known names are both in ascending order: one walk over the two
-  // finds every known field the record has (the record's unknown keys are passed over).
-  const auto& known = members();
-  std::size_t k = 0;
-  for (auto it = source.begin(); it != source.end(); ++it) {
-    const std::string& key = it.key();
-    while (k < known.size() && before(known[k].first, key)) ++k;
-    if (k < known.size() && known[k].first == key) {
-      if (it->is_number()) a.*(known[k].second) = it->get<double>();
-      else if (jf::isNum(*it)) a.*(known[k].second) = jf::num(*it);
+  // Each of the record's keys is looked up by its first byte among the few names that share
+  // it; keys the record does not know are passed over.
+  for (const auto& [key, value] : source.get_ref<const json::object_t&>()) {
+    if (const Member m = memberOf(key)) {
+      if (value.is_number()) a.*m = value.get<double>();
+      else if (jf::isNum(value)) a.*m = jf::num(value);
       continue;
     }
     if (key.size() == 10 && key == "elementAtk") readArray(source, "elementAtk", a.elementAtk);
@@ -95,18 +111,15 @@ BasicAttribute BasicAttribute::create(const json& source) {
 const std::vector<std::string>& BasicAttribute::numericFields() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
-    for (const auto& m : members()) n.push_back(m.first);
+    for (const auto& m : kMembers) n.emplace_back(m.first);
     return n;
   }();
   return names;
 }
 
 double* BasicAttribute::field(std::string_view name) {
-  // The names are in ascending order.
-  const auto& m = members();
-  auto it = std::lower_bound(m.begin(), m.end(), name,
-                             [](const std::pair<std::string, Member>& e, std::string_view n) { return e.first < n; });
-  return it != m.end() && it->first == name ? &(this->*(it->second)) : nullptr;
+  const Member m = memberOf(name);
+  return m ? &(this->*m) : nullptr;
 }
 
 const double* BasicAttribute::field(std::string_view name) const {
@@ -115,7 +128,7 @@ const double* BasicAttribute::field(std::string_view name) const {
 
 json BasicAttribute::toJson() const {
   json out = json::object();
-  for (const auto& [name, member] : members()) out[name] = jf::number(this->*member);
+  for (const auto& [name, member] : kMembers) out[std::string(name)] = jf::number(this->*member);
   json atk = json::array(), def = json::array();
   for (double v : elementAtk) atk.push_back(jf::number(v));
   for (double v : elementDef) def.push_back(jf::number(v));

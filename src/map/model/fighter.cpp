@@ -9,6 +9,7 @@
 #include "data/conf/conf_catalogue.h"
 #include "data/json_fields.h"
 #include "map/map_manager.h"
+#include "map/model/json_release.h"
 #include "map/model/team.h"
 
 using nlohmann::json;
@@ -110,6 +111,12 @@ std::vector<SharedRecord> heroSkills(const json& role) {
 }
 
 }  // namespace
+
+Fighter::~Fighter() {
+  releaseFlat(statistics);
+  releaseFlat(extraSkills);
+  releaseFlat(propursal);
+}
 
 json Fighter::freshStatistics() {
   // Made field by field: an initializer list of pairs costs several times as much.

@@ -102,6 +102,10 @@ class Fighter {
   json bioType;
   bool isUsed = false;
 
+  Fighter() = default;
+  /// Lets the plain records (statistics, extra skills) go by their entries first.
+  ~Fighter();
+
   /// A new fighter's statistics record: {"damage": 0}.
   static json freshStatistics();
 

@@ -8,15 +8,22 @@
 #include "data/json_fields.h"
 #include "map/model/card_data.h"
 #include "map/model/card_model.h"
+#include "map/model/json_release.h"
 
 using nlohmann::json;
 
 namespace {
 
+// The first decimal digit of a grid style ('0' for none above 0, as for a sign).
+char leadingDigit(int gridStyle) {
+  if (gridStyle <= 0) return '0';
+  while (gridStyle >= 10) gridStyle /= 10;
+  return static_cast<char>('0' + gridStyle);
+}
+
 // The further cells a fighter of this grid style covers from position p.
 std::vector<int> furtherCells(int gridStyle, int p) {
-  const std::string s = std::to_string(gridStyle);
-  switch (s[0]) {
+  switch (leadingDigit(gridStyle)) {
     case '2':
       return gridStyle == 21 ? std::vector<int>{p - 1} : std::vector<int>{p + 1};
     case '3':
@@ -50,6 +57,12 @@ double techValue(Team* team, const char* name) {
 }  // namespace
 
 Team::Team(std::string s) : side(std::move(s)) {}
+
+Team::~Team() {
+  releaseFlat(switch_info);
+  releaseFlat(activeSkill);
+  releaseFlat(passiveSkill);
+}
 
 json Team::freshSwitchInfo() {
   // Made field by field: an initializer list of pairs costs several times as much.

@@ -24,6 +24,8 @@ class Team {
   using json = nlohmann::json;
 
   explicit Team(std::string side);
+  /// Lets the plain records (switch_info, the card skills) go by their entries first.
+  ~Team();
   /// A new team's switch_info: {"reamin_rounds": 0}.
   static json freshSwitchInfo();
   static std::shared_ptr<Team> create(std::string side) { return std::make_shared<Team>(std::move(side)); }
