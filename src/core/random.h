@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ std::string random_init(const nlohmann::json& seed = nullptr);
 /// When both round to the same number, `low` as passed and no draw. When low rounds above high,
 /// no draw and std::invalid_argument(RANDOM_RANGE_MISUSE).
 inline double random_range(double low, double high);
-/// 0 for n == 0 (no draw), else random_range(1, |n|) (a dice of 1 takes no draw).
+/// 0 for n == 0 (no draw), else random_range(1, |n|) (a dice of 1 takes no draw); a value beyond
+/// the long long range (an infinite dice) is the largest long long, still after one draw.
 inline long long random_dice(double n);
 /// random_dice(n) <= threshold.
 bool random_dice_isHit(double n, double threshold);
@@ -62,5 +64,7 @@ inline long long random_dice(double n) {
   if (b < 1 || std::isnan(b)) random_misuse();
   const double u = tw::MersenneRandom::getInstance().getRandomDouble();
   const double count = b - 1 + 1;  // as random_range counts it (not b itself above 2^53)
-  return static_cast<long long>(u * count + 1);
+  const double v = u * count + 1;
+  // A dice beyond what a long long holds (an infinite one too) gives the largest it holds.
+  return v < 9223372036854775808.0 ? static_cast<long long>(v) : std::numeric_limits<long long>::max();
 }

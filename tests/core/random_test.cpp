@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -87,6 +88,21 @@ TEST(RandomTest, MisuseIsReportedWithoutADraw) {
   }
   EXPECT_THROW(random_dice(0.5), std::invalid_argument);
   EXPECT_EQ(draws(), before);
+}
+
+// A dice too large for a long long (a weight total summed to infinity, say) gives the largest
+// long long after its one draw instead of an out-of-range conversion.
+TEST(RandomTest, ADiceBeyondTheWholeNumbersGivesTheLargestAfterOneDraw) {
+  const double huge[] = {INFINITY, -INFINITY, 1e300, -1e300};
+  for (double n : huge) {
+    SCOPED_TRACE(n);
+    random_init(11);
+    const auto before = draws();
+    EXPECT_EQ(random_dice(n), std::numeric_limits<long long>::max());
+    EXPECT_EQ(draws(), before + 1);
+  }
+  random_init(11);
+  EXPECT_LT(random_dice(1e18), 1000000000000000001LL) << "within the range the draw stands";
 }
 
 TEST(RandomTest, ExtremeDrawsStayInsideTheBounds) {
