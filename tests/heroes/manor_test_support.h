@@ -30,7 +30,7 @@ class ScreenTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     WithLoopbackServer::SetUp();
     // Pictures resolve through the search path (res/ and res/ui/), as in the game; every
     // picture the screens name must exist.
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
+    resolvePathsAsAtStartUp();
     tw::TextureCache::getInstance().resetMissingReports();
     tw::TextureCache::getInstance().setMissingImageHandler([this](const std::string& n) { missingImages.push_back(n); });
     startServer(36);
@@ -41,7 +41,6 @@ class ScreenTest : public kittest::WithLoopbackServer<kittest::KitTest> {
     GameData::getInstance().clear();
     ISUSE_FARM = false;
     tw::TextureCache::getInstance().setMissingImageHandler(nullptr);
-    tw::setPathResolver(nullptr);
     EXPECT_TRUE(missingImages.empty()) << missingImages.front();
     WithLoopbackServer::TearDown();
   }

@@ -58,7 +58,7 @@ class SocialTest : public kittest::WithLoopbackServer<kittest::KitTest> {
  protected:
   void SetUp() override {
     WithLoopbackServer::SetUp();
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
+    resolvePathsAsAtStartUp();
     std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world/Login.json");
     loginReply = json::parse(in);
     startServer(115);
@@ -68,7 +68,6 @@ class SocialTest : public kittest::WithLoopbackServer<kittest::KitTest> {
   void TearDown() override {
     social::setClock(nullptr);
     GameData::getInstance().clear();
-    tw::setPathResolver(nullptr);
     WithLoopbackServer::TearDown();
   }
   /// Builds the data root over the (possibly edited) login reply.

@@ -194,11 +194,7 @@ class BlockSpriteShapeTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
-  }
-  void TearDown() override {
-    tw::setPathResolver(nullptr);
-    KitTest::TearDown();
+    resolvePathsAsAtStartUp();
   }
 };
 

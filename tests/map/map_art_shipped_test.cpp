@@ -33,11 +33,7 @@ class MapArtTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
-  }
-  void TearDown() override {
-    tw::setPathResolver(nullptr);
-    KitTest::TearDown();
+    resolvePathsAsAtStartUp();
   }
   static json table(const std::string& file) { return json::parse(tw::Files::instance().readText("conf/" + file)); }
   /// The animation's event names seen while it plays through once.

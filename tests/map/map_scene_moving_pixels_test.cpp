@@ -27,7 +27,7 @@ class MapSceneMovingPixelsTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
+    resolvePathsAsAtStartUp();
     std::string error;
     ASSERT_TRUE(mappreview::startRun(resDir(), std::string(TW_SOURCE_DIR) + "/tools/localserver/world/Login.json", &error))
         << error;
@@ -47,7 +47,6 @@ class MapSceneMovingPixelsTest : public KitTest {
     director()->reset();
     MapManager::getInstance().purge();
     setFixedClockSeed(std::nullopt);
-    tw::setPathResolver(nullptr);
     KitTest::TearDown();
   }
   std::vector<uint8_t> frameOn(tw::GLBackend& b) {

@@ -29,7 +29,7 @@ class MapUITest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
+    resolvePathsAsAtStartUp();
     tw::TextureCache::getInstance().resetMissingReports();
     tw::TextureCache::getInstance().setMissingImageHandler([this](const std::string& n) { missing.push_back(n); });
     savedTeam_ = MapManager::getInstance().leftTeam;
@@ -39,7 +39,6 @@ class MapUITest : public KitTest {
   void TearDown() override {
     MapManager::getInstance().leftTeam = savedTeam_;
     tw::TextureCache::getInstance().setMissingImageHandler(nullptr);
-    tw::setPathResolver(nullptr);
     EXPECT_TRUE(missing.empty()) << missing.front();
     KitTest::TearDown();
   }

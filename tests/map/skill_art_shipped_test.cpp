@@ -25,11 +25,7 @@ class SkillArtTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
-  }
-  void TearDown() override {
-    tw::setPathResolver(nullptr);
-    KitTest::TearDown();
+    resolvePathsAsAtStartUp();
   }
   static json table(const std::string& file) { return json::parse(tw::Files::instance().readText("conf/" + file)); }
 };

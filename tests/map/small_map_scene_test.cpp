@@ -22,7 +22,7 @@ class MiniMapInSceneTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
+    resolvePathsAsAtStartUp();
     std::string error;
     ASSERT_TRUE(mappreview::startRun(resDir(), std::string(TW_SOURCE_DIR) + "/tools/localserver/world/Login.json", &error))
         << error;
@@ -31,7 +31,6 @@ class MiniMapInSceneTest : public KitTest {
     director()->reset();
     MapManager::getInstance().purge();
     setFixedClockSeed(std::nullopt);
-    tw::setPathResolver(nullptr);
     KitTest::TearDown();
   }
   std::shared_ptr<MapScene> enter(int kind) {

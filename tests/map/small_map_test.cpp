@@ -25,7 +25,7 @@ class SmallMapTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
+    resolvePathsAsAtStartUp();
     savedRole_ = ROLEPOSITION;
     // Floor everywhere, all under fog; the squad on tile (10, 10).
     MAPRANDOM = std::make_shared<MapGrid>();
@@ -36,7 +36,6 @@ class SmallMapTest : public KitTest {
   void TearDown() override {
     MAPRANDOM.reset();
     ROLEPOSITION = savedRole_;
-    tw::setPathResolver(nullptr);
     KitTest::TearDown();
   }
   std::shared_ptr<SmallMapLayerNew> addMiniMap() {

@@ -22,11 +22,7 @@ class PagesTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
-  }
-  void TearDown() override {
-    tw::setPathResolver(nullptr);
-    KitTest::TearDown();
+    resolvePathsAsAtStartUp();
   }
   static json side(const std::string& image, const std::string& pos, const std::string& text,
                    const std::string& textPos) {

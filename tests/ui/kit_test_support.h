@@ -14,6 +14,7 @@
 #include "platform/base/error.h"
 #include "platform/render/gl_backend.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/resources.h"
 #include "platform/scene/scene.h"
 #include "platform/sys/files.h"
 #include "platform/ui/ui.h"
@@ -38,10 +39,18 @@ class KitTest : public ::testing::Test {
     director()->runWithScene(scene);
   }
   void TearDown() override {
+    if (resolving_) tw::setPathResolver(nullptr);
+    resolving_ = false;
     director()->reset();
     uikit::setSoundHook(nullptr);
     tw::setErrorHandler(nullptr);
     EXPECT_TRUE(errors.empty()) << errors.front();
+  }
+  /// Pictures resolve through the search path, as the client installs it at start-up (undone
+  /// when the test ends).
+  void resolvePathsAsAtStartUp() {
+    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
+    resolving_ = true;
   }
   static tw::Director* director() { return tw::Director::getInstance(); }
   void step(float dt, int n = 1) {
@@ -101,6 +110,9 @@ class KitTest : public ::testing::Test {
   std::shared_ptr<tw::Scene> scene;
   std::vector<std::string> errors;
   std::vector<std::string> sounds;
+
+ private:
+  bool resolving_ = false;
 };
 
 }  // namespace kittest

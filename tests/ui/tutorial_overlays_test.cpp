@@ -29,11 +29,7 @@ class TutorialTest : public KitTest {
   // Images resolve through the search path, as the client installs it at start-up.
   void SetUp() override {
     KitTest::SetUp();
-    tw::setPathResolver([](const std::string& n) { return tw::Files::instance().resolve(n); });
-  }
-  void TearDown() override {
-    tw::setPathResolver(nullptr);
-    KitTest::TearDown();
+    resolvePathsAsAtStartUp();
   }
   // A light button at (667, 375), 200 x 80, anchored at its centre: world box 567..767 x 335..415.
   tw::ui::Button* addButton(Vec2 at = {667, 375}) {

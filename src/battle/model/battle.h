@@ -208,10 +208,8 @@ class Battle final : public BattleContext, public std::enable_shared_from_this<B
   BattleDirectorIface* director_;
   std::optional<BattleOutcome> outcome_;
   std::vector<std::shared_ptr<const FighterSkillRecords>> skillRecords_;
-  /// The list setHitTargets is handed (kept to be filled again), and whether the director
-  /// holds it now.
+  /// The list setHitTargets is handed (kept to be filled again; lent while the director has it).
   std::vector<Fighter*> targetList_;
-  bool showingTargets_ = false;
   /// The lists a skill's use fills strike after strike (lent while it runs).
   FighterList skillTargetsKept_, strikeTargetsKept_;
 };

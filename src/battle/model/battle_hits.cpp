@@ -54,21 +54,22 @@ inline void runHitTriggers(Fighter& attacker, Fighter* target, int stage, const 
 // A list lent from one the battle keeps, for the length of a call: the call fills it again
 // without allocating. A call made meanwhile finds the kept list empty and makes its own. The
 // list is emptied before it goes back, so the battle holds no fighter through it.
+template <class List>
 class LentList {
  public:
-  explicit LentList(FighterList& kept) : kept_(kept), list_(std::move(kept)) { list_.clear(); }
+  explicit LentList(List& kept) : kept_(kept), list_(std::move(kept)) { list_.clear(); }
   ~LentList() {
     list_.clear();
     kept_ = std::move(list_);
   }
   LentList(const LentList&) = delete;
   LentList& operator=(const LentList&) = delete;
-  FighterList& operator*() { return list_; }
-  FighterList* operator->() { return &list_; }
+  List& operator*() { return list_; }
+  List* operator->() { return &list_; }
 
  private:
-  FighterList& kept_;
-  FighterList list_;
+  List& kept_;
+  List list_;
 };
 
 // A fighter's side compared with a side text without measuring it.
@@ -244,8 +245,8 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
   const std::string& atkType = skill.magic ? kPressure : kPhysical;
   int targetType = hit.targetType;
   // Every fighter struck, each once (for the after-skill stages), and each strike's targets.
-  LentList skillTargets(skillTargetsKept_);
-  LentList targets(strikeTargetsKept_);
+  LentList<FighterList> skillTargets(skillTargetsKept_);
+  LentList<FighterList> targets(strikeTargetsKept_);
   bool recorded = false;
   for (long long i = 1; i <= skill.hitTimes; ++i) {
     if (holds(attacker, BuffCode::Chaos)) targetType = getChaosTargetSelector(targetType);
@@ -285,31 +286,15 @@ bool Battle::useSkillRecord(const FighterPtr& attackerPtr, const SkillRecord& sk
 // ---- One strike ----
 
 void Battle::showTargets(std::span<const FighterPtr> targets, std::optional<int> noted) {
-  // The kept list is lent to the director for the call; a call made meanwhile takes a list of
-  // its own.
-  if (showingTargets_) {
-    std::vector<Fighter*> list;
-    for (const FighterPtr& f : targets) list.push_back(f.get());
-    director_->setHitTargets(list, noted);
-    return;
-  }
-  showingTargets_ = true;
-  targetList_.clear();
-  for (const FighterPtr& f : targets) targetList_.push_back(f.get());
-  director_->setHitTargets(targetList_, noted);
-  showingTargets_ = false;
+  LentList<std::vector<Fighter*>> list(targetList_);
+  for (const FighterPtr& f : targets) list->push_back(f.get());
+  director_->setHitTargets(*list, noted);
 }
 
 void Battle::showTargets(Fighter& target, std::optional<int> noted) {
-  if (showingTargets_) {
-    director_->setHitTargets(std::vector<Fighter*>{&target}, noted);
-    return;
-  }
-  showingTargets_ = true;
-  targetList_.clear();
-  targetList_.push_back(&target);
-  director_->setHitTargets(targetList_, noted);
-  showingTargets_ = false;
+  LentList<std::vector<Fighter*>> list(targetList_);
+  list->push_back(&target);
+  director_->setHitTargets(*list, noted);
 }
 
 void Battle::doHit(const json& hit, const FighterPtr& attackerPtr, const FighterList& targets, int hitNumber,

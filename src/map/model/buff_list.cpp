@@ -8,6 +8,7 @@
 #include "data/conf/conf_catalogue.h"
 #include "data/json_fields.h"
 #include "map/model/buff_library.h"
+#include "map/model/json_release.h"
 
 using nlohmann::json;
 
@@ -121,27 +122,9 @@ int buffRecordTypeId(const json& buff) {
   return id >= 0 && id <= BuffTypeIndex::kMaxId ? static_cast<int>(id) : -1;
 }
 
-namespace {
-
-void release(json& v, int depth) {
-  if (depth > 4) return;
-  if (v.is_object()) {
-    auto& o = v.get_ref<json::object_t&>();
-    for (auto& entry : o) release(entry.second, depth + 1);
-    o.clear();
-  } else if (v.is_array()) {
-    auto& a = v.get_ref<json::array_t&>();
-    for (json& entry : a) release(entry, depth + 1);
-    a.clear();
-  }
-}
-
-}  // namespace
-
-void releaseBuffRecord(json& record) { release(record, 0); }
-
 BuffList::~BuffList() {
-  for (json& record : records_) releaseBuffRecord(record);
+  // The records go with their nested values taken apart directly.
+  for (json& record : records_) releaseNested(record);
 }
 
 void BuffList::joined(int id) {

@@ -111,11 +111,6 @@ int buffRecordTypeId(const nlohmann::json& buff);
 const nlohmann::json* buffFieldOf(const nlohmann::json& record, const std::string& key);
 nlohmann::json* buffFieldOf(nlohmann::json& record, const std::string& key);
 
-/// Empties a record's nested objects and lists, deepest first, so that freeing it takes its
-/// values apart directly (JSON's own teardown first moves every nested value onto a list of its
-/// own). Values nested more than a few levels deep are left to that teardown.
-void releaseBuffRecord(nlohmann::json& record);
-
 class BuffList {
  public:
   using json = nlohmann::json;

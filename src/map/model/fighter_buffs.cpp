@@ -7,6 +7,7 @@
 #include "data/json_fields.h"
 #include "map/model/battle_context.h"
 #include "map/model/buff_library.h"
+#include "map/model/json_release.h"
 #include "map/model/fighter.h"
 #include "map/model/stage.h"
 
@@ -129,7 +130,7 @@ void Fighter::clearBuff(int index) {
   bool left = false;
   for (std::size_t i = 0; i < buffList->size() && !left; ++i) left = sameType(*buffList, i, type);
   if (!left && BATTLE_DIRECTOR) BATTLE_DIRECTOR->newClearBuffEvent(teamSide, curPosition, getBuffTypeName(removed));
-  releaseBuffRecord(removed);
+  releaseNested(removed);
 }
 
 void Fighter::clearBuffByName(const std::string& name) {

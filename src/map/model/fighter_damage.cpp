@@ -1,7 +1,6 @@
 // A fighter's pressure, energy, critical hits, and the damage and healing it receives. Every
 // visible change goes to the presenter (BATTLE_DIRECTOR); the attacker is the running battle's.
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,24 +143,6 @@ void settleOverflow(Fighter& f) {
 
 double angerOf(const Fighter& f) { return f.curAttrs.angerTime.value_or(0); }
 
-// The codes of the buffs a list holds, from one pass over it (the type index is asked for only
-// when the list holds anything).
-class CodeSet {
- public:
-  template <class Types>
-  static CodeSet of(const BuffList& list, Types& types) {
-    CodeSet set;
-    if (list.empty()) return set;
-    const BuffTypeIndex& index = types();
-    for (std::size_t i = 0; i < list.size(); ++i) set.bits_[static_cast<std::size_t>(list.codeAt(i, index))] = true;
-    return set;
-  }
-  bool has(BuffCode code) const { return bits_[static_cast<std::size_t>(code)]; }
-
- private:
-  // One bit for every value a code can take.
-  std::bitset<std::size_t{1} << (8 * sizeof(BuffCode))> bits_;
-};
 
 }  // namespace
 
@@ -233,20 +214,17 @@ double Fighter::getWeaponDamageBonus(const std::string& type) const {
 
 double Fighter::recieveDamage(double damage, bool critical, const std::string& text, bool directHit) {
   Fighter* striker = attacker();
-  // The status checks below are answered from one pass over the list (the codes it holds),
-  // taken again after every step that ran anything (a clear, a report, a nested intake or
+  // The status checks below ask the list, whose summary of the codes it holds answers a code it
+  // does not hold at once (made again after any change: a clear, a report, a nested intake or
   // the rules of a stage may change the list). An empty list asks no type index at all.
   const BuffTypeIndex* index = nullptr;
   auto types = [&]() -> const BuffTypeIndex& {
     if (!index) index = &BuffTypeIndex::current();
     return *index;
   };
-  CodeSet held;
-  auto look = [&] { held = CodeSet::of(*buffList, types); };
-  look();
   auto place = [&](BuffCode code) { return buffList->empty() ? 0 : buffList->find(code, types()); };
   // 1. A shield takes the whole hit and wears by one.
-  if (held.has(BuffCode::Shield)) {
+  if (place(BuffCode::Shield) != 0) {
     int i = 1;
     while (i <= static_cast<int>(buffList->size())) {
       json& b = (*buffList)[static_cast<std::size_t>(i - 1)];
@@ -262,7 +240,7 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
     return 0;
   }
   // 2. A burn flares up: its value is lost from hp.
-  if (held.has(BuffCode::Burn)) {
+  if (place(BuffCode::Burn) != 0) {
     const int burn = place(BuffCode::Burn);
     const double v = jf::numAt((*buffList)[static_cast<std::size_t>(burn - 1)], "value");
     const bool wasAlive = hp > 0;
@@ -274,10 +252,9 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
     addDamage(statistics, v);
     clearBuff(place(BuffCode::Burn));
     say(*this, "引燃", "buff_blue");
-    look();
   }
   // 3. Linked fighters share the hit once.
-  if (held.has(BuffCode::DmgLink)) {
+  if (place(BuffCode::DmgLink) != 0) {
     clearBuff(place(BuffCode::DmgLink));
     if (text != kLinkText && BATTLE) {
       std::vector<FighterPtr> linked;
@@ -289,16 +266,15 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
       for (const FighterPtr& f : linked)
         if (f->holds(BuffCode::DmgLink)) f->recieveDamage(damage, critical, kLinkText, directHit);
     }
-    look();
   }
   // 4. Immune to hp damage.
-  if (held.has(BuffCode::HpNoDmg)) {
+  if (place(BuffCode::HpNoDmg) != 0) {
     hpEvent(*this, "m", 0, originAttrs.hpMax, text, false);
     say(*this, "物理免疫", "buff_blue");
     return 0;
   }
   // 5. Absorption: each DmgSuck in turn takes what it can of the damage; used up, it goes.
-  if (damage > 0 && held.has(BuffCode::DmgSuck)) {
+  if (damage > 0 && place(BuffCode::DmgSuck) != 0) {
     int i = 1;
     while (damage > 0 && i <= static_cast<int>(buffList->size())) {
       json& b = (*buffList)[static_cast<std::size_t>(i - 1)];
@@ -318,18 +294,16 @@ double Fighter::recieveDamage(double damage, bool critical, const std::string& t
         clearBuff(i);
       }
     }
-    look();
   }
   // 6. A magic mark turns into pressure damage.
-  if (held.has(BuffCode::mMark)) {
+  if (place(BuffCode::mMark) != 0) {
     const int mark = place(BuffCode::mMark);
     const double v = jf::numAt((*buffList)[static_cast<std::size_t>(mark - 1)], "value");
     recieveApDamage(v);
     clearBuff(place(BuffCode::mMark));
-    look();
   }
   // 7. A physical mark adds to the damage.
-  if (held.has(BuffCode::pMark)) {
+  if (place(BuffCode::pMark) != 0) {
     const int mark = place(BuffCode::pMark);
     damage += jf::numAt((*buffList)[static_cast<std::size_t>(mark - 1)], "value");
     clearBuff(mark);

@@ -36,6 +36,28 @@ class TexelCopyTest : public TwoBackendTest {
     reference->setExactNearestEnabled(gl().exactNearestEnabled());
     gl().setTexelCopyEnabled(true);
   }
+  // The same frame on the reference (index 0) and the shared backend (1): a scaled, tinted
+  // backdrop (always with the product), then what `draw` puts over it.
+  struct Frames {
+    std::vector<uint8_t> pixels[2];
+    FrameStats stats[2];
+  };
+  template <class Draw>
+  Frames overBackdrop(const Texture* backdrop, Draw&& draw) {
+    static const float whole[4] = {0, 0, 1, 1};
+    Frames out;
+    GLBackend* backends[2] = {reference.get(), &gl()};
+    for (int i = 0; i < 2; ++i) {
+      GLBackend& b = *backends[i];
+      b.beginFrame(Color4F{0.2f, 0.3f, 0.4f, 1});
+      quad(b, backdrop, nullptr, BlendMode::Normal, {0, 0}, 1334, 750, 0, whole, Color4B{250, 240, 255, 255});
+      draw(b);
+      b.endFrame();
+      out.stats[i] = b.stats();
+      out.pixels[i] = b.readPixels();
+    }
+    return out;
+  }
 };
 
 struct Case {
@@ -72,19 +94,9 @@ TEST_F(TexelCopyTest, WhiteOpaqueVerticesGiveTheMultiplyingProgramsPixels) {
     for (const float* uv : {whole, part, mirrored}) {
       SCOPED_TRACE(std::string(c.name) + (uv == whole ? ", whole texture" : uv == part ? ", a part" : ", mirrored"));
       const Texture* t = c.opaqueTexture ? opaque.get() : translucent.get();
-      std::vector<uint8_t> pixels[2];
-      FrameStats stats[2];
-      GLBackend* backends[2] = {reference.get(), &gl()};
-      for (int i = 0; i < 2; ++i) {
-        GLBackend& b = *backends[i];
-        b.beginFrame(Color4F{0.2f, 0.3f, 0.4f, 1});
-        // A scaled, tinted backdrop (always with the product), then the case's quad over it.
-        quad(b, backdrop.get(), nullptr, BlendMode::Normal, {0, 0}, 1334, 750, 0, whole, Color4B{250, 240, 255, 255});
+      const auto [pixels, stats] = overBackdrop(backdrop.get(), [&](GLBackend& b) {
         quad(b, t, nullptr, c.blend, c.at, 57 * c.scale, 43 * c.scale, c.turn, uv, c.color);
-        b.endFrame();
-        stats[i] = b.stats();
-        pixels[i] = b.readPixels();
-      }
+      });
       EXPECT_EQ(stats[0].texelCopyDraws, 0u);
       EXPECT_EQ(stats[1].texelCopyDraws, c.copies ? 1u : 0u);
       EXPECT_EQ(stats[0].drawCalls, stats[1].drawCalls);
@@ -112,18 +124,9 @@ TEST_F(TexelCopyTest, UntexturedDrawsTakeTheVertexColourAlone) {
   };
   for (const Untextured& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint8_t> pixels[2];
-    FrameStats stats[2];
-    GLBackend* backends[2] = {reference.get(), &gl()};
-    for (int i = 0; i < 2; ++i) {
-      GLBackend& b = *backends[i];
-      b.beginFrame(Color4F{0.2f, 0.3f, 0.4f, 1});
-      quad(b, backdrop.get(), nullptr, BlendMode::Normal, {0, 0}, 1334, 750, 0, whole, Color4B{250, 240, 255, 255});
+    const auto [pixels, stats] = overBackdrop(backdrop.get(), [&](GLBackend& b) {
       quad(b, nullptr, nullptr, c.blend, {300.5f, 100.25f}, 400, 300, c.turn, whole, c.colour);
-      b.endFrame();
-      stats[i] = b.stats();
-      pixels[i] = b.readPixels();
-    }
+    });
     EXPECT_EQ(stats[0].colourOnlyDraws, 0u);
     EXPECT_EQ(stats[1].colourOnlyDraws, 1u);
     EXPECT_TRUE(pixels[0] == pixels[1]) << "pixels differ from the multiplying program's";
