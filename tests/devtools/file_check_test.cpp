@@ -278,6 +278,23 @@ TEST_F(FileCheckTest, SceneStacksTheMessagesWithTheClosingLineOnTop) {
   EXPECT_GT(first->convertToWorldSpace(tw::Vec2{0, 0}).y, before + 100);
 }
 
+// Over the shipped files the list is the closing line alone: a grey strip of two rows at the
+// top of the screen, the line 40 points below the top, the black beneath.
+TEST_F(FileCheckTest, AShortListStandsAtTheTopOfTheScreen) {
+  filecheck::usedAnimations().clear();
+  auto s = FileCheckScene::create();
+  director()->replaceScene(s);
+  step(1.f / 60, 2);
+  ASSERT_EQ(s->lines, (std::vector<std::string>{"检查结束"}));
+  ASSERT_NE(s->container, nullptr);
+  EXPECT_EQ(s->container->getContentSize(), (tw::Size{2000, 80}));
+  auto* line = tw::ui::find<tw::ui::Text>(s->container, "line_1");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->getPosition(), (tw::Vec2{580, 40}));
+  EXPECT_FLOAT_EQ(s->container->convertToWorldSpace(tw::Vec2{0, 80}).y, 750) << "the strip's top edge meets the screen's";
+  EXPECT_FLOAT_EQ(s->container->convertToWorldSpace(tw::Vec2{580, 40}).y, 710) << "the closing line 40 points below the top";
+}
+
 using SpineAnimDemoTest = DemoTest;
 
 TEST_F(SpineAnimDemoTest, SamplePlaysStayAndHitEffectsComeAndGo) {
