@@ -7,7 +7,7 @@ same on every run.
 
 Pictures: quillfen/arrow.png, quillfen/arrow_body.png, quillfen/arrow_head.png (the Bezier and
 aiming arrows), ui/common/btn_close_common.png, icon/role/role_9.png (the physics demo's
-second jointed box), icon/player/common_player_head_11.png (the maze's hero marker) and
+second jointed box, a wooden crate), icon/player/common_player_head_11.png (the maze's hero marker) and
 map/tilemap/maze_tiles.png, the tile set of map/tilemap/iso-test.tmx: floor, wall, carve start
 and second wall, 50 x 50 each, tile ids 7101 to 7104 (the maze's TILE_* codes).
 """
@@ -72,13 +72,27 @@ def close_button(s=72):
     return canvas(s, s, px)
 
 
-def box(colour, s=96, mark=None):
+def crate(s=96):
+    """A wooden crate: a dark frame with corner nails around three light planks."""
+    frame, plank, seam, nail = (110, 70, 35), (205, 150, 85), (120, 80, 40), (60, 60, 60)
+    edge = 12
+
     def px(x, y):
-        if x < 3 or y < 3 or x >= s - 3 or y >= s - 3:
-            return (30, 30, 30, 255)
-        if mark and mark(x, y):
-            return (255, 255, 255, 255)
-        return colour + (255,)
+        if x < 2 or y < 2 or x >= s - 2 or y >= s - 2:
+            return (40, 25, 10, 255)
+        for cx in (edge // 2 + 1, s - edge // 2 - 2):
+            for cy in (edge // 2 + 1, s - edge // 2 - 2):
+                if math.hypot(x - cx, y - cy) < 2.6:
+                    return nail + (255,)
+        if x < edge or y < edge or x >= s - edge or y >= s - edge:
+            return frame + (255,)
+        inner = s - 2 * edge
+        v = (y - edge) % (inner // 3)
+        if v < 2:
+            return seam + (255,)
+        # a little grain along each plank
+        grain = 12 if (x * 7 + (y - edge) // (inner // 3) * 13) % 23 < 2 else 0
+        return tuple(c - grain for c in plank) + (255,)
     return canvas(s, s, px)
 
 
@@ -134,7 +148,7 @@ def main():
         "quillfen/arrow_body.png": arrow_body(),
         "quillfen/arrow_head.png": arrow_head(),
         "ui/common/btn_close_common.png": close_button(),
-        "icon/role/role_9.png": box((150, 80, 200), mark=lambda x, y: abs(x - y) < 4),
+        "icon/role/role_9.png": crate(),
         "icon/player/common_player_head_11.png": head(),
         "map/tilemap/maze_tiles.png": tiles(),
     }

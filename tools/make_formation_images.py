@@ -56,6 +56,43 @@ def cross(size, colour):
     return render(size, size, shade)
 
 
+def crossed_swords(size):
+    """The start button's fight face: two swords crossed, points up, with gold guards and
+    pommels and brown grips below the crossing (so it never reads as a cancel cross)."""
+    steel, edge, gold, grip, line = (226, 230, 238, 255), (150, 158, 172, 255), GOLD, (110, 70, 40, 255), \
+        (40, 28, 20, 255)
+    swords = [((0.2, 0.9), (0.8, 0.1)), ((0.8, 0.9), (0.2, 0.1))]  # pommel, point (y down)
+
+    def part(u, v, p0, p1):
+        ax, ay = p1[0] - p0[0], p1[1] - p0[1]
+        length = math.hypot(ax, ay)
+        t = ((u - p0[0]) * ax + (v - p0[1]) * ay) / (length * length)
+        d = abs((u - p0[0]) * ay - (v - p0[1]) * ax) / length * size
+        if -0.02 <= t <= 0.07 and math.hypot(u - (p0[0] + ax * 0.025), v - (p0[1] + ay * 0.025)) * size < 4.2:
+            return line if math.hypot(u - (p0[0] + ax * 0.025), v - (p0[1] + ay * 0.025)) * size > 3 else gold
+        if 0.05 <= t < 0.22 and d < 2.6:
+            return line if d > 1.8 else grip
+        if 0.22 <= t < 0.29 and d < 9:
+            return line if d > 7.8 or t < 0.23 or t > 0.28 else gold
+        if 0.29 <= t <= 1:
+            half = 3.6 if t < 0.84 else 3.6 * (1 - t) / 0.16
+            if d < half + 1:
+                if d > half:
+                    return line
+                return edge if d > half - 1.2 else steel
+        return None
+
+    def shade(x, y):
+        u, v = x / size, y / size
+        # the second sword lies over the first
+        for p0, p1 in reversed(swords):
+            c = part(u, v, p0, p1)
+            if c is not None:
+                return c
+        return None
+    return render(size, size, shade)
+
+
 def tick(size, colour):
     def shade(x, y):
         u, v = x / size, 1 - y / size
@@ -153,7 +190,7 @@ def images():
         f + "btn_edit.png": (180, 44, framed_box(180, 44, 18, 3, (70, 110, 60, 255), CREAM)),
         f + "btn_bag.png": (90, 90, disc(90, (120, 80, 50, 255), GOLD)),
         f + "formation_fight.png": (50, 50, diamond(50, (230, 120, 40, 255))),
-        f + "formation_fight_word.png": (60, 60, cross(60, CREAM)),
+        f + "formation_fight_word.png": (60, 60, crossed_swords(60)),
         f + "formation_ok_word.png": (60, 60, tick(60, (60, 170, 80, 255))),
         "cart/beidong.png": (28, 28, diamond(28, (150, 80, 200, 255))),
         "bag/bag_agentia.png": (110, 110, flask(110)),

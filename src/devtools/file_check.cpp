@@ -385,10 +385,18 @@ std::shared_ptr<FileCheckScene> FileCheckScene::create() {
   view->setBounceEnabled(false);
   view->setContentSize(tw::Size{2000, visible.height});
   view->setInnerContainerSize(tw::Size{2000, rows});
-  auto* box = view->getInnerContainer();
-  box->setBackgroundColor(tw::Color3B{100, 100, 100});
-  box->setBackgroundColorOpacity(255);
-  box->setBackgroundColorEnabled(true);
+  // The scroll view's own container is never lower than the view, so the grey list of its
+  // exact height is a child laid at its top: a short list stands at the top of the screen,
+  // the closing line first, over the black.
+  auto list = tw::ui::Layout::create();
+  list->setName("messages");
+  list->setContentSize(tw::Size{2000, rows});
+  list->setPosition(tw::Vec2{0, view->getInnerContainerSize().height - rows});
+  list->setBackgroundColor(tw::Color3B{100, 100, 100});
+  list->setBackgroundColorOpacity(255);
+  list->setBackgroundColorEnabled(true);
+  tw::ui::Layout* box = list.get();
+  view->addContentChild(list);
   int n = 0;
   for (const auto& line : scene->lines) {
     ++n;
@@ -396,7 +404,7 @@ std::shared_ptr<FileCheckScene> FileCheckScene::create() {
     text->setName("line_" + std::to_string(n));
     text->setTextColor(tw::Color4B{0, 255, 0, 255});
     text->setPosition(tw::Vec2{580, 40.f * float(n)});
-    view->addContentChild(text);
+    box->addChild(text);
   }
   view->jumpToTop();
   scene->container = box;

@@ -714,6 +714,7 @@ TEST_F(EarlierMapTest, NoticeNameMovesLeftForAMissingIconAndCount) {
     EXPECT_EQ(tw::ui::find<tw::ui::Text>(n, "name")->getString(), "铁矿");
     EXPECT_EQ(tw::ui::find<tw::ui::Widget>(n, "icon")->isVisible(), *c.icon != 0);
     EXPECT_EQ(tw::ui::find<tw::ui::Widget>(n, "count")->isVisible(), c.countShown);
+    EXPECT_EQ(tw::ui::find<tw::ui::Widget>(n, "Label_4")->isVisible(), c.countShown) << "the \"x\" stands only before a count";
     if (c.withMax) {
       EXPECT_EQ(tw::ui::find<tw::ui::Text>(n, "max")->getString(), "9");
     } else {

@@ -71,8 +71,9 @@ class FileCheckTest : public DemoTest {
              {{"stay", json{{"duration", 1.0}}},
               {"beaten", json{{"duration", 0.4}}},
               {"attack", anim({ev("sound", "boss_chi_shan.wav"), ev("hit_point"), ev("back_start")})},
-              {"boss_skill", anim({ev("hit_point"), ev("back_start"), ev("effect", "Burn"),
-                                   ev("effect", "battle_start")})},
+              // Its one effect event names a plain effect file; the exempt files stay unnamed, so
+              // only their exemption keeps them off the unused list.
+              {"boss_skill", anim({ev("hit_point"), ev("back_start"), ev("effect", "used_fx")})},
               {"shared_anim", strike(1, 1)},
               {"bad_values", anim({ev("sound", ""), ev("sound_2"), ev("effect", ""), ev("effect_2"),
                                    ev("sound", "../secret.wav"), ev("sound", "/secret.wav"),
@@ -82,7 +83,7 @@ class FileCheckTest : public DemoTest {
     write("secret.wav", "x");
     write("sound/fight/boss_chi_shan.wav", "x");
     write("sound/fight/lonely.wav", "x");
-    for (const char* fx : {"Burn", "battle_start", "effect_beaten", "effect_broken", "Upper_fx", "unused_fx"})
+    for (const char* fx : {"Burn", "battle_start", "effect_beaten", "effect_broken", "Upper_fx", "used_fx", "unused_fx"})
       skeleton(std::string("spine_effect/battle/") + fx + ".json", {{"animation", json{{"duration", 0.3}}}});
     tw::Files::instance().setSearchPaths({root.string()});
     tw::Files::instance().purgeCache();
@@ -165,6 +166,8 @@ TEST_F(FileCheckTest, FixtureFindsEachCaseInOrder) {
       {"Burn is never unused", "这个特效还有没使用过:Burn", false},
       {"battle_start is never unused", "这个特效还有没使用过:battle_start", false},
       {"effect_broken is never unused", "这个特效还有没使用过:effect_broken", false},
+      {"effect_beaten is never unused", "这个特效还有没使用过:effect_beaten", false},
+      {"a used effect", "这个特效还有没使用过:used_fx", false},
       {"upper-case bases are never unused", "这个特效还有没使用过:Upper_fx", false},
       {"an unused effect", "这个特效还有没使用过:unused_fx", true},
   };
@@ -273,6 +276,23 @@ TEST_F(FileCheckTest, SceneStacksTheMessagesWithTheClosingLineOnTop) {
   release(tw::Vec2{600, 500});
   step(1.f / 60, 30);
   EXPECT_GT(first->convertToWorldSpace(tw::Vec2{0, 0}).y, before + 100);
+}
+
+// Over the shipped files the list is the closing line alone: a grey strip of two rows at the
+// top of the screen, the line 40 points below the top, the black beneath.
+TEST_F(FileCheckTest, AShortListStandsAtTheTopOfTheScreen) {
+  filecheck::usedAnimations().clear();
+  auto s = FileCheckScene::create();
+  director()->replaceScene(s);
+  step(1.f / 60, 2);
+  ASSERT_EQ(s->lines, (std::vector<std::string>{"检查结束"}));
+  ASSERT_NE(s->container, nullptr);
+  EXPECT_EQ(s->container->getContentSize(), (tw::Size{2000, 80}));
+  auto* line = tw::ui::find<tw::ui::Text>(s->container, "line_1");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->getPosition(), (tw::Vec2{580, 40}));
+  EXPECT_FLOAT_EQ(s->container->convertToWorldSpace(tw::Vec2{0, 80}).y, 750) << "the strip's top edge meets the screen's";
+  EXPECT_FLOAT_EQ(s->container->convertToWorldSpace(tw::Vec2{580, 40}).y, 710) << "the closing line 40 points below the top";
 }
 
 using SpineAnimDemoTest = DemoTest;

@@ -1,9 +1,12 @@
 // The roguelike demo's game state over the shipped tables, on fixed seeds of the standard
-// generator: a fresh game, the enemy teams by column, rewards (no new cat with a full roster,
+// generator: a fresh game, the enemy teams by column and the evenness of their skill counts,
+// the chance of each reward kind, rewards (no new cat with a full roster,
 // no skill for a six-skill hero, distinct lists), levelling, every draw ending when its
 // candidates are spent, the same game from the same clock, and the two battle teams.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "../ui/kit_test_support.h"
@@ -16,6 +19,17 @@
 namespace {
 
 using json = nlohmann::json;
+
+/// A count that a fair draw of chance p keeps over n draws: within five standard deviations
+/// of n p (the seeds are fixed, so the counts are the same on every run; the bounds hold for
+/// any fair sequence, while a draw that always takes one end, or gives an outcome half its
+/// chance, falls outside them at the sizes used here).
+void expectFairShare(int count, int n, double p, const std::string& what) {
+  const double mean = n * p;
+  const double bound = 5 * std::sqrt(n * p * (1 - p));
+  EXPECT_GE(count, mean - bound) << what << ": " << count << " of " << n << ", expected about " << mean;
+  EXPECT_LE(count, mean + bound) << what << ": " << count << " of " << n << ", expected about " << mean;
+}
 
 class RoguelikeDataTest : public kittest::KitTest {
  protected:
@@ -113,6 +127,96 @@ TEST_F(RoguelikeDataTest, EnemyTeamsFollowTheirColumn) {
         }
       }
       EXPECT_EQ(static_cast<int>(ids.size()), col.heroes) << "no role twice in a team";
+    }
+  }
+}
+
+TEST_F(RoguelikeDataTest, EnemySkillCountsTakeBothEndsOfTheirColumnsRangeEvenly) {
+  // Columns 2 to 4 draw each hero's count evenly from two values, over 200 seeds of the standard
+  // generator; columns 5 to 7 always give four.
+  struct Column {
+    int column, low, high;
+  };
+  const Column table[] = {{2, 1, 2}, {3, 2, 3}, {4, 3, 4}, {5, 4, 4}, {6, 4, 4}, {7, 4, 4}};
+  RLData& rl = RLData::getInstance();
+  for (const auto& col : table) {
+    SCOPED_TRACE(col.column);
+    std::map<std::size_t, int> counts;
+    int heroes = 0;
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+      seedStandardRandom(seed);
+      const json team = rl.map_randomEnermy(col.column);
+      for (const auto& [id, hero] : team["roles"].items()) {
+        ++counts[hero["selectedWeaponSkills"].size()];
+        ++heroes;
+      }
+    }
+    ASSERT_EQ(heroes, 200 * std::min(col.column, 4));
+    int inRange = 0;
+    for (const auto& [count, times] : counts) inRange += count >= std::size_t(col.low) && count <= std::size_t(col.high) ? times : 0;
+    EXPECT_EQ(inRange, heroes) << "every count lies in the column's range";
+    if (col.low == col.high) continue;
+    expectFairShare(counts[std::size_t(col.low)], heroes, 0.5, "the lower count");
+    expectFairShare(counts[std::size_t(col.high)], heroes, 0.5, "the higher count");
+  }
+}
+
+TEST_F(RoguelikeDataTest, EachRewardKindComesWithItsChance) {
+  // Single unforced rewards over 100 seeds of the standard generator, 70 each: a new cat 2 in
+  // 7, a new skill 4 in 7 (a hero with six skills hands its chance to a freshly picked hero), two
+  // levels 1 in 7; a kind that cannot be drawn is drawn afresh, so the others keep their
+  // proportions.
+  struct Roster {
+    const char* what;
+    int heroes;
+    long long level;
+    bool firstHasSix;
+    double cat, skill, levels;
+  };
+  const Roster table[] = {
+      {"every kind open", 2, 1, false, 2.0 / 7, 4.0 / 7, 1.0 / 7},
+      {"a six-skill hero: its chance goes to the other", 2, 1, true, 2.0 / 7, 4.0 / 7, 1.0 / 7},
+      {"a full roster: no cat, skills and levels 4 to 1", 8, 1, false, 0, 4.0 / 5, 1.0 / 5},
+      {"heroes at 41: no levels, cats and skills 1 to 2", 2, 41, false, 1.0 / 3, 2.0 / 3, 0},
+  };
+  RLData& rl = fresh(1767229200);
+  for (const auto& r : table) {
+    SCOPED_TRACE(r.what);
+    rl.roles = json::object();
+    for (long long id = 1; id <= r.heroes; ++id) {
+      rl.role_join(rl.roles, id);
+      rl.roles[std::to_string(id)]["lv"] = r.level;
+      rl.roles[std::to_string(id)]["acquiredSkills"] = {{std::to_string(60000 + 100 * (id - 1) + 1), 1}};
+    }
+    if (r.firstHasSix)
+      rl.roles["1"]["acquiredSkills"] = {{"60001", 1}, {"60002", 1}, {"60003", 1}, {"60004", 1}, {"60005", 1}, {"60006", 1}};
+    const int n = 100 * 70;
+    std::map<int, int> kinds;
+    std::map<long long, int> skillHeroes, levelHeroes;
+    for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+      seedStandardRandom(seed);
+      for (int k = 0; k < 70; ++k) {
+        const auto reward = rl.map_randomAReward();
+        ASSERT_TRUE(reward);
+        ++kinds[reward->type];
+        if (reward->type == 2) ++skillHeroes[reward->role];
+        if (reward->type == 3) ++levelHeroes[reward->role];
+      }
+    }
+    EXPECT_EQ(kinds[1] + kinds[2] + kinds[3], n);
+    expectFairShare(kinds[1], n, r.cat, "new cats");
+    expectFairShare(kinds[2], n, r.skill, "new skills");
+    expectFairShare(kinds[3], n, r.levels, "two levels");
+    // The hero of a skill or level reward is picked evenly among those it may go to.
+    if (r.firstHasSix) {
+      EXPECT_EQ(skillHeroes[1], 0);
+    }
+    const int skillTakers = r.firstHasSix ? r.heroes - 1 : r.heroes;
+    for (long long id = r.firstHasSix ? 2 : 1; id <= r.heroes; ++id)
+      expectFairShare(skillHeroes[id], kinds[2], 1.0 / skillTakers, "skills of hero " + std::to_string(id));
+    if (kinds[3] > 0) {
+      for (long long id = 1; id <= r.heroes; ++id)
+        expectFairShare(levelHeroes[id], kinds[3], 1.0 / r.heroes, "levels of hero " + std::to_string(id));
     }
   }
 }

@@ -362,7 +362,12 @@ void MapTipLayer::addTip(bool withMax, const std::string& icon, const std::strin
     countText->setVisible(false);
     shift += 35;
   }
-  if (!withMax) countText->setVisible(false);
+  // The form without a maximum shows no count, so its multiplication sign goes too: a lone
+  // "x" after the name reads as nothing.
+  if (!withMax) {
+    countText->setVisible(false);
+    tw::ui::require<tw::ui::Widget>(frame, "Label_4")->setVisible(false);
+  }
   auto* nameText = tw::ui::require<tw::ui::Text>(frame, "name");
   nameText->setString(name);
   nameText->setPosition(nameText->getPosition() - tw::Vec2{shift, 0});
