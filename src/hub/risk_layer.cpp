@@ -46,6 +46,7 @@ using nlohmann::json;
 namespace {
 
 constexpr int kPopupZ = 1000;
+
 constexpr const char* kGiftName = "feeling_reward";
 
 json tableRows(AbstractConf& table) {
@@ -429,6 +430,7 @@ void RiskLayer::setModal(bool on) {
   auto& dispatcher = tw::Director::getInstance()->getEventDispatcher();
   BottomWidget* bar = tabBar();
   tw::Node* tabs = bar ? bar->pnl_bottom : nullptr;
+  if (bar) bar->setStripLifted(on);
   if (on) {
     dispatcher.pauseEventListenersForTarget(root_.get(), true);
     if (tabs) dispatcher.pauseEventListenersForTarget(tabs, true);
@@ -436,6 +438,27 @@ void RiskLayer::setModal(bool on) {
     dispatcher.resumeEventListenersForTarget(root_.get(), true);
     if (tabs) dispatcher.resumeEventListenersForTarget(tabs, true);
   }
+}
+
+void RiskLayer::visitContent(tw::RenderQueue& q, const tw::AffineTransform& world, uint32_t flags) {
+  BottomWidget* bar = modal_ ? tabBar() : nullptr;
+  if (!bar || !bar->isStripLifted()) {
+    tw::ui::Layout::visitContent(q, world, flags);
+    return;
+  }
+  // Under an open pop-up the tab strip lies between the map and the pop-ups, under their shade.
+  visitChildren(q, world, flags, true);
+  draw(q, world, flags);
+  bool stripDrawn = false;
+  for (const auto& c : getChildren()) {
+    if (c->getLocalZOrder() < 0) continue;
+    if (!stripDrawn && c->getLocalZOrder() >= kPopupZ) {
+      bar->drawStrip(q);
+      stripDrawn = true;
+    }
+    c->visit(q, world, flags);
+  }
+  if (!stripDrawn) bar->drawStrip(q);
 }
 
 void RiskLayer::updateCurrency() {
@@ -570,6 +593,8 @@ void RiskLayer::unscheduleSystemTimeScheduler() {
 
 void RiskLayer::onExit() {
   unscheduleSystemTimeScheduler();
+  // A map that leaves gives the tab strip back to the bar.
+  if (BottomWidget* bar = tabBar()) bar->setStripLifted(false);
   tw::ui::Layout::onExit();
 }
 

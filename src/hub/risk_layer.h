@@ -60,6 +60,7 @@ class RiskLayer : public tw::ui::Layout {
   static std::shared_ptr<RiskLayer> create(std::function<void()> callback = {});
   ~RiskLayer() override;
   void onExit() override;
+  void visitContent(tw::RenderQueue& q, const tw::AffineTransform& world, uint32_t flags) override;
 
   void updateCurrency();
   /// The hub's other pop-ups, laid over the hub scene (above the tab bar; over the map itself
