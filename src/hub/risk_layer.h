@@ -68,6 +68,9 @@ class RiskLayer : public tw::ui::Layout {
   /// activities and the seven-day sign-in. The hub scene is their opener (the friend-request
   /// and new-mail flags, the dots of this map's buttons).
   void openFriends();
+  /// The leader page over the map, in a holder with its close button (`Button_leader`).
+  void openLeader();
+  static constexpr const char* kLeaderClose = "ui/common/btn_close_common.png";
   void openEmails();
   void openActivity();
   void openSevenDay();

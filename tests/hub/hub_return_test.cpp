@@ -18,6 +18,7 @@
 #include "hub/activity_layer.h"
 #include "hub/emails_layer.h"
 #include "hub/friends_layer.h"
+#include "hub/leader_layer.h"
 #include "hub/mail_layers.h"
 #include "hub/risk_layer.h"
 #include "hub/setting_layer.h"
@@ -369,6 +370,43 @@ TEST_F(HubReturnTest, PopUpsOverTheWorldMapAreDrawnOverTheTabStripWhichStaysUnde
   const auto hidden = drawnFrame();
   bar->pnl_bottom->setVisible(true);
   EXPECT_TRUE(framesDifferIn(open, hidden, strip));
+}
+
+TEST_F(HubReturnTest, AClaimedMailItemShowsInTheBackpackOfTheLeaderPageOpenedFromTheWorldMap) {
+  startServer(true, hubWorld());
+  startTitle();
+  play(std::string(kLoginToHub) + "tap @Panel_mail\nwaitfor @ListView_mail 10\nwait 0.3\n");
+  auto* box = inScene<MailBoxLayer>();
+  ASSERT_NE(box, nullptr);
+  const long long before = DepotManager::getCountById(json("47001"));
+  tapOn(tw::ui::find(box->rowOf(kGifted), "Panel_touch"));
+  ASSERT_TRUE(runUntil([&] { return findIn<MailDetailLayer>(box) != nullptr; }));
+  play("wait 0.3\n");
+  tapOn(tw::ui::find(findIn<MailDetailLayer>(box), "Button_confirm"));
+  settle();
+  ASSERT_EQ(DepotManager::getCountById(json("47001")), before + 2);
+  tapOn(tw::ui::find(findIn<MailDetailLayer>(box), "Button_close"));
+  play("wait 0.3\n");
+  tapOn(tw::ui::find(box, "Button_close"));
+  // The world map's leader button, then the page's backpack tab: 小鱼干 with the two claimed.
+  play("wait 0.3\ntap @Button_leader\nwaitfor @Image_depot 5\nwait 0.3\ntap @Image_depot\nwait 0.3\n");
+  auto* leader = inScene<LeaderLayer>();
+  ASSERT_NE(leader, nullptr);
+  auto* map = inScene<RiskLayer>();
+  ASSERT_TRUE(map->isModal()) << "the leader page counts as a pop-up of the map";
+  tw::Node* cell = tw::ui::find(leader, "depot_47001");
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->isVisibleInTree());
+  auto* count = tw::ui::find<tw::ui::Text>(cell, "Label_num");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->getString(), "x" + std::to_string(before + 2));
+  const tw::Rect at = worldBoxOf(cell);
+  EXPECT_TRUE(tw::Rect(0, 0, 1334, 750).containsPoint(tw::Vec2{at.getMidX(), at.getMidY()})) << "off the screen";
+  testsupport::maybeShot(drawnFrame(), "hub_leader_backpack");
+  // Its close button takes the page away and gives the map its taps back.
+  play("tap @Button_close\nwait 0.3\n");
+  EXPECT_EQ(inScene<LeaderLayer>(), nullptr);
+  EXPECT_FALSE(map->isModal());
 }
 
 TEST_F(HubReturnTest, TheWorldMapsSignInAndSettingsButtonsOpenTheirPopUps) {
