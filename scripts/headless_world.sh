@@ -3,6 +3,8 @@
 # settings file) and plays one input script headless against it with every clock seed fixed.
 #   play_world WORLD NAME SCRIPT LAST_SHOT [client arguments...]
 # The server logs to out/localserver_NAME.log; the client's writable folder is out/writable_NAME.
+# TW_PORT_BASE=N puts the server's channels on N..N+4 (load-balance, login, game, log,
+# websocket) and points the client at them, so two runs on one machine do not meet.
 play_world() {
   local world="$1" name="$2" script="$3" last="$4"
   shift 4
@@ -14,7 +16,15 @@ play_world() {
   local log="out/localserver_$name.log"
   server_pid=""
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
-  build/tools/tw-localserver --world "$world" --cipher on \
+  local ports=() portArgs=()
+  if [ -n "${TW_PORT_BASE:-}" ]; then
+    local b="$TW_PORT_BASE"
+    ports=(--port-base "$b")
+    portArgs=(--set "endpoints.loadBalance.port=$b" --set "endpoints.login.port=$((b + 1))"
+              --set "endpoints.game.port=$((b + 2))" --set "endpoints.log.port=$((b + 3))"
+              --set "endpoints.pvp.port=$((b + 4))")
+  fi
+  build/tools/tw-localserver --world "$world" --cipher on "${ports[@]}" \
     --key-from "$PWD/res/settings.json" > "$log" 2>&1 &
   server_pid=$!
   for _ in $(seq 50); do
@@ -25,5 +35,5 @@ play_world() {
   export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
   rm -rf "out/writable_$name"
   build/src/tarnwick --headless --input "$script" --screenshot "$last" \
-    --set fixedClockSeed=1767229200 --set "writableFolder=$PWD/out/writable_$name" "$@"
+    --set fixedClockSeed=1767229200 --set "writableFolder=$PWD/out/writable_$name" "${portArgs[@]}" "$@"
 }

@@ -9,7 +9,8 @@
 # book's two tabs and a claimed set), out/hub_role_collect.png, out/hub_role_gift.png and
 # out/hub_role_gift_given.png (the hero collection, a hero's affinity page, a gift given),
 # out/hub_arena_records.png, out/hub_arena_records_defence.png and out/hub_arena_ranklist.png (the
-# arena's records in both tabs and its rank list).
+# arena's records in both tabs and its rank list), out/hub_leader_backpack.png (the leader page
+# from the world map's leader button, on its backpack tab) and the depot's out/hub_depot_*.png.
 # Builds the client and the server first. Extra arguments go to the client.
 set -euo pipefail
 cd "$(dirname "$0")/.."

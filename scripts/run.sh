@@ -17,7 +17,16 @@ cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 # The server reads the cipher key from the settings file (never from the command line) and
 # listens on the ports res/settings.json names (load-balance 8765, login 7654, game 9876, log 6543).
-build/tools/tw-localserver --world tools/localserver/world --cipher on \
+# TW_PORT_BASE=N moves the server's channels to N..N+4 and points the client at them.
+ports=() portArgs=()
+if [ -n "${TW_PORT_BASE:-}" ]; then
+  b="$TW_PORT_BASE"
+  ports=(--port-base "$b")
+  portArgs=(--set "endpoints.loadBalance.port=$b" --set "endpoints.login.port=$((b + 1))"
+            --set "endpoints.game.port=$((b + 2))" --set "endpoints.log.port=$((b + 3))"
+            --set "endpoints.pvp.port=$((b + 4))")
+fi
+build/tools/tw-localserver --world tools/localserver/world --cipher on "${ports[@]}" \
   --key-from "$PWD/res/settings.json" > out/localserver.log 2>&1 &
 server_pid=$!
 for _ in $(seq 50); do
@@ -35,4 +44,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         --set "writableFolder=$PWD/out/writable")
   echo "no display: running the login road headless, screenshots in out/ (out/tarnwick.png last)"
 fi
-build/src/tarnwick "${args[@]}" "$@"
+build/src/tarnwick "${args[@]}" "${portArgs[@]}" "$@"

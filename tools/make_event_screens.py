@@ -17,7 +17,25 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_ui_images import coin, framed_box, render, write_png  # noqa: E402
-from make_hub_popups import BOX, BROWN, GOLD, GREY, WHITE, box, button, image, panel, root, text, write_json  # noqa
+
+FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+
+
+def lettered(w, h, pixels, words, colour, size, outline=(0, 0, 0, 255)):
+    """The picture's rows with `words` written across their middle (CJK font, outlined)."""
+    from PIL import Image, ImageDraw, ImageFont
+    img = Image.new("RGBA", (w, h))
+    img.putdata([p for row in pixels for p in row])
+    draw = ImageDraw.Draw(img)
+    font = ImageFont.truetype(FONT, size)
+    box = draw.textbbox((0, 0), words, font=font, stroke_width=2)
+    x = (w - (box[2] - box[0])) / 2 - box[0]
+    y = (h - (box[3] - box[1])) / 2 - box[1]
+    draw.text((x, y), words, font=font, fill=colour, stroke_width=2, stroke_fill=outline)
+    data = list(img.getdata())
+    return [data[r * w:(r + 1) * w] for r in range(h)]
+from layout_widgets import BOX  # noqa: E402
+from make_hub_popups import BROWN, GOLD, GREY, WHITE, box, button, image, panel, root, text, write_json  # noqa
 
 # Rows "7" and "8" of the hero table are the heroes of weapon classes 7 and 8, so the river god
 # and the wild shop keep their characters under keys of their own (the client's
@@ -444,17 +462,23 @@ def images():
         "icon_hp_reward_pop_fighting_common.png": (96, 96, coin(96, (230, 70, 70), (140, 30, 30))),
         "icon_losehp_reward_pop_fighting_common.png": (96, 96, coin(96, (90, 90, 90), (40, 40, 40))),
         "icon_knowledge_common_n.png": (96, 96, coin(96, (90, 170, 240), (30, 80, 150))),
-        "pic_losecard_pop_fighting.png": (300, 70, framed_box(300, 70, 20, 4, (150, 40, 40, 255), (250, 200, 120, 255))),
-        "font_losecard_pop_fighting.png": (220, 60, framed_box(220, 60, 14, 3, (60, 20, 20, 200), (230, 80, 60, 255))),
+        "pic_losecard_pop_fighting.png": (300, 70, lettered(300, 70, framed_box(300, 70, 20, 4, (150, 40, 40, 255),
+                                                                                (250, 200, 120, 255)),
+                                                            "丢失卡牌", (255, 240, 220, 255), 34)),
+        "font_losecard_pop_fighting.png": (220, 60, lettered(220, 60, framed_box(220, 60, 14, 3, (60, 20, 20, 200),
+                                                                                 (230, 80, 60, 255)),
+                                                             "卡牌丢失!", (255, 120, 90, 255), 30)),
         "bg_drop_pop_fighting.png": (520, 360, framed_box(520, 360, 24, 6, (50, 38, 30, 235), (220, 170, 90, 255))),
         "icon_check.png": (36, 36, coin(36, (90, 210, 90), (30, 110, 30))),
         "bg_card_back_turn_card.png": (140, 190, framed_box(140, 190, 12, 6, (80, 60, 130, 255), (230, 200, 120, 255))),
     }
     drop = {
-        "pic_special effects_false_question_pop_fighting.png": (300, 70, framed_box(300, 70, 20, 4, (110, 110, 120, 255),
-                                                                                   (60, 60, 70, 255))),
-        "pic_special effects_true_question_pop_fighting.png": (300, 70, framed_box(300, 70, 20, 4, (230, 190, 70, 255),
-                                                                                  (150, 100, 20, 255))),
+        "pic_special effects_false_question_pop_fighting.png": (300, 70, lettered(
+            300, 70, framed_box(300, 70, 20, 4, (110, 110, 120, 255), (60, 60, 70, 255)),
+            "回答错误", (235, 235, 240, 255), 34)),
+        "pic_special effects_true_question_pop_fighting.png": (300, 70, lettered(
+            300, 70, framed_box(300, 70, 20, 4, (230, 190, 70, 255), (150, 100, 20, 255)),
+            "回答正确", (255, 255, 255, 255), 34, outline=(120, 70, 10, 255))),
         "pic_special effects_axchoose_pop_fighting.png": (240, 240, coin(240, (70, 60, 30), (250, 220, 120))),
     }
     role = {}

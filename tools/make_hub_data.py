@@ -192,7 +192,7 @@ def layout_file(name, root):
         f.write("\n")
 
 
-POINTS = {1: (900, 330), 2: (1040, 430), 3: (1250, 340), 4: (1450, 460), 5: (1610, 330),
+POINTS = {1: (1030, 240), 2: (1040, 430), 3: (1250, 340), 4: (1450, 460), 5: (1610, 330),
           6: (1790, 430), 7: (1960, 330), 8: (2100, 470), 9: (2420, 360)}
 LEVEL_POINTS = (2, 3, 6)
 
@@ -245,6 +245,8 @@ def world_map_layout():
         button("Button_feeling", (1140, 170), "ui/worldmap/btn_feeling.png", title="喵人", fontSize=22),
         button("Button_collect", (1260, 170), "ui/worldmap/btn_collect.png", title="图鉴", fontSize=22),
         button("Button_depot", (900, 170), "ui/worldmap/btn_depot.png", title="仓库", fontSize=22),
+        # The leader page: heroes, passive skills and the backpack (mail and gift items).
+        button("Button_leader", (780, 170), "ui/worldmap/btn_depot.png", title="队长", fontSize=22),
         button("Button_arena", (1260, 290), "ui/worldmap/btn_tech.png", title="竞技", fontSize=22),
         # The hub's other pop-ups, down the left edge: friends (with its requests dot), the
         # older mail list (with its new-mail dot), activities and the seven-day sign-in.

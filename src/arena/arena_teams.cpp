@@ -12,6 +12,7 @@
 #include "platform/sys/json_util.h"
 #include "map/model/fighter.h"
 #include "map/model/team.h"
+#include "platform/sys/timefmt.h"
 
 namespace arena {
 
@@ -38,7 +39,7 @@ std::optional<json> weaponRow(const json& heroOrClass, const json& rowId) {
 
 double nowSeconds() {
   if (clockSlot()) return clockSlot()();
-  return double(std::time(nullptr));
+  return double(tw::nowMs() / 1000);
 }
 void setClock(std::function<double()> clock) { clockSlot() = std::move(clock); }
 

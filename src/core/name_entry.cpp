@@ -92,7 +92,7 @@ std::shared_ptr<SetNameLayout> SetNameLayout::create(std::function<void(SetNameL
 }
 
 std::shared_ptr<SetNameScene> SetNameScene::create() {
-  seedStandardRandom(nameSeedFromTime(static_cast<long long>(std::time(nullptr))));
+  seedStandardRandom(nameSeedFromTime(seedClockSeconds()));
   auto s = std::make_shared<SetNameScene>();
   auto layer = tw::Layer::create();
   layer->addChild(s->build({}));

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ui.h"
 #include "ui/pop_layout_effect.h"
+#include "platform/sys/timefmt.h"
 
 using nlohmann::json;
 
@@ -14,7 +15,7 @@ std::function<long long()>& clockSlot() {
   static std::function<long long()> c;
   return c;
 }
-long long nowSeconds() { return clockSlot() ? clockSlot()() : static_cast<long long>(std::time(nullptr)); }
+long long nowSeconds() { return clockSlot() ? clockSlot()() : static_cast<long long>(tw::nowMs() / 1000); }
 
 double num(const json& r, const char* k) {
   auto it = r.find(k);

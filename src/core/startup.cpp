@@ -22,6 +22,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/settings.h"
 #include "ui/common_dialogs.h"
+#include "platform/sys/timefmt.h"
 
 using nlohmann::json;
 
@@ -81,8 +82,16 @@ void setupSearchPaths(const std::string& resRoot) {
 void startUpCore(const tw::Settings& settings, const std::string& resRoot) {
   initGlobalVarsFromSettings(settings);
   // Tests and previews fix every clock seed with one whole number; anything else is the clock.
+  // A test setting: the system clock moved by whole seconds (a run "at another hour").
+  const auto* shift = settings.find("wallClockShiftSeconds");
+  const std::int64_t shiftMs = shift && shift->is_number_integer() ? shift->get<std::int64_t>() * 1000 : 0;
+  if (shiftMs != 0) tw::setWallClock([shiftMs] { return tw::systemNowMs() + shiftMs; });
+  else tw::setWallClock({});
   if (const auto* seed = settings.find("fixedClockSeed"); seed && seed->is_number_integer()) {
     setFixedClockSeed(seed->get<long long>());
+    // The clocks the screens show (the world map's, the mail's ages) stand at that second too.
+    const std::int64_t fixedMs = seed->get<long long>() * 1000;
+    tw::setWallClock([fixedMs] { return fixedMs; });
   } else {
     setFixedClockSeed(std::nullopt);
   }

@@ -1,4 +1,5 @@
 #include "data/notice.h"
+#include "platform/sys/timefmt.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,8 +24,7 @@ void GameNotice::setToastSink(std::function<void(const std::string&)> s) { sink(
 
 double GameNotice::now() {
   if (clockFn()) return clockFn()();
-  using namespace std::chrono;
-  return duration<double>(system_clock::now().time_since_epoch()).count();
+  return static_cast<double>(tw::nowMs()) / 1000;
 }
 
 void GameNotice::setClock(std::function<double()> c) { clockFn() = std::move(c); }

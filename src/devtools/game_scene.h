@@ -4,7 +4,7 @@
 // "GetServerNames" has answered, the server entry "测试一服"; a tap on that entry runs the
 // direct login: "GetServerConnectionInfo", "LoginAuth", then "Login" with type 2 and reset
 // false, whose reply becomes PLAYER_DATA and builds the data root. After login the title layer
-// is hidden and the menu's ten entries are shown (tags 1 to 10, 40 points a row). When the
+// is hidden and the menu's eleven entries are shown (tags 1 to 11, 40 points a row). When the
 // title layer leaves the stage it stops the manor's and the shop's timers.
 //
 // The scene also offers the actions that no entry binds (GameScene::Spare) and the builders

@@ -16,6 +16,7 @@
 #include "hub/emails_layer.h"
 #include "hub/friends_layer.h"
 #include "hub/head_image.h"
+#include "hub/leader_layer.h"
 #include "hub/hub_dialogue.h"
 #include "hub/hub_rewards.h"
 #include "hub/mail_layers.h"
@@ -46,6 +47,7 @@ using nlohmann::json;
 namespace {
 
 constexpr int kPopupZ = 1000;
+
 constexpr const char* kGiftName = "feeling_reward";
 
 json tableRows(AbstractConf& table) {
@@ -288,6 +290,7 @@ void RiskLayer::wireButtons() {
           clickSound);
   onTouch(require<tw::ui::Widget>(ui, "Button_feeling"), [this] { addPopup(makeRoleCollectLayer([] {})); },
           clickSound);
+  onTouch(require<tw::ui::Widget>(ui, "Button_leader"), [this] { openLeader(); }, clickSound);
   // The depot replaces the running scene; its back button returns to a new hub.
   onTouch(require<tw::ui::Widget>(ui, "Button_depot"),
           [] { tw::Director::getInstance()->replaceScene(DepotScene::create()); }, clickSound);
@@ -352,6 +355,33 @@ void RiskLayer::watchPopup(const std::shared_ptr<tw::Node>& node) {
 }
 
 void RiskLayer::openFriends() { addHubPopup(FriendsLayer::create()); }
+
+void RiskLayer::openLeader() {
+  // The leader page (heroes, passive skills and the backpack, where mail and gift items go)
+  // in a shaded holder of its own with a close button; the page lays its hero detail page
+  // onto the holder's parent, this map, over the holder.
+  auto holder = tw::ui::Layout::create();
+  holder->setName("LeaderHolder");
+  holder->setContentSize(getContentSize());
+  holder->setBackgroundColor(tw::Color3B{0, 0, 0});
+  holder->setBackgroundColorOpacity(140);
+  holder->setBackgroundColorEnabled(true);
+  holder->setTouchEnabled(true);  // the map under it takes no tap
+  auto page = LeaderLayer::create();
+  tw::ui::Layout* held = holder.get();
+  holder->addChild(page);
+  auto close = tw::ui::Button::create(kLeaderClose);
+  close->setName("Button_close");
+  close->setPosition(tw::Vec2{1290, 715});
+  close->addTouchEventListener([held, weakPage = std::weak_ptr<LeaderLayer>(page)](tw::ui::Widget*,
+                                                                                  tw::ui::TouchEventType t) {
+    if (t != tw::ui::TouchEventType::Ended) return;
+    if (auto p = weakPage.lock()) p->exit();
+    held->removeFromParent();
+  });
+  holder->addChild(close, 1);
+  addPopup(holder);
+}
 
 void RiskLayer::openEmails() {
   if (emailsBusy_) return;  // its request is out
@@ -429,6 +459,7 @@ void RiskLayer::setModal(bool on) {
   auto& dispatcher = tw::Director::getInstance()->getEventDispatcher();
   BottomWidget* bar = tabBar();
   tw::Node* tabs = bar ? bar->pnl_bottom : nullptr;
+  if (bar) bar->setStripLifted(on);
   if (on) {
     dispatcher.pauseEventListenersForTarget(root_.get(), true);
     if (tabs) dispatcher.pauseEventListenersForTarget(tabs, true);
@@ -436,6 +467,27 @@ void RiskLayer::setModal(bool on) {
     dispatcher.resumeEventListenersForTarget(root_.get(), true);
     if (tabs) dispatcher.resumeEventListenersForTarget(tabs, true);
   }
+}
+
+void RiskLayer::visitContent(tw::RenderQueue& q, const tw::AffineTransform& world, uint32_t flags) {
+  BottomWidget* bar = modal_ ? tabBar() : nullptr;
+  if (!bar || !bar->isStripLifted()) {
+    tw::ui::Layout::visitContent(q, world, flags);
+    return;
+  }
+  // Under an open pop-up the tab strip lies between the map and the pop-ups, under their shade.
+  visitChildren(q, world, flags, true);
+  draw(q, world, flags);
+  bool stripDrawn = false;
+  for (const auto& c : getChildren()) {
+    if (c->getLocalZOrder() < 0) continue;
+    if (!stripDrawn && c->getLocalZOrder() >= kPopupZ) {
+      bar->drawStrip(q);
+      stripDrawn = true;
+    }
+    c->visit(q, world, flags);
+  }
+  if (!stripDrawn) bar->drawStrip(q);
 }
 
 void RiskLayer::updateCurrency() {
@@ -570,6 +622,8 @@ void RiskLayer::unscheduleSystemTimeScheduler() {
 
 void RiskLayer::onExit() {
   unscheduleSystemTimeScheduler();
+  // A map that leaves gives the tab strip back to the bar.
+  if (BottomWidget* bar = tabBar()) bar->setStripLifted(false);
   tw::ui::Layout::onExit();
 }
 

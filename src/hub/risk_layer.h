@@ -60,6 +60,7 @@ class RiskLayer : public tw::ui::Layout {
   static std::shared_ptr<RiskLayer> create(std::function<void()> callback = {});
   ~RiskLayer() override;
   void onExit() override;
+  void visitContent(tw::RenderQueue& q, const tw::AffineTransform& world, uint32_t flags) override;
 
   void updateCurrency();
   /// The hub's other pop-ups, laid over the hub scene (above the tab bar; over the map itself
@@ -67,6 +68,9 @@ class RiskLayer : public tw::ui::Layout {
   /// activities and the seven-day sign-in. The hub scene is their opener (the friend-request
   /// and new-mail flags, the dots of this map's buttons).
   void openFriends();
+  /// The leader page over the map, in a holder with its close button (`Button_leader`).
+  void openLeader();
+  static constexpr const char* kLeaderClose = "ui/common/btn_close_common.png";
   void openEmails();
   void openActivity();
   void openSevenDay();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/json_fields.h"
+#include "platform/sys/timefmt.h"
 
 namespace worldmap {
 
@@ -238,6 +239,6 @@ std::string clockText(std::time_t t) {
 
 void setClock(Clock clock) { clockRef() = std::move(clock); }
 
-std::time_t now() { return clockRef() ? clockRef()() : std::time(nullptr); }
+std::time_t now() { return clockRef() ? clockRef()() : static_cast<std::time_t>(tw::nowMs() / 1000); }
 
 }  // namespace worldmap

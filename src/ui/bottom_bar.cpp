@@ -39,3 +39,23 @@ bool BottomWidget::setBtnStatus(const std::string& name) {
   curLayer = name;
   return true;
 }
+
+void BottomWidget::visit(tw::RenderQueue& q, const tw::AffineTransform& parentWorld, uint32_t parentFlags) {
+  if (!stripLifted || !pnl_bottom || !pnl_bottom->isVisible()) {
+    tw::ui::Layout::visit(q, parentWorld, parentFlags);
+    return;
+  }
+  pnl_bottom->setVisible(false);
+  stripSetAside = true;
+  tw::ui::Layout::visit(q, parentWorld, parentFlags);
+  stripSetAside = false;
+  pnl_bottom->setVisible(true);
+}
+
+void BottomWidget::drawStrip(tw::RenderQueue& q) {
+  // Called while the bar draws its upper panel, with the strip set aside (hidden) for it.
+  if (!stripLifted || !pnl_bottom || !pnl_bottom->getParent() || !isVisible() || !stripSetAside) return;
+  pnl_bottom->setVisible(true);
+  pnl_bottom->visit(q, pnl_bottom->getParent()->getNodeToWorldTransform(), tw::kFlagTransformDirty);
+  pnl_bottom->setVisible(false);
+}

@@ -19,10 +19,20 @@ class BottomWidget : public tw::ui::Layout {
   /// Short name handed to the callback for a tab image name ("img_main_risk" -> "risk").
   static std::string shortName(const std::string& imageName);
 
+  /// While the page above shows a pop-up, the page draws the tab strip itself, under its
+  /// pop-ups (`drawStrip`), and the bar leaves it out of its own drawing.
+  void setStripLifted(bool lifted) { stripLifted = lifted; }
+  bool isStripLifted() const { return stripLifted; }
+  void drawStrip(tw::RenderQueue& q);
+  void visit(tw::RenderQueue& q, const tw::AffineTransform& parentWorld, uint32_t parentFlags) override;
+
   Callback callBack;
   std::shared_ptr<tw::ui::Widget> layout;
   tw::ui::Widget *pnl_bottom = nullptr, *pnl_up = nullptr;
   static constexpr std::array<const char*, 5> btnArray{"img_main_other", "img_main_risk", "img_main_leader",
                                                        "img_main_round", "img_main_more"};
   std::optional<std::string> curLayer;
+
+ private:
+  bool stripLifted = false, stripSetAside = false;
 };

@@ -37,5 +37,6 @@ void LoadingScene::onEnterTransitionDidFinish() {
 void LoadingScene::purge() {
   tw::TextureCache& cache = tw::TextureCache::getInstance();
   cache.removeUnusedTextures();
-  cache.removeTexturesWithKeyword("res/anim/");
+  // The cache keys images by their path under the search folders: the animations' are "anim/...".
+  cache.removeTexturesWithPrefix("anim/");
 }

@@ -3,6 +3,7 @@
 // follow the clock. Given in a settings file or on the command line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/scene/director.h"
 #include "platform/sys/files.h"
 #include "platform/sys/settings.h"
+#include "platform/sys/timefmt.h"
 
 namespace coretest {
 namespace {
@@ -27,6 +29,7 @@ class ClockSeedTest : public ::testing::Test {
   }
   void TearDown() override {
     setFixedClockSeed(std::nullopt);
+    tw::setWallClock({});
     tw::Director::getInstance()->reset();
     tw::Files::instance().setSearchPaths(savedPaths_);
   }
@@ -57,6 +60,30 @@ TEST_F(ClockSeedTest, AFixedSeedGivesTheSameDrawsOnEveryStart) {
   EXPECT_EQ(first, second);
   const auto other = startAndDraw({"--set", "fixedClockSeed=4243"});
   EXPECT_NE(first, other);
+}
+
+TEST_F(ClockSeedTest, AFixedSeedStandsTheShownClockStillAndAShiftMovesTheMachinesClock) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    long long expectSeconds;  // 0: the machine's clock moved by `shift`
+    long long shift;
+  } cases[] = {{"a fixed seed", {"--set", "fixedClockSeed=1767229200"}, 1767229200, 0},
+               {"a fixed seed wins over a shift",
+                {"--set", "fixedClockSeed=1767229200", "--set", "wallClockShiftSeconds=20220"}, 1767229200, 0},
+               {"a shift alone", {"--set", "wallClockShiftSeconds=20220"}, 0, 20220},
+               {"neither", {}, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startAndDraw(c.args);
+    const long long shown = tw::nowMs() / 1000;
+    if (c.expectSeconds) {
+      EXPECT_EQ(shown, c.expectSeconds);
+    } else {
+      const long long machine = tw::systemNowMs() / 1000 + c.shift;
+      EXPECT_LE(std::llabs(shown - machine), 2);
+    }
+  }
 }
 
 TEST_F(ClockSeedTest, WithoutItTheClockSeeds) {

@@ -186,20 +186,23 @@ TEST_F(HeadlessRunTest, ScreenshotsAreTheSameToTheByteWhetherEveryFrameIsDrawnOr
 }
 
 // The README's road, whose fights and boss ran on while replies were awaited: against a
-// server answering 40 ms late it gave another map_fight.png and map_boss_down.png.
-TEST_F(HeadlessRunTest, ScreenshotsDoNotDependOnHowLateTheServerAnswers) {
+// server answering 40 ms late it gave another map_fight.png and map_boss_down.png. The hub's
+// clock and the mail's ages showed the machine's time, so another hour gave another
+// road_mailbox.png and tarnwick.png; with every clock seed fixed they show the fixed second.
+TEST_F(HeadlessRunTest, TheRoadGivesTheSameTwelveFilesHoweverLateTheServerAnswersAndAtAnyHour) {
   const std::string road = readFile(fs::path(TW_SOURCE_DIR) / "res/scripts/login_road.txt");
-  auto atOnce = play("at-once", road, {}, 0);
-  auto late = play("late", road, {}, 40);
-  ASSERT_GE(atOnce.size(), 10u);
-  // The road's last picture is the hub, whose clock shows the wall clock's minute: the two
-  // runs may fall on either side of a minute's turn. Only its presence is compared.
-  ASSERT_TRUE(atOnce.count("out/road_mailbox.png") && late.count("out/road_mailbox.png"));
-  atOnce.erase("out/road_mailbox.png");
-  late.erase("out/road_mailbox.png");
-  ASSERT_TRUE(atOnce.count("out/map_fight.png"));
-  ASSERT_TRUE(atOnce.count("out/map_boss_down.png"));
-  expectSameShots(atOnce, late, "answered at once / 40 ms late");
+  const std::vector<std::string> last{"--screenshot", "out/tarnwick.png"};
+  auto atOnce = play("at-once", road, last, 0);
+  // 5 h 37 min later by the machine's clock, and every reply 40 ms late.
+  std::vector<std::string> later = last;
+  later.insert(later.end(), {"--set", "wallClockShiftSeconds=20220"});
+  auto late = play("late", road, later, 40);
+  const char* const files[] = {"title_notice", "title_start", "map_entry", "map_guide", "map_guide_bag",
+                               "map_guide_drag", "map_fight", "map_boss_down", "map_exit", "map_win",
+                               "road_mailbox", "tarnwick"};
+  ASSERT_EQ(atOnce.size(), 12u);
+  for (const char* f : files) EXPECT_TRUE(atOnce.count(std::string("out/") + f + ".png")) << f;
+  expectSameShots(atOnce, late, "answered at once / 40 ms late and hours later");
 }
 
 TEST_F(HeadlessRunTest, PrintsALinePerScreenshotAndTheGameAndWallTimeAtTheEnd) {

@@ -6,6 +6,7 @@
 // world map's own sign-in and settings buttons; a retry dialog raised on the title screen
 // moves to the map scene that replaces it and resends its request.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "hub/activity_layer.h"
 #include "hub/emails_layer.h"
 #include "hub/friends_layer.h"
+#include "hub/leader_layer.h"
 #include "hub/mail_layers.h"
 #include "hub/risk_layer.h"
 #include "hub/setting_layer.h"
@@ -304,6 +306,107 @@ TEST_F(HubReturnTest, PopUpsOverTheWorldMapKeepTheTabsAndTheGiftsFromTakingTaps)
   touch(tw::InputEvent::Type::TouchEnded, again);
   settle();
   EXPECT_EQ(count("role.RelationEffect"), claims + 1);
+}
+
+/// The running scene drawn headless: RGBA, top row first, 1334 x 750.
+std::vector<uint8_t> drawnFrame() {
+  tw::GLBackend& gl = testsupport::headlessGl();
+  tw::RenderQueue q;
+  tw::Director::getInstance()->setClearColor(tw::Color4F{0, 0, 0, 1});
+  tw::Director::getInstance()->render(q, gl);
+  return gl.readPixels();
+}
+
+/// Whether two frames differ anywhere inside a box in design points (origin bottom-left).
+bool framesDifferIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, tw::Rect box) {
+  const int x0 = std::max(0, static_cast<int>(box.getMinX())), x1 = std::min(1334, static_cast<int>(box.getMaxX()));
+  const int y0 = std::max(0, static_cast<int>(box.getMinY())), y1 = std::min(750, static_cast<int>(box.getMaxY()));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const size_t at = (static_cast<size_t>(749 - y) * 1334 + static_cast<size_t>(x)) * 4;
+      if (a[at] != b[at] || a[at + 1] != b[at + 1] || a[at + 2] != b[at + 2]) return true;
+    }
+  return false;
+}
+
+tw::Rect worldBoxOf(tw::Node* n) {
+  const tw::Size s = n->getContentSize();
+  const tw::Vec2 lo = n->convertToWorldSpace(tw::Vec2{0, 0}), hi = n->convertToWorldSpace(tw::Vec2{s.width, s.height});
+  return tw::Rect{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+}
+
+TEST_F(HubReturnTest, PopUpsOverTheWorldMapAreDrawnOverTheTabStripWhichStaysUnderTheirShade) {
+  startServer(true, hubWorld());
+  startTitle();
+  play(std::string(kLoginToHub) + "tap @Panel_mail\nwaitfor @ListView_mail 10\nwait 0.3\n");
+  auto* box = inScene<MailBoxLayer>();
+  ASSERT_NE(box, nullptr);
+  tapOn(tw::ui::find(box->rowOf(kGifted), "Panel_touch"));
+  ASSERT_TRUE(runUntil([&] { return findIn<MailDetailLayer>(box) != nullptr; }));
+  play("wait 0.5\n");
+  auto* bar = inScene<BottomWidget>();
+  ASSERT_NE(bar, nullptr);
+  tw::Node* confirm = tw::ui::find(findIn<MailDetailLayer>(box), "Button_confirm");
+  ASSERT_NE(confirm, nullptr);
+  const tw::Rect button = worldBoxOf(confirm);
+  const tw::Rect strip = worldBoxOf(tw::ui::find(bar->pnl_bottom, "img_main_round"));
+  ASSERT_TRUE(button.intersectsRect(worldBoxOf(bar->pnl_bottom))) << "the 领取 button lies over the tab strip";
+  // The same frame with the strip and without it: over the pop-up's button nothing of the
+  // strip shows, while a tab beside the pop-up is still there, under the shade.
+  const auto withStrip = drawnFrame();
+  bar->pnl_bottom->setVisible(false);
+  const auto withoutStrip = drawnFrame();
+  bar->pnl_bottom->setVisible(true);
+  EXPECT_FALSE(framesDifferIn(withStrip, withoutStrip, button)) << "the tab strip is drawn over the 领取 button";
+  EXPECT_TRUE(framesDifferIn(withStrip, withoutStrip, strip)) << "the tab strip is no longer drawn";
+  // The detail and the list closed: the strip is the bar's own again, over the map.
+  tapOn(tw::ui::find(findIn<MailDetailLayer>(box), "Button_close"));
+  play("wait 0.3\n");
+  tapOn(tw::ui::find(box, "Button_close"));
+  play("wait 0.3\n");
+  ASSERT_FALSE(inScene<RiskLayer>()->isModal());
+  const auto open = drawnFrame();
+  bar->pnl_bottom->setVisible(false);
+  const auto hidden = drawnFrame();
+  bar->pnl_bottom->setVisible(true);
+  EXPECT_TRUE(framesDifferIn(open, hidden, strip));
+}
+
+TEST_F(HubReturnTest, AClaimedMailItemShowsInTheBackpackOfTheLeaderPageOpenedFromTheWorldMap) {
+  startServer(true, hubWorld());
+  startTitle();
+  play(std::string(kLoginToHub) + "tap @Panel_mail\nwaitfor @ListView_mail 10\nwait 0.3\n");
+  auto* box = inScene<MailBoxLayer>();
+  ASSERT_NE(box, nullptr);
+  const long long before = DepotManager::getCountById(json("47001"));
+  tapOn(tw::ui::find(box->rowOf(kGifted), "Panel_touch"));
+  ASSERT_TRUE(runUntil([&] { return findIn<MailDetailLayer>(box) != nullptr; }));
+  play("wait 0.3\n");
+  tapOn(tw::ui::find(findIn<MailDetailLayer>(box), "Button_confirm"));
+  settle();
+  ASSERT_EQ(DepotManager::getCountById(json("47001")), before + 2);
+  tapOn(tw::ui::find(findIn<MailDetailLayer>(box), "Button_close"));
+  play("wait 0.3\n");
+  tapOn(tw::ui::find(box, "Button_close"));
+  // The world map's leader button, then the page's backpack tab: 小鱼干 with the two claimed.
+  play("wait 0.3\ntap @Button_leader\nwaitfor @Image_depot 5\nwait 0.3\ntap @Image_depot\nwait 0.3\n");
+  auto* leader = inScene<LeaderLayer>();
+  ASSERT_NE(leader, nullptr);
+  auto* map = inScene<RiskLayer>();
+  ASSERT_TRUE(map->isModal()) << "the leader page counts as a pop-up of the map";
+  tw::Node* cell = tw::ui::find(leader, "depot_47001");
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->isVisibleInTree());
+  auto* count = tw::ui::find<tw::ui::Text>(cell, "Label_num");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->getString(), "x" + std::to_string(before + 2));
+  const tw::Rect at = worldBoxOf(cell);
+  EXPECT_TRUE(tw::Rect(0, 0, 1334, 750).containsPoint(tw::Vec2{at.getMidX(), at.getMidY()})) << "off the screen";
+  testsupport::maybeShot(drawnFrame(), "hub_leader_backpack");
+  // Its close button takes the page away and gives the map its taps back.
+  play("tap @Button_close\nwait 0.3\n");
+  EXPECT_EQ(inScene<LeaderLayer>(), nullptr);
+  EXPECT_FALSE(map->isModal());
 }
 
 TEST_F(HubReturnTest, TheWorldMapsSignInAndSettingsButtonsOpenTheirPopUps) {

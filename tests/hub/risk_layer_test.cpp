@@ -2,6 +2,7 @@
 // shows, the level points with their alerts and pulse, the level entry panel and the tick,
 // the clock with the favour gifts on the manual clock, the mail dot, the guide's picture and
 // dialogue steps, the story after a first win, and the hub's tabs.
+#include <cmath>
 #include <set>
 
 #include "hub/hub_dialogue.h"
@@ -56,6 +57,30 @@ TEST_F(HubTest, WorldMapShowsTheHeroesCountersClockAndDots) {
   clock = todayAt(9, 8, 0);
   step(1.f / 60, 61);
   EXPECT_EQ(map->clockLabel->getString(), "09:08");
+}
+
+TEST_F(HubTest, NoControlOfTheWorldMapCoversALevelPointOnScreen) {
+  RiskLayer* map = openMap();
+  ASSERT_NE(map, nullptr);
+  auto box = [](tw::Node* n) {
+    const tw::Size s = n->getContentSize();
+    const tw::Vec2 lo = n->convertToWorldSpace(tw::Vec2{0, 0}), hi = n->convertToWorldSpace(tw::Vec2{s.width, s.height});
+    return tw::Rect{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+  };
+  const tw::Rect screen{0, 0, 1334, 750};
+  auto* ui = tw::ui::find(map->root(), "Panel_ui");
+  ASSERT_NE(ui, nullptr);
+  int onScreen = 0;
+  for (std::size_t i = 0; i < map->points.size(); ++i) {
+    const tw::Rect point = box(map->points[i].button);
+    if (!screen.containsPoint(tw::Vec2{point.getMidX(), point.getMidY()})) continue;  // scrolled away
+    ++onScreen;
+    for (const auto& c : ui->getChildren()) {
+      if (!c->isVisible()) continue;
+      EXPECT_FALSE(box(c.get()).intersectsRect(point)) << c->getName() << " covers point " << i + 1;
+    }
+  }
+  EXPECT_GE(onScreen, 7) << "the map opens at 65 % of its width, points 1 to 8 on screen";
 }
 
 TEST_F(HubTest, HeroTurnsAndPlaysTheWalkOfItsDirection) {

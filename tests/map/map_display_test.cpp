@@ -564,6 +564,14 @@ TEST_F(MapDisplayCastTest, ACastFromTheDisplaySpendsTheCardsOwnChargeAndOnlyASqu
     EXPECT_EQ(power(cast), left);
     EXPECT_FALSE(scene->hitsInFlight.active());
     EXPECT_EQ(server->requests("pass.FightComplete").size(), fights);
+    // The same drag through the director, from the spent icon: the display keeps it from the
+    // map's tap, so the squad takes no step (no bump fight) and no round passes.
+    const int roundNow = scene->round;
+    play(dragScript(c.type, target));
+    EXPECT_EQ(ROLEPOSITION, at) << "a drag from a spent icon stepped the squad";
+    EXPECT_EQ(scene->round, roundNow);
+    EXPECT_EQ(server->requests("pass.FightComplete").size(), fights);
+    EXPECT_EQ(power(cast), left);
     // A survivor leaves the map before the next case.
     if (monster && scene->getMonsterTeamData(GridPos{monster->x, monster->y})) {
       scene->removeMonsterPoint(GridPos{monster->x, monster->y});

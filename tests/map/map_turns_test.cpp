@@ -182,6 +182,77 @@ TEST_F(MapTurnsTest, BumpingTheBossKillsItLeavesAnExitAndTheConfirmOpensTheWinSc
        [&] { return dynamic_cast<MainScene*>(director()->getRunningScene()) != nullptr; });
 }
 
+TEST_F(MapTurnsTest, TheExitAsksAtEveryBumpAndARefusedReportLetsTheSquadReportAgain) {
+  MapScene* scene = open();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(scene->BossPoint);
+  const GridPos boss{scene->BossPoint->x, scene->BossPoint->y};
+  const int toBoss = standNextTo(*scene, boss);
+  ASSERT_NE(toBoss, 0);
+  auto& squad = *run().leftTeam;
+  squad.pAtk = 1e7;
+  squad.def = 1e7;
+  squad.hp = squad.hpMax = 1e7;
+  play(tapToward(toBoss), [&] { return !scene->isInBattle && !scene->getMonsterTeamData(boss); });
+  MapPointPtr exit;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      const GridPos c{boss.x + dx, boss.y + dy};
+      if (MapGrid::inBounds(c) && grid().at(c).hasPoint() && grid().at(c).point->partType == MAP_POINT_TYPE_EXIT)
+        exit = grid().at(c).point;
+    }
+  ASSERT_TRUE(exit);
+  const GridPos exitAt{exit->x, exit->y};
+  auto dialog = [&]() -> CommonAlertDialogLayer* {
+    for (const auto& c : scene->getChildren())
+      if (auto* d = dynamic_cast<CommonAlertDialogLayer*>(c.get())) return d;
+    return nullptr;
+  };
+  auto settled = [&] { return !scene->isInAnimAct && !scene->isCalc && scene->moveMonstersTable.empty(); };
+  // Bump the exit from the cell beside it, as the player does.
+  auto bumpExit = [&] {
+    const int dir = standNextTo(*scene, exitAt);
+    ASSERT_NE(dir, 0);
+    play(tapToward(dir) + "\nwait 0.3", settled);
+  };
+  for (int visit = 1; visit <= 3; ++visit) {
+    SCOPED_TRACE("bump " + std::to_string(visit));
+    ASSERT_NO_FATAL_FAILURE(bumpExit());
+    const TilePos before = ROLEPOSITION;
+    ASSERT_NE(dialog(), nullptr) << "the exit did not ask";
+    EXPECT_NE(ROLEPOSITION, toTile(exitAt)) << "the squad walked onto the exit";
+    // 取 消 only closes the dialog; the squad steps off and comes back.
+    play("tap @Button_cancel\nwait 0.3", settled);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(ROLEPOSITION, before);
+    EXPECT_TRUE(passRequests().size() == 1u) << "nothing reported by a cancel";
+    // A step away (any way the squad may go) before the next bump.
+    for (int d = 1; d <= 4; ++d) {
+      const auto off = directionOffset(d);
+      const GridPos g{ROLEPOSITION.x + 1 + off.first, ROLEPOSITION.y + 1 + off.second};
+      if (g == exitAt || !scene->gridIsCanGo(g, "left", 1) || !scene->getTriggerEvents(toTile(g), 1).empty()) continue;
+      play(tapToward(d) + "\nwait 0.3", settled);
+      break;
+    }
+  }
+  // A refused report: its toast, then the exit asks again and the report goes once more.
+  server->refuse("pass.PassComplete", 7, "结算失败");
+  ASSERT_NO_FATAL_FAILURE(bumpExit());
+  ASSERT_NE(dialog(), nullptr);
+  play("tap @Button_confirm\nwait 0.5", [&] { return !IS_COMMUNICATION_SERVER; });
+  ASSERT_EQ(dynamic_cast<MapScene*>(director()->getRunningScene()), scene) << "a refused report leaves the run going";
+  ASSERT_EQ(passRequests().back().rfind("pass.PassComplete ", 0), 0u);
+  const auto reports = passRequests().size();
+  play("wait 3", settled);  // the toast goes
+  ASSERT_NO_FATAL_FAILURE(bumpExit());
+  ASSERT_NE(dialog(), nullptr) << "the exit did not ask after a refused report";
+  TASK_ID = "10100";
+  play("tap @Button_confirm\nwait 0.5");
+  ASSERT_TRUE(frames([&] { return dynamic_cast<BattleEndWinScene*>(director()->getRunningScene()) != nullptr; }));
+  EXPECT_EQ(passRequests().size(), reports + 1);
+  EXPECT_EQ(passRequests().back().rfind("pass.PassComplete ", 0), 0u);
+}
+
 TEST_F(MapTurnsTest, ASquadWithoutDefenceLosesTheFightAndTheFailureSceneLeadsToTheHub) {
   MapScene* scene = open();
   ASSERT_NE(scene, nullptr);

@@ -46,11 +46,13 @@ TEST_F(LoadingSceneTest, PurgeDropsUnusedAndAnimationTextures) {
   tw::TextureCache& cache = tw::TextureCache::getInstance();
   cache.setMissingImageHandler([](const std::string&) {});
   auto held = cache.addImage("ui/sample/icon.png");
-  auto anim = cache.addImage("res/anim/hero_run.png");
+  // Keyed as the cache keys a real animation's picture: its path under the search folders.
+  auto anim = cache.addImage("anim/baozha.png");
+  ASSERT_NE(cache.getTextureForKey("anim/baozha.png"), nullptr);
   cache.addImage("ui/sample/bar.png");
   LoadingScene::purge();
   EXPECT_NE(cache.getTextureForKey("ui/sample/icon.png"), nullptr) << "held and not an animation";
-  EXPECT_EQ(cache.getTextureForKey("res/anim/hero_run.png"), nullptr) << "held, but an animation";
+  EXPECT_EQ(cache.getTextureForKey("anim/baozha.png"), nullptr) << "held, but an animation";
   EXPECT_EQ(cache.getTextureForKey("ui/sample/bar.png"), nullptr) << "nobody holds it";
   cache.setMissingImageHandler(nullptr);
   cache.resetMissingReports();

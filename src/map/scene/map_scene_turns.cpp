@@ -89,7 +89,12 @@ void MapScene::createTileLayer() {
   if (!mazeLayer) return;
   auto listener = tw::EventListenerTouchOneByOne::create();
   // The listener belongs to the maze layer and ends with it, before the scene.
-  listener->onTouchBegan = [this](const tw::Touch&, const tw::InputEvent&) { return tapBegan(); };
+  listener->onTouchBegan = [this](const tw::Touch& t, const tw::InputEvent&) {
+    // A touch that starts on a skill icon belongs to the display: the skill drag takes a
+    // charged one, and a spent one is no step either, wherever the finger is let go.
+    if (newUILayer && newUILayer->onSkillIcon(t.getLocation())) return false;
+    return tapBegan();
+  };
   listener->onTouchEnded = [this](const tw::Touch& t, const tw::InputEvent&) { tapEnded(t.getLocation()); };
   tw::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
                                                                                             mazeLayer.get());

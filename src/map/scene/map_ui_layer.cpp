@@ -284,17 +284,27 @@ std::optional<TilePos> MapUILayer::markerTile(tw::Vec2 p) const {
   return tile;
 }
 
+bool MapUILayer::skillIconHit(std::size_t i, tw::Vec2 p) const {
+  auto* icon = i < skillArray.size() ? skillArray[i] : nullptr;
+  if (!icon || !icon->isVisible()) return false;
+  // The hit box is the icon's width by its height around its centre (the icons' panel
+  // covers the screen from its origin, so panel points are screen points).
+  const tw::Size size = icon->getContentSize() * icon->getScale();
+  const tw::Vec2 a = icon->getAnchorPoint();
+  const tw::Vec2 c = icon->getPosition() + tw::Vec2{(0.5f - a.x) * size.width, (0.5f - a.y) * size.height};
+  return std::fabs(p.x - c.x) <= size.width / 2 && std::fabs(p.y - c.y) <= size.height / 2;
+}
+
+bool MapUILayer::onSkillIcon(tw::Vec2 p) const {
+  for (std::size_t i = 0; i < skillArray.size(); ++i)
+    if (skillIconHit(i, p)) return true;
+  return false;
+}
+
 bool MapUILayer::skillTouchBegan(tw::Vec2 p) {
   if (mapScene && mapScene->isInBattle) return false;
   for (std::size_t i = 0; i < skillArray.size(); ++i) {
-    auto* icon = skillArray[i];
-    if (!icon || !icon->isVisible()) continue;
-    // The hit box is the icon's width by its height around its centre (the icons' panel
-    // covers the screen from its origin, so panel points are screen points).
-    const tw::Size size = icon->getContentSize() * icon->getScale();
-    const tw::Vec2 a = icon->getAnchorPoint();
-    const tw::Vec2 c = icon->getPosition() + tw::Vec2{(0.5f - a.x) * size.width, (0.5f - a.y) * size.height};
-    if (std::fabs(p.x - c.x) > size.width / 2 || std::fabs(p.y - c.y) > size.height / 2) continue;
+    if (!skillIconHit(i, p)) continue;
     const int type = static_cast<int>(i) + 1;
     auto card = getAvaliableActiveSkillCard(type);
     if (!card) continue;

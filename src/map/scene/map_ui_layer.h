@@ -94,6 +94,8 @@ class MapUILayer : public tw::Layer {
   // ---- The skill drag (p in screen points) ----
   /// True when the drag is taken: an icon hit (w x h around its centre) with a charged card.
   bool skillTouchBegan(tw::Vec2 p);
+  /// Whether p (screen points) lies on a shown skill icon, charged or spent.
+  bool onSkillIcon(tw::Vec2 p) const;
   void skillTouchMoved(tw::Vec2 p);
   void skillTouchEnded(tw::Vec2 p);
   /// The tile (counted from 0) under the screen point: PositionToTile of p minus the maze
@@ -104,6 +106,7 @@ class MapUILayer : public tw::Layer {
   std::optional<TilePos> markerTile(tw::Vec2 p) const;
   /// Whether p lies over pnl_bottom.
   bool overBottom(tw::Vec2 p) const;
+  bool skillIconHit(std::size_t icon, tw::Vec2 p) const;
   /// The sound of the drop of each skill type ("" for none).
   static const char* dropSound(int skillType);
 

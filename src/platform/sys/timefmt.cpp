@@ -5,7 +5,18 @@
 
 namespace tw {
 
-std::int64_t nowMs() {
+namespace {
+std::function<std::int64_t()>& wallClock() {
+  static std::function<std::int64_t()> clock;
+  return clock;
+}
+}  // namespace
+
+void setWallClock(std::function<std::int64_t()> clock) { wallClock() = std::move(clock); }
+
+std::int64_t nowMs() { return wallClock() ? wallClock()() : systemNowMs(); }
+
+std::int64_t systemNowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
