@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/global_vars.h"
 #include "headless_gl_support.h"
@@ -84,6 +85,10 @@ std::shared_ptr<MapScene> sceneIn(View view) {
   // compare with the same binary in the same run.
   const char* whole = std::getenv("TW_BENCH_WHOLE_BLOCKS");
   BlockSprite::setSkipHiddenParts(!(whole && *whole && *whole != '0'));
+  // TW_BENCH_MANY_PIECES=1: blocks cut in the many-piece form (every cover, a ring along the
+  // outline) instead of the few-piece form (the largest cover, no ring).
+  const char* many = std::getenv("TW_BENCH_MANY_PIECES");
+  BlockSprite::setFewPieces(!(many && *many && *many != '0'));
   return scene;
 }
 
@@ -286,6 +291,55 @@ BENCHMARK(BM_Submit_AllRevealed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RevealOneStep)->Unit(benchmark::kMicrosecond);
 
+// `TW_BENCH_DUMP=DIR`: instead of timing, writes the raw RGBA pixels (top row first) of a fixed
+// series of frames to DIR/<view>_<move>_<n>.rgba and ends: still, scrolled by whole and part
+// points, zoomed, with the frame cache on, at entry, with every cell revealed and with the
+// minimap open. Two builds' files compared byte for byte show that a change kept every frame.
+int dumpFrames(const std::string& dir) {
+  World& w = world();
+  struct Move {
+    const char* name;
+    float dx, dy, zoom;
+  };
+  const Move moves[] = {{"still", 0, 0, 1},     {"scroll", 2, 1, 1},     {"scroll", 4, 2, 1},    {"scroll", 30, 15, 1},
+                        {"scroll", -8, -4, 1},  {"part", 0.5f, 0, 1},    {"part", 3.25f, 1.5f, 1}, {"zoom", 0, 0, 1.01f},
+                        {"zoom", 0, 0, 1.07f},  {"zoom", 0, 0, 1.15f},   {"scroll", 6, 3, 1},    {"still", 0, 0, 1}};
+  int written = 0;
+  for (View view : {View::Entry, View::Revealed, View::MinimapOpen}) {
+    const char* vname = view == View::Entry ? "entry" : view == View::Revealed ? "revealed" : "minimap";
+    auto scene = sceneIn(view);
+    const Vec2 origin = scene->mazeLayer->getPosition();
+    const float scale = scene->mazeLayer->getScale();
+    RenderQueue q;
+    int n = 0;
+    for (const Move& m : moves) {
+      scene->mazeLayer->setPosition(origin.x + m.dx, origin.y + m.dy);
+      scene->mazeLayer->setScale(scale * m.zoom);
+      Director::getInstance()->render(q, *w.gl);
+      const std::vector<uint8_t> px = w.gl->readPixels();
+      const std::string path = dir + "/" + vname + "_" + m.name + "_" + std::to_string(n++) + ".rgba";
+      FILE* f = std::fopen(path.c_str(), "wb");
+      if (!f || std::fwrite(px.data(), 1, px.size(), f) != px.size()) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        if (f) std::fclose(f);
+        return 1;
+      }
+      std::fclose(f);
+      ++written;
+    }
+    Director::getInstance()->reset();
+  }
+  std::printf("%d frames written to %s\n", written, dir.c_str());
+  return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (const char* dump = std::getenv("TW_BENCH_DUMP"); dump && *dump) return dumpFrames(dump);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

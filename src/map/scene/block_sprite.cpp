@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -22,6 +23,7 @@ struct BlockSprite::Shape {
 namespace {
 
 bool gSkipHidden = true;
+bool gFewPieces = true;
 
 // The ring along a block's own edges that is always drawn, in content points.
 constexpr float kRing = 2.f;
@@ -317,11 +319,14 @@ const BlockSprite::Mesh& BlockSprite::meshFor(const tw::RenderQueue& q, const tw
     }
     const float u0 = shapeRect_.getMinX(), v0 = shapeRect_.getMinY(), h = cs.height;
     const float texW = shapeTexture_->size().width, texH = shapeTexture_->size().height;
-    Mesh m = cutOutline(shape_->outline, holes, kRing, [&](tw::Vertex& v) {
+    auto uv = [&](tw::Vertex& v) {
       v.r = v.g = v.b = v.a = 255;
       v.u = (u0 + v.x) / texW;
       v.v = (v0 + (h - v.y)) / texH;
-    });
+    };
+    Mesh m;
+    if (gFewPieces) m = holedOutline(shape_->outline, holes, kRing, uv);
+    if (m.indices.empty()) m = cutOutline(shape_->outline, holes, kRing, uv);
     it = cache.emplace(std::move(mk), m.indices.empty() ? whole_ : std::make_shared<const Mesh>(std::move(m))).first;
   }
   cut_ = it->second;
@@ -470,6 +475,138 @@ BlockSprite::Mesh BlockSprite::cutOutline(const std::vector<tw::Vec2>& outlineIn
   }
   if (m.vertices.size() > 60000) return {};
   return m;
+}
+
+namespace {
+
+// The convex counter-clockwise `k` with corners taken away while each costs little of its area
+// (what is left is inside what it was): a hole of fewer corners makes fewer triangles.
+std::vector<P> fewCorners(std::vector<P> k) {
+  const double whole = area(k);
+  while (k.size() > 3) {
+    const size_t n = k.size();
+    size_t best = n;
+    double loss = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < n; ++i) {
+      const double a = cross(k[(i + n - 1) % n], k[i], k[(i + 1) % n]) / 2;
+      if (a < loss) {
+        loss = a;
+        best = i;
+      }
+    }
+    // Corners in a line always go; others while the hole keeps more than four and each costs
+    // under 2 % of the hole.
+    if (loss > 1e-9 && (n <= 4 || loss > 0.02 * whole)) break;
+    k.erase(k.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+  return k;
+}
+
+// Whether `p` lies inside the triangle a, b, c (counter-clockwise) or on its edges.
+bool inClosedTriangle(P p, P a, P b, P c) {
+  constexpr double kOn = 1e-9;
+  return cross(a, b, p) >= -kOn && cross(b, c, p) >= -kOn && cross(c, a, p) >= -kOn;
+}
+
+}  // namespace
+
+void BlockSprite::setFewPieces(bool on) { gFewPieces = on; }
+
+BlockSprite::Mesh BlockSprite::holedOutline(const std::vector<tw::Vec2>& outlineIn,
+                                            const std::vector<std::vector<tw::Vec2>>& holesIn, float margin,
+                                            const std::function<void(tw::Vertex&)>& uv) {
+  const std::vector<P> outline = toP(outlineIn);
+  const std::vector<P> inner = inset(outline, margin);
+  if (outline.size() < 3 || inner.empty()) return {};
+  // The largest hole within the inner outline, with few corners.
+  std::vector<P> hole;
+  double best = 1.0;  // smaller holes are not worth their triangles
+  for (const auto& h : holesIn) {
+    std::vector<P> k = toP(h);
+    if (k.size() < 3 || area(k) <= 0) continue;
+    for (size_t i = 0; i < inner.size() && !k.empty(); ++i) k = clip(k, inner[i], inner[(i + 1) % inner.size()], true);
+    if (k.size() < 3 || area(k) <= best) continue;
+    k = fewCorners(std::move(k));
+    if (k.size() >= 3 && area(k) > best) {
+      best = area(k);
+      hole = std::move(k);
+    }
+  }
+  if (hole.empty()) return {};
+  const size_t n = outline.size(), k = hole.size();
+  // A bridge from an outline corner to a hole corner that reaches it from outside the hole (not
+  // between the lines of the hole's two edges there), the shortest such.
+  size_t bi = n, bj = k;
+  double bridge = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < k; ++j) {
+      const P o = outline[i], a = hole[(j + k - 1) % k], h = hole[j], b = hole[(j + 1) % k];
+      if (!(cross(a, h, o) < -1e-6 || cross(h, b, o) < -1e-6)) continue;
+      const double d = std::hypot(o.x - h.x, o.y - h.y);
+      if (d < bridge) {
+        bridge = d;
+        bi = i;
+        bj = j;
+      }
+    }
+  if (bi == n) return {};
+  // One polygon: the outline from the bridge's corner around, across the bridge, the hole the
+  // other way round, and back.
+  std::vector<P> poly;
+  for (size_t i = 0; i <= n; ++i) poly.push_back(outline[(bi + i) % n]);
+  for (size_t j = 0; j <= k; ++j) poly.push_back(hole[(bj + k - j) % k]);
+  // Ears cut off one by one; a corner at the place of another (the bridge's two ends) is one.
+  std::vector<size_t> left(poly.size());
+  for (size_t i = 0; i < left.size(); ++i) left[i] = i;
+  auto same = [&](size_t a, size_t b) { return poly[a].x == poly[b].x && poly[a].y == poly[b].y; };
+  std::vector<std::array<size_t, 3>> tris;
+  while (left.size() > 3) {
+    const size_t m = left.size();
+    bool cut = false;
+    for (size_t i = 0; i < m && !cut; ++i) {
+      const size_t a = left[(i + m - 1) % m], b = left[i], c = left[(i + 1) % m];
+      if (cross(poly[a], poly[b], poly[c]) <= 1e-6) continue;
+      bool empty = true;
+      for (size_t q : left) {
+        if (same(q, a) || same(q, b) || same(q, c)) continue;
+        if (inClosedTriangle(poly[q], poly[a], poly[b], poly[c])) {
+          empty = false;
+          break;
+        }
+      }
+      if (!empty) continue;
+      tris.push_back({a, b, c});
+      left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+      cut = true;
+    }
+    if (!cut) return {};
+  }
+  if (cross(poly[left[0]], poly[left[1]], poly[left[2]]) <= 1e-6) return {};
+  tris.push_back({left[0], left[1], left[2]});
+  // The pieces must cover exactly the outline less the hole.
+  double sum = 0;
+  for (const auto& t : tris) sum += cross(poly[t[0]], poly[t[1]], poly[t[2]]) / 2;
+  const double want = area(outline) - area(hole);
+  if (std::abs(sum - want) > 1e-6 * area(outline)) return {};
+  Mesh mesh;
+  std::vector<int> vertexOf(poly.size(), -1);
+  for (const auto& t : tris)
+    for (size_t c : t) {
+      if (vertexOf[c] < 0) {
+        for (size_t o = 0; o < poly.size(); ++o)
+          if (vertexOf[o] >= 0 && same(o, c)) vertexOf[c] = vertexOf[o];
+      }
+      if (vertexOf[c] < 0) {
+        tw::Vertex v{};
+        v.x = static_cast<float>(poly[c].x);
+        v.y = static_cast<float>(poly[c].y);
+        uv(v);
+        vertexOf[c] = static_cast<int>(mesh.vertices.size());
+        mesh.vertices.push_back(v);
+      }
+      mesh.indices.push_back(static_cast<uint16_t>(vertexOf[c]));
+    }
+  return mesh;
 }
 
 void BlockSprite::draw(tw::RenderQueue& q, const tw::AffineTransform& world, uint32_t) {
