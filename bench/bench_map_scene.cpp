@@ -88,18 +88,26 @@ std::shared_ptr<MapScene> sceneIn(View view) {
   // TW_BENCH_MANY_PIECES=1: blocks cut in the many-piece form (every cover, a ring along the
   // outline) instead of the few-piece form (the largest cover, no ring).
   const char* many = std::getenv("TW_BENCH_MANY_PIECES");
-  BlockSprite::setFewPieces(!(many && *many && *many != '0'));
+  // TW_BENCH_HOLES=N: how many covers the few-piece form leaves out.
+  const char* holes = std::getenv("TW_BENCH_HOLES");
+  BlockSprite::setFewPieces(!(many && *many && *many != '0'), holes && *holes ? std::strtoul(holes, nullptr, 10) : 2);
   return scene;
+}
+
+// One bare frame, and one moving frame (below), each drawn, presented and waited for, out of
+// line: `valgrind --tool=callgrind --toggle-collect='*drawBareFrame*' --toggle-collect='*drawMovingFrame*'`
+// with `LP_NUM_THREADS=0` (the rasteriser in the calling thread) counts a frame's instructions,
+// which the machine's load does not move.
+[[gnu::noinline]] void drawBareFrame(GLBackend& gl) {
+  gl.beginFrame(Color4F{0, 0, 0, 1});
+  gl.endFrame();
+  gl.presentToWindow(1334, 750);
+  glFinish();
 }
 
 void BM_BareFrame(benchmark::State& state) {
   World& w = world();
-  for (auto _ : state) {
-    w.gl->beginFrame(Color4F{0, 0, 0, 1});
-    w.gl->endFrame();
-    w.gl->presentToWindow(1334, 750);
-    glFinish();
-  }
+  for (auto _ : state) drawBareFrame(*w.gl);
 }
 
 // Frames of a still scene (the clock stopped), with or without the frame cache; with
@@ -135,6 +143,11 @@ void frames(benchmark::State& state, View view, bool cache, bool clockRunning = 
 // (a glide's pace), back and forth over 32 points; a zoom changes the maze's scale by 1 % a
 // frame between 1 and 1.15. Every maze vertex moves each frame, the background stays.
 enum class Move { Scroll, Zoom };
+[[gnu::noinline]] void drawMovingFrame(GLBackend& gl, RenderQueue& q) {
+  Director::getInstance()->render(q, gl);
+  gl.presentToWindow(1334, 750);
+  glFinish();
+}
 void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
   World& w = world();
   auto scene = sceneIn(view);
@@ -144,17 +157,27 @@ void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
   RenderQueue q;
   size_t shown = 0;
   int n = 0;
-  for (auto _ : state) {
+  auto place = [&] {
     const int phase = n % 32 < 16 ? n % 16 : 15 - n % 16;
     ++n;
     if (move == Move::Scroll)
       scene->mazeLayer->setPosition(origin.x + 2.f * static_cast<float>(phase), origin.y + static_cast<float>(phase));
     else
       scene->mazeLayer->setScale(scale * (1.f + 0.01f * static_cast<float>(phase)));
-    Director::getInstance()->render(q, *w.gl);
+  };
+  // TW_BENCH_WARMUP=N: N frames drawn first, outside the counted function (the rasteriser makes
+  // its programs for each new state at its first use).
+  if (const char* warm = std::getenv("TW_BENCH_WARMUP"))
+    for (long i = std::strtol(warm, nullptr, 10); i > 0; --i) {
+      place();
+      Director::getInstance()->render(q, *w.gl);
+      w.gl->presentToWindow(1334, 750);
+      glFinish();
+    }
+  for (auto _ : state) {
+    place();
+    drawMovingFrame(*w.gl, q);
     shown = w.gl->cachedCommands();
-    w.gl->presentToWindow(1334, 750);
-    glFinish();
   }
   state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
   state.counters["triangles"] = static_cast<double>(w.gl->stats().triangles);

@@ -196,8 +196,8 @@ TEST(BlockSpriteCut, WhatIsLeftIsCoveredOnceWithWholeEdgesAndSharedInnerEdges) {
   EXPECT_TRUE(BlockSprite::cutOutline(outline, {moved(opaque, 400, 0)}, 2.f, uvOf).indices.empty());
 }
 
-// The few-piece form: the outline less its largest cover, from the outline's and that cover's
-// corners alone, with no ring: each point left is covered once, each point of the chosen cover
+// The few-piece form: the outline less its largest covers apart from each other, from the
+// outline's and those covers' corners alone, with no ring: each point left is covered once, each point of the chosen cover
 // not at all, the outline's edges stay whole and every inner edge is shared.
 TEST(BlockSpriteCut, FewPiecesLeaveOutTheLargestCoverInFewTriangles) {
   const Poly outline = floorOutline();
@@ -207,8 +207,8 @@ TEST(BlockSpriteCut, FewPiecesLeaveOutTheLargestCoverInFewTriangles) {
     const BlockSprite::Mesh m = BlockSprite::holedOutline(outline, c.holes, 2.f, uvOf);
     ASSERT_FALSE(m.indices.empty());
     const auto tris = trianglesOf(m);
-    // The outline's six corners, a cover's few and the bridge between them: at most 14.
-    EXPECT_LE(tris.size(), 14u);
+    // The outline's six corners, two covers' few and the bridges to them: at most 22.
+    EXPECT_LE(tris.size(), 22u);
     EXPECT_LT(tris.size(), BlockSprite::cutOutline(outline, c.holes, 2.f, uvOf).indices.size() / 3);
     for (const auto& v : m.vertices) {
       EXPECT_NEAR(v.u, v.x / 220.f, 1e-6);

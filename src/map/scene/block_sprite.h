@@ -80,7 +80,9 @@ class BlockSprite : public tw::Sprite {
   static Mesh holedOutline(const std::vector<tw::Vec2>& outline, const std::vector<std::vector<tw::Vec2>>& holes,
                            float margin, const std::function<void(tw::Vertex&)>& uv);
   /// Off: blocks cut with the many-piece form (cutOutline) instead of holedOutline (to compare).
-  static void setFewPieces(bool on);
+  /// `holes`: how many of the largest covers, apart from each other, the few-piece form leaves
+  /// out (each adds its corners and two triangles).
+  static void setFewPieces(bool on, size_t holes = 2);
 
  private:
   void buildOutline(const std::string& file);
