@@ -107,6 +107,13 @@ std::shared_ptr<MapScene> sceneIn(View view) {
 
 void BM_BareFrame(benchmark::State& state) {
   World& w = world();
+  if (const char* warm = std::getenv("TW_BENCH_WARMUP"))  // see movingFrames
+    for (long i = std::strtol(warm, nullptr, 10); i > 0; --i) {
+      w.gl->beginFrame(Color4F{0, 0, 0, 1});
+      w.gl->endFrame();
+      w.gl->presentToWindow(1334, 750);
+      glFinish();
+    }
   for (auto _ : state) drawBareFrame(*w.gl);
 }
 
