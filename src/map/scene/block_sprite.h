@@ -12,11 +12,12 @@
 // (still there, visible, later in the order, untinted, opaque, not turned or scaled, inside the
 // cull rect) and draws its outline minus the active covers' opaque insides, a mesh cached per
 // picture and arrangement of covers. The outline's own edges stay whole triangle edges, so the
-// pixels along them stay exactly as they were: the mesh is the outline less the largest active
-// cover, from the outline's and that cover's corners alone (about a dozen triangles: each
-// triangle costs the rasteriser's setup about what a few hundred blended pixels cost, so one
-// large hole pays where every cover's hole did not), or, where that cannot be made, the outline
-// less every active cover inside a ring along the outline's edges. Parts are left out
+// pixels along them stay exactly as they were: the mesh is the outline less the two largest
+// active covers that lie apart, from the outline's and those covers' corners alone (a dozen to
+// twenty triangles: each triangle costs the rasteriser's setup about what a few hundred blended
+// pixels cost, so a few large holes pay more than every cover's hole), or, where that cannot be
+// made, the outline less every active cover inside a ring along the outline's edges. Parts are
+// left out
 // only where the target samples single texels (the picture at its own size in pixels, moved by
 // whole pixels: RenderQueue::texelExactPixelScale): a filtered draw's weights follow each
 // triangle's own interpolation to the last bit, so other triangles would round some pixels a
