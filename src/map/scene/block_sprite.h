@@ -17,8 +17,7 @@
 // twenty triangles: each triangle costs the rasteriser's setup about what a few hundred blended
 // pixels cost, so a few large holes pay more than every cover's hole), or, where that cannot be
 // made, the outline less every active cover inside a ring along the outline's edges. Parts are
-// left out
-// only where the target samples single texels (the picture at its own size in pixels, moved by
+// left out only where the target samples single texels (the picture at its own size in pixels, moved by
 // whole pixels: RenderQueue::texelExactPixelScale): a filtered draw's weights follow each
 // triangle's own interpolation to the last bit, so other triangles would round some pixels a
 // step apart; a zoomed or part-pixel frame draws whole outlines.
