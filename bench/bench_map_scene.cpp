@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/global_vars.h"
 #include "headless_gl_support.h"
@@ -84,17 +85,36 @@ std::shared_ptr<MapScene> sceneIn(View view) {
   // compare with the same binary in the same run.
   const char* whole = std::getenv("TW_BENCH_WHOLE_BLOCKS");
   BlockSprite::setSkipHiddenParts(!(whole && *whole && *whole != '0'));
+  // TW_BENCH_MANY_PIECES=1: blocks cut in the many-piece form (every cover, a ring along the
+  // outline) instead of the few-piece form (the largest cover, no ring).
+  const char* many = std::getenv("TW_BENCH_MANY_PIECES");
+  // TW_BENCH_HOLES=N: how many covers the few-piece form leaves out.
+  const char* holes = std::getenv("TW_BENCH_HOLES");
+  BlockSprite::setFewPieces(!(many && *many && *many != '0'), holes && *holes ? std::strtoul(holes, nullptr, 10) : 2);
   return scene;
+}
+
+// One bare frame, and one moving frame (below), each drawn, presented and waited for, out of
+// line: `valgrind --tool=callgrind --toggle-collect='*drawBareFrame*' --toggle-collect='*drawMovingFrame*'`
+// with `LP_NUM_THREADS=0` (the rasteriser in the calling thread) counts a frame's instructions,
+// which the machine's load does not move.
+[[gnu::noinline]] void drawBareFrame(GLBackend& gl) {
+  gl.beginFrame(Color4F{0, 0, 0, 1});
+  gl.endFrame();
+  gl.presentToWindow(1334, 750);
+  glFinish();
 }
 
 void BM_BareFrame(benchmark::State& state) {
   World& w = world();
-  for (auto _ : state) {
-    w.gl->beginFrame(Color4F{0, 0, 0, 1});
-    w.gl->endFrame();
-    w.gl->presentToWindow(1334, 750);
-    glFinish();
-  }
+  if (const char* warm = std::getenv("TW_BENCH_WARMUP"))  // see movingFrames
+    for (long i = std::strtol(warm, nullptr, 10); i > 0; --i) {
+      w.gl->beginFrame(Color4F{0, 0, 0, 1});
+      w.gl->endFrame();
+      w.gl->presentToWindow(1334, 750);
+      glFinish();
+    }
+  for (auto _ : state) drawBareFrame(*w.gl);
 }
 
 // Frames of a still scene (the clock stopped), with or without the frame cache; with
@@ -130,6 +150,11 @@ void frames(benchmark::State& state, View view, bool cache, bool clockRunning = 
 // (a glide's pace), back and forth over 32 points; a zoom changes the maze's scale by 1 % a
 // frame between 1 and 1.15. Every maze vertex moves each frame, the background stays.
 enum class Move { Scroll, Zoom };
+[[gnu::noinline]] void drawMovingFrame(GLBackend& gl, RenderQueue& q) {
+  Director::getInstance()->render(q, gl);
+  gl.presentToWindow(1334, 750);
+  glFinish();
+}
 void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
   World& w = world();
   auto scene = sceneIn(view);
@@ -139,17 +164,27 @@ void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
   RenderQueue q;
   size_t shown = 0;
   int n = 0;
-  for (auto _ : state) {
+  auto place = [&] {
     const int phase = n % 32 < 16 ? n % 16 : 15 - n % 16;
     ++n;
     if (move == Move::Scroll)
       scene->mazeLayer->setPosition(origin.x + 2.f * static_cast<float>(phase), origin.y + static_cast<float>(phase));
     else
       scene->mazeLayer->setScale(scale * (1.f + 0.01f * static_cast<float>(phase)));
-    Director::getInstance()->render(q, *w.gl);
+  };
+  // TW_BENCH_WARMUP=N: N frames drawn first, outside the counted function (the rasteriser makes
+  // its programs for each new state at its first use).
+  if (const char* warm = std::getenv("TW_BENCH_WARMUP"))
+    for (long i = std::strtol(warm, nullptr, 10); i > 0; --i) {
+      place();
+      Director::getInstance()->render(q, *w.gl);
+      w.gl->presentToWindow(1334, 750);
+      glFinish();
+    }
+  for (auto _ : state) {
+    place();
+    drawMovingFrame(*w.gl, q);
     shown = w.gl->cachedCommands();
-    w.gl->presentToWindow(1334, 750);
-    glFinish();
   }
   state.counters["quads"] = static_cast<double>(w.gl->stats().quads);
   state.counters["triangles"] = static_cast<double>(w.gl->stats().triangles);
@@ -286,6 +321,55 @@ BENCHMARK(BM_Submit_AllRevealed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RevealOneStep)->Unit(benchmark::kMicrosecond);
 
+// `TW_BENCH_DUMP=DIR`: instead of timing, writes the raw RGBA pixels (top row first) of a fixed
+// series of frames to DIR/<view>_<move>_<n>.rgba and ends: still, scrolled by whole and part
+// points, zoomed, with the frame cache on, at entry, with every cell revealed and with the
+// minimap open. Two builds' files compared byte for byte show that a change kept every frame.
+int dumpFrames(const std::string& dir) {
+  World& w = world();
+  struct Move {
+    const char* name;
+    float dx, dy, zoom;
+  };
+  const Move moves[] = {{"still", 0, 0, 1},     {"scroll", 2, 1, 1},     {"scroll", 4, 2, 1},    {"scroll", 30, 15, 1},
+                        {"scroll", -8, -4, 1},  {"part", 0.5f, 0, 1},    {"part", 3.25f, 1.5f, 1}, {"zoom", 0, 0, 1.01f},
+                        {"zoom", 0, 0, 1.07f},  {"zoom", 0, 0, 1.15f},   {"scroll", 6, 3, 1},    {"still", 0, 0, 1}};
+  int written = 0;
+  for (View view : {View::Entry, View::Revealed, View::MinimapOpen}) {
+    const char* vname = view == View::Entry ? "entry" : view == View::Revealed ? "revealed" : "minimap";
+    auto scene = sceneIn(view);
+    const Vec2 origin = scene->mazeLayer->getPosition();
+    const float scale = scene->mazeLayer->getScale();
+    RenderQueue q;
+    int n = 0;
+    for (const Move& m : moves) {
+      scene->mazeLayer->setPosition(origin.x + m.dx, origin.y + m.dy);
+      scene->mazeLayer->setScale(scale * m.zoom);
+      Director::getInstance()->render(q, *w.gl);
+      const std::vector<uint8_t> px = w.gl->readPixels();
+      const std::string path = dir + "/" + vname + "_" + m.name + "_" + std::to_string(n++) + ".rgba";
+      FILE* f = std::fopen(path.c_str(), "wb");
+      if (!f || std::fwrite(px.data(), 1, px.size(), f) != px.size()) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        if (f) std::fclose(f);
+        return 1;
+      }
+      std::fclose(f);
+      ++written;
+    }
+    Director::getInstance()->reset();
+  }
+  std::printf("%d frames written to %s\n", written, dir.c_str());
+  return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (const char* dump = std::getenv("TW_BENCH_DUMP"); dump && *dump) return dumpFrames(dump);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

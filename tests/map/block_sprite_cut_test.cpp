@@ -103,15 +103,15 @@ void uvOf(tw::Vertex& v) {
   v.v = (210.f - v.y) / 210.f;
 }
 
-TEST(BlockSpriteCut, WhatIsLeftIsCoveredOnceWithWholeEdgesAndSharedInnerEdges) {
-  const Poly outline = floorOutline();
-  const Poly opaque = inset(outline, 4.5);
-  struct Case {
-    const char* name;
-    std::vector<Poly> holes;
-  };
-  // The blocks in front (right, left, below), a wall on the cell, a far one, several at once.
-  const std::vector<Case> cases = {
+struct CoverCase {
+  const char* name;
+  std::vector<Poly> holes;
+};
+
+// The blocks in front (right, left, below), a wall on the cell, a far one, several at once.
+std::vector<CoverCase> coverCases() {
+  const Poly opaque = inset(floorOutline(), 4.5);
+  return {
       {"right neighbour", {moved(opaque, 110, -70)}},
       {"left neighbour", {moved(opaque, -110, -70)}},
       {"the block below", {moved(opaque, 0, -140)}},
@@ -119,8 +119,14 @@ TEST(BlockSpriteCut, WhatIsLeftIsCoveredOnceWithWholeEdgesAndSharedInnerEdges) {
       {"a part-point offset", {moved(opaque, 109.37f, -71.25f), moved(opaque, -110.5f, -69.75f)}},
       {"overlapping covers", {moved(opaque, 110, -70), moved(opaque, 100, -60), moved(opaque, 0, -140)}},
       {"a wall on the cell", {moved(inset(Poly{{110, 280}, {0, 210}, {0, 70}, {110, 0}, {220, 70}, {220, 210}}, 4.5), 0, 70)}},
+      {"the block behind and the one in front", {moved(opaque, 0, 140), moved(opaque, 110, -70)}},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(BlockSpriteCut, WhatIsLeftIsCoveredOnceWithWholeEdgesAndSharedInnerEdges) {
+  const Poly outline = floorOutline();
+  const Poly opaque = inset(outline, 4.5);
+  for (const CoverCase& c : coverCases()) {
     SCOPED_TRACE(c.name);
     const BlockSprite::Mesh m = BlockSprite::cutOutline(outline, c.holes, 2.f, uvOf);
     ASSERT_FALSE(m.indices.empty());
@@ -188,6 +194,91 @@ TEST(BlockSpriteCut, WhatIsLeftIsCoveredOnceWithWholeEdgesAndSharedInnerEdges) {
   }
   // No hole reaching inside the ring: nothing to cut.
   EXPECT_TRUE(BlockSprite::cutOutline(outline, {moved(opaque, 400, 0)}, 2.f, uvOf).indices.empty());
+}
+
+// The few-piece form: the outline less its largest covers apart from each other, from the
+// outline's and those covers' corners alone, with no ring: each point left is covered once, each point of the chosen cover
+// not at all, the outline's edges stay whole and every inner edge is shared.
+TEST(BlockSpriteCut, FewPiecesLeaveOutTheLargestCoverInFewTriangles) {
+  const Poly outline = floorOutline();
+  const Poly inner = inset(outline, 2.0);
+  for (const CoverCase& c : coverCases()) {
+    SCOPED_TRACE(c.name);
+    const BlockSprite::Mesh m = BlockSprite::holedOutline(outline, c.holes, 2.f, uvOf);
+    ASSERT_FALSE(m.indices.empty());
+    const auto tris = trianglesOf(m);
+    // The outline's six corners, two covers' few and the bridges to them: at most 22.
+    EXPECT_LE(tris.size(), 22u);
+    EXPECT_LT(tris.size(), BlockSprite::cutOutline(outline, c.holes, 2.f, uvOf).indices.size() / 3);
+    for (const auto& v : m.vertices) {
+      EXPECT_NEAR(v.u, v.x / 220.f, 1e-6);
+      EXPECT_NEAR(v.v, (210.f - v.y) / 210.f, 1e-6);
+    }
+    // Every triangle turns counter-clockwise, as the outline.
+    for (const Tri& t : tris) EXPECT_GT((t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.b.y - t.a.y) * (t.c.x - t.a.x), 0.f);
+    // A point is covered once outside every cover, at most once inside one, and inside the
+    // outline's inner ring some points are left out.
+    int dropped = 0;
+    for (double y = 0.0731; y < 210; y += 0.731)
+      for (double x = 0.0417; x < 220; x += 0.917) {
+        const int n = coverCount(tris, x, y);
+        if (!insidePoly(outline, x, y)) {
+          EXPECT_EQ(n, 0) << x << "," << y;
+          continue;
+        }
+        bool inHole = false;
+        for (const Poly& h : c.holes) inHole = inHole || insidePoly(inset(h, -1e-3), x, y);
+        if (inHole && insidePoly(inset(inner, -1e-3), x, y)) {
+          EXPECT_LE(n, 1) << x << "," << y;
+          dropped += n == 0;
+          continue;
+        }
+        // Off the lines the triangles share (a point on one counts for neither side).
+        bool onEdge = false;
+        for (const Tri& t : tris)
+          for (auto [a, b] : {std::pair{t.a, t.b}, std::pair{t.b, t.c}, std::pair{t.c, t.a}}) {
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            const double d = std::abs((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / len;
+            const double along = ((x - a.x) * (b.x - a.x) + (y - a.y) * (b.y - a.y)) / (len * len);
+            onEdge = onEdge || (d < 1e-3 && along > -1e-3 && along < 1 + 1e-3);
+          }
+        if (!onEdge) {
+          EXPECT_EQ(n, 1) << x << "," << y;
+        }
+      }
+    EXPECT_GT(dropped, 1000);
+    // The outline's edges are whole triangle edges, each of one triangle; an edge of one
+    // triangle elsewhere lies in a cover (the hole's rim); every other edge has two.
+    std::map<std::pair<uint16_t, uint16_t>, int> uses;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+      for (int k = 0; k < 3; ++k) {
+        uint16_t a = m.indices[i + k], b = m.indices[i + (k + 1) % 3];
+        if (a > b) std::swap(a, b);
+        ++uses[{a, b}];
+      }
+    for (size_t i = 0; i < outline.size(); ++i) {
+      const tw::Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+      int n = 0;
+      for (const auto& [e, count] : uses) {
+        const tw::Vec2 p{m.vertices[e.first].x, m.vertices[e.first].y}, q{m.vertices[e.second].x, m.vertices[e.second].y};
+        if ((p == a && q == b) || (p == b && q == a)) n += count;
+      }
+      EXPECT_EQ(n, 1) << "outline edge " << i << " is split";
+    }
+    for (const auto& [e, n] : uses) {
+      EXPECT_LE(n, 2);
+      if (n == 2) continue;
+      const auto& p = m.vertices[e.first];
+      const auto& q = m.vertices[e.second];
+      const double mx = (double(p.x) + q.x) / 2, my = (double(p.y) + q.y) / 2;
+      bool onOutline = !insidePoly(inset(outline, 1e-3), mx, my);
+      bool inHole = false;
+      for (const Poly& h : c.holes) inHole = inHole || insidePoly(inset(h, -1e-3), mx, my);
+      EXPECT_TRUE(onOutline || inHole) << "an inner edge with one triangle at " << mx << "," << my;
+    }
+  }
+  // No cover reaching inside the ring: nothing to cut.
+  EXPECT_TRUE(BlockSprite::holedOutline(outline, {moved(inset(outline, 4.5), 400, 0)}, 2.f, uvOf).indices.empty());
 }
 
 class BlockSpriteShapeTest : public KitTest {

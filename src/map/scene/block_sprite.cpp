@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -22,6 +23,8 @@ struct BlockSprite::Shape {
 namespace {
 
 bool gSkipHidden = true;
+bool gFewPieces = true;
+size_t gFewPiecesHoles = 2;
 
 // The ring along a block's own edges that is always drawn, in content points.
 constexpr float kRing = 2.f;
@@ -317,11 +320,14 @@ const BlockSprite::Mesh& BlockSprite::meshFor(const tw::RenderQueue& q, const tw
     }
     const float u0 = shapeRect_.getMinX(), v0 = shapeRect_.getMinY(), h = cs.height;
     const float texW = shapeTexture_->size().width, texH = shapeTexture_->size().height;
-    Mesh m = cutOutline(shape_->outline, holes, kRing, [&](tw::Vertex& v) {
+    auto uv = [&](tw::Vertex& v) {
       v.r = v.g = v.b = v.a = 255;
       v.u = (u0 + v.x) / texW;
       v.v = (v0 + (h - v.y)) / texH;
-    });
+    };
+    Mesh m;
+    if (gFewPieces) m = holedOutline(shape_->outline, holes, kRing, uv);
+    if (m.indices.empty()) m = cutOutline(shape_->outline, holes, kRing, uv);
     it = cache.emplace(std::move(mk), m.indices.empty() ? whole_ : std::make_shared<const Mesh>(std::move(m))).first;
   }
   cut_ = it->second;
@@ -470,6 +476,207 @@ BlockSprite::Mesh BlockSprite::cutOutline(const std::vector<tw::Vec2>& outlineIn
   }
   if (m.vertices.size() > 60000) return {};
   return m;
+}
+
+namespace {
+
+// The convex counter-clockwise `k` with corners taken away while each costs little of its area
+// (what is left is inside what it was): a hole of fewer corners makes fewer triangles.
+std::vector<P> fewCorners(std::vector<P> k) {
+  const double whole = area(k);
+  while (k.size() > 3) {
+    const size_t n = k.size();
+    size_t best = n;
+    double loss = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < n; ++i) {
+      const double a = cross(k[(i + n - 1) % n], k[i], k[(i + 1) % n]) / 2;
+      if (a < loss) {
+        loss = a;
+        best = i;
+      }
+    }
+    // Corners in a line always go; others while the hole keeps more than four and each costs
+    // under 2 % of the hole.
+    if (loss > 1e-9 && (n <= 4 || loss > 0.02 * whole)) break;
+    k.erase(k.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+  return k;
+}
+
+// The distance between the segments a-b and c-d (0 where they cross).
+double segmentDistance(P a, P b, P c, P d) {
+  const double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return 0;
+  auto toSegment = [](P p, P s, P e) {
+    const double dx = e.x - s.x, dy = e.y - s.y, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - s.x) * dx + (p.y - s.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (s.x + t * dx), p.y - (s.y + t * dy));
+  };
+  return std::min({toSegment(a, c, d), toSegment(b, c, d), toSegment(c, a, b), toSegment(d, a, b)});
+}
+
+// Whether the segment a-b keeps more than `gap` from the convex counter-clockwise `poly`.
+bool segmentApart(P a, P b, const std::vector<P>& poly, double gap) {
+  if (depthInside(poly, a) > -gap || depthInside(poly, b) > -gap) return false;
+  for (size_t i = 0; i < poly.size(); ++i)
+    if (segmentDistance(a, b, poly[i], poly[(i + 1) % poly.size()]) <= gap) return false;
+  return true;
+}
+
+// Whether the convex counter-clockwise polygons keep more than `gap` from each other.
+bool polygonsApart(const std::vector<P>& p, const std::vector<P>& q, double gap) {
+  for (size_t i = 0; i < p.size(); ++i)
+    if (!segmentApart(p[i], p[(i + 1) % p.size()], q, gap)) return false;
+  for (const P& v : q)
+    if (depthInside(p, v) > -gap) return false;
+  return true;
+}
+
+// Whether `p` lies inside the triangle a, b, c (counter-clockwise) or on its edges.
+bool inClosedTriangle(P p, P a, P b, P c) {
+  constexpr double kOn = 1e-9;
+  return cross(a, b, p) >= -kOn && cross(b, c, p) >= -kOn && cross(c, a, p) >= -kOn;
+}
+
+}  // namespace
+
+void BlockSprite::setFewPieces(bool on, size_t holes) {
+  gFewPieces = on;
+  gFewPiecesHoles = std::max<size_t>(holes, 1);
+}
+
+BlockSprite::Mesh BlockSprite::holedOutline(const std::vector<tw::Vec2>& outlineIn,
+                                            const std::vector<std::vector<tw::Vec2>>& holesIn, float margin,
+                                            const std::function<void(tw::Vertex&)>& uv) {
+  const std::vector<P> outline = toP(outlineIn);
+  const std::vector<P> inner = inset(outline, margin);
+  if (outline.size() < 3 || inner.empty()) return {};
+  // The largest holes within the inner outline, with few corners, apart from each other.
+  std::vector<std::vector<P>> found;
+  for (const auto& h : holesIn) {
+    std::vector<P> k = toP(h);
+    if (k.size() < 3 || area(k) <= 0) continue;
+    for (size_t i = 0; i < inner.size() && !k.empty(); ++i) k = clip(k, inner[i], inner[(i + 1) % inner.size()], true);
+    if (k.size() < 3 || area(k) <= 1.0) continue;  // smaller holes are not worth their triangles
+    k = fewCorners(std::move(k));
+    if (k.size() >= 3 && area(k) > 1.0) found.push_back(std::move(k));
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return area(a) > area(b); });
+  constexpr double kApart = 0.5;  // the least gap between two holes, bridges and other holes
+  std::vector<std::vector<P>> holes;
+  for (auto& k : found) {
+    if (holes.size() >= gFewPiecesHoles) break;
+    bool apart = true;
+    for (const auto& h : holes) apart = apart && polygonsApart(k, h, kApart);
+    if (apart) holes.push_back(std::move(k));
+  }
+  if (holes.empty()) return {};
+  const size_t n = outline.size();
+  // For each hole a bridge from an outline corner of its own to one of its corners that
+  // reaches it from outside (not between the lines of the hole's two edges there), the shortest
+  // such that keeps clear of the other holes and bridges. A hole without one is not left out.
+  struct Bridge {
+    size_t corner, at;
+  };
+  std::vector<Bridge> bridges;
+  std::vector<std::vector<P>> bridged;
+  for (size_t t = 0; t < holes.size(); ++t) {
+    const std::vector<P>& hole = holes[t];
+    const size_t k = hole.size();
+    Bridge best{n, k};
+    double shortest = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < n; ++i) {
+      bool taken = false;
+      for (const Bridge& b : bridges) taken = taken || b.corner == i;
+      if (taken) continue;
+      for (size_t j = 0; j < k; ++j) {
+        const P o = outline[i], a = hole[(j + k - 1) % k], h = hole[j], b = hole[(j + 1) % k];
+        if (!(cross(a, h, o) < -1e-6 || cross(h, b, o) < -1e-6)) continue;
+        const double d = std::hypot(o.x - h.x, o.y - h.y);
+        if (d >= shortest) continue;
+        bool clear = true;
+        for (size_t u = 0; u < holes.size() && clear; ++u)
+          if (u != t) clear = segmentApart(o, h, holes[u], kApart);
+        for (size_t u = 0; u < bridges.size() && clear; ++u)
+          clear = segmentDistance(o, h, outline[bridges[u].corner], bridged[u][bridges[u].at]) > kApart;
+        if (!clear) continue;
+        shortest = d;
+        best = Bridge{i, j};
+      }
+    }
+    if (best.corner == n) continue;
+    bridges.push_back(best);
+    bridged.push_back(hole);
+  }
+  if (bridges.empty()) return {};
+  // One polygon: the outline around, at each bridge's corner across the bridge, its hole the
+  // other way round, and back.
+  std::vector<P> poly;
+  double holeArea = 0;
+  for (size_t i = 0; i < n; ++i) {
+    poly.push_back(outline[i]);
+    for (size_t u = 0; u < bridges.size(); ++u) {
+      if (bridges[u].corner != i) continue;
+      const std::vector<P>& hole = bridged[u];
+      const size_t k = hole.size();
+      for (size_t j = 0; j <= k; ++j) poly.push_back(hole[(bridges[u].at + k - j) % k]);
+      poly.push_back(outline[i]);
+      holeArea += area(hole);
+    }
+  }
+  // Ears cut off one by one; a corner at the place of another (the bridge's two ends) is one.
+  std::vector<size_t> left(poly.size());
+  for (size_t i = 0; i < left.size(); ++i) left[i] = i;
+  auto same = [&](size_t a, size_t b) { return poly[a].x == poly[b].x && poly[a].y == poly[b].y; };
+  std::vector<std::array<size_t, 3>> tris;
+  while (left.size() > 3) {
+    const size_t m = left.size();
+    bool cut = false;
+    for (size_t i = 0; i < m && !cut; ++i) {
+      const size_t a = left[(i + m - 1) % m], b = left[i], c = left[(i + 1) % m];
+      if (cross(poly[a], poly[b], poly[c]) <= 1e-6) continue;
+      bool empty = true;
+      for (size_t q : left) {
+        if (same(q, a) || same(q, b) || same(q, c)) continue;
+        if (inClosedTriangle(poly[q], poly[a], poly[b], poly[c])) {
+          empty = false;
+          break;
+        }
+      }
+      if (!empty) continue;
+      tris.push_back({a, b, c});
+      left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+      cut = true;
+    }
+    if (!cut) return {};
+  }
+  if (cross(poly[left[0]], poly[left[1]], poly[left[2]]) <= 1e-6) return {};
+  tris.push_back({left[0], left[1], left[2]});
+  // The pieces must cover exactly the outline less the hole.
+  double sum = 0;
+  for (const auto& t : tris) sum += cross(poly[t[0]], poly[t[1]], poly[t[2]]) / 2;
+  const double want = area(outline) - holeArea;
+  if (std::abs(sum - want) > 1e-6 * area(outline)) return {};
+  Mesh mesh;
+  std::vector<int> vertexOf(poly.size(), -1);
+  for (const auto& t : tris)
+    for (size_t c : t) {
+      if (vertexOf[c] < 0) {
+        for (size_t o = 0; o < poly.size(); ++o)
+          if (vertexOf[o] >= 0 && same(o, c)) vertexOf[c] = vertexOf[o];
+      }
+      if (vertexOf[c] < 0) {
+        tw::Vertex v{};
+        v.x = static_cast<float>(poly[c].x);
+        v.y = static_cast<float>(poly[c].y);
+        uv(v);
+        vertexOf[c] = static_cast<int>(mesh.vertices.size());
+        mesh.vertices.push_back(v);
+      }
+      mesh.indices.push_back(static_cast<uint16_t>(vertexOf[c]));
+    }
+  return mesh;
 }
 
 void BlockSprite::draw(tw::RenderQueue& q, const tw::AffineTransform& world, uint32_t) {

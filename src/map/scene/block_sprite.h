@@ -11,9 +11,13 @@
 // the blocks around it (addCover); every frame a block checks each cover as it will be drawn
 // (still there, visible, later in the order, untinted, opaque, not turned or scaled, inside the
 // cull rect) and draws its outline minus the active covers' opaque insides, a mesh cached per
-// picture and arrangement of covers. A ring along the outline's own edges is always drawn, so
-// the outline's edges, and the pixels along them, stay exactly as they were. Parts are left out
-// only where the target samples single texels (the picture at its own size in pixels, moved by
+// picture and arrangement of covers. The outline's own edges stay whole triangle edges, so the
+// pixels along them stay exactly as they were: the mesh is the outline less the two largest
+// active covers that lie apart, from the outline's and those covers' corners alone (a dozen to
+// twenty triangles: each triangle costs the rasteriser's setup about what a few hundred blended
+// pixels cost, so a few large holes pay more than every cover's hole), or, where that cannot be
+// made, the outline less every active cover inside a ring along the outline's edges. Parts are
+// left out only where the target samples single texels (the picture at its own size in pixels, moved by
 // whole pixels: RenderQueue::texelExactPixelScale): a filtered draw's weights follow each
 // triangle's own interpolation to the last bit, so other triangles would round some pixels a
 // step apart; a zoomed or part-pixel frame draws whole outlines.
@@ -69,6 +73,16 @@ class BlockSprite : public tw::Sprite {
   /// inner ring are never left out. Texture coordinates from `uv` (content point to texel).
   static Mesh cutOutline(const std::vector<tw::Vec2>& outline, const std::vector<std::vector<tw::Vec2>>& holes,
                          float ring, const std::function<void(tw::Vertex&)>& uv);
+  /// The outline minus the largest of the convex `holes` (each first clipped to the outline moved
+  /// in by `margin`, then cut down to a few corners), in few triangles: only the outline's and that
+  /// hole's corners, the outline's edges whole, every inner edge shared by the two triangles
+  /// beside it. Empty when no hole is left or the pieces cannot be made so.
+  static Mesh holedOutline(const std::vector<tw::Vec2>& outline, const std::vector<std::vector<tw::Vec2>>& holes,
+                           float margin, const std::function<void(tw::Vertex&)>& uv);
+  /// Off: blocks cut with the many-piece form (cutOutline) instead of holedOutline (to compare).
+  /// `holes`: how many of the largest covers, apart from each other, the few-piece form leaves
+  /// out (each adds its corners and two triangles).
+  static void setFewPieces(bool on, size_t holes = 2);
 
  private:
   void buildOutline(const std::string& file);

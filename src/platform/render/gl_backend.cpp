@@ -254,7 +254,7 @@ bool GLBackend::texelExact(const Texture& t, const Vertex* v, size_t n, double s
   auto axis = [&](auto pixel, auto texel) {
     for (const double sign : {1.0, -1.0}) {
       const double offset = texel(v[0]) - sign * pixel(v[0]);
-      if (std::abs(offset - std::round(offset)) > kSlack) return false;  // a shift by part of a texel
+      if (std::abs(offset - std::round(offset)) > kSlack) continue;  // a shift by part of a texel
       bool same = true;
       for (size_t i = 1; same && i < n; ++i) same = std::abs(texel(v[i]) - sign * pixel(v[i]) - offset) <= kSlack;
       if (same) return true;

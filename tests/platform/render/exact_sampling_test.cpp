@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gl_test_support.h"
+#include "platform/render/render_commands.h"
 #include "platform/render/sprite.h"
 
 namespace tw::test {
@@ -90,6 +91,75 @@ TEST_F(ExactSamplingTest, TexelAlignedAtEveryWholeShiftOfAScroll) {
     const auto got = draw(gl(), *root);
     const bool whole = shift == static_cast<float>(static_cast<int>(shift));
     EXPECT_EQ(stats.nearestDraws > 0, whole);
+    EXPECT_TRUE(want == got) << "pixels differ from the linear filter's";
+  }
+}
+
+// A mesh of the texture's texels as a sprite maps them (v runs down while y runs up), its
+// corners wherever the pieces of a cut picture put them: the first one need not lie on a whole
+// pixel for the draw to sample single texels.
+class TexelMesh : public Node {
+ public:
+  TexelMesh(const TexturePtr& t, const std::vector<Vec2>& corners) : texture_(t) {
+    const float w = static_cast<float>(t->pixelWidth()), h = static_cast<float>(t->pixelHeight());
+    for (const Vec2& p : corners) {
+      Vertex v{};
+      v.x = p.x;
+      v.y = p.y;
+      v.r = v.g = v.b = v.a = 255;
+      v.u = p.x / w;
+      v.v = (h - p.y) / h;
+      vertices_.push_back(v);
+    }
+    for (size_t i = 1; i + 1 < corners.size(); ++i)
+      indices_.insert(indices_.end(), {uint16_t{0}, static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1)});
+  }
+  void draw(RenderQueue& q, const AffineTransform& world, uint32_t) override {
+    auto* cmd = q.emplace<MeshCommand>(getGlobalZOrder());
+    cmd->texture = texture_.get();
+    cmd->vertices = &vertices_;
+    cmd->indices = &indices_;
+    cmd->world = world;
+  }
+
+ private:
+  TexturePtr texture_;
+  std::vector<Vertex> vertices_;
+  std::vector<uint16_t> indices_;
+};
+
+TEST_F(ExactSamplingTest, MeshesSampleNearestWhereverTheirFirstCornerLies) {
+  const TexturePtr backdrop = noiseTexture(64, 40, 9, true);
+  const TexturePtr picture = noiseTexture(57, 43, 13, false);
+  struct MeshCase {
+    const char* name;
+    std::vector<Vec2> corners;  // texel units of the picture, convex, counter-clockwise
+    Vec2 at;
+    bool nearest;
+  };
+  const std::vector<Vec2> whole{{0, 0}, {57, 0}, {57, 43}, {0, 43}};
+  const std::vector<Vec2> cut{{3.4173f, 2.8119f}, {51.25f, 4.0371f}, {55.9f, 40.113f}, {7.777f, 38.5f}};
+  const MeshCase cases[] = {
+      {"corners on whole texels", whole, {300, 200}, true},
+      {"the first corner between texels", cut, {300, 200}, true},
+      {"the same, moved by whole pixels", cut, {-17, 611}, true},
+      {"the same, moved by half a pixel", cut, {300.5f, 200}, false},
+      {"the same, moved a quarter pixel up", cut, {300, 200.25f}, false},
+  };
+  for (const MeshCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = Node::create();
+    auto back = Sprite::createWithTexture(backdrop);
+    back->setAnchorPoint(Vec2{0, 0});
+    back->setScale(21.f, 19.f);
+    root->addChild(back);
+    auto mesh = std::make_shared<TexelMesh>(picture, c.corners);
+    mesh->setPosition(c.at);
+    root->addChild(mesh);
+    const auto want = draw(*reference, *root);
+    EXPECT_EQ(stats.nearestDraws, 0u);
+    const auto got = draw(gl(), *root);
+    EXPECT_EQ(stats.nearestDraws, c.nearest ? 1u : 0u);
     EXPECT_TRUE(want == got) << "pixels differ from the linear filter's";
   }
 }
