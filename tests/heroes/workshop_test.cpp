@@ -214,6 +214,9 @@ TEST_F(WorkshopTest, ExpandedItemsAndTheCountStepper) {
 TEST_F(WorkshopTest, ProductionOfThreeSendsTheCountAndTakesWhatItSent) {
   auto depot = GameData::getInstance().getNormalItem();
   depot->list["47001"] = 10;
+  json held = server->player();  // the server holds the same ten
+  held["backpack"]["47001"] = 10;
+  server->setPlayer(held);
   open();
   tapItem(1, 0, "btn_open");
   tapItem(1, 0, "btn_more");
@@ -234,9 +237,11 @@ TEST_F(WorkshopTest, ProductionOfThreeSendsTheCountAndTakesWhatItSent) {
   EXPECT_EQ(shop()->tab(1)["lv"], 1);  // 60 < 100: no level
   EXPECT_EQ(panelText("lb_num"), "60/100");
 
-  // Accepted although fewer are held: the depot keeps its count, a stock stops at 0.
+  // Accepted by a server that holds more than the client's copy (a scripted reply): the
+  // depot keeps its count, a stock stops at 0.
   depot->list["47001"] = 1;
   farm()->resource(6)["storage"] = 4;
+  server->queueReply("workShop.Production", {{"status", 0}}, 2);
   tapItem(1, 0, "btu_do_it");
   ASSERT_TRUE(settle());
   EXPECT_EQ(server->requests("workShop.Production").size(), 2u);
@@ -312,6 +317,10 @@ TEST_F(WorkshopTest, RefusalsChangeNothing) {
 }
 
 TEST_F(WorkshopTest, LevelUpRebuildsEveryTabAndStopsAtTheTop) {
+  farm()->resource(2)["storage"] = 400;  // wood for both level-ups (100 and 300), on both sides
+  json held = server->player();
+  held["resourceFarm"]["resource"]["resource2"]["storage"] = 400;
+  server->setPlayer(held);
   open();
   press(centreOf(tw::ui::find(layer->layoutRoot(), "btn_toy")));
   tapItem(4, 0, "btn_open");

@@ -1,0 +1,329 @@
+#include "localserver/player_rules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "platform/sys/files.h"
+#include "platform/sys/json_util.h"
+
+namespace tw::localserver {
+
+using nlohmann::json;
+
+namespace {
+
+// Coins of one coin purchase before the multiplier: the amount the client credits.
+constexpr long long kCoinsPerPurchase = 10000;
+constexpr long long kCoinCap = 1999999999;
+constexpr long long kFarmersPerRecruit = 5;
+constexpr int kVipTop = 15;
+constexpr long long kMaxProductionCount = 9999;
+
+// The workshop's five tabs by a project's `outputVariety`.
+const char* const kTabKeys[] = {"weapon", "offHand", "cloth", "toy", "other"};
+
+json refusal(const char* message) { return json{{"status", 1}, {"message", message}}; }
+
+// A whole number from a number or a numeric text; `fallback` otherwise.
+long long whole(const json& v, long long fallback = 0) {
+  if (v.is_number_integer()) return v.get<long long>();
+  if (v.is_number()) return static_cast<long long>(v.get<double>());
+  if (v.is_string()) {
+    const std::string s = v.get<std::string>();
+    if (s.empty() || s.size() > 18) return fallback;
+    char* end = nullptr;
+    const long long n = std::strtoll(s.c_str(), &end, 10);
+    return end && *end == '\0' ? n : fallback;
+  }
+  return fallback;
+}
+
+long long wholeAt(const json& obj, const char* key, long long fallback = 0) {
+  if (!obj.is_object()) return fallback;
+  auto it = obj.find(key);
+  return it == obj.end() ? fallback : whole(*it, fallback);
+}
+
+// A body field used as a table key: a whole number or a short text of digits.
+std::string keyOf(const json& body, const char* field) {
+  if (!body.is_object() || !body.contains(field)) return "";
+  const json& v = body[field];
+  std::string s = v.is_string() ? v.get<std::string>() : v.is_number_integer() ? v.dump() : "";
+  if (s.empty() || s.size() > 16 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return "";
+  return s;
+}
+
+const json* rowOf(const json& table, const std::string& key) {
+  if (!table.is_object()) return nullptr;
+  auto it = table.find(key);
+  return it != table.end() && it->is_object() ? &*it : nullptr;
+}
+
+json& objectAt(json& parent, const std::string& key) {
+  json& v = parent[key];
+  if (!v.is_object()) v = json::object();
+  return v;
+}
+
+// Today's count of a daily family.
+long long todays(const PlayerState& s, const char* family, long long day) {
+  auto it = s.daily.find(family);
+  if (it == s.daily.end() || !it->is_object() || wholeAt(*it, "day", -1) != day) return 0;
+  return wholeAt(*it, "count");
+}
+
+void countOne(PlayerState& s, const char* family, long long day) {
+  const long long n = todays(s, family, day) + 1;
+  s.daily[family] = json{{"day", day}, {"count", n}};
+}
+
+// The player's VIP level as the tables read it (0 to 15).
+int vipOf(const json& player) { return static_cast<int>(std::clamp<long long>(wholeAt(player, "vip"), 0, kVipTop)); }
+
+json& farmResource(json& player, int k) {
+  json& farm = objectAt(player, "resourceFarm");
+  json& res = objectAt(farm, "resource");
+  return objectAt(res, "resource" + std::to_string(k));
+}
+
+// The manor stocks that changed, in both forms the client reads: `resourceN` (the stock) and
+// `resourceFarm.resource.resourceN.storage`.
+void putStocks(json& out, json& player, const std::vector<int>& changed) {
+  for (int k : changed) {
+    const long long stock = wholeAt(farmResource(player, k), "storage");
+    out["resource" + std::to_string(k)] = stock;
+    out["resourceFarm"]["resource"]["resource" + std::to_string(k)]["storage"] = stock;
+  }
+}
+
+}  // namespace
+
+PlayerRules::PlayerRules(std::string confDir) : confDir_(std::move(confDir)) {}
+
+bool PlayerRules::decides(const std::string& name) {
+  static const char* const names[] = {"tech.LevelUp", "tech.Reset", "workShop.Production", "workShop.WorkShopLvUp",
+                                      "manor.GetFarmer", "GetBuyCoinCount", "BuyCoin"};
+  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+}
+
+long long PlayerRules::dayOf(long long ms) {
+  constexpr long long kDay = 86400000, kChinaOffset = 8LL * 3600000;
+  const long long t = ms + kChinaOffset;
+  return t >= 0 ? t / kDay : (t - kDay + 1) / kDay;
+}
+
+void PlayerRules::setTable(const std::string& name, json rows) { tables_[name] = std::move(rows); }
+
+const json& PlayerRules::table(const std::string& name) {
+  auto it = tables_.find(name);
+  if (it != tables_.end()) return it->second;
+  json rows = json::object();
+  if (auto text = Files::instance().tryRead(confDir_ + "/" + name + ".json")) {
+    std::string why;
+    if (auto v = parseJson(*text, &why); v && v->is_object()) rows = std::move(*v);
+    else std::fprintf(stderr, "[localserver] bad table %s: %s\n", name.c_str(), why.c_str());
+  } else {
+    std::fprintf(stderr, "[localserver] no table %s in %s\n", name.c_str(), confDir_.c_str());
+  }
+  return tables_[name] = std::move(rows);
+}
+
+std::optional<json> PlayerRules::answer(const std::string& name, const json& body, const json& file, PlayerState& s,
+                                        long long nowMs) {
+  json& p = s.player;
+  const long long today = dayOf(nowMs);
+
+  if (name == "tech.LevelUp") {
+    // Learn (level 0 to 1) or one level more: within the row's highest level, with the
+    // category's level at the row's unlock level, paid in knowledge points.
+    const std::string id = keyOf(body, "techId");
+    const json* row = id.empty() ? nullptr : rowOf(table("TechTree"), id);
+    if (!row) return refusal("科技不存在");
+    json& techs = objectAt(p, "tech");
+    const long long level = techs.contains(id) ? wholeAt(techs[id], "level") : 0;
+    if (level >= wholeAt(*row, "lvlMax")) return refusal("科技已达最高等级");
+    long long category = 0;
+    for (const auto& [other, rec] : techs.items())
+      if (other.size() == id.size() && other[0] == id[0]) category += wholeAt(rec, "level");
+    if (category < wholeAt(*row, "pointLimit")) return refusal("科技尚未解锁");
+    long long cost = 0;
+    if (const json* costRow = rowOf(table("TechCost"), std::to_string(wholeAt(*row, "growCost")))) {
+      const json& list = (*costRow)["techCost"];
+      if (list.is_array() && static_cast<long long>(list.size()) > level) cost = whole(list[level]);
+    }
+    const long long points = wholeAt(p, "point");
+    if (points < cost) return refusal("知识点不足");
+    p["point"] = points - cost;
+    json& rec = objectAt(techs, id);
+    rec["level"] = level + 1;
+    json out = rec;
+    out["status"] = 0;
+    return out;
+  }
+
+  if (name == "tech.Reset") {
+    // Every level back to 0 for the price in premium; the points every held level cost come back.
+    const json* priceRow = rowOf(table("TechResetPrice"), "1");
+    const long long price = priceRow ? wholeAt(*priceRow, "premium", wholeAt(*priceRow, "name")) : 0;
+    const long long premium = wholeAt(p, "premium");
+    if (premium < price) return refusal("猫玉不足");
+    long long refund = 0;
+    if (p["tech"].is_object())
+      for (const auto& [id, rec] : p["tech"].items()) {
+        const json* row = rowOf(table("TechTree"), id);
+        const json* costRow = row ? rowOf(table("TechCost"), std::to_string(wholeAt(*row, "growCost"))) : nullptr;
+        if (!costRow || !(*costRow)["techCost"].is_array()) continue;
+        const json& list = (*costRow)["techCost"];
+        const long long held = std::min<long long>(wholeAt(rec, "level"), static_cast<long long>(list.size()));
+        for (long long i = 0; i < held; ++i) refund += whole(list[i]);
+      }
+    p["premium"] = premium - price;
+    p["point"] = wholeAt(p, "point") + refund;
+    p["tech"] = json::object();
+    return json{{"status", 0}, {"point", p["point"]}};
+  }
+
+  if (name == "workShop.Production") {
+    // A project open on its tab, `count` times: every material (normal items) and resource
+    // (manor stocks) of its recipe times the count, or nothing is made.
+    const std::string id = keyOf(body, "goodsId");
+    const json* row = id.empty() ? nullptr : rowOf(table("WorkShop"), id);
+    if (!row) return refusal("锻造项目不存在");
+    const long long variety = wholeAt(*row, "outputVariety");
+    if (variety < 1 || variety > 5) return refusal("锻造项目不存在");
+    const char* tabKey = kTabKeys[variety - 1];
+    json& shop = objectAt(p, "workShop");
+    const json& unlocked = objectAt(shop, tabKey)["unLocked"];
+    const bool open = unlocked.is_array() && std::any_of(unlocked.begin(), unlocked.end(),
+                                                         [&](const json& v) { return std::to_string(whole(v, -1)) == id; });
+    if (!open) return refusal("锻造项目尚未解锁");
+    const long long count = body.is_object() && body.contains("count") ? whole(body["count"], 0) : 1;
+    if (count < 1 || count > kMaxProductionCount) return refusal("锻造数量错误");
+    const json& recipe = (*row)["forgeMaterials"].is_array() && !(*row)["forgeMaterials"].empty()
+                             ? (*row)["forgeMaterials"][0]
+                             : json::object();
+    json& backpack = objectAt(p, "backpack");
+    std::map<std::string, long long> items;
+    std::map<int, long long> stocks;
+    for (const char* list : {"materials", "resource"}) {
+      if (!recipe.is_object() || !recipe.contains(list) || !recipe[list].is_array()) continue;
+      for (const json& slot : recipe[list]) {
+        if (!slot.is_object() || !slot.contains("name")) continue;
+        const long long item = whole(slot["name"]), need = wholeAt(slot, "num") * count;
+        if (std::string(list) == "resource") stocks[static_cast<int>(item - 51000)] += need;
+        else items[std::to_string(item)] += need;
+      }
+    }
+    for (const auto& [item, need] : items)
+      if (wholeAt(backpack, item.c_str()) < need) return refusal("所需物品不足");
+    for (const auto& [k, need] : stocks)
+      if (k < 1 || k > 6 || wholeAt(farmResource(p, k), "storage") < need) return refusal("所需物品不足");
+    json out{{"status", 0}};
+    for (const auto& [item, need] : items) {
+      backpack[item] = wholeAt(backpack, item.c_str()) - need;
+      out["backpack"][item] = backpack[item];
+    }
+    std::vector<int> changed;
+    for (const auto& [k, need] : stocks) {
+      json& res = farmResource(p, k);
+      res["storage"] = wholeAt(res, "storage") - need;
+      changed.push_back(k);
+    }
+    putStocks(out, p, changed);
+    // What was made: the other tab's goods are normal items; every other tab makes equipment
+    // records in the depot's list of that kind.
+    const std::string made = std::to_string(wholeAt(*row, "outputItem"));
+    if (variety == 5) {
+      backpack[made] = wholeAt(backpack, made.c_str()) + count;
+      out["backpack"][made] = backpack[made];
+    } else {
+      json& kind = objectAt(objectAt(p, "equipment"), tabKey);
+      long long next = 1;
+      for (const auto& [key, rec] : kind.items()) next = std::max(next, whole(json(key), 0) + 1);
+      for (long long i = 0; i < count; ++i, ++next) {
+        json rec{{"equipmentId", whole(json(made))}, {"eqLevel", wholeAt(*row, "outputLevel", 1)},
+                 {"eqProperty", json::object()}, {"quality", wholeAt(*row, "basicQuality")}};
+        kind[std::to_string(next)] = rec;
+        out["equipment"][tabKey][std::to_string(next)] = rec;
+      }
+    }
+    return out;
+  }
+
+  if (name == "workShop.WorkShopLvUp") {
+    // The next level's row, paid in wood (the manor's resource 2); the projects it opens join
+    // their tabs on the server.
+    json& shop = objectAt(p, "workShop");
+    const long long lv = wholeAt(shop, "lv", 1);
+    const json* row = rowOf(table("UpgradeWorkshop"), std::to_string(lv + 1));
+    if (!row) return refusal("工坊已达最高等级");
+    const long long wood = wholeAt(*row, "woodConsume");
+    json& res = farmResource(p, 2);
+    if (wholeAt(res, "storage") < wood) return refusal("木块不足");
+    res["storage"] = wholeAt(res, "storage") - wood;
+    shop["lv"] = lv + 1;
+    if ((*row)["unlockProject"].is_array())
+      for (const json& project : (*row)["unlockProject"]) {
+        const json* prow = rowOf(table("WorkShop"), std::to_string(whole(project)));
+        const long long variety = prow ? wholeAt(*prow, "outputVariety") : 0;
+        if (variety < 1 || variety > 5) continue;
+        json& list = objectAt(shop, kTabKeys[variety - 1])["unLocked"];
+        if (!list.is_array()) list = json::array();
+        if (std::none_of(list.begin(), list.end(), [&](const json& v) { return whole(v, -1) == whole(project); }))
+          list.push_back(project);
+      }
+    json out{{"status", 0}, {"lv", lv + 1}, {"workShop", {{"lv", lv + 1}}}};
+    putStocks(out, p, {2});
+    return out;
+  }
+
+  if (name == "manor.GetFarmer") {
+    // Recruit number `callTime` + 1 of the table, paid in coins: five more farmers.
+    json& farm = objectAt(p, "resourceFarm");
+    const long long calls = wholeAt(farm, "callTime");
+    const json* row = rowOf(table("RecruitFarmer"), std::to_string(calls + 1));
+    if (!row) return refusal("招募次数已满");
+    const long long price = wholeAt(*row, "recruitConsume", wholeAt(*row, "price"));
+    const long long coin = wholeAt(p, "coin");
+    if (coin < price) return refusal("金币不足");
+    p["coin"] = coin - price;
+    farm["callTime"] = calls + 1;
+    farm["unusedFarmerNum"] = wholeAt(farm, "unusedFarmerNum") + kFarmersPerRecruit;
+    farm["totalFarmerNum"] = wholeAt(farm, "totalFarmerNum") + kFarmersPerRecruit;
+    return json{{"status", 0},
+                {"coin", p["coin"]},
+                {"resourceFarm",
+                 {{"callTime", farm["callTime"]},
+                  {"unusedFarmerNum", farm["unusedFarmerNum"]},
+                  {"totalFarmerNum", farm["totalFarmerNum"]}}}};
+  }
+
+  if (name == "GetBuyCoinCount") return json(todays(s, "BuyCoin", today));
+
+  if (name == "BuyCoin") {
+    // The day's purchases within the VIP level's limit; purchase n + 1 costs row n + 1.
+    const long long n = todays(s, "BuyCoin", today);
+    const json* vipRow = rowOf(table("VipPrivilege"), std::to_string(vipOf(p) + 1));
+    const long long limit = vipRow ? wholeAt(*vipRow, "buyCoin") : 0;
+    if (n >= limit) return refusal("今日购买次数已用完");
+    const json* priceRow = rowOf(table("BuyCoin"), std::to_string(n + 1));
+    if (!priceRow) return refusal("今日购买次数已用完");
+    const long long price = wholeAt(*priceRow, "premium");
+    const long long premium = wholeAt(p, "premium");
+    if (premium < price) return refusal("猫玉不足");
+    const long long multiplier = std::max<long long>(1, whole(file, 1));
+    p["premium"] = premium - price;
+    p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + kCoinsPerPurchase * multiplier);
+    countOne(s, "BuyCoin", today);
+    return json(multiplier);
+  }
+
+  return std::nullopt;
+}
+
+}  // namespace tw::localserver
