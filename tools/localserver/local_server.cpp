@@ -297,6 +297,11 @@ struct LocalServer::Impl {
       return;
     }
     if (auto v = fixture(name, &body)) {
+      if (fileNameFor(name) == "pass.PassComplete") {
+        std::lock_guard lock(mutex);
+        loadState();
+        PlayerRules::follow(fileNameFor(name), *v, state);
+      }
       reply(res, *v);
       return;
     }

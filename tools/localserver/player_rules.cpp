@@ -117,6 +117,16 @@ long long PlayerRules::dayOf(long long ms) {
   return t >= 0 ? t / kDay : (t - kDay + 1) / kDay;
 }
 
+void PlayerRules::follow(const std::string& name, const json& reply, PlayerState& s) {
+  if (!reply.is_object() || wholeAt(reply, "status") != 0) return;
+  if (name == "pass.PassComplete") {
+    // A won run: 5 points a card beyond the first, the first clear's and the level's points.
+    const long long points = std::max<long long>(0, wholeAt(reply, "killed") - 1) * 5 + wholeAt(reply, "firstPoint") +
+                             wholeAt(reply, "rewardPoint");
+    s.player["point"] = wholeAt(s.player, "point") + points;
+  }
+}
+
 void PlayerRules::setTable(const std::string& name, json rows) { tables_[name] = std::move(rows); }
 
 const json& PlayerRules::table(const std::string& name) {

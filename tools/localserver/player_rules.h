@@ -33,6 +33,10 @@ class PlayerRules {
   std::optional<nlohmann::json> answer(const std::string& name, const nlohmann::json& body,
                                        const nlohmann::json& file, PlayerState& state, long long nowMs);
 
+  /// Books on `state` what a reply answered from a world file grants (the knowledge points of a
+  /// won run), so the rules' later checks start from what the client was given.
+  static void follow(const std::string& name, const nlohmann::json& reply, PlayerState& state);
+
   /// Replaces one table (rows by key) for this server's life.
   void setTable(const std::string& name, nlohmann::json rows);
 

@@ -110,6 +110,16 @@ TEST_F(RulesTest, TechLevelsArePaidInKnowledgePoints) {
   });
 }
 
+// A won run's knowledge points (the default world's reply: 3 killed, 50 first, 120 reward) are
+// the server's too, so the tree can spend them.
+TEST_F(RulesTest, AWonRunsPointsCanBeSpent) {
+  play({{"tech.LevelUp", {{"techId", "20102"}}, 0, "", {{"/point", 2}}},
+        {"pass.PassComplete", {{"taskId", "10101"}}, 0, "", {{"/point", 2 + 10 + 50 + 120}}},
+        {"tech.LevelUp", {{"techId", "10101"}}, 0, "", {{"/point", 181}}}});
+  server->queueReply("pass.PassComplete", {{"status", 0}, {"killed", 9}});
+  play({{"pass.PassComplete", json::object(), 0, "", {{"/point", 181}}}});  // a script grants nothing
+}
+
 // The reset: 100 premium; the points of every level held come back (10101 at 5: 15, 20101 at
 // 2: 3, 10201 at 1: 2).
 TEST_F(RulesTest, TheResetIsPaidInPremiumAndGivesThePointsBack) {
