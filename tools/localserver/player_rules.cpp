@@ -22,6 +22,11 @@ constexpr long long kCoinCap = 1999999999;
 constexpr long long kFarmersPerRecruit = 5;
 constexpr int kVipTop = 15;
 constexpr long long kMaxProductionCount = 9999;
+// The arena: fights a day, the cooldown after a fight has started, and the two purchases.
+constexpr long long kArenaFightsADay = 5;
+constexpr long long kArenaCooldownMs = 300 * 1000;
+constexpr long long kArenaCountPrice = 100;
+constexpr long long kArenaCoolingPrice = 50;
 
 // The workshop's five tabs by a project's `outputVariety`.
 const char* const kTabKeys[] = {"weapon", "offHand", "cloth", "toy", "other"};
@@ -85,6 +90,32 @@ void countOne(PlayerState& s, const char* family, long long day) {
 // The player's VIP level as the tables read it (0 to 15).
 int vipOf(const json& player) { return static_cast<int>(std::clamp<long long>(wholeAt(player, "vip"), 0, kVipTop)); }
 
+// The civil date (year, month, day) of a day number counted from 1970-01-01.
+void civilFrom(long long z, long long& y, long long& m, long long& d) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = yoe + era * 400;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  if (m <= 2) ++y;
+}
+
+// A daily family whose count the login carries: the login's count belongs to the day its
+// `onceDate` names, so on any other day the count starts at 0.
+void startDaily(PlayerState& s, const char* family, const char* loginCount, long long day) {
+  if (s.daily.contains(family)) return;
+  long long y = 0, m = 0, d = 0;
+  civilFrom(day, y, m, d);
+  const json& once = s.player.contains("onceDate") ? s.player["onceDate"] : json();
+  const bool sameDay =
+      once.is_object() && wholeAt(once, "year") == y && wholeAt(once, "month") == m && wholeAt(once, "day") == d;
+  s.daily[family] = json{{"day", day}, {"count", sameDay ? wholeAt(s.player, loginCount) : 0}};
+}
+
 json& farmResource(json& player, int k) {
   json& farm = objectAt(player, "resourceFarm");
   json& res = objectAt(farm, "resource");
@@ -107,7 +138,8 @@ PlayerRules::PlayerRules(std::string confDir) : confDir_(std::move(confDir)) {}
 
 bool PlayerRules::decides(const std::string& name) {
   static const char* const names[] = {"tech.LevelUp", "tech.Reset", "workShop.Production", "workShop.WorkShopLvUp",
-                                      "manor.GetFarmer", "GetBuyCoinCount", "BuyCoin"};
+                                      "manor.GetFarmer", "GetBuyCoinCount", "BuyCoin",
+                                      "StartArenaFight", "BuyArenaFightCount", "ResetArenaCooling"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -331,6 +363,36 @@ std::optional<json> PlayerRules::answer(const std::string& name, const json& bod
     p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + kCoinsPerPurchase * multiplier);
     countOne(s, "BuyCoin", today);
     return json(multiplier);
+  }
+
+  if (name == "StartArenaFight") {
+    // One of the day's fights, once the cooldown since the last fight's start is over; the
+    // reply (the seed and the enemy) is the world's.
+    startDaily(s, "ArenaFight", "arenaFightCount", today);
+    const long long n = todays(s, "ArenaFight", today);
+    if (n >= kArenaFightsADay) return refusal("今日挑战次数已用完");
+    if (nowMs - wholeAt(p, "lastArenaFightTime") < kArenaCooldownMs) return refusal("挑战冷却中");
+    countOne(s, "ArenaFight", today);
+    p["arenaFightCount"] = n + 1;
+    p["lastArenaFightTime"] = nowMs;
+    return file.is_null() ? json{{"status", 0}} : file;
+  }
+
+  if (name == "BuyArenaFightCount" || name == "ResetArenaCooling") {
+    // A new set of the day's fights for 100 premium; the cooldown's end for 50.
+    const bool count = name == "BuyArenaFightCount";
+    const long long price = count ? kArenaCountPrice : kArenaCoolingPrice;
+    const long long premium = wholeAt(p, "premium");
+    if (premium < price) return refusal("猫玉不足");
+    p["premium"] = premium - price;
+    p["lastArenaFightTime"] = 0;
+    json out{{"status", 0}, {"premium", p["premium"]}, {"lastArenaFightTime", 0}};
+    if (count) {
+      s.daily["ArenaFight"] = json{{"day", today}, {"count", 0}};
+      p["arenaFightCount"] = 0;
+      out["arenaFightCount"] = 0;
+    }
+    return out;
   }
 
   return std::nullopt;

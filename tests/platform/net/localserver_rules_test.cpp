@@ -242,6 +242,45 @@ TEST_F(RulesTest, CoinPurchasesAreCountedPerDay) {
   EXPECT_EQ(call("GetServerTimeStamp"), json(kNoon + kDayMs / 2));
 }
 
+// Arena fights: five a day, five minutes apart (from each fight's start); the hub player's two
+// fights of the login belong to 2026-12-30, so today starts at 0. A new set costs 100 premium and
+// ends the cooldown too; the cooldown alone costs 50.
+TEST_F(RulesTest, ArenaFightsAreCountedPerDayAndCooledDown) {
+  const json fight = {{"enemyName", "赤羽"}};
+  const json seeded = call("StartArenaFight", fight);
+  EXPECT_EQ(seeded.value("identifyingCode", 0), 424242);  // the world's reply
+  EXPECT_EQ(server->player()["arenaFightCount"], 1);
+  EXPECT_EQ(server->player()["lastArenaFightTime"], kNoon);
+  play({{"StartArenaFight", fight, 1, "挑战冷却中", {{"/arenaFightCount", 1}}}});
+  server->advanceClock(300 * 1000 - 1);
+  play({{"StartArenaFight", fight, 1, "挑战冷却中", {{"/arenaFightCount", 1}}}});
+  server->advanceClock(1);
+  play({{"StartArenaFight", fight, 0, "", {{"/arenaFightCount", 2}}},
+        {"ResetArenaCooling", json::object(), 0, "", {{"/premium", 250}, {"/lastArenaFightTime", 0}}},
+        {"StartArenaFight", fight, 0, "", {{"/arenaFightCount", 3}}}});
+  for (int n = 4; n <= 5; ++n) {
+    server->advanceClock(300 * 1000);
+    play({{"StartArenaFight", fight, 0, "", {{"/arenaFightCount", n}}}});
+  }
+  server->advanceClock(300 * 1000);
+  play({{"StartArenaFight", fight, 1, "今日挑战次数已用完", {{"/arenaFightCount", 5}}},
+        {"BuyArenaFightCount", json::object(), 0, "", {{"/premium", 150}, {"/arenaFightCount", 0}}},
+        {"StartArenaFight", fight, 0, "", {{"/arenaFightCount", 1}}}});
+  edit([](json& p) { p["premium"] = 99; });
+  play({{"BuyArenaFightCount", json::object(), 1, "猫玉不足", {{"/premium", 99}}},
+        {"ResetArenaCooling", json::object(), 0, "", {{"/premium", 49}}},
+        {"ResetArenaCooling", json::object(), 1, "猫玉不足", {{"/premium", 49}}}});
+  // Five fights used up today are there again tomorrow.
+  edit([](json& p) {
+    p["arenaFightCount"] = 5;
+    p["onceDate"] = {{"year", 2027}, {"month", 1}, {"day", 1}};
+    p["lastArenaFightTime"] = 0;
+  });
+  play({{"StartArenaFight", fight, 1, "今日挑战次数已用完", {}}});
+  server->advanceClock(kDayMs);
+  play({{"StartArenaFight", fight, 0, "", {{"/arenaFightCount", 1}}}});
+}
+
 // Scripted rules and a world's own refusal come before the rules; a scripted answer changes no state.
 TEST_F(RulesTest, ScriptsComeFirst) {
   server->queueReply("tech.LevelUp", {{"status", 0}, {"level", 4}});
