@@ -316,6 +316,32 @@ TEST_F(WorkshopTest, RefusalsChangeNothing) {
   EXPECT_TRUE(layer->item(1, 0)->open);
 }
 
+TEST_F(WorkshopTest, ALevelUpTheWoodDoesNotPayIsRefusedByTheServer) {
+  // The world's player holds 80 wood; level 2 costs 100. The client sends without comparing.
+  open();
+  press(centreOf(tw::ui::find(layer->layoutRoot(), "btn_lv_up")));
+  EXPECT_EQ(textOf(alert(), "lb_lvup_num"), "100");
+  tapNamed(alert(), "btn_lv_up_sure");
+  ASSERT_TRUE(pumpUntil([&] { return toastText() == "木块不足"; }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(shop()->lv(), 1);
+  EXPECT_EQ(textOf(layer->layoutRoot(), "lb_main_title_lv"), "1");
+  EXPECT_EQ(farm()->storage(2), 80);
+  EXPECT_EQ(server->player()["workShop"]["lv"], 1);
+  EXPECT_EQ(server->player()["resourceFarm"]["resource"]["resource2"]["storage"], 80);
+  dropToasts();
+  // With the wood, the level is taken and so is the wood, on both sides.
+  farm()->resource(2)["storage"] = 130;
+  json held = server->player();
+  held["resourceFarm"]["resource"]["resource2"]["storage"] = 130;
+  server->setPlayer(held);
+  tapNamed(alert(), "btn_lv_up_sure");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(shop()->lv(), 2);
+  EXPECT_EQ(farm()->storage(2), 30);
+  EXPECT_EQ(server->player()["resourceFarm"]["resource"]["resource2"]["storage"], 30);
+}
+
 TEST_F(WorkshopTest, LevelUpRebuildsEveryTabAndStopsAtTheTop) {
   farm()->resource(2)["storage"] = 400;  // wood for both level-ups (100 and 300), on both sides
   json held = server->player();
