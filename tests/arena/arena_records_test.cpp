@@ -172,6 +172,7 @@ class ArenaRecordsTest : public hubtest::HubTest {
     hubtest::HubTest::SetUp();
     now = 1767229200.0;
     arena::setClock([this] { return now + director()->getScheduler().now(); });
+    server->setClock(1767229200000LL);  // the records' times are the server's clock less their ages
     player().lastArenaFightTime = 0;
     player().arenaFightCount = 0;
     installRankLists();

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -93,6 +94,26 @@ void substitute(json& v, const std::string& from, const std::string& to) {
   }
 }
 
+// A fixture's text "{clock}" or "{clock-N}" (N whole milliseconds) is the number the server's
+// clock reads at the reply, less N: a time that keeps its age wherever the world runs.
+void clockTimes(json& v, long long now) {
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.size() < 7 || s.size() > 30 || s.compare(0, 6, "{clock") != 0 || s.back() != '}') return;
+    const std::string rest = s.substr(6, s.size() - 7);
+    if (rest.empty()) {
+      v = now;
+      return;
+    }
+    if (rest[0] != '-' || rest.size() < 2 || rest.size() > 16 ||
+        !std::all_of(rest.begin() + 1, rest.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return;
+    v = now - std::stoll(rest.substr(1));
+  } else if (v.is_structured()) {
+    for (auto& item : v) clockTimes(item, now);
+  }
+}
+
 long long systemClockMs() {
   using namespace std::chrono;
   return static_cast<long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
@@ -116,7 +137,9 @@ struct LocalServer::Impl {
   std::vector<Recorded> log;
   std::map<std::string, std::deque<Step>> queued;
   std::map<std::string, json> fixed;
-  std::optional<long long> clockMs;  // the server's clock when fixed; else the system clock
+  // The server's clock when fixed (read without the lock: fixture replies read it too).
+  std::atomic<bool> clockFixed{false};
+  std::atomic<long long> clockAt{0};
   std::unique_ptr<PlayerRules> rules;
   PlayerState state;  // the player of this world, from its login reply, as the rules change it
   std::optional<json> roleGoods;   // hero id -> affinity points, from the world's login
@@ -199,6 +222,7 @@ struct LocalServer::Impl {
     }
     if (v->is_object() && v->contains("byBody")) *v = pickByBody(*v, body ? *body : json());
     substitute(*v, "{updateBase}", base(ports[0]) + "updates/");
+    clockTimes(*v, now());
     if (file == "GetServerConnectionInfo" && v->is_object()) {
       (*v)["ip"] = "127.0.0.1";
       (*v)["port"] = ports[static_cast<int>(Channel::Game)];
@@ -321,9 +345,10 @@ struct LocalServer::Impl {
   }
 
   // The server's clock in milliseconds since the epoch: the fixed time when one is set.
-  long long now() const {
-    std::lock_guard lock(mutex);
-    return clockMs ? *clockMs : systemClockMs();
+  long long now() const { return clockFixed ? clockAt.load() : systemClockMs(); }
+  void fixClock(std::optional<long long> ms) {
+    if (ms) clockAt = *ms;
+    clockFixed = ms.has_value();
   }
 
   // The player's state, read from the world's login reply on first use.
@@ -367,6 +392,19 @@ struct LocalServer::Impl {
     const json id = body.is_object() && body.contains("roleId") ? body["roleId"] : json();
     const std::string key = id.is_string() ? id.get<std::string>() : id.is_number_integer() ? id.dump() : "";
     if (key.empty() || key.size() > 64) return json{{"status", 1}, {"message", "猎人不存在"}};
+    // The gift given is one of the player's: refused when none is held, else one is used.
+    if (body.contains("giftId")) {
+      const json& g = body["giftId"];
+      const std::string gift = g.is_string() ? g.get<std::string>() : g.is_number_integer() ? g.dump() : "";
+      loadState();
+      json& gifts = state.player["gift"];
+      if (!gifts.is_object()) gifts = json::object();
+      const long long held = gift.empty() || gift.size() > 16 || !gifts.contains(gift) || !gifts[gift].is_number()
+                                 ? 0
+                                 : gifts[gift].get<long long>();
+      if (held < 1) return json{{"status", 1}, {"message", "礼物数量不足！"}};
+      gifts[gift] = held - 1;
+    }
     const double cur = (*file).value("curGood", 0.0), more = (*file).value("moreGoods", 0.0);
     const double good = roleGoods->value(key, 0.0) + cur + more;
     (*roleGoods)[key] = good;
@@ -430,7 +468,7 @@ LocalServer::LocalServer(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->world = impl_->opt.worldDir.empty() ? defaultWorldDir() : impl_->opt.worldDir;
   while (impl_->world.size() > 1 && impl_->world.back() == '/') impl_->world.pop_back();
   impl_->rules = std::make_unique<PlayerRules>(impl_->opt.confDir.empty() ? defaultConfDir() : impl_->opt.confDir);
-  impl_->clockMs = impl_->opt.clockMs;
+  impl_->fixClock(impl_->opt.clockMs);
 }
 
 LocalServer::~LocalServer() { stop(); }
@@ -562,15 +600,9 @@ void LocalServer::fail(const std::string& name, Failure how, int times) {
   impl_->queued[name].push_back(Step{Step::Fail, nullptr, how, times});
 }
 
-void LocalServer::setClock(std::optional<long long> ms) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->clockMs = ms;
-}
+void LocalServer::setClock(std::optional<long long> ms) { impl_->fixClock(ms); }
 
-void LocalServer::advanceClock(long long ms) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->clockMs = (impl_->clockMs ? *impl_->clockMs : systemClockMs()) + ms;
-}
+void LocalServer::advanceClock(long long ms) { impl_->fixClock(impl_->now() + ms); }
 
 long long LocalServer::clockMs() const { return impl_->now(); }
 

@@ -281,6 +281,28 @@ TEST_F(RulesTest, ArenaFightsAreCountedPerDayAndCooledDown) {
   play({{"StartArenaFight", fight, 0, "", {{"/arenaFightCount", 1}}}});
 }
 
+// A gift is one of the player's: the hub player holds two of 48001 and one of 48004.
+TEST_F(RulesTest, AGiftIsOneOfThePlayers) {
+  const json give = {{"roleId", 1}, {"giftId", "48004"}};
+  EXPECT_EQ(call("role.RoleGood", give).value("status", -1), 0);
+  EXPECT_EQ(server->player()["gift"]["48004"], 0);
+  play({{"role.RoleGood", give, 1, "礼物数量不足！", {{"/gift/48004", 0}}},
+        {"role.RoleGood", {{"roleId", 1}, {"giftId", "48999"}}, 1, "礼物数量不足！", {}},
+        {"role.RoleGood", {{"roleId", 2}, {"giftId", 48001}}, 0, "", {{"/gift/48001", 1}}}});
+}
+
+// The records' times are the server's clock less their ages, wherever and whenever it runs.
+TEST_F(RulesTest, StoredTimesKeepTheirAges) {
+  const json records = call("GetArenaDefRecords");
+  ASSERT_TRUE(records.is_array());
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records[0]["id"], 5);
+  EXPECT_EQ(records[0]["battleTime"], kNoon - 200000);
+  server->advanceClock(kDayMs);
+  EXPECT_EQ(call("GetArenaDefRecords")[0]["battleTime"], kNoon + kDayMs - 200000);
+  for (const json& r : call("GetArenaAtkRecords")) EXPECT_TRUE(r["battleTime"].is_number_integer()) << r["id"];
+}
+
 // Scripted rules and a world's own refusal come before the rules; a scripted answer changes no state.
 TEST_F(RulesTest, ScriptsComeFirst) {
   server->queueReply("tech.LevelUp", {{"status", 0}, {"level", 4}});
