@@ -139,7 +139,8 @@ PlayerRules::PlayerRules(std::string confDir) : confDir_(std::move(confDir)) {}
 bool PlayerRules::decides(const std::string& name) {
   static const char* const names[] = {"tech.LevelUp", "tech.Reset", "workShop.Production", "workShop.WorkShopLvUp",
                                       "manor.GetFarmer", "GetBuyCoinCount", "BuyCoin",
-                                      "StartArenaFight", "BuyArenaFightCount", "ResetArenaCooling"};
+                                      "StartArenaFight", "BuyArenaFightCount", "ResetArenaCooling",
+                                      "dailySign.DailySign"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -393,6 +394,27 @@ std::optional<json> PlayerRules::answer(const std::string& name, const json& bod
       out["arenaFightCount"] = 0;
     }
     return out;
+  }
+
+  if (name == "dailySign.DailySign") {
+    // Once a day, within the cycle's days (half the reward table's rows); the login's `isSign`
+    // belongs to the day its `onceDate` names.
+    json& sign = objectAt(p, "dailySignReward");
+    if (!s.daily.contains("DailySign")) {
+      long long y = 0, m = 0, d = 0;
+      civilFrom(today, y, m, d);
+      const json& once = p.contains("onceDate") ? p["onceDate"] : json();
+      const bool sameDay =
+          once.is_object() && wholeAt(once, "year") == y && wholeAt(once, "month") == m && wholeAt(once, "day") == d;
+      s.daily["DailySign"] = json{{"day", today}, {"count", sameDay && wholeAt(sign, "isSign") == 1 ? 1 : 0}};
+    }
+    if (todays(s, "DailySign", today) > 0) return refusal("今日已签到");
+    const long long days = static_cast<long long>(table("DailySignReward").size()) / 2;
+    if (wholeAt(sign, "day") >= days) return refusal("本轮签到已完成");
+    countOne(s, "DailySign", today);
+    sign["day"] = wholeAt(sign, "day") + 1;
+    sign["isSign"] = 1;
+    return json{{"status", 0}, {"dailySignReward", {{"day", sign["day"]}, {"isSign", 1}}}};
   }
 
   return std::nullopt;

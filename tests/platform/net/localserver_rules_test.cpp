@@ -291,6 +291,28 @@ TEST_F(RulesTest, AGiftIsOneOfThePlayers) {
         {"role.RoleGood", {{"roleId", 2}, {"giftId", 48001}}, 0, "", {{"/gift/48001", 1}}}});
 }
 
+// The daily sign-in: the hub player has signed 3 days, today not yet (its login's day is
+// 2026-12-30); once a day, and not past the cycle's 30 days.
+TEST_F(RulesTest, TheSignInIsOnceADay) {
+  play({{"dailySign.DailySign", json::object(), 0, "", {{"/dailySignReward/day", 4}, {"/dailySignReward/isSign", 1}}},
+        {"dailySign.DailySign", json::object(), 1, "今日已签到", {{"/dailySignReward/day", 4}}}});
+  server->advanceClock(kDayMs);
+  play({{"dailySign.DailySign", json::object(), 0, "", {{"/dailySignReward/day", 5}}}});
+  edit([](json& p) {
+    p["dailySignReward"] = {{"day", 30}, {"isSign", 0}, {"danshuang", 1}};
+    p["onceDate"] = {{"year", 2027}, {"month", 1}, {"day", 2}};
+  });
+  server->advanceClock(kDayMs);
+  play({{"dailySign.DailySign", json::object(), 1, "本轮签到已完成", {{"/dailySignReward/day", 30}}}});
+  // A login of today that has signed already.
+  server->setClock(kNoon);
+  edit([](json& p) {
+    p["dailySignReward"] = {{"day", 3}, {"isSign", 1}, {"danshuang", 1}};
+    p["onceDate"] = {{"year", 2027}, {"month", 1}, {"day", 1}};
+  });
+  play({{"dailySign.DailySign", json::object(), 1, "今日已签到", {{"/dailySignReward/day", 3}}}});
+}
+
 // The records' times are the server's clock less their ages, wherever and whenever it runs.
 TEST_F(RulesTest, StoredTimesKeepTheirAges) {
   const json records = call("GetArenaDefRecords");
