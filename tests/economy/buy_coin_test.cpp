@@ -226,9 +226,8 @@ TEST_F(CoinTest, TheCounterOpensTheDialogAndAnOutsideTapClosesIt) {
 
 TEST_F(CoinTest, TheServersDayCountRaisesThePriceToTheLimitAndStartsAgainTheNextDay) {
   // The world's own count (no scripted reply): VIP 1, seven purchases a day at 10, 10, 10, 20,
-  // 20, 20 and 30; the server's clock at noon, China time.
-  const long long noon = 1798776000000LL;  // 2027-01-01 12:00 China time
-  server->setClock(noon);
+  // 20, 20 and 30; the server's clock at the device clock's reading.
+  server->setClock(static_cast<long long>(now) * 1000);
   const long long prices[] = {10, 10, 10, 20, 20, 20, 30};
   auto d = open();
   ASSERT_TRUE(settle());

@@ -35,7 +35,7 @@ struct Options {
   /// ("" = plain "ws").
   std::string wsCertFile, wsKeyFile;
   /// The server's clock, fixed at this time (ms since the epoch); unset = the system clock.
-  /// Days of the daily counts start at 00:00 China time (UTC+8).
+  /// Days of the daily counts start at local midnight.
   std::optional<long long> clockMs;
   /// Folder of the game's tables the rules read; "" = res/conf of the source tree.
   std::string confDir;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -16,8 +17,10 @@ using nlohmann::json;
 
 namespace {
 
-// Coins of one coin purchase before the multiplier: the amount the client credits.
+// Coins of one coin purchase before the multiplier, and energy of one energy purchase: the
+// amounts the client credits.
 constexpr long long kCoinsPerPurchase = 10000;
+constexpr long long kEnergyPerPurchase = 60;
 constexpr long long kCoinCap = 1999999999;
 constexpr long long kFarmersPerRecruit = 5;
 constexpr int kVipTop = 15;
@@ -140,14 +143,25 @@ bool PlayerRules::decides(const std::string& name) {
   static const char* const names[] = {"tech.LevelUp", "tech.Reset", "workShop.Production", "workShop.WorkShopLvUp",
                                       "manor.GetFarmer", "GetBuyCoinCount", "BuyCoin",
                                       "StartArenaFight", "BuyArenaFightCount", "ResetArenaCooling",
-                                      "dailySign.DailySign"};
+                                      "dailySign.DailySign", "BuyEnergy"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
 long long PlayerRules::dayOf(long long ms) {
-  constexpr long long kDay = 86400000, kChinaOffset = 8LL * 3600000;
-  const long long t = ms + kChinaOffset;
-  return t >= 0 ? t / kDay : (t - kDay + 1) / kDay;
+  // The local calendar date of the reading, as the client's own daily reset reads the device's.
+  const long long secs = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+  const std::time_t t = static_cast<std::time_t>(secs);
+  std::tm local{};
+  localtime_r(&t, &local);
+  // Days from 1970-01-01 of that civil date.
+  long long y = local.tm_year + 1900;
+  const long long m = local.tm_mon + 1, d = local.tm_mday;
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
 }
 
 void PlayerRules::follow(const std::string& name, const json& reply, PlayerState& s) {
@@ -394,6 +408,24 @@ std::optional<json> PlayerRules::answer(const std::string& name, const json& bod
       out["arenaFightCount"] = 0;
     }
     return out;
+  }
+
+  if (name == "BuyEnergy") {
+    // The day's purchases within the VIP level's `buyTimes`; purchase k costs row k (16 at
+    // most). The login's `buyEnergyCount` counts for the day its `onceDate` names.
+    startDaily(s, "BuyEnergy", "buyEnergyCount", today);
+    const long long n = todays(s, "BuyEnergy", today);
+    const json* limitRow = rowOf(table("BuyEnergy"), std::to_string(vipOf(p) + 1));
+    if (n >= (limitRow ? wholeAt(*limitRow, "buyTimes") : 0)) return refusal("今日购买次数已用完");
+    const json* priceRow = rowOf(table("BuyEnergy"), std::to_string(std::min<long long>(n + 1, 16)));
+    const long long price = priceRow ? wholeAt(*priceRow, "price") : 0;
+    const long long premium = wholeAt(p, "premium");
+    if (premium < price) return refusal("猫玉不足");
+    p["premium"] = premium - price;
+    p["energy"] = wholeAt(p, "energy") + kEnergyPerPurchase;
+    countOne(s, "BuyEnergy", today);
+    p["buyEnergyCount"] = n + 1;
+    return json{{"status", 0}, {"premium", p["premium"]}, {"energy", p["energy"]}, {"buyEnergyCount", n + 1}};
   }
 
   if (name == "dailySign.DailySign") {

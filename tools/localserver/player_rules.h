@@ -40,7 +40,8 @@ class PlayerRules {
   /// Replaces one table (rows by key) for this server's life.
   void setTable(const std::string& name, nlohmann::json rows);
 
-  /// The server's day number of a clock reading: days start at 00:00 China time (UTC+8).
+  /// The server's day number (days since 1970-01-01) of a clock reading: the local calendar
+  /// date, as the client's daily reset reads the device's.
   static long long dayOf(long long ms);
 
  private:

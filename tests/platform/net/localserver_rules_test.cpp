@@ -4,6 +4,7 @@
 // and changes nothing; a day's limit refuses until the server's clock reaches the next day.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,8 +25,18 @@ using test::pumpUntil;
 
 std::string hubWorld() { return std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub"; }
 
-// 2027-01-01 12:00 China time.
-constexpr long long kNoon = 1798776000000LL;
+// A local time of the machine's calendar, in ms since the epoch.
+long long localMs(int year, int month, int day, int hour) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_isdst = -1;
+  return static_cast<long long>(std::mktime(&t)) * 1000;
+}
+
+const long long kNoon = localMs(2027, 1, 1, 12);  // 2027-01-01 12:00, local time
 constexpr long long kDayMs = 86400000LL;
 
 class RulesTest : public ::testing::Test {
@@ -229,8 +240,9 @@ TEST_F(RulesTest, CoinPurchasesAreCountedPerDay) {
   }
   play({{"BuyCoin", json::object(), 1, "今日购买次数已用完", {{"/premium", premium}, {"/coin", coin}}}});
   EXPECT_EQ(call("GetBuyCoinCount"), json(7));
-  // 23:59:59 is still the same day; midnight China time is the next.
-  server->setClock(kNoon + 12 * 3600000LL - 1001);
+  // 23:59:59 is still the same day; local midnight is the next.
+  const long long midnight = localMs(2027, 1, 2, 0);
+  server->setClock(midnight - 1001);
   EXPECT_EQ(call("GetBuyCoinCount"), json(7));
   server->advanceClock(1001);
   EXPECT_EQ(call("GetBuyCoinCount"), json(0));
@@ -239,7 +251,7 @@ TEST_F(RulesTest, CoinPurchasesAreCountedPerDay) {
   edit([](json& p) { p["premium"] = 9; });  // forgets the day's count too
   play({{"BuyCoin", json::object(), 1, "猫玉不足", {{"/premium", 9}}}});
   EXPECT_EQ(call("GetBuyCoinCount"), json(0));
-  EXPECT_EQ(call("GetServerTimeStamp"), json(kNoon + kDayMs / 2));
+  EXPECT_EQ(call("GetServerTimeStamp"), json(midnight));
 }
 
 // Arena fights: five a day, five minutes apart (from each fight's start); the hub player's two
@@ -323,6 +335,23 @@ TEST_F(RulesTest, StoredTimesKeepTheirAges) {
   server->advanceClock(kDayMs);
   EXPECT_EQ(call("GetArenaDefRecords")[0]["battleTime"], kNoon + kDayMs - 200000);
   for (const json& r : call("GetArenaAtkRecords")) EXPECT_TRUE(r["battleTime"].is_number_integer()) << r["id"];
+}
+
+// Energy purchases: VIP 1 allows 4 a day at 20, 20, 40, 40 premium, 60 energy each; the
+// login's one purchase belongs to 2026-12-30, so today starts at 0.
+TEST_F(RulesTest, EnergyPurchasesAreCountedPerDay) {
+  const long long prices[] = {20, 20, 40, 40};
+  long long premium = 300, energy = 45;
+  for (int n = 0; n < 4; ++n) {
+    premium -= prices[n];
+    energy += 60;
+    play({{"BuyEnergy", json::object(), 0, "", {{"/premium", premium}, {"/energy", energy}, {"/buyEnergyCount", n + 1}}}});
+  }
+  play({{"BuyEnergy", json::object(), 1, "今日购买次数已用完", {{"/premium", premium}, {"/energy", energy}}}});
+  server->advanceClock(kDayMs);
+  play({{"BuyEnergy", json::object(), 0, "", {{"/premium", premium - 20}, {"/buyEnergyCount", 1}}}});
+  edit([](json& p) { p["premium"] = 19; });
+  play({{"BuyEnergy", json::object(), 1, "猫玉不足", {{"/premium", 19}}}});
 }
 
 // Scripted rules and a world's own refusal come before the rules; a scripted answer changes no state.
