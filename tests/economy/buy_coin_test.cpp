@@ -232,6 +232,10 @@ TEST_F(CoinTest, TheServersDayCountRaisesThePriceToTheLimitAndStartsAgainTheNext
   auto d = open();
   ASSERT_TRUE(settle());
   for (int n = 0; n < 7; ++n) {
+    if (n == 4) {
+      renderFrame();
+      shot("shop_coins_fifth_purchase.png");
+    }
     EXPECT_EQ(textOf(bg(*d), "btl_have_count"), std::to_string(7 - n)) << n;
     ASSERT_EQ(d->shownPrice(), prices[n]) << n;
     const long long premium = player->premium, coins = player->coin;
@@ -246,6 +250,9 @@ TEST_F(CoinTest, TheServersDayCountRaisesThePriceToTheLimitAndStartsAgainTheNext
   EXPECT_EQ(textOf(bg(*d), "btl_have_count"), "0");
   EXPECT_TRUE(shown(bg(*d), "btn_vip_special"));
   EXPECT_EQ(requestsOf("BuyCoin"), 7u);
+  step(1.f);  // the last badge has gone
+  renderFrame();
+  shot("shop_coins_limit_reached.png");
   d->removeFromParent();
   // The next day the whole limit is there again, at the first price.
   server->advanceClock(24LL * 3600 * 1000);
