@@ -172,6 +172,7 @@ class ArenaRecordsTest : public hubtest::HubTest {
     hubtest::HubTest::SetUp();
     now = 1767229200.0;
     arena::setClock([this] { return now + director()->getScheduler().now(); });
+    server->setClock(1767229200000LL);  // the records' times are the server's clock less their ages
     player().lastArenaFightTime = 0;
     player().arenaFightCount = 0;
     installRankLists();
@@ -343,6 +344,41 @@ TEST_F(ArenaRecordsTest, ReplaysEndOnTheViewersLayer) {
     }
     EXPECT_EQ(count("ArenaFightComplete"), 0);
   }
+}
+
+// Every arena record of every shipped world replays, from its stored seed and teams, to the
+// outcome it stores: the attacker (always on the left) wins exactly when `atkWin` says so.
+TEST_F(ArenaRecordsTest, EveryStoredRecordReplaysToItsStoredOutcome) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(TW_SOURCE_DIR) / "tools" / "localserver";
+  int replayed = 0;
+  std::vector<fs::path> worlds;
+  for (const auto& e : fs::directory_iterator(root))
+    if (e.is_directory() && e.path().filename().string().rfind("world", 0) == 0) worlds.push_back(e.path());
+  std::sort(worlds.begin(), worlds.end());
+  for (const fs::path& world : worlds)
+    for (const char* file : {"GetArenaAtkRecords.json", "GetArenaDefRecords.json"}) {
+      if (!fs::exists(world / file)) continue;
+      auto text = tw::Files::instance().tryRead((world / file).string());
+      ASSERT_TRUE(text) << (world / file);
+      const json records = json::parse(*text);
+      ASSERT_TRUE(records.is_array()) << (world / file);
+      for (const json& record : records) {
+        SCOPED_TRACE(world.filename().string() + "/" + file + " record " + record["id"].dump());
+        server->setReply("GetArenaAtkRecords", json::array({record}));
+        auto* rec = openRecords();
+        ASSERT_NE(rec, nullptr);
+        ASSERT_EQ(rec->list()->getItemCount(), 1u);
+        tapOn(tw::ui::find(rec->row(0), "FR_btn_record"));
+        step(1.f / 60, 2);
+        auto* battle = fightToTheEnd();
+        ASSERT_NE(battle, nullptr);
+        ASSERT_TRUE(battle->battle->finished());
+        EXPECT_EQ(battle->battle->outcome() == BattleOutcome::Win, record.value("atkWin", false));
+        ++replayed;
+      }
+    }
+  EXPECT_GE(replayed, 7);  // the default world's two attack and five defence records at least
 }
 
 TEST_F(ArenaRecordsTest, RevengeThroughTheArenaAndBack) {

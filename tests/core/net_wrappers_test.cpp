@@ -48,6 +48,12 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
   std::vector<Expected> expected;
   int replies = 0;
   auto cb = [&](const json&, bool) { ++replies; };
+  // Only the envelope is checked here: the requests the server's rules decide (and refuse for
+  // these made-up fields) are accepted plainly.
+  for (const char* name : {"tech.LevelUp", "tech.Reset", "workShop.Production", "workShop.WorkShopLvUp",
+                           "manor.GetFarmer", "BuyCoin", "StartArenaFight", "BuyArenaFightCount",
+                           "ResetArenaCooling", "role.RoleGood", "dailySign.DailySign", "BuyEnergy"})
+    server->setReply(name, {{"status", 0}});
   // One request at a time: the local server gives every kept-alive connection its own worker,
   // so a burst of parallel requests would queue behind idle connections.
   // A request that gets no answer ends the test at once (the macros return on false): a

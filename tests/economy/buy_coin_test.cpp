@@ -224,5 +224,43 @@ TEST_F(CoinTest, TheCounterOpensTheDialogAndAnOutsideTapClosesIt) {
   EXPECT_EQ(findOf<BuyGoldLayout>(scene.get()), nullptr);
 }
 
+TEST_F(CoinTest, TheServersDayCountRaisesThePriceToTheLimitAndStartsAgainTheNextDay) {
+  // The world's own count (no scripted reply): VIP 1, seven purchases a day at 10, 10, 10, 20,
+  // 20, 20 and 30; the server's clock at the device clock's reading.
+  server->setClock(static_cast<long long>(now) * 1000);
+  const long long prices[] = {10, 10, 10, 20, 20, 20, 30};
+  auto d = open();
+  ASSERT_TRUE(settle());
+  for (int n = 0; n < 7; ++n) {
+    if (n == 4) {
+      renderFrame();
+      shot("shop_coins_fifth_purchase.png");
+    }
+    EXPECT_EQ(textOf(bg(*d), "btl_have_count"), std::to_string(7 - n)) << n;
+    ASSERT_EQ(d->shownPrice(), prices[n]) << n;
+    const long long premium = player->premium, coins = player->coin;
+    tapOn(d->buyButton());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(player->premium, premium - prices[n]) << n;
+    EXPECT_EQ(player->coin, coins + COIN_COUNT) << n;
+    // What the dialog shows is what the server took.
+    EXPECT_EQ(server->player()["premium"], player->premium) << n;
+    EXPECT_EQ(server->player()["coin"], player->coin) << n;
+  }
+  EXPECT_EQ(textOf(bg(*d), "btl_have_count"), "0");
+  EXPECT_TRUE(shown(bg(*d), "btn_vip_special"));
+  EXPECT_EQ(requestsOf("BuyCoin"), 7u);
+  step(1.f);  // the last badge has gone
+  renderFrame();
+  shot("shop_coins_limit_reached.png");
+  d->removeFromParent();
+  // The next day the whole limit is there again, at the first price.
+  server->advanceClock(24LL * 3600 * 1000);
+  auto next = open();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(textOf(bg(*next), "btl_have_count"), "7");
+  EXPECT_EQ(next->shownPrice(), 10);
+}
+
 }  // namespace
 }  // namespace purchasetest

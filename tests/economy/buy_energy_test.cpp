@@ -22,6 +22,17 @@ class EnergyTest : public PurchaseTest {
     return d;
   }
   tw::ui::Widget* content(BuyPhysicalLayout& d) { return d.popup() ? d.popup()->getPopLayer() : nullptr; }
+  /// The server's player holds what the client's record was set to, on the device clock's day.
+  void mirror() {
+    server->setClock(static_cast<long long>(now) * 1000);
+    json held = server->player();
+    held["vip"] = player->vip;
+    held["buyEnergyCount"] = player->buyEnergyCount;
+    held["onceDate"] = player->onceDate;
+    held["premium"] = player->premium;
+    held["energy"] = player->energy;
+    server->setPlayer(held);
+  }
 };
 
 class EnergyRules : public TablesTest {};
@@ -53,6 +64,7 @@ TEST_F(EnergyTest, TheLastPurchaseOfTheDayThenTheUsedUpPopUp) {
   player->buyEnergyCount = 3;
   player->premium = 300;
   player->energy = 45;
+  mirror();
   long long energySeen = -1, countSeen = -1;
   auto d = open([&] {
     energySeen = player->energy;
@@ -69,6 +81,10 @@ TEST_F(EnergyTest, TheLastPurchaseOfTheDayThenTheUsedUpPopUp) {
   EXPECT_EQ(player->energy, 45 + ENERGY_UNIT);
   EXPECT_EQ(player->buyEnergyCount, 4);
   EXPECT_EQ(player->premium, 260);
+  // What the dialog shows is what the server took, and the day's last purchase is its last.
+  EXPECT_EQ(server->player()["premium"], 260);
+  EXPECT_EQ(server->player()["energy"], 45 + ENERGY_UNIT);
+  EXPECT_EQ(server->player()["buyEnergyCount"], 4);
 
   auto again = open();
   ASSERT_TRUE(again->usedUp());
@@ -88,6 +104,7 @@ TEST_F(EnergyTest, ACountOfSixteenPaysRowSixteenAgain) {
   player->vip = 16;  // the limit of row 16: 18 a day
   player->buyEnergyCount = 16;
   player->premium = 1000;
+  mirror();
   auto d = open();
   EXPECT_EQ(player->buyEnergyCount, 15);
   EXPECT_EQ(textOf(content(*d), "lbl_jade_count"), "160");
@@ -97,6 +114,7 @@ TEST_F(EnergyTest, ACountOfSixteenPaysRowSixteenAgain) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(player->premium, 840);
   EXPECT_EQ(player->buyEnergyCount, 16);
+  EXPECT_EQ(server->player()["premium"], 840);
 }
 
 TEST_F(EnergyTest, APriceAboveThePremiumHeldOpensTheTip) {

@@ -187,14 +187,23 @@ TEST_F(ManorTest, RecruitingThroughThePopup) {
   }
   EXPECT_NE(layer->getParent(), nullptr);  // the outside tap closed the pop-up only
 
-  // A refused recruit closes the pop-up and changes nothing.
-  server->refuse("manor.GetFarmer", 2, "金币不足");
+  // The server took the costs the pop-ups showed.
+  EXPECT_EQ(server->player()["coin"], 12000 - 500 - 1000);
+  // A recruit the server's coins do not pay (1499 for 1500) is refused: the pop-up closes and
+  // nothing changes on either side.
+  json held = server->player();
+  held["coin"] = 1499;
+  server->setPlayer(held);
   tapNamed(layer->layoutRoot(), "btn_get_farmer");
   popIn();
   tapNamed(recruitPopup()->layoutRoot(), "btn_recruit");
   ASSERT_TRUE(pumpUntil([&] { return recruitPopup() == nullptr; }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(toastText(), "金币不足");
   EXPECT_EQ(farm()->unusedFarmerNum(), 13);
   EXPECT_EQ(farm()->callTime(), 2);
+  EXPECT_EQ(server->player()["coin"], 1499);
+  EXPECT_EQ(server->player()["resourceFarm"]["callTime"], 2);
   EXPECT_EQ(server->requests("manor.GetFarmer").size(), 3u);
   dropToasts();
 

@@ -49,6 +49,11 @@ class TechTreeTest : public hubtest::HubTest {
     login["point"] = 100;
     ASSERT_TRUE(GameData::getInstance().init(login));
     player().premium = 500;
+    // The server decides by the same rows and the same player.
+    server->setTable("TechTree", tree);
+    server->setTable("TechCost", costs);
+    login["premium"] = 500;
+    server->setPlayer(login);
   }
   void TearDown() override {
     hubtest::HubTest::TearDown();
@@ -316,8 +321,11 @@ TEST_F(TechTreeTest, RefusalsChangeNothingAndKeepThePopUpsOpen) {
   EXPECT_EQ(bodies("tech.Reset").size(), 1u);
 }
 
-TEST_F(TechTreeTest, FewerPointsThanTheCostStillSendAndAControlWaitsForItsReply) {
+TEST_F(TechTreeTest, FewerPointsThanTheCostStillSendAndTheServerRefuses) {
   tech().setPoint(5);
+  json held = server->player();
+  held["point"] = 5;
+  server->setPlayer(held);
   auto* tree = openTree();
   tapOn(tree->place("ice", "0101"));
   auto* pop = popup<TechnologyTreeLevelupLayer>(tree);
@@ -326,14 +334,19 @@ TEST_F(TechTreeTest, FewerPointsThanTheCostStillSendAndAControlWaitsForItsReply)
   EXPECT_EQ(need->getString(), "5/30");
   EXPECT_EQ(colourOf(need), tw::Color3B(255, 60, 60));
   EXPECT_TRUE(at(pop->layoutRoot(), "Label_not_enough_point_tip")->isVisible());
-  server->queueReply("tech.LevelUp", {{"status", 0}, {"level", 3}});
   pop->confirm();
   pop->confirm();  // while the first is out
   EXPECT_TRUE(pop->requestOut());
   settle();
   EXPECT_EQ(bodies("tech.LevelUp").size(), 1u);
-  EXPECT_EQ(tech().tech_point, -25);  // the server accepted: the shown cost is taken
+  // The server refuses: 5 points do not pay 30, and nothing changes on either side.
+  EXPECT_EQ(toastText(), "知识点不足");
+  EXPECT_EQ(tech().tech_point, 5);
+  EXPECT_EQ(tech().tech()["10101"]["level"], 2);
+  EXPECT_EQ(server->player()["point"], 5);
+  EXPECT_EQ(server->player()["tech"]["10101"]["level"], 2);
   pop->exit();
+  step(1.f, 3);  // the toast runs out
 
   tree->openReset();
   auto* reset = popup<TechnologyTreeResetLayer>(tree);

@@ -214,6 +214,9 @@ TEST_F(WorkshopTest, ExpandedItemsAndTheCountStepper) {
 TEST_F(WorkshopTest, ProductionOfThreeSendsTheCountAndTakesWhatItSent) {
   auto depot = GameData::getInstance().getNormalItem();
   depot->list["47001"] = 10;
+  json held = server->player();  // the server holds the same ten
+  held["backpack"]["47001"] = 10;
+  server->setPlayer(held);
   open();
   tapItem(1, 0, "btn_open");
   tapItem(1, 0, "btn_more");
@@ -234,9 +237,11 @@ TEST_F(WorkshopTest, ProductionOfThreeSendsTheCountAndTakesWhatItSent) {
   EXPECT_EQ(shop()->tab(1)["lv"], 1);  // 60 < 100: no level
   EXPECT_EQ(panelText("lb_num"), "60/100");
 
-  // Accepted although fewer are held: the depot keeps its count, a stock stops at 0.
+  // Accepted by a server that holds more than the client's copy (a scripted reply): the
+  // depot keeps its count, a stock stops at 0.
   depot->list["47001"] = 1;
   farm()->resource(6)["storage"] = 4;
+  server->queueReply("workShop.Production", {{"status", 0}}, 2);
   tapItem(1, 0, "btu_do_it");
   ASSERT_TRUE(settle());
   EXPECT_EQ(server->requests("workShop.Production").size(), 2u);
@@ -311,7 +316,37 @@ TEST_F(WorkshopTest, RefusalsChangeNothing) {
   EXPECT_TRUE(layer->item(1, 0)->open);
 }
 
+TEST_F(WorkshopTest, ALevelUpTheWoodDoesNotPayIsRefusedByTheServer) {
+  // The world's player holds 80 wood; level 2 costs 100. The client sends without comparing.
+  open();
+  press(centreOf(tw::ui::find(layer->layoutRoot(), "btn_lv_up")));
+  EXPECT_EQ(textOf(alert(), "lb_lvup_num"), "100");
+  tapNamed(alert(), "btn_lv_up_sure");
+  ASSERT_TRUE(pumpUntil([&] { return toastText() == "木块不足"; }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(shop()->lv(), 1);
+  EXPECT_EQ(textOf(layer->layoutRoot(), "lb_main_title_lv"), "1");
+  EXPECT_EQ(farm()->storage(2), 80);
+  EXPECT_EQ(server->player()["workShop"]["lv"], 1);
+  EXPECT_EQ(server->player()["resourceFarm"]["resource"]["resource2"]["storage"], 80);
+  dropToasts();
+  // With the wood, the level is taken and so is the wood, on both sides.
+  farm()->resource(2)["storage"] = 130;
+  json held = server->player();
+  held["resourceFarm"]["resource"]["resource2"]["storage"] = 130;
+  server->setPlayer(held);
+  tapNamed(alert(), "btn_lv_up_sure");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(shop()->lv(), 2);
+  EXPECT_EQ(farm()->storage(2), 30);
+  EXPECT_EQ(server->player()["resourceFarm"]["resource"]["resource2"]["storage"], 30);
+}
+
 TEST_F(WorkshopTest, LevelUpRebuildsEveryTabAndStopsAtTheTop) {
+  farm()->resource(2)["storage"] = 400;  // wood for both level-ups (100 and 300), on both sides
+  json held = server->player();
+  held["resourceFarm"]["resource"]["resource2"]["storage"] = 400;
+  server->setPlayer(held);
   open();
   press(centreOf(tw::ui::find(layer->layoutRoot(), "btn_toy")));
   tapItem(4, 0, "btn_open");

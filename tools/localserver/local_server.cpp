@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -17,12 +18,16 @@
 #include <thread>
 #include <utility>
 
+#include "localserver/player_rules.h"
 #include "platform/sys/files.h"
 #include "platform/sys/json_util.h"
 #include "platform/sys/xxtea.h"
 
 #ifndef TW_LOCALSERVER_WORLD
 #define TW_LOCALSERVER_WORLD "tools/localserver/world"
+#endif
+#ifndef TW_LOCALSERVER_CONF
+#define TW_LOCALSERVER_CONF "res/conf"
 #endif
 
 namespace tw::localserver {
@@ -41,6 +46,7 @@ const char* channelName(Channel c) {
 }
 
 std::string defaultWorldDir() { return TW_LOCALSERVER_WORLD; }
+std::string defaultConfDir() { return TW_LOCALSERVER_CONF; }
 
 namespace {
 
@@ -88,10 +94,29 @@ void substitute(json& v, const std::string& from, const std::string& to) {
   }
 }
 
-// "GetServerTimeStamp": the server's clock in milliseconds since the epoch, a bare number.
-json serverTimeStamp() {
+// A fixture's text "{clock}" or "{clock-N}" (N whole milliseconds) is the number the server's
+// clock reads at the reply, less N: a time that keeps its age wherever the world runs.
+void clockTimes(json& v, long long now) {
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.size() < 7 || s.size() > 30 || s.compare(0, 6, "{clock") != 0 || s.back() != '}') return;
+    const std::string rest = s.substr(6, s.size() - 7);
+    if (rest.empty()) {
+      v = now;
+      return;
+    }
+    if (rest[0] != '-' || rest.size() < 2 || rest.size() > 16 ||
+        !std::all_of(rest.begin() + 1, rest.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return;
+    v = now - std::stoll(rest.substr(1));
+  } else if (v.is_structured()) {
+    for (auto& item : v) clockTimes(item, now);
+  }
+}
+
+long long systemClockMs() {
   using namespace std::chrono;
-  return json(static_cast<long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()));
+  return static_cast<long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace
@@ -112,7 +137,11 @@ struct LocalServer::Impl {
   std::vector<Recorded> log;
   std::map<std::string, std::deque<Step>> queued;
   std::map<std::string, json> fixed;
-  std::optional<json> techLevels;  // tech id -> level, from the world's login until a reset
+  // The server's clock when fixed (read without the lock: fixture replies read it too).
+  std::atomic<bool> clockFixed{false};
+  std::atomic<long long> clockAt{0};
+  std::unique_ptr<PlayerRules> rules;
+  PlayerState state;  // the player of this world, from its login reply, as the rules change it
   std::optional<json> roleGoods;   // hero id -> affinity points, from the world's login
   std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 
@@ -193,6 +222,7 @@ struct LocalServer::Impl {
     }
     if (v->is_object() && v->contains("byBody")) *v = pickByBody(*v, body ? *body : json());
     substitute(*v, "{updateBase}", base(ports[0]) + "updates/");
+    clockTimes(*v, now());
     if (file == "GetServerConnectionInfo" && v->is_object()) {
       (*v)["ip"] = "127.0.0.1";
       (*v)["port"] = ports[static_cast<int>(Channel::Game)];
@@ -270,7 +300,7 @@ struct LocalServer::Impl {
       reply(res, *fixedReply);
       return;
     }
-    if (auto v = techReply(name, body)) {
+    if (auto v = ruleReply(name, body)) {
       reply(res, *v);
       return;
     }
@@ -283,7 +313,7 @@ struct LocalServer::Impl {
       return;
     }
     if (fileNameFor(name) == "GetServerTimeStamp") {
-      reply(res, serverTimeStamp());
+      reply(res, json(now()));
       return;
     }
     if (auto v = developmentOff(name)) {
@@ -291,6 +321,11 @@ struct LocalServer::Impl {
       return;
     }
     if (auto v = fixture(name, &body)) {
+      if (fileNameFor(name) == "pass.PassComplete") {
+        std::lock_guard lock(mutex);
+        loadState();
+        PlayerRules::follow(fileNameFor(name), *v, state);
+      }
       reply(res, *v);
       return;
     }
@@ -309,30 +344,35 @@ struct LocalServer::Impl {
     return json{{"status", 0}};
   }
 
-  // The tech tree: "tech.LevelUp" raises the tech's level by one (from the level the world's
-  // login gives it) and answers the new record {level}; "tech.Reset" forgets every level and
-  // is answered from its file ({point}).
-  std::optional<json> techReply(const std::string& name, const json& body) {
-    if (name != "tech.LevelUp" && name != "tech.Reset") return std::nullopt;
+  // The server's clock in milliseconds since the epoch: the fixed time when one is set.
+  long long now() const { return clockFixed ? clockAt.load() : systemClockMs(); }
+  void fixClock(std::optional<long long> ms) {
+    if (ms) clockAt = *ms;
+    clockFixed = ms.has_value();
+  }
+
+  // The player's state, read from the world's login reply on first use.
+  void loadState() {
+    if (state.loaded) return;
+    state.loaded = true;
+    const auto login = fixture("Login");
+    state.player = login && login->is_object() ? *login : json::object();
+    state.player.erase("status");
+    state.daily = json::object();
+  }
+
+  // The requests the game's rules decide (PlayerRules): a world whose own file for the name
+  // refuses it (a non-zero status) refuses; otherwise the rules check and change the player's
+  // state and give the reply.
+  std::optional<json> ruleReply(const std::string& name, const json& body) {
+    const std::string file = fileNameFor(name);
+    if (!PlayerRules::decides(file)) return std::nullopt;
+    const auto given = fixture(file, &body);
+    if (given && given->is_object() && given->value("status", 0) != 0) return given;
+    const long long at = now();
     std::lock_guard lock(mutex);
-    if (name == "tech.Reset") {
-      techLevels = json::object();
-      return std::nullopt;
-    }
-    if (!techLevels) {
-      techLevels = json::object();
-      const auto login = fixture("Login");
-      if (login && login->is_object() && login->contains("tech") && (*login)["tech"].is_object())
-        for (const auto& [id, rec] : (*login)["tech"].items())
-          if (rec.is_object() && rec.contains("level") && rec["level"].is_number_integer())
-            (*techLevels)[id] = rec["level"].get<long long>();
-    }
-    const json id = body.is_object() && body.contains("techId") ? body["techId"] : json();
-    const std::string key = id.is_string() ? id.get<std::string>() : id.is_number_integer() ? id.dump() : "";
-    if (key.empty() || key.size() > 64) return json{{"status", 1}, {"message", "科技不存在"}};
-    const long long level = techLevels->value(key, 0LL) + 1;
-    (*techLevels)[key] = level;
-    return json{{"status", 0}, {"level", level}};
+    loadState();
+    return rules->answer(file, body, given ? *given : json(), state, at);
   }
 
   // A gift to a hero: "role.RoleGood" answers its file's `curGood` and `moreGoods` and, as
@@ -352,6 +392,19 @@ struct LocalServer::Impl {
     const json id = body.is_object() && body.contains("roleId") ? body["roleId"] : json();
     const std::string key = id.is_string() ? id.get<std::string>() : id.is_number_integer() ? id.dump() : "";
     if (key.empty() || key.size() > 64) return json{{"status", 1}, {"message", "猎人不存在"}};
+    // The gift given is one of the player's: refused when none is held, else one is used.
+    if (body.contains("giftId")) {
+      const json& g = body["giftId"];
+      const std::string gift = g.is_string() ? g.get<std::string>() : g.is_number_integer() ? g.dump() : "";
+      loadState();
+      json& gifts = state.player["gift"];
+      if (!gifts.is_object()) gifts = json::object();
+      const long long held = gift.empty() || gift.size() > 16 || !gifts.contains(gift) || !gifts[gift].is_number()
+                                 ? 0
+                                 : gifts[gift].get<long long>();
+      if (held < 1) return json{{"status", 1}, {"message", "礼物数量不足！"}};
+      gifts[gift] = held - 1;
+    }
     const double cur = (*file).value("curGood", 0.0), more = (*file).value("moreGoods", 0.0);
     const double good = roleGoods->value(key, 0.0) + cur + more;
     (*roleGoods)[key] = good;
@@ -414,6 +467,8 @@ LocalServer::LocalServer(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->opt = std::move(options);
   impl_->world = impl_->opt.worldDir.empty() ? defaultWorldDir() : impl_->opt.worldDir;
   while (impl_->world.size() > 1 && impl_->world.back() == '/') impl_->world.pop_back();
+  impl_->rules = std::make_unique<PlayerRules>(impl_->opt.confDir.empty() ? defaultConfDir() : impl_->opt.confDir);
+  impl_->fixClock(impl_->opt.clockMs);
 }
 
 LocalServer::~LocalServer() { stop(); }
@@ -543,6 +598,31 @@ void LocalServer::fail(const std::string& name, Failure how, int times) {
   if (times <= 0) return;
   std::lock_guard lock(impl_->mutex);
   impl_->queued[name].push_back(Step{Step::Fail, nullptr, how, times});
+}
+
+void LocalServer::setClock(std::optional<long long> ms) { impl_->fixClock(ms); }
+
+void LocalServer::advanceClock(long long ms) { impl_->fixClock(impl_->now() + ms); }
+
+long long LocalServer::clockMs() const { return impl_->now(); }
+
+json LocalServer::player() const {
+  std::lock_guard lock(impl_->mutex);
+  impl_->loadState();
+  return impl_->state.player;
+}
+
+void LocalServer::setPlayer(json login) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->state.loaded = true;
+  impl_->state.player = login.is_object() ? std::move(login) : json::object();
+  impl_->state.player.erase("status");
+  impl_->state.daily = json::object();
+}
+
+void LocalServer::setTable(const std::string& name, json rows) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->rules->setTable(name, std::move(rows));
 }
 
 void LocalServer::clearScripts() {

@@ -34,6 +34,11 @@ struct Options {
   /// PEM certificate chain and private key: the websocket peer serves "wss" with them
   /// ("" = plain "ws").
   std::string wsCertFile, wsKeyFile;
+  /// The server's clock, fixed at this time (ms since the epoch); unset = the system clock.
+  /// Days of the daily counts start at local midnight.
+  std::optional<long long> clockMs;
+  /// Folder of the game's tables the rules read; "" = res/conf of the source tree.
+  std::string confDir;
 };
 
 /// One request the server got.
@@ -83,6 +88,19 @@ class LocalServer {
   void refuse(const std::string& name, int status, const std::string& message, int times = 1);
   /// Fails the next `times` calls of `name` in the given way.
   void fail(const std::string& name, Failure how, int times = 1);
+  /// Fixes the server's clock at `ms` (nullopt: the system clock again).
+  void setClock(std::optional<long long> ms);
+  /// Moves the server's clock on by `ms` (from the system clock's reading when none is fixed).
+  void advanceClock(long long ms);
+  /// The server's clock now, in ms since the epoch.
+  long long clockMs() const;
+  /// The player's state as the server holds it (from the world's login reply until changed).
+  nlohmann::json player() const;
+  /// Replaces the player's state (a login record) and forgets the day's counts.
+  void setPlayer(nlohmann::json login);
+  /// Replaces one of the game's tables the rules read ("TechTree", "BuyCoin", ...).
+  void setTable(const std::string& name, nlohmann::json rows);
+
   /// Drops every scripted rule.
   void clearScripts();
 
@@ -147,6 +165,8 @@ class ValidationFeeder {
 
 /// The default world folder of the source tree (tools/localserver/world).
 std::string defaultWorldDir();
+/// The game's tables of the source tree (res/conf).
+std::string defaultConfDir();
 
 /// Peer for the validator websocket (Beast, kept in its own source file).
 class WsPeer {

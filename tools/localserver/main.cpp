@@ -30,6 +30,8 @@ void usage(std::FILE* out) {
                "                          the websocket on N+4; 0 = free ports; default: the\n"
                "                          usual ports 8765, 7654, 9876, 6543 and 43210\n"
                "  --reply-delay-ms N      answer every request N ms after it arrived\n"
+               "  --clock MS              fix the server's clock at MS milliseconds since the\n"
+               "                          epoch (default: the system clock)\n"
                "  --validations FILE      send each line of FILE to each client that connects on\n"
                "                          the validator websocket; print each answer as\n"
                "                          \"line N: ANSWER\"\n"
@@ -117,6 +119,15 @@ int main(int argc, char** argv) {
         return 2;
       }
       opt.replyDelayMs = static_cast<int>(n);
+    } else if (a == "--clock") {
+      const std::string v = value();
+      char* end = nullptr;
+      const long long n = std::strtoll(v.c_str(), &end, 10);
+      if (!end || *end || v.empty() || n < 0) {
+        std::fprintf(stderr, "tw-localserver: bad clock %s\n", v.c_str());
+        return 2;
+      }
+      opt.clockMs = n;
     } else if (a == "--validations") {
       validationsFile = value();
     } else if (a == "--ws-cert") {

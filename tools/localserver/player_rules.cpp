@@ -1,0 +1,455 @@
+#include "localserver/player_rules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "platform/sys/files.h"
+#include "platform/sys/json_util.h"
+
+namespace tw::localserver {
+
+using nlohmann::json;
+
+namespace {
+
+// Coins of one coin purchase before the multiplier, and energy of one energy purchase: the
+// amounts the client credits.
+constexpr long long kCoinsPerPurchase = 10000;
+constexpr long long kEnergyPerPurchase = 60;
+constexpr long long kCoinCap = 1999999999;
+constexpr long long kFarmersPerRecruit = 5;
+constexpr int kVipTop = 15;
+constexpr long long kMaxProductionCount = 9999;
+// The arena: fights a day, the cooldown after a fight has started, and the two purchases.
+constexpr long long kArenaFightsADay = 5;
+constexpr long long kArenaCooldownMs = 300 * 1000;
+constexpr long long kArenaCountPrice = 100;
+constexpr long long kArenaCoolingPrice = 50;
+
+// The workshop's five tabs by a project's `outputVariety`.
+const char* const kTabKeys[] = {"weapon", "offHand", "cloth", "toy", "other"};
+
+json refusal(const char* message) { return json{{"status", 1}, {"message", message}}; }
+
+// A whole number from a number or a numeric text; `fallback` otherwise.
+long long whole(const json& v, long long fallback = 0) {
+  if (v.is_number_integer()) return v.get<long long>();
+  if (v.is_number()) return static_cast<long long>(v.get<double>());
+  if (v.is_string()) {
+    const std::string s = v.get<std::string>();
+    if (s.empty() || s.size() > 18) return fallback;
+    char* end = nullptr;
+    const long long n = std::strtoll(s.c_str(), &end, 10);
+    return end && *end == '\0' ? n : fallback;
+  }
+  return fallback;
+}
+
+long long wholeAt(const json& obj, const char* key, long long fallback = 0) {
+  if (!obj.is_object()) return fallback;
+  auto it = obj.find(key);
+  return it == obj.end() ? fallback : whole(*it, fallback);
+}
+
+// A body field used as a table key: a whole number or a short text of digits.
+std::string keyOf(const json& body, const char* field) {
+  if (!body.is_object() || !body.contains(field)) return "";
+  const json& v = body[field];
+  std::string s = v.is_string() ? v.get<std::string>() : v.is_number_integer() ? v.dump() : "";
+  if (s.empty() || s.size() > 16 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return "";
+  return s;
+}
+
+const json* rowOf(const json& table, const std::string& key) {
+  if (!table.is_object()) return nullptr;
+  auto it = table.find(key);
+  return it != table.end() && it->is_object() ? &*it : nullptr;
+}
+
+json& objectAt(json& parent, const std::string& key) {
+  json& v = parent[key];
+  if (!v.is_object()) v = json::object();
+  return v;
+}
+
+// Today's count of a daily family.
+long long todays(const PlayerState& s, const char* family, long long day) {
+  auto it = s.daily.find(family);
+  if (it == s.daily.end() || !it->is_object() || wholeAt(*it, "day", -1) != day) return 0;
+  return wholeAt(*it, "count");
+}
+
+void countOne(PlayerState& s, const char* family, long long day) {
+  const long long n = todays(s, family, day) + 1;
+  s.daily[family] = json{{"day", day}, {"count", n}};
+}
+
+// The player's VIP level as the tables read it (0 to 15).
+int vipOf(const json& player) { return static_cast<int>(std::clamp<long long>(wholeAt(player, "vip"), 0, kVipTop)); }
+
+// The civil date (year, month, day) of a day number counted from 1970-01-01.
+void civilFrom(long long z, long long& y, long long& m, long long& d) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = yoe + era * 400;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  if (m <= 2) ++y;
+}
+
+// A daily family whose count the login carries: the login's count belongs to the day its
+// `onceDate` names, so on any other day the count starts at 0.
+void startDaily(PlayerState& s, const char* family, const char* loginCount, long long day) {
+  if (s.daily.contains(family)) return;
+  long long y = 0, m = 0, d = 0;
+  civilFrom(day, y, m, d);
+  const json& once = s.player.contains("onceDate") ? s.player["onceDate"] : json();
+  const bool sameDay =
+      once.is_object() && wholeAt(once, "year") == y && wholeAt(once, "month") == m && wholeAt(once, "day") == d;
+  s.daily[family] = json{{"day", day}, {"count", sameDay ? wholeAt(s.player, loginCount) : 0}};
+}
+
+json& farmResource(json& player, int k) {
+  json& farm = objectAt(player, "resourceFarm");
+  json& res = objectAt(farm, "resource");
+  return objectAt(res, "resource" + std::to_string(k));
+}
+
+// The manor stocks that changed, in both forms the client reads: `resourceN` (the stock) and
+// `resourceFarm.resource.resourceN.storage`.
+void putStocks(json& out, json& player, const std::vector<int>& changed) {
+  for (int k : changed) {
+    const long long stock = wholeAt(farmResource(player, k), "storage");
+    out["resource" + std::to_string(k)] = stock;
+    out["resourceFarm"]["resource"]["resource" + std::to_string(k)]["storage"] = stock;
+  }
+}
+
+}  // namespace
+
+PlayerRules::PlayerRules(std::string confDir) : confDir_(std::move(confDir)) {}
+
+bool PlayerRules::decides(const std::string& name) {
+  static const char* const names[] = {"tech.LevelUp", "tech.Reset", "workShop.Production", "workShop.WorkShopLvUp",
+                                      "manor.GetFarmer", "GetBuyCoinCount", "BuyCoin",
+                                      "StartArenaFight", "BuyArenaFightCount", "ResetArenaCooling",
+                                      "dailySign.DailySign", "BuyEnergy"};
+  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+}
+
+long long PlayerRules::dayOf(long long ms) {
+  // The local calendar date of the reading, as the client's own daily reset reads the device's.
+  const long long secs = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+  const std::time_t t = static_cast<std::time_t>(secs);
+  std::tm local{};
+  localtime_r(&t, &local);
+  // Days from 1970-01-01 of that civil date.
+  long long y = local.tm_year + 1900;
+  const long long m = local.tm_mon + 1, d = local.tm_mday;
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void PlayerRules::follow(const std::string& name, const json& reply, PlayerState& s) {
+  if (!reply.is_object() || wholeAt(reply, "status") != 0) return;
+  if (name == "pass.PassComplete") {
+    // A won run: 5 points a card beyond the first, the first clear's and the level's points.
+    const long long points = std::max<long long>(0, wholeAt(reply, "killed") - 1) * 5 + wholeAt(reply, "firstPoint") +
+                             wholeAt(reply, "rewardPoint");
+    s.player["point"] = wholeAt(s.player, "point") + points;
+  }
+}
+
+void PlayerRules::setTable(const std::string& name, json rows) { tables_[name] = std::move(rows); }
+
+const json& PlayerRules::table(const std::string& name) {
+  auto it = tables_.find(name);
+  if (it != tables_.end()) return it->second;
+  json rows = json::object();
+  if (auto text = Files::instance().tryRead(confDir_ + "/" + name + ".json")) {
+    std::string why;
+    if (auto v = parseJson(*text, &why); v && v->is_object()) rows = std::move(*v);
+    else std::fprintf(stderr, "[localserver] bad table %s: %s\n", name.c_str(), why.c_str());
+  } else {
+    std::fprintf(stderr, "[localserver] no table %s in %s\n", name.c_str(), confDir_.c_str());
+  }
+  return tables_[name] = std::move(rows);
+}
+
+std::optional<json> PlayerRules::answer(const std::string& name, const json& body, const json& file, PlayerState& s,
+                                        long long nowMs) {
+  json& p = s.player;
+  const long long today = dayOf(nowMs);
+
+  if (name == "tech.LevelUp") {
+    // Learn (level 0 to 1) or one level more: within the row's highest level, with the
+    // category's level at the row's unlock level, paid in knowledge points.
+    const std::string id = keyOf(body, "techId");
+    const json* row = id.empty() ? nullptr : rowOf(table("TechTree"), id);
+    if (!row) return refusal("科技不存在");
+    json& techs = objectAt(p, "tech");
+    const long long level = techs.contains(id) ? wholeAt(techs[id], "level") : 0;
+    if (level >= wholeAt(*row, "lvlMax")) return refusal("科技已达最高等级");
+    long long category = 0;
+    for (const auto& [other, rec] : techs.items())
+      if (other.size() == id.size() && other[0] == id[0]) category += wholeAt(rec, "level");
+    if (category < wholeAt(*row, "pointLimit")) return refusal("科技尚未解锁");
+    long long cost = 0;
+    if (const json* costRow = rowOf(table("TechCost"), std::to_string(wholeAt(*row, "growCost")))) {
+      const json& list = (*costRow)["techCost"];
+      if (list.is_array() && static_cast<long long>(list.size()) > level) cost = whole(list[level]);
+    }
+    const long long points = wholeAt(p, "point");
+    if (points < cost) return refusal("知识点不足");
+    p["point"] = points - cost;
+    json& rec = objectAt(techs, id);
+    rec["level"] = level + 1;
+    json out = rec;
+    out["status"] = 0;
+    return out;
+  }
+
+  if (name == "tech.Reset") {
+    // Every level back to 0 for the price in premium; the points every held level cost come back.
+    const json* priceRow = rowOf(table("TechResetPrice"), "1");
+    const long long price = priceRow ? wholeAt(*priceRow, "premium", wholeAt(*priceRow, "name")) : 0;
+    const long long premium = wholeAt(p, "premium");
+    if (premium < price) return refusal("猫玉不足");
+    long long refund = 0;
+    if (p["tech"].is_object())
+      for (const auto& [id, rec] : p["tech"].items()) {
+        const json* row = rowOf(table("TechTree"), id);
+        const json* costRow = row ? rowOf(table("TechCost"), std::to_string(wholeAt(*row, "growCost"))) : nullptr;
+        if (!costRow || !(*costRow)["techCost"].is_array()) continue;
+        const json& list = (*costRow)["techCost"];
+        const long long held = std::min<long long>(wholeAt(rec, "level"), static_cast<long long>(list.size()));
+        for (long long i = 0; i < held; ++i) refund += whole(list[i]);
+      }
+    p["premium"] = premium - price;
+    p["point"] = wholeAt(p, "point") + refund;
+    p["tech"] = json::object();
+    return json{{"status", 0}, {"point", p["point"]}};
+  }
+
+  if (name == "workShop.Production") {
+    // A project open on its tab, `count` times: every material (normal items) and resource
+    // (manor stocks) of its recipe times the count, or nothing is made.
+    const std::string id = keyOf(body, "goodsId");
+    const json* row = id.empty() ? nullptr : rowOf(table("WorkShop"), id);
+    if (!row) return refusal("锻造项目不存在");
+    const long long variety = wholeAt(*row, "outputVariety");
+    if (variety < 1 || variety > 5) return refusal("锻造项目不存在");
+    const char* tabKey = kTabKeys[variety - 1];
+    json& shop = objectAt(p, "workShop");
+    const json& unlocked = objectAt(shop, tabKey)["unLocked"];
+    const bool open = unlocked.is_array() && std::any_of(unlocked.begin(), unlocked.end(),
+                                                         [&](const json& v) { return std::to_string(whole(v, -1)) == id; });
+    if (!open) return refusal("锻造项目尚未解锁");
+    const long long count = body.is_object() && body.contains("count") ? whole(body["count"], 0) : 1;
+    if (count < 1 || count > kMaxProductionCount) return refusal("锻造数量错误");
+    const json& recipe = (*row)["forgeMaterials"].is_array() && !(*row)["forgeMaterials"].empty()
+                             ? (*row)["forgeMaterials"][0]
+                             : json::object();
+    json& backpack = objectAt(p, "backpack");
+    std::map<std::string, long long> items;
+    std::map<int, long long> stocks;
+    for (const char* list : {"materials", "resource"}) {
+      if (!recipe.is_object() || !recipe.contains(list) || !recipe[list].is_array()) continue;
+      for (const json& slot : recipe[list]) {
+        if (!slot.is_object() || !slot.contains("name")) continue;
+        const long long item = whole(slot["name"]), need = wholeAt(slot, "num") * count;
+        if (std::string(list) == "resource") stocks[static_cast<int>(item - 51000)] += need;
+        else items[std::to_string(item)] += need;
+      }
+    }
+    for (const auto& [item, need] : items)
+      if (wholeAt(backpack, item.c_str()) < need) return refusal("所需物品不足");
+    for (const auto& [k, need] : stocks)
+      if (k < 1 || k > 6 || wholeAt(farmResource(p, k), "storage") < need) return refusal("所需物品不足");
+    json out{{"status", 0}};
+    for (const auto& [item, need] : items) {
+      backpack[item] = wholeAt(backpack, item.c_str()) - need;
+      out["backpack"][item] = backpack[item];
+    }
+    std::vector<int> changed;
+    for (const auto& [k, need] : stocks) {
+      json& res = farmResource(p, k);
+      res["storage"] = wholeAt(res, "storage") - need;
+      changed.push_back(k);
+    }
+    putStocks(out, p, changed);
+    // What was made: the other tab's goods are normal items; every other tab makes equipment
+    // records in the depot's list of that kind.
+    const std::string made = std::to_string(wholeAt(*row, "outputItem"));
+    if (variety == 5) {
+      backpack[made] = wholeAt(backpack, made.c_str()) + count;
+      out["backpack"][made] = backpack[made];
+    } else {
+      json& kind = objectAt(objectAt(p, "equipment"), tabKey);
+      long long next = 1;
+      for (const auto& [key, rec] : kind.items()) next = std::max(next, whole(json(key), 0) + 1);
+      for (long long i = 0; i < count; ++i, ++next) {
+        json rec{{"equipmentId", whole(json(made))}, {"eqLevel", wholeAt(*row, "outputLevel", 1)},
+                 {"eqProperty", json::object()}, {"quality", wholeAt(*row, "basicQuality")}};
+        kind[std::to_string(next)] = rec;
+        out["equipment"][tabKey][std::to_string(next)] = rec;
+      }
+    }
+    return out;
+  }
+
+  if (name == "workShop.WorkShopLvUp") {
+    // The next level's row, paid in wood (the manor's resource 2); the projects it opens join
+    // their tabs on the server.
+    json& shop = objectAt(p, "workShop");
+    const long long lv = wholeAt(shop, "lv", 1);
+    const json* row = rowOf(table("UpgradeWorkshop"), std::to_string(lv + 1));
+    if (!row) return refusal("工坊已达最高等级");
+    const long long wood = wholeAt(*row, "woodConsume");
+    json& res = farmResource(p, 2);
+    if (wholeAt(res, "storage") < wood) return refusal("木块不足");
+    res["storage"] = wholeAt(res, "storage") - wood;
+    shop["lv"] = lv + 1;
+    if ((*row)["unlockProject"].is_array())
+      for (const json& project : (*row)["unlockProject"]) {
+        const json* prow = rowOf(table("WorkShop"), std::to_string(whole(project)));
+        const long long variety = prow ? wholeAt(*prow, "outputVariety") : 0;
+        if (variety < 1 || variety > 5) continue;
+        json& list = objectAt(shop, kTabKeys[variety - 1])["unLocked"];
+        if (!list.is_array()) list = json::array();
+        if (std::none_of(list.begin(), list.end(), [&](const json& v) { return whole(v, -1) == whole(project); }))
+          list.push_back(project);
+      }
+    json out{{"status", 0}, {"lv", lv + 1}, {"workShop", {{"lv", lv + 1}}}};
+    putStocks(out, p, {2});
+    return out;
+  }
+
+  if (name == "manor.GetFarmer") {
+    // Recruit number `callTime` + 1 of the table, paid in coins: five more farmers.
+    json& farm = objectAt(p, "resourceFarm");
+    const long long calls = wholeAt(farm, "callTime");
+    const json* row = rowOf(table("RecruitFarmer"), std::to_string(calls + 1));
+    if (!row) return refusal("招募次数已满");
+    const long long price = wholeAt(*row, "recruitConsume", wholeAt(*row, "price"));
+    const long long coin = wholeAt(p, "coin");
+    if (coin < price) return refusal("金币不足");
+    p["coin"] = coin - price;
+    farm["callTime"] = calls + 1;
+    farm["unusedFarmerNum"] = wholeAt(farm, "unusedFarmerNum") + kFarmersPerRecruit;
+    farm["totalFarmerNum"] = wholeAt(farm, "totalFarmerNum") + kFarmersPerRecruit;
+    return json{{"status", 0},
+                {"coin", p["coin"]},
+                {"resourceFarm",
+                 {{"callTime", farm["callTime"]},
+                  {"unusedFarmerNum", farm["unusedFarmerNum"]},
+                  {"totalFarmerNum", farm["totalFarmerNum"]}}}};
+  }
+
+  if (name == "GetBuyCoinCount") return json(todays(s, "BuyCoin", today));
+
+  if (name == "BuyCoin") {
+    // The day's purchases within the VIP level's limit; purchase n + 1 costs row n + 1.
+    const long long n = todays(s, "BuyCoin", today);
+    const json* vipRow = rowOf(table("VipPrivilege"), std::to_string(vipOf(p) + 1));
+    const long long limit = vipRow ? wholeAt(*vipRow, "buyCoin") : 0;
+    if (n >= limit) return refusal("今日购买次数已用完");
+    const json* priceRow = rowOf(table("BuyCoin"), std::to_string(n + 1));
+    if (!priceRow) return refusal("今日购买次数已用完");
+    const long long price = wholeAt(*priceRow, "premium");
+    const long long premium = wholeAt(p, "premium");
+    if (premium < price) return refusal("猫玉不足");
+    const long long multiplier = std::max<long long>(1, whole(file, 1));
+    p["premium"] = premium - price;
+    p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + kCoinsPerPurchase * multiplier);
+    countOne(s, "BuyCoin", today);
+    return json(multiplier);
+  }
+
+  if (name == "StartArenaFight") {
+    // One of the day's fights, once the cooldown since the last fight's start is over; the
+    // reply (the seed and the enemy) is the world's.
+    startDaily(s, "ArenaFight", "arenaFightCount", today);
+    const long long n = todays(s, "ArenaFight", today);
+    if (n >= kArenaFightsADay) return refusal("今日挑战次数已用完");
+    if (nowMs - wholeAt(p, "lastArenaFightTime") < kArenaCooldownMs) return refusal("挑战冷却中");
+    countOne(s, "ArenaFight", today);
+    p["arenaFightCount"] = n + 1;
+    p["lastArenaFightTime"] = nowMs;
+    return file.is_null() ? json{{"status", 0}} : file;
+  }
+
+  if (name == "BuyArenaFightCount" || name == "ResetArenaCooling") {
+    // A new set of the day's fights for 100 premium; the cooldown's end for 50.
+    const bool count = name == "BuyArenaFightCount";
+    const long long price = count ? kArenaCountPrice : kArenaCoolingPrice;
+    const long long premium = wholeAt(p, "premium");
+    if (premium < price) return refusal("猫玉不足");
+    p["premium"] = premium - price;
+    p["lastArenaFightTime"] = 0;
+    json out{{"status", 0}, {"premium", p["premium"]}, {"lastArenaFightTime", 0}};
+    if (count) {
+      s.daily["ArenaFight"] = json{{"day", today}, {"count", 0}};
+      p["arenaFightCount"] = 0;
+      out["arenaFightCount"] = 0;
+    }
+    return out;
+  }
+
+  if (name == "BuyEnergy") {
+    // The day's purchases within the VIP level's `buyTimes`; purchase k costs row k (16 at
+    // most). The login's `buyEnergyCount` counts for the day its `onceDate` names.
+    startDaily(s, "BuyEnergy", "buyEnergyCount", today);
+    const long long n = todays(s, "BuyEnergy", today);
+    const json* limitRow = rowOf(table("BuyEnergy"), std::to_string(vipOf(p) + 1));
+    if (n >= (limitRow ? wholeAt(*limitRow, "buyTimes") : 0)) return refusal("今日购买次数已用完");
+    const json* priceRow = rowOf(table("BuyEnergy"), std::to_string(std::min<long long>(n + 1, 16)));
+    const long long price = priceRow ? wholeAt(*priceRow, "price") : 0;
+    const long long premium = wholeAt(p, "premium");
+    if (premium < price) return refusal("猫玉不足");
+    p["premium"] = premium - price;
+    p["energy"] = wholeAt(p, "energy") + kEnergyPerPurchase;
+    countOne(s, "BuyEnergy", today);
+    p["buyEnergyCount"] = n + 1;
+    return json{{"status", 0}, {"premium", p["premium"]}, {"energy", p["energy"]}, {"buyEnergyCount", n + 1}};
+  }
+
+  if (name == "dailySign.DailySign") {
+    // Once a day, within the cycle's days (half the reward table's rows); the login's `isSign`
+    // belongs to the day its `onceDate` names.
+    json& sign = objectAt(p, "dailySignReward");
+    if (!s.daily.contains("DailySign")) {
+      long long y = 0, m = 0, d = 0;
+      civilFrom(today, y, m, d);
+      const json& once = p.contains("onceDate") ? p["onceDate"] : json();
+      const bool sameDay =
+          once.is_object() && wholeAt(once, "year") == y && wholeAt(once, "month") == m && wholeAt(once, "day") == d;
+      s.daily["DailySign"] = json{{"day", today}, {"count", sameDay && wholeAt(sign, "isSign") == 1 ? 1 : 0}};
+    }
+    if (todays(s, "DailySign", today) > 0) return refusal("今日已签到");
+    const long long days = static_cast<long long>(table("DailySignReward").size()) / 2;
+    if (wholeAt(sign, "day") >= days) return refusal("本轮签到已完成");
+    countOne(s, "DailySign", today);
+    sign["day"] = wholeAt(sign, "day") + 1;
+    sign["isSign"] = 1;
+    return json{{"status", 0}, {"dailySignReward", {{"day", sign["day"]}, {"isSign", 1}}}};
+  }
+
+  return std::nullopt;
+}
+
+}  // namespace tw::localserver

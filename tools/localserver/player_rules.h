@@ -1,0 +1,54 @@
+#pragma once
+// The game server's own rules for the requests that change the player's state: what each one
+// checks (points, coins, premium, stocks, the day's counts, the table limits), what it takes
+// and grants, and what its reply carries. The local server keeps one player state per running
+// world (from the world's login reply) and asks these rules for the requests they decide.
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tw::localserver {
+
+/// One player's state on the server: the login record as it stands now, and the counts the
+/// server keeps per day (request family -> {"day": day number, "count": n}).
+struct PlayerState {
+  nlohmann::json player = nlohmann::json::object();
+  nlohmann::json daily = nlohmann::json::object();
+  bool loaded = false;
+};
+
+class PlayerRules {
+ public:
+  /// `confDir`: the folder of the game's tables ("TechTree.json", "BuyCoin.json", ...).
+  explicit PlayerRules(std::string confDir);
+
+  /// True for the request names these rules decide.
+  static bool decides(const std::string& name);
+
+  /// The reply to `name` with `body`, changing `state`; `file` is the world's own reply for the
+  /// name (null when it has none), `nowMs` the server's clock. nullopt: not decided here.
+  std::optional<nlohmann::json> answer(const std::string& name, const nlohmann::json& body,
+                                       const nlohmann::json& file, PlayerState& state, long long nowMs);
+
+  /// Books on `state` what a reply answered from a world file grants (the knowledge points of a
+  /// won run), so the rules' later checks start from what the client was given.
+  static void follow(const std::string& name, const nlohmann::json& reply, PlayerState& state);
+
+  /// Replaces one table (rows by key) for this server's life.
+  void setTable(const std::string& name, nlohmann::json rows);
+
+  /// The server's day number (days since 1970-01-01) of a clock reading: the local calendar
+  /// date, as the client's daily reset reads the device's.
+  static long long dayOf(long long ms);
+
+ private:
+  const nlohmann::json& table(const std::string& name);
+
+  std::string confDir_;
+  std::map<std::string, nlohmann::json> tables_;
+};
+
+}  // namespace tw::localserver
