@@ -100,6 +100,60 @@ TEST_F(LottoTest, TheBoxPageShowsPricesCountersAndOpensTheLids) {
   EXPECT_TRUE(server->requests("Gamble1Coin").empty());  // opening a box sends nothing
 }
 
+// Each draw button's price can be read: its number lies on its own button, and nothing drawn
+// after the button (the five-draw button beside the one-draw button) lies over it.
+TEST_F(LottoTest, EachPriceLiesOnItsOwnButtonWithNothingOverIt) {
+  setTickets(0);  // both coin buttons show their coin price
+  auto* s = open();
+  openBox(Box::Coin);
+  openBox(Box::Premium);
+  player().freeGambleCoinFlag = player().freeGamblePremiumFlag = true;
+  s->refreshCoinButtons();
+  s->refreshPremiumButtons();
+  auto worldBox = [](tw::Node* n) {
+    const tw::Size sz = n->getContentSize();
+    const tw::Vec2 a = n->convertToWorldSpace({0, 0}), b = n->convertToWorldSpace({sz.width, sz.height});
+    return tw::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+  };
+  const struct {
+    Draw draw;
+    const char* icon;
+    long long price;
+  } cases[] = {{Draw::N1, "img_coin", COIN_N1}, {Draw::N5, "img_coin", COIN_N5},
+               {Draw::H1, "img_jade", PRE_H1}, {Draw::H5, "img_jade", PRE_H5}};
+  for (const auto& c : cases) {
+    tw::ui::Button* b = button(c.draw);
+    SCOPED_TRACE(b->getName());
+    auto* icon = tw::ui::find(b, c.icon);
+    ASSERT_TRUE(icon && icon->isVisible());
+    auto* value = tw::ui::find<tw::ui::Text>(icon, "lbl_value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getString(), std::to_string(c.price));
+    const tw::Rect box = worldBox(b), label = worldBox(value), mark = worldBox(icon);
+    ASSERT_GT(label.size.width, 0);
+    for (const tw::Rect& r : {label, mark}) {
+      EXPECT_GE(r.getMinX(), box.getMinX());
+      EXPECT_LE(r.getMaxX(), box.getMaxX());
+      EXPECT_GE(r.getMinY(), box.getMinY());
+      EXPECT_LE(r.getMaxY(), box.getMaxY());
+    }
+    EXPECT_LE(mark.getMaxX(), label.getMinX() + 1);  // the number beside its icon, not under it
+    bool later = false;
+    for (const auto& sibling : b->getParent()->getChildren()) {
+      if (sibling.get() == b) {
+        later = true;
+        continue;
+      }
+      if (!later || !sibling->isVisible()) continue;
+      const tw::Rect over = worldBox(sibling.get());
+      const bool apart = over.getMaxX() <= label.getMinX() || label.getMaxX() <= over.getMinX() ||
+                         over.getMaxY() <= label.getMinY() || label.getMaxY() <= over.getMinY();
+      EXPECT_TRUE(apart) << sibling->getName() << " lies over the price";
+    }
+  }
+  shot("lotto_box_prices.png");
+}
+
 // With three tickets and today's free draw used: a ticket on the one-draw button, coins on the
 // five-draw one; a one-draw takes a ticket and the count reads 2 after the refresh.
 TEST_F(LottoTest, ThreeTicketsWithTheFreeDrawUsed) {
