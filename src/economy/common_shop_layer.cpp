@@ -441,6 +441,8 @@ void CommonShopLayer::buyCollectorItem(int n) {
 }
 
 void CommonShopLayer::refreshItems() {
+  // The day's count as of today: yesterday's refreshes do not raise today's price.
+  if (auto p = GameData::getInstance().getPlayer()) p->refreshOnceDate();
   long long* counter = typeRefreshCount(type_);
   if (closed_ || !counter || question_) return;
   const long long n = *counter;

@@ -83,6 +83,8 @@ std::weak_ptr<LottoScene> LottoScene::weakSelf() {
 }
 
 std::shared_ptr<LottoScene> LottoScene::create() {
+  // The day's free draws as of today, before any button shows them.
+  if (auto player = GameData::getInstance().getPlayer()) player->refreshOnceDate();
   auto s = std::make_shared<LottoScene>();
   s->setName("LottoScene");
   s->build();
@@ -220,6 +222,8 @@ void LottoScene::openLid(Box box) {
   const int i = box == Box::Coin ? 0 : 1;
   if (lidOpen_[i] || page_ != Page::Box) return;
   lidOpen_[i] = true;
+  // A scene left open over midnight shows the new day's free draw when a box opens.
+  if (auto player = GameData::getInstance().getPlayer()) player->refreshOnceDate();
   Widget* lid = i == 0 ? lidN : lidH;
   Widget* panel = i == 0 ? btnsN : btnsH;
   lid->setTouchEnabled(false);

@@ -179,6 +179,27 @@ TEST_F(ExchangeShopTest, BossShopPurchaseAndRefresh) {
   EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
 }
 
+// Yesterday's three refreshes: today's question asks the first refresh's price and counts 0,
+// and the refresh takes that price; on the same day the count then stands.
+TEST_F(ExchangeShopTest, ANewDaysQuestionCountsFromNoRefresh) {
+  player->arenaCoin = 100;
+  player->refreshMallArenaCount = 3;
+  player->onceDate = json{{"day", 31}, {"month", 12}, {"year", 2026}};
+  auto l = open(CommonShopLayer::TYPE_PVP);
+  ASSERT_TRUE(pumpUntil([&] { return l->itemCell(6) != nullptr; }));
+  tapIn(l->layoutRoot(), "btn_flush");
+  ASSERT_TRUE(l->question());
+  EXPECT_EQ(textOf(l->question()->getPopLayer(), "lbl_ask_flush"), "是否花费10竞技币进行刷新?  本日已刷新（0）次");
+  popIn();
+  tapIn(l->question()->getPopLayer(), "btn_sale");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(player->arenaCoin, 90);
+  EXPECT_EQ(player->refreshMallArenaCount, 1);
+  tapIn(l->layoutRoot(), "btn_flush");
+  ASSERT_TRUE(l->question());
+  EXPECT_EQ(textOf(l->question()->getPopLayer(), "lbl_ask_flush"), "是否花费10竞技币进行刷新?  本日已刷新（1）次");
+}
+
 TEST_F(ExchangeShopTest, RefusalsAndShortCoinsChangeNothing) {
   player->bossCoin = 500;
   player->refreshMallBossCount = 0;

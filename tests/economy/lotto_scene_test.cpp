@@ -180,6 +180,33 @@ TEST_F(LottoTest, ThreeTicketsWithTheFreeDrawUsed) {
   EXPECT_EQ(s->myTicketsLabel->getString(), "剩余2");
 }
 
+// Yesterday's record, both free draws used: the scene opens on today, with both draws free
+// and a one-draw taking no ticket; a scene left open over midnight frees them when a box opens.
+TEST_F(LottoTest, ANewDayFreesBothDrawsBeforeTheButtonsShowThem) {
+  setTickets(3);
+  player().onceDate = json{{"year", 2027}, {"month", 3}, {"day", 9}};
+  player().freeGambleCoinFlag = player().freeGamblePremiumFlag = true;
+  auto* s = open();
+  openBox(Box::Coin);
+  openBox(Box::Premium);
+  EXPECT_TRUE(shown(s->btnN1, "lbl_free_0"));
+  EXPECT_FALSE(shown(s->btnN1, "img_ticket"));
+  EXPECT_TRUE(shown(s->btnH1, "lbl_free"));
+  EXPECT_FALSE(shown(s->btnH1, "img_jade"));
+  drawWith(Draw::N1);
+  EXPECT_EQ(server->requests("Gamble1Coin").size(), 1u);
+  EXPECT_EQ(tickets(), 3);
+  EXPECT_TRUE(player().freeGambleCoinFlag);
+
+  // Over midnight: the new day's premium draw is free again once its box opens.
+  player().freeGamblePremiumFlag = true;
+  auto* t = open();
+  now += 24 * 3600;
+  openBox(Box::Premium);
+  EXPECT_TRUE(shown(t->btnH1, "lbl_free"));
+  EXPECT_FALSE(player().freeGamblePremiumFlag);
+}
+
 TEST_F(LottoTest, WithoutTicketsTheCountIsHiddenAndFiveTicketsPayBothButtons) {
   setTickets(0);
   player().freeGambleCoinFlag = true;
