@@ -559,7 +559,15 @@ TEST_F(LottoTest, BackLeadsToTheHubAndHelpOpensTheRules) {
   auto* rules = childOf<RuleLayer>(s);
   ASSERT_NE(rules, nullptr);
   EXPECT_EQ(rules->sceneType, RuleLayer::TYPE_HANAFUDA);
-  rules->removeFromParent();
+  // Its close button is marked as one, and closes it.
+  auto* close = dynamic_cast<tw::ui::Button*>(rules->btn_cancel);
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->getTitleText(), "X");
+  step(0.3f);  // popped in
+  shot("lotto_rules.png");
+  tapOn(close);
+  step(0.5f);
+  EXPECT_EQ(childOf<RuleLayer>(s), nullptr);
   std::weak_ptr<LottoScene> weak = lotto;
   tapOn(s->btnBack);
   lotto.reset();
