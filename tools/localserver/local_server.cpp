@@ -88,10 +88,10 @@ void substitute(json& v, const std::string& from, const std::string& to) {
   }
 }
 
-// "GetServerTimeStamp": the server's clock in milliseconds since the epoch, a bare number.
-json serverTimeStamp() {
+// The machine's clock in milliseconds since the epoch.
+long long systemClockMs() {
   using namespace std::chrono;
-  return json(static_cast<long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()));
+  return static_cast<long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace
@@ -283,7 +283,9 @@ struct LocalServer::Impl {
       return;
     }
     if (fileNameFor(name) == "GetServerTimeStamp") {
-      reply(res, serverTimeStamp());
+      // The same clock as the world's login (its `loginServerTime`, advanced as the server
+      // runs), so the times a player meets agree with the day the login gave.
+      reply(res, json(worldClockMs()));
       return;
     }
     if (auto v = developmentOff(name)) {
@@ -360,6 +362,17 @@ struct LocalServer::Impl {
     return out;
   }
 
+  // The world's clock in ms: its login's `loginServerTime` advanced by the time the server has
+  // run; the machine's clock for a world whose login names no time.
+  long long worldClockMs() const {
+    const auto login = fixture("Login");
+    const long long ran =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt).count();
+    if (login && login->is_object() && (*login)["loginServerTime"].is_number())
+      return static_cast<long long>((*login)["loginServerTime"].get<double>()) + ran;
+    return systemClockMs();
+  }
+
   // A collection task's start: "TaskCollectionStart" {roleId, taskId} answers [the world's clock
   // in ms, the hero's capacity]. The world's clock is its login's `loginServerTime` advanced by
   // the time the server has run; the capacity is the file's `capacity` (100 without one).
@@ -373,11 +386,7 @@ struct LocalServer::Impl {
     if (!given("roleId") || !given("taskId")) return json{{"status", 1}, {"message", "采集任务参数错误"}};
     auto file = fixture(name);
     if (file && file->is_object() && file->value("status", 0) != 0) return file;
-    const auto login = fixture("Login");
-    long long clock = 0;
-    if (login && login->is_object() && (*login)["loginServerTime"].is_number())
-      clock = static_cast<long long>((*login)["loginServerTime"].get<double>());
-    clock += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt).count();
+    const long long clock = worldClockMs();
     json capacity = 100;
     if (file && file->is_object() && file->contains("capacity") && (*file)["capacity"].is_number())
       capacity = (*file)["capacity"];
