@@ -151,7 +151,6 @@ TEST_F(LottoTest, EachPriceLiesOnItsOwnButtonWithNothingOverIt) {
       EXPECT_TRUE(apart) << sibling->getName() << " lies over the price";
     }
   }
-  shot("lotto_box_prices.png");
 }
 
 // With three tickets and today's free draw used: a ticket on the one-draw button, coins on the
@@ -564,7 +563,6 @@ TEST_F(LottoTest, BackLeadsToTheHubAndHelpOpensTheRules) {
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(close->getTitleText(), "X");
   step(0.3f);  // popped in
-  shot("lotto_rules.png");
   tapOn(close);
   step(0.5f);
   EXPECT_EQ(childOf<RuleLayer>(s), nullptr);
