@@ -294,6 +294,11 @@ def box_page():
         button("lotto_btn_help", [1274, 700], "?", size=[60, 60]),
         panel("pnl_coin_bg", [400, 672], [240, 56]),
         panel("pnl_jade_bg", [694, 672], [240, 56]),
+        # The map-run coins (item 50001), which a draw may pay out: apart from the shops' coins
+        # the draws are paid in, under their own icon.
+        panel("pnl_token_bg", [960, 672], [200, 56], [
+            image("img_token", [26, 28], "item/50001.png", size=[40, 40]),
+            t("lbl_token", [54, 28], "0", 26, anchor=[0, 0.5])]),
         box("N", 190, "img_coin"), box("H", 824, "img_jade"), btns_n, btns_h,
         # Last, so that the guide mask it holds lies above the boxes.
         panel("pnl_pos", [0, 0], [10, 10]),

@@ -12,7 +12,9 @@
 #include "hub/main_scene.h"
 #include "lotto_support.h"
 #include "platform/skeleton/frame_animation.h"
+#include "platform/ui/image_view.h"
 #include "ui/card_face.h"
+#include "ui/item_icon_lookup.h"
 #include "ui/small_layers.h"
 #include "ui/tutorial/mask_layer.h"
 #include "platform/skeleton/frame_armature.h"
@@ -531,6 +533,7 @@ TEST_F(LottoTest, CoinDrawsCreditLuckyCoinsAndShowNoExtraPanel) {
   openBox(Box::Coin);
   drawWith(Draw::N5);  // items 50001 x300, 20001, 50004 x2, 20002, 50003 x10; no extra
   EXPECT_EQ(player().coin, 20000 - COIN_N5);
+  EXPECT_EQ(s->tokenLabel->getString(), IntegerFormattedString::getStringFormat(token));
   toRewards();
   EXPECT_EQ(player().coin, 20000 - COIN_N5);
   EXPECT_EQ(player().token, token + 300);
@@ -540,6 +543,15 @@ TEST_F(LottoTest, CoinDrawsCreditLuckyCoinsAndShowNoExtraPanel) {
   EXPECT_FALSE(shown(s->rewardPage, "lbl_add"));
   EXPECT_EQ(s->dealBoxImage->getTextureFile(), LottoScene::kPlainBox);
   tapOn(s->rewardPage);
+  // The coins paid out are the map-run coins (item 50001, "冒险币"): the counter of that
+  // balance beside the shops' coins moves by them, under the item's own icon; the coins the
+  // draw was paid in are shown apart.
+  EXPECT_EQ(s->tokenLabel->getString(), IntegerFormattedString::getStringFormat(token + 300));
+  EXPECT_EQ(s->coinCounter->countLabel()->getString(), IntegerFormattedString::getStringFormat(20000 - COIN_N5));
+  auto* tokenIcon = tw::ui::find<tw::ui::ImageView>(s->boxPage, "img_token");
+  ASSERT_NE(tokenIcon, nullptr);
+  EXPECT_EQ(tokenIcon->getTextureFile(), getIconAndScale(50001).icon);
+  EXPECT_EQ(getIconAndScale(50001).name.value_or(""), "冒险币");
 
   // A single draw shows the middle panel only.
   drawWith(Draw::N1);
