@@ -207,8 +207,8 @@ def main():
         ("pvp_scene_1.json", layout(arena())),
         ("pvp_end_layer_win.json", layout(win())),
         ("pvp_end_layer_fail.json", layout(fail())),
-        ("pvp_buyPvpTimes_layer.json", layout(purchase("花费100元宝重置今日竞技次数？"))),
-        ("pvp_buyWaitTime_layer.json", layout(purchase("花费50元宝立即结束冷却？"))),
+        ("pvp_buyPvpTimes_layer.json", layout(purchase("花费100猫玉重置今日竞技次数？"))),
+        ("pvp_buyWaitTime_layer.json", layout(purchase("花费50猫玉立即结束冷却？"))),
     ])
     pictures(a.res)
     skeletons(a.res)

@@ -234,7 +234,8 @@ def world_map_layout():
             image("Image_background", (55, 55), "ui/worldmap/portrait_bg.png"),
             image("Image_portrait", (12, 12), "ui/worldmap/portrait.png", anchor=[0, 0], size=[86, 86])],
             touchEnabled=True),
-        counter("Panel_token", (140, 682), "ui/common/shop_icon_money.png", False),
+        # The map-run coins (item 50001) under their own icon, apart from the shops' coins.
+        counter("Panel_token", (140, 682), "item/50001.png", False),
         counter("Panel_lucky_coin", (370, 682), "item/50004.png", True),
         counter("Panel_cash", (600, 682), "ui/common/shop_icon_jade.png", True),
         panel("Panel_system_time", (840, 682), (150, 50), [
@@ -369,7 +370,8 @@ def pictures():
         "ui/dialogue/bg.png": village(667, 375),
         "ui/dialogue/npc_left.png": disc(220, (230, 190, 140, 255), (140, 100, 60, 255)),
         "ui/dialogue/npc_right.png": disc(220, (150, 190, 230, 255), (60, 100, 150, 255)),
-        "item/50001.png": (48, 48, coin(48, (250, 200, 60), (190, 130, 20))),
+        # Bronze: the map-run coins, told from the shops' gold coins.
+        "item/50001.png": (48, 48, coin(48, (215, 140, 85), (140, 80, 40))),
         "item/50002.png": (48, 48, jade(48)),
         "item/50003.png": disc(48, (160, 120, 220, 255), (90, 60, 140, 255)),
         "item/50004.png": (48, 48, coin(48, (120, 220, 120), (40, 140, 40))),

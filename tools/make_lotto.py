@@ -264,33 +264,41 @@ def box_page():
         return panel("lotto_pnl_" + kind, [x, 250], [320, 300], [
             image("img_box_bottom_" + kind, [160, 100], "lotto/lotto_box_bottom_%s.png" % kind), lid])
 
+    # A button is 170 points wide: its words on the left, the price's icon and number on the
+    # right, the number starting just past the icon so that four digits stay on the button.
     def price(icon):
-        return image(icon, [150, 40], "common/icon_common_%s.png" % ("gold" if icon == "img_coin" else "premium"),
-                     size=[36, 36], children=[t("lbl_value", [60, 18], "0", 22)])
+        # The icons of the counters above, so that a price shows the currency it spends.
+        return image(icon, [94, 40], "common/shop_icon_%s.png" % ("money" if icon == "img_coin" else "jade"),
+                     size=[36, 36], children=[t("lbl_value", [39, 18], "0", 22, anchor=[0, 0.5])])
 
-    ticket = lambda: image("img_ticket", [150, 40], "item/20011.png", size=[36, 36])  # noqa: E731
+    ticket = lambda: image("img_ticket", [94, 40], "item/20011.png", size=[36, 36])  # noqa: E731
     btns_n = panel("pnl_btnsN", [170, -140], [360, 140], [
         button("lotto_btn_N1", [90, 50], "", size=[170, 80], children=[
-            t("lbl_1", [55, 40], "抽1次", 24), price("img_coin"), ticket(),
+            t("lbl_1", [42, 40], "抽1次", 24), price("img_coin"), ticket(),
             t("lbl_free_0", [85, 40], "免费", 28, GOLD, visible=False)]),
         button("lotto_btn_N5", [270, 50], "", size=[170, 80], children=[
-            t("lbl_5", [55, 40], "抽5次", 24), price("img_coin"), ticket()]),
+            t("lbl_5", [42, 40], "抽5次", 24), price("img_coin"), ticket()]),
         image("img_myTikcets", [180, 115], "item/20011.png", size=[32, 32], children=[
             t("lbl_myTickets", [80, 16], "剩余0", 20, anchor=[0, 0.5])]),
     ])
     btns_h = panel("pnl_btnsH", [804, -140], [360, 140], [
         button("lotto_btn_H1", [90, 50], "", size=[170, 80], children=[
-            t("lbl_1", [55, 40], "抽1次", 24), price("img_jade"),
+            t("lbl_1", [42, 40], "抽1次", 24), price("img_jade"),
             t("lbl_free", [85, 40], "免费", 28, GOLD, visible=False)]),
         button("lotto_btn_H1_0", [90, 50], "", size=[170, 80], visible=False),
         button("lotto_btn_H5", [270, 50], "", size=[170, 80], children=[
-            t("lbl_5", [55, 40], "抽5次", 24), price("img_jade")]),
+            t("lbl_5", [42, 40], "抽5次", 24), price("img_jade")]),
     ])
     return panel("lotto_pnl_begin2", [0, 0], [1334, 750], [
         button("lotto_btn_back", [60, 700], "返回", size=[100, 60]),
         button("lotto_btn_help", [1274, 700], "?", size=[60, 60]),
         panel("pnl_coin_bg", [400, 672], [240, 56]),
         panel("pnl_jade_bg", [694, 672], [240, 56]),
+        # The map-run coins (item 50001), which a draw may pay out: apart from the shops' coins
+        # the draws are paid in, under their own icon.
+        panel("pnl_token_bg", [960, 672], [200, 56], [
+            image("img_token", [26, 28], "item/50001.png", size=[40, 40]),
+            t("lbl_token", [54, 28], "0", 26, anchor=[0, 0.5])]),
         box("N", 190, "img_coin"), box("H", 824, "img_jade"), btns_n, btns_h,
         # Last, so that the guide mask it holds lies above the boxes.
         panel("pnl_pos", [0, 0], [10, 10]),

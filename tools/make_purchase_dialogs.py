@@ -424,16 +424,18 @@ def tables():
     for i, (amount, price, pref, tip, name, desc) in enumerate(packs, start=1):
         premium[str(i)] = {"id": i, "premium": amount, "preferential": pref, "name": name,
                            "icon": "ui/shop/shop_jade_pack.png", "desc": desc, "price": price, "specialTip": tip}
-    # Promotions: (name, end time, frequency, free premium).
+    # Promotions: (name, end time, frequency, free premium). The ends are days and weeks after
+    # the local worlds' clock (their login's server time, the first of January 2026), and the
+    # last offer has ended a few days before it, so both looks are met in play.
     prefs = [
-        ("首充双倍", "2099-12-31 23:59:59", 1, 60),
-        ("首充双倍", "2099-12-31 23:59:59", 1, 300),
-        ("限时加赠", "2099-06-30 12:00:00", 3, 100),
-        ("限时加赠", "2099-06-30 12:00:00", 3, 150),
-        ("特惠加赠", "2099-12-31 23:59:59", 2, 300),
+        ("首充双倍", "2026-02-15 23:59:59", 1, 60),
+        ("首充双倍", "2026-02-15 23:59:59", 1, 300),
+        ("限时加赠", "2026-01-08 12:00:00", 3, 100),
+        ("限时加赠", "2026-01-08 12:00:00", 3, 150),
+        ("特惠加赠", "2026-01-21 23:59:59", 2, 300),
         ("无", "", 0, 0),
         ("无", "", 0, 0),
-        ("特惠加赠", "2099-12-31 23:59:59", 2, 20),
+        ("特惠加赠", "2025-12-28 23:59:59", 2, 20),
         ("无", "", 0, 0),
     ]
     preferential = {}

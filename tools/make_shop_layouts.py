@@ -11,12 +11,13 @@ the output is the same on every run.
 """
 import argparse
 import json
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layout_widgets import BOX, box, button, image, layout, panel, text, write_json  # noqa: E402
-from make_ui_images import coin, framed_box, write_png  # noqa: E402
+from make_ui_images import coin, framed_box, render, rounded_box_distance, write_png  # noqa: E402
 
 GOLD, WHITE, BROWN, GREY, RED = (255, 230, 160), (255, 255, 255), (60, 30, 0), (169, 171, 165), (235, 80, 60)
 COIN_ICON, JADE_ICON = "ui/common/shop_icon_money.png", "ui/common/shop_icon_jade.png"
@@ -157,11 +158,67 @@ def patch_question(path):
     return data
 
 
+def merchant_picture(w=200, h=300):
+    """The travelling cat merchant: a hooded robe, a round cat face with ears and whiskers,
+    a coin pouch at the belt and a pack on the back; y grows downwards."""
+    robe, robe_edge, fur, fur_edge = (120, 70, 150, 255), (60, 30, 80, 255), (240, 190, 120, 255), (110, 70, 30, 255)
+    pack, pouch, dark = (150, 100, 60, 255), (230, 190, 60, 255), (40, 25, 15, 255)
+    cx, hy, hr = w / 2, 95.0, 52.0
+
+    def in_tri(x, y, a, b, c):
+        def side(p, q):
+            return (x - q[0]) * (p[1] - q[1]) - (p[0] - q[0]) * (y - q[1])
+        d1, d2, d3 = side(a, b), side(b, c), side(c, a)
+        return not ((d1 < 0 or d2 < 0 or d3 < 0) and (d1 > 0 or d2 > 0 or d3 > 0))
+
+    def shade(x, y):
+        # Eyes, nose and whiskers over the face.
+        for ex in (cx - 20, cx + 20):
+            if (x - ex) ** 2 / 36 + (y - (hy - 4)) ** 2 / 100 <= 1:
+                return dark
+        if in_tri(x, y, (cx - 7, hy + 12), (cx + 7, hy + 12), (cx, hy + 20)):
+            return (220, 90, 110, 255)
+        for sx in (-1, 1):
+            for dy in (14, 24):
+                x0, x1 = cx + sx * 24, cx + sx * 58
+                if min(x0, x1) <= x <= max(x0, x1):
+                    t = (x - x0) / (x1 - x0)
+                    if abs(y - (hy + dy + t * (dy - 19) * 0.4)) <= 1.2:
+                        return dark
+        d_face = math.hypot(x - cx, y - hy) - hr
+        if d_face <= 0:
+            return fur_edge if d_face > -4 else fur
+        # Ears.
+        for sx in (-1, 1):
+            ear = ((cx + sx * 22, hy - 40), (cx + sx * 52, hy - 18), (cx + sx * 46, hy - 78))
+            if in_tri(x, y, *ear):
+                inner = ((cx + sx * 28, hy - 40), (cx + sx * 47, hy - 26), (cx + sx * 44, hy - 64))
+                return (240, 160, 160, 255) if in_tri(x, y, *inner) else fur
+        # Coin pouch at the belt.
+        d_pouch = math.hypot(x - (cx + 38), y - 225) - 20
+        if d_pouch <= 0:
+            if abs(x - (cx + 38)) <= 3 and abs(y - 225) <= 9:
+                return dark
+            return fur_edge if d_pouch > -3 else pouch
+        # Belt, robe (a trapezoid under the head) and the pack behind it.
+        if 150 <= y <= 292:
+            half = 40 + (y - 150) * 0.38
+            if abs(x - cx) <= half:
+                if 200 <= y <= 210:
+                    return dark
+                return robe_edge if abs(x - cx) > half - 4 or y > 288 else robe
+        if rounded_box_distance(x - 8, y - 120, 70, 130, 14) <= 0:
+            return pack if rounded_box_distance(x - 8, y - 120, 70, 130, 14) < -3 else fur_edge
+        return None
+
+    return render(w, h, shade)
+
+
 def pictures():
     return {
         "pvp/pvp_daibi.png": (44, 44, coin(44, (120, 190, 250), (40, 90, 170))),
         "colosseum/colosseum_daibi.png": (44, 44, coin(44, (235, 120, 90), (150, 50, 30))),
-        NPC: (200, 300, framed_box(200, 300, 40, 6, (150, 110, 70, 255), (80, 50, 20, 255))),
+        NPC: (200, 300, merchant_picture()),
         BUBBLE: (320, 120, framed_box(320, 120, 30, 4, (250, 244, 225, 240), (160, 120, 60, 255))),
         SOLD: (120, 60, framed_box(120, 60, 14, 4, (60, 20, 20, 200), (235, 80, 60, 255))),
     }

@@ -76,7 +76,7 @@ void BuyPhysicalLayout::showBuyPhyscial() {
   buyui::onTouch(sale, {buyui::kButtonSound}, [weak, price] {
     auto s = weak.lock();
     auto pl = buyui::player();
-    if (!s || !pl || !price || s->busy_) return;
+    if (!s || !pl || !price || requestOut()) return;
     auto keep = s;
     if (*price <= pl->premium) {
       s->confirmExchangeEnergy(*price);
@@ -91,11 +91,11 @@ void BuyPhysicalLayout::showBuyPhyscial() {
 }
 
 void BuyPhysicalLayout::confirmExchangeEnergy(long long price) {
-  busy_ = true;
-  std::weak_ptr<BuyPhysicalLayout> weak = std::static_pointer_cast<BuyPhysicalLayout>(shared_from_this());
+  auto out = std::make_shared<bool>(true);
+  purchaseOut_ = out;
   auto fn = callBack;
-  netRequest_BuyEnergy([weak, fn, price](const json& reply, bool ok) {
-    if (auto s = weak.lock()) s->busy_ = false;
+  netRequest_BuyEnergy([fn, price, out](const json& reply, bool ok) {
+    *out = false;
     if (!ok) return;
     if (fn) fn();
     auto p = buyui::player();

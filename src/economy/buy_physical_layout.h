@@ -30,7 +30,12 @@ class BuyPhysicalLayout : public tw::ui::Layout {
   PopLayoutEffect* popup() const { return popup_.get(); }
   /// True when the used-up pop-up is the one shown.
   bool usedUp() const { return usedUp_; }
-  bool requestOut() const { return busy_; }
+  /// True while an energy purchase is out, from this dialog or any other: a second one sent
+  /// meanwhile would be priced on the day's count before the first.
+  static bool requestOut() {
+    auto out = purchaseOut_.lock();
+    return out && *out;
+  }
 
  private:
   void initUI();
@@ -41,5 +46,7 @@ class BuyPhysicalLayout : public tw::ui::Layout {
 
   std::function<void()> callBack;
   std::shared_ptr<PopLayoutEffect> popup_;
-  bool usedUp_ = false, busy_ = false;
+  bool usedUp_ = false;
+  // Alive while the purchase's reply handler is held: answered, or dropped with the client.
+  static inline std::weak_ptr<bool> purchaseOut_;
 };

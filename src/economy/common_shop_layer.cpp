@@ -284,7 +284,9 @@ void CommonShopLayer::build() {
     // Until goods arrive (and always in type 1, which has none) a plate shows no price and
     // takes no taps.
     plate->setVisible(false);
-    shopkit::onRelease(plate, [weak, n] {
+    // The whole cell takes the tap, its picture as well as its price plate.
+    plate->setTouchEnabled(false);
+    shopkit::onRelease(c, [weak, n] {
       if (auto s = weak.lock()) s->showCollectionItemDetail(n);
     }, shopkit::kButtonSound);
   }
@@ -441,13 +443,18 @@ void CommonShopLayer::buyCollectorItem(int n) {
 }
 
 void CommonShopLayer::refreshItems() {
+  // The day's count as of today: yesterday's refreshes do not raise today's price.
+  if (auto p = GameData::getInstance().getPlayer()) p->refreshOnceDate();
   long long* counter = typeRefreshCount(type_);
   if (closed_ || !counter || question_) return;
   const long long n = *counter;
   const long long price = refreshPrice(n + 1);
   tw::ui::LayoutRef ref(shopkit::kQuestionLayout);
   ref.require("img_flush")->setVisible(false);
-  ref.require("img_flush_btn")->setVisible(true);
+  // The buy button spends this shop's own coin, and shows it.
+  auto* coinOnButton = ref.require<tw::ui::ImageView>("img_flush_btn");
+  coinOnButton->setVisible(true);
+  coinOnButton->loadTexture(coinPhotoAddress(type_));
   auto* ask = ref.require<tw::ui::Text>("lbl_ask_flush");
   ask->setVisible(true);
   ask->setString(refreshQuestion(type_, n));

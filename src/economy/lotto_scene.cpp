@@ -83,6 +83,8 @@ std::weak_ptr<LottoScene> LottoScene::weakSelf() {
 }
 
 std::shared_ptr<LottoScene> LottoScene::create() {
+  // The day's free draws as of today, before any button shows them.
+  if (auto player = GameData::getInstance().getPlayer()) player->refreshOnceDate();
   auto s = std::make_shared<LottoScene>();
   s->setName("LottoScene");
   s->build();
@@ -165,6 +167,8 @@ void LottoScene::build() {
   tw::ui::require(boxPage, "pnl_coin_bg")->addChild(coinCounter);
   premiumCounter = PremiumWidget::create();
   tw::ui::require(boxPage, "pnl_jade_bg")->addChild(premiumCounter);
+  tokenLabel = tw::ui::require<tw::ui::Text>(tw::ui::require(boxPage, "pnl_token_bg"), "lbl_token");
+  showToken();
   setText(tw::ui::require(btnN1, "img_coin"), "lbl_value", std::to_string(COIN_N1));
   setText(tw::ui::require(btnN5, "img_coin"), "lbl_value", std::to_string(COIN_N5));
   setText(tw::ui::require(btnH1, "img_jade"), "lbl_value", std::to_string(PRE_H1));
@@ -220,6 +224,8 @@ void LottoScene::openLid(Box box) {
   const int i = box == Box::Coin ? 0 : 1;
   if (lidOpen_[i] || page_ != Page::Box) return;
   lidOpen_[i] = true;
+  // A scene left open over midnight shows the new day's free draw when a box opens.
+  if (auto player = GameData::getInstance().getPlayer()) player->refreshOnceDate();
   Widget* lid = i == 0 ? lidN : lidH;
   Widget* panel = i == 0 ? btnsN : btnsH;
   lid->setTouchEnabled(false);
@@ -547,6 +553,7 @@ void LottoScene::closeRewards() {
     coinCounter->countLabel()->setString(IntegerFormattedString::getStringFormat(player->coin));
     premiumCounter->countLabel()->setString(IntegerFormattedString::getStringFormat(player->premium));
   }
+  showToken();
   refreshCoinButtons();
   dealBox->setPositionY(kBoxY);
   dealTitle->setPositionY(kTitleY);
@@ -566,6 +573,11 @@ void LottoScene::closeRewards() {
   extraLabel->setVisible(false);
   boxPage->setVisible(true);
   page_ = Page::Box;
+}
+
+void LottoScene::showToken() {
+  auto player = GameData::getInstance().getPlayer();
+  tokenLabel->setString(IntegerFormattedString::getStringFormat(player ? player->token : 0));
 }
 
 // ---- 10. Leaving ----

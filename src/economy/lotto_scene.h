@@ -71,6 +71,7 @@ class LottoScene : public tw::Scene {
   void turnOver();
   void endDeal();
   void showRewards();
+  void showToken();
 
   Page page() const { return page_; }
   bool drawOut() const { return drawOut_; }
@@ -106,6 +107,8 @@ class LottoScene : public tw::Scene {
   Widget* extraLabel = nullptr;
   std::shared_ptr<CoinWidget> coinCounter;
   std::shared_ptr<PremiumWidget> premiumCounter;
+  /// The map-run coins held (`token`, item 50001), which a draw's coin reward adds to.
+  tw::ui::Text* tokenLabel = nullptr;
   /// The turned cards of the deal on show, in order.
   std::vector<std::shared_ptr<CardLayer>> flipCards;
   /// The face files of those cards.

@@ -292,8 +292,9 @@ void BuyPremiumLayout::initLayoutByData() {
   keep_.clear();
   auto p = buyui::player();
   const json record = p ? p->premiumPreferentialRecord : json::object();
+  // The ends are the server's times: the device clock moved by the record's offset to it.
   auto entries = premiumrules::buildEntries(*buyui::rowsOf<BuyPremiumConf>(), *buyui::rowsOf<PreferentialConf>(),
-                                            record, GameNotice::now());
+                                            record, GameNotice::now() + (p ? p->TDOA : 0.0));
   premiumrules::sortEntries(entries);
 
   std::weak_ptr<BuyPremiumLayout> weak = std::static_pointer_cast<BuyPremiumLayout>(shared_from_this());

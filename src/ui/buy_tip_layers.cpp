@@ -1,6 +1,7 @@
 #include "ui/buy_tip_layers.h"
 
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/layout_loader.h"
 #include "ui/pop_layout_effect.h"
 #include "ui/purchase_hooks.h"
@@ -14,7 +15,10 @@ void BuyTipLayerBase::build(Kind kind) {
                                                   : "lbl_ask_buy_jade";
   ref.require(question)->setVisible(true);
   if (kind == Kind::Physical) ref.require("img_buy")->setVisible(true);
-  ref.require("img_buy_btn")->setVisible(true);
+  // The buy button shows the currency it leads to: premium currency for the premium tip.
+  auto* buyIcon = ref.require<tw::ui::ImageView>("img_buy_btn");
+  buyIcon->setVisible(true);
+  if (kind == Kind::Premium) buyIcon->loadTexture(kPremiumIcon);
 
   std::weak_ptr<BuyTipLayerBase> weak = std::static_pointer_cast<BuyTipLayerBase>(shared_from_this());
   auto onRelease = [](tw::ui::Widget* w, std::function<void()> fn) {

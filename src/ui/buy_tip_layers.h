@@ -12,6 +12,7 @@ class PopLayoutEffect;
 class BuyTipLayerBase : public tw::ui::Layout {
  public:
   static constexpr const char* kLayout = "shop_buy_gold.json";
+  static constexpr const char* kPremiumIcon = "common/shop_icon_jade.png";
   /// Removes the pop-up (the prompt's own layer stays in its parent).
   void closePrompt();
   PopLayoutEffect* popup() const { return popup_.get(); }

@@ -1,5 +1,6 @@
 #include "ui/currency_widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -23,9 +24,20 @@ namespace {
 
 std::shared_ptr<PlayerModel> currentPlayer() { return GameData::getInstance().getPlayer(); }
 
-void addToRunningScene(const std::shared_ptr<tw::Node>& n) {
+// The z-order on the running scene for what a counter opens: `COMMON_WIDGET_ZORDER`, or just
+// above the counter's own top-level node when that lies higher (a counter inside a pop-up), so
+// the dialog is never drawn, or hit, behind the control that opened it.
+int zOrderAbove(const tw::Node* opener, const tw::Scene* scene) {
+  int z = COMMON_WIDGET_ZORDER;
+  const tw::Node* top = opener;
+  while (top && top->getParent() && top->getParent() != scene) top = top->getParent();
+  if (top && top->getParent() == scene) z = std::max(z, top->getLocalZOrder() + 1);
+  return z;
+}
+
+void addToRunningScene(const tw::Node* opener, const std::shared_ptr<tw::Node>& n) {
   if (!n) return;
-  if (tw::Scene* s = uikit::runningScene()) s->addChild(n, COMMON_WIDGET_ZORDER);
+  if (tw::Scene* s = uikit::runningScene()) s->addChild(n, zOrderAbove(opener, s));
 }
 
 }  // namespace
@@ -140,7 +152,7 @@ void CoinWidget::onModelChanged() {
   pnl_bg->doLayout();
 }
 
-void CoinWidget::showAddGoldLayer() { addToRunningScene(makeBuyGoldLayout(callBack)); }
+void CoinWidget::showAddGoldLayer() { addToRunningScene(this, makeBuyGoldLayout(callBack)); }
 
 // ---- premium ----
 
@@ -163,7 +175,7 @@ void PremiumWidget::initUIByData() {
   if (auto p = currentPlayer()) writeLabels(*p);
 }
 
-void PremiumWidget::showAddPremiumLayer() { addToRunningScene(makeBuyPremiumLayout()); }
+void PremiumWidget::showAddPremiumLayer() { addToRunningScene(this, makeBuyPremiumLayout()); }
 
 // ---- energy ----
 
@@ -226,7 +238,7 @@ void EnergyWidget::onRootTouch(tw::ui::TouchEventType t) {
   }
 }
 
-void EnergyWidget::showAddPhysicalLayer() { addToRunningScene(makeBuyPhysicalLayout(callBack)); }
+void EnergyWidget::showAddPhysicalLayer() { addToRunningScene(this, makeBuyPhysicalLayout(callBack)); }
 
 std::string EnergyWidget::remainTimeToStringHHMMSS(double seconds) {
   if (!(seconds > 0)) return "00:00:00";
@@ -266,7 +278,7 @@ void EnergyWidget::showEnergyDetail() {
   energyDetailLayout->scheduleUpdate([weak](float) {
     if (auto self = weak.lock()) self->refreshDetail();
   });
-  scene->addChild(energyDetailLayout, COMMON_WIDGET_ZORDER);
+  scene->addChild(energyDetailLayout, zOrderAbove(this, scene));
   refreshDetail();
 }
 

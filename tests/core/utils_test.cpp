@@ -237,7 +237,7 @@ TEST(ItemIconTest, BandsPickTheirTables) {
       {1, "role/icon_1.png", "大剑喵"},
       {"40501", "item/40501.png", "铁盾碎片"},
       {47001, "item/47001.png", "小鱼干"},
-      {50001.0, "item/50001.png", "金币"},
+      {50001.0, "item/50001.png", "冒险币"},
       {43500, "ui/common/none.png", std::nullopt},   // a gap between the bands
       {48500, "ui/common/none.png", std::nullopt},
       {40999, "ui/common/none.png", std::nullopt},   // inside a band, no row

@@ -179,6 +179,63 @@ TEST_F(ExchangeShopTest, BossShopPurchaseAndRefresh) {
   EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
 }
 
+// Yesterday's three refreshes: today's question asks the first refresh's price and counts 0,
+// and the refresh takes that price; on the same day the count then stands.
+TEST_F(ExchangeShopTest, ANewDaysQuestionCountsFromNoRefresh) {
+  player->arenaCoin = 100;
+  player->refreshMallArenaCount = 3;
+  player->onceDate = json{{"day", 31}, {"month", 12}, {"year", 2026}};
+  auto l = open(CommonShopLayer::TYPE_PVP);
+  ASSERT_TRUE(pumpUntil([&] { return l->itemCell(6) != nullptr; }));
+  tapIn(l->layoutRoot(), "btn_flush");
+  ASSERT_TRUE(l->question());
+  EXPECT_EQ(textOf(l->question()->getPopLayer(), "lbl_ask_flush"), "是否花费10竞技币进行刷新?  本日已刷新（0）次");
+  popIn();
+  tapIn(l->question()->getPopLayer(), "btn_sale");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(player->arenaCoin, 90);
+  EXPECT_EQ(player->refreshMallArenaCount, 1);
+  tapIn(l->layoutRoot(), "btn_flush");
+  ASSERT_TRUE(l->question());
+  EXPECT_EQ(textOf(l->question()->getPopLayer(), "lbl_ask_flush"), "是否花费10竞技币进行刷新?  本日已刷新（1）次");
+}
+
+// A good opens its detail from anywhere on its cell (its picture too, not only the price
+// plate), and the refresh question's buy button shows the coin it spends: the shop's own.
+TEST_F(ExchangeShopTest, TheWholeCellOpensItsDetailAndTheRefreshSpendsTheShopsCoin) {
+  for (int type : {CommonShopLayer::TYPE_PVP, CommonShopLayer::TYPE_COLOSSEUM}) {
+    SCOPED_TRACE(type);
+    auto l = open(type);
+    ASSERT_TRUE(pumpUntil([&] { return l->itemCell(6) != nullptr; }));
+    popIn();
+    tapOn(l->itemCell(2));
+    ASSERT_TRUE(l->detail());
+    EXPECT_EQ(textOf(l->detail()->getPopLayer(), "lbl_gold_num"), std::to_string(l->record(2)["needCoin"].get<long long>()));
+    popIn();
+    tapIn(l->detail()->getPopLayer(), "btn_sale");
+    EXPECT_FALSE(l->detail());
+    settle();
+    dropToasts();
+    tapPlate(l.get(), 3);
+    EXPECT_TRUE(l->detail());
+    popIn();
+    tapIn(l->detail()->getPopLayer(), "btn_sale");
+    EXPECT_FALSE(l->detail());
+    settle();
+    dropToasts();
+
+    tapIn(l->layoutRoot(), "btn_flush");
+    ASSERT_TRUE(l->question());
+    popIn();
+    auto* coin = tw::ui::find<tw::ui::ImageView>(l->question()->getPopLayer(), "img_flush_btn");
+    ASSERT_TRUE(coin && coin->isVisible());
+    EXPECT_EQ(coin->getTextureFile(), CommonShopLayer::coinPhotoAddress(type));
+    tapIn(l->question()->getPopLayer(), "btn_cancle");
+    EXPECT_FALSE(l->question());
+    l->close();
+  }
+}
+
 TEST_F(ExchangeShopTest, RefusalsAndShortCoinsChangeNothing) {
   player->bossCoin = 500;
   player->refreshMallBossCount = 0;

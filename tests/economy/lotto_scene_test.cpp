@@ -12,7 +12,9 @@
 #include "hub/main_scene.h"
 #include "lotto_support.h"
 #include "platform/skeleton/frame_animation.h"
+#include "platform/ui/image_view.h"
 #include "ui/card_face.h"
+#include "ui/item_icon_lookup.h"
 #include "ui/small_layers.h"
 #include "ui/tutorial/mask_layer.h"
 #include "platform/skeleton/frame_armature.h"
@@ -100,6 +102,59 @@ TEST_F(LottoTest, TheBoxPageShowsPricesCountersAndOpensTheLids) {
   EXPECT_TRUE(server->requests("Gamble1Coin").empty());  // opening a box sends nothing
 }
 
+// Each draw button's price can be read: its number lies on its own button, and nothing drawn
+// after the button (the five-draw button beside the one-draw button) lies over it.
+TEST_F(LottoTest, EachPriceLiesOnItsOwnButtonWithNothingOverIt) {
+  setTickets(0);  // both coin buttons show their coin price
+  auto* s = open();
+  openBox(Box::Coin);
+  openBox(Box::Premium);
+  player().freeGambleCoinFlag = player().freeGamblePremiumFlag = true;
+  s->refreshCoinButtons();
+  s->refreshPremiumButtons();
+  auto worldBox = [](tw::Node* n) {
+    const tw::Size sz = n->getContentSize();
+    const tw::Vec2 a = n->convertToWorldSpace({0, 0}), b = n->convertToWorldSpace({sz.width, sz.height});
+    return tw::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+  };
+  const struct {
+    Draw draw;
+    const char* icon;
+    long long price;
+  } cases[] = {{Draw::N1, "img_coin", COIN_N1}, {Draw::N5, "img_coin", COIN_N5},
+               {Draw::H1, "img_jade", PRE_H1}, {Draw::H5, "img_jade", PRE_H5}};
+  for (const auto& c : cases) {
+    tw::ui::Button* b = button(c.draw);
+    SCOPED_TRACE(b->getName());
+    auto* icon = tw::ui::find(b, c.icon);
+    ASSERT_TRUE(icon && icon->isVisible());
+    auto* value = tw::ui::find<tw::ui::Text>(icon, "lbl_value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getString(), std::to_string(c.price));
+    const tw::Rect box = worldBox(b), label = worldBox(value), mark = worldBox(icon);
+    ASSERT_GT(label.size.width, 0);
+    for (const tw::Rect& r : {label, mark}) {
+      EXPECT_GE(r.getMinX(), box.getMinX());
+      EXPECT_LE(r.getMaxX(), box.getMaxX());
+      EXPECT_GE(r.getMinY(), box.getMinY());
+      EXPECT_LE(r.getMaxY(), box.getMaxY());
+    }
+    EXPECT_LE(mark.getMaxX(), label.getMinX() + 1);  // the number beside its icon, not under it
+    bool later = false;
+    for (const auto& sibling : b->getParent()->getChildren()) {
+      if (sibling.get() == b) {
+        later = true;
+        continue;
+      }
+      if (!later || !sibling->isVisible()) continue;
+      const tw::Rect over = worldBox(sibling.get());
+      const bool apart = over.getMaxX() <= label.getMinX() || label.getMaxX() <= over.getMinX() ||
+                         over.getMaxY() <= label.getMinY() || label.getMaxY() <= over.getMinY();
+      EXPECT_TRUE(apart) << sibling->getName() << " lies over the price";
+    }
+  }
+}
+
 // With three tickets and today's free draw used: a ticket on the one-draw button, coins on the
 // five-draw one; a one-draw takes a ticket and the count reads 2 after the refresh.
 TEST_F(LottoTest, ThreeTicketsWithTheFreeDrawUsed) {
@@ -124,6 +179,33 @@ TEST_F(LottoTest, ThreeTicketsWithTheFreeDrawUsed) {
   EXPECT_EQ(s->page(), Page::Dealing);
   step(0.05f, 14);  // the card is turned: the buttons refreshed
   EXPECT_EQ(s->myTicketsLabel->getString(), "剩余2");
+}
+
+// Yesterday's record, both free draws used: the scene opens on today, with both draws free
+// and a one-draw taking no ticket; a scene left open over midnight frees them when a box opens.
+TEST_F(LottoTest, ANewDayFreesBothDrawsBeforeTheButtonsShowThem) {
+  setTickets(3);
+  player().onceDate = json{{"year", 2027}, {"month", 3}, {"day", 9}};
+  player().freeGambleCoinFlag = player().freeGamblePremiumFlag = true;
+  auto* s = open();
+  openBox(Box::Coin);
+  openBox(Box::Premium);
+  EXPECT_TRUE(shown(s->btnN1, "lbl_free_0"));
+  EXPECT_FALSE(shown(s->btnN1, "img_ticket"));
+  EXPECT_TRUE(shown(s->btnH1, "lbl_free"));
+  EXPECT_FALSE(shown(s->btnH1, "img_jade"));
+  drawWith(Draw::N1);
+  EXPECT_EQ(server->requests("Gamble1Coin").size(), 1u);
+  EXPECT_EQ(tickets(), 3);
+  EXPECT_TRUE(player().freeGambleCoinFlag);
+
+  // Over midnight: the new day's premium draw is free again once its box opens.
+  player().freeGamblePremiumFlag = true;
+  auto* t = open();
+  now += 24 * 3600;
+  openBox(Box::Premium);
+  EXPECT_TRUE(shown(t->btnH1, "lbl_free"));
+  EXPECT_FALSE(player().freeGamblePremiumFlag);
 }
 
 TEST_F(LottoTest, WithoutTicketsTheCountIsHiddenAndFiveTicketsPayBothButtons) {
@@ -451,6 +533,7 @@ TEST_F(LottoTest, CoinDrawsCreditLuckyCoinsAndShowNoExtraPanel) {
   openBox(Box::Coin);
   drawWith(Draw::N5);  // items 50001 x300, 20001, 50004 x2, 20002, 50003 x10; no extra
   EXPECT_EQ(player().coin, 20000 - COIN_N5);
+  EXPECT_EQ(s->tokenLabel->getString(), IntegerFormattedString::getStringFormat(token));
   toRewards();
   EXPECT_EQ(player().coin, 20000 - COIN_N5);
   EXPECT_EQ(player().token, token + 300);
@@ -460,6 +543,15 @@ TEST_F(LottoTest, CoinDrawsCreditLuckyCoinsAndShowNoExtraPanel) {
   EXPECT_FALSE(shown(s->rewardPage, "lbl_add"));
   EXPECT_EQ(s->dealBoxImage->getTextureFile(), LottoScene::kPlainBox);
   tapOn(s->rewardPage);
+  // The coins paid out are the map-run coins (item 50001, "冒险币"): the counter of that
+  // balance beside the shops' coins moves by them, under the item's own icon; the coins the
+  // draw was paid in are shown apart.
+  EXPECT_EQ(s->tokenLabel->getString(), IntegerFormattedString::getStringFormat(token + 300));
+  EXPECT_EQ(s->coinCounter->countLabel()->getString(), IntegerFormattedString::getStringFormat(20000 - COIN_N5));
+  auto* tokenIcon = tw::ui::find<tw::ui::ImageView>(s->boxPage, "img_token");
+  ASSERT_NE(tokenIcon, nullptr);
+  EXPECT_EQ(tokenIcon->getTextureFile(), getIconAndScale(50001).icon);
+  EXPECT_EQ(getIconAndScale(50001).name.value_or(""), "冒险币");
 
   // A single draw shows the middle panel only.
   drawWith(Draw::N1);
@@ -478,7 +570,14 @@ TEST_F(LottoTest, BackLeadsToTheHubAndHelpOpensTheRules) {
   auto* rules = childOf<RuleLayer>(s);
   ASSERT_NE(rules, nullptr);
   EXPECT_EQ(rules->sceneType, RuleLayer::TYPE_HANAFUDA);
-  rules->removeFromParent();
+  // Its close button is marked as one, and closes it.
+  auto* close = dynamic_cast<tw::ui::Button*>(rules->btn_cancel);
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->getTitleText(), "X");
+  step(0.3f);  // popped in
+  tapOn(close);
+  step(0.5f);
+  EXPECT_EQ(childOf<RuleLayer>(s), nullptr);
   std::weak_ptr<LottoScene> weak = lotto;
   tapOn(s->btnBack);
   lotto.reset();

@@ -9,6 +9,7 @@
 
 #include "../hub/hub_support.h"
 #include "data/depot/depot_models.h"
+#include "data/notice.h"
 #include "economy/lotto_scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -26,12 +27,17 @@ class LottoTest : public hubtest::HubTest {
       savedGuide.push_back(step);
       done(true);
     });
+    // The device clock on a fixed day, and the record's daily state belonging to it.
+    GameNotice::setClock([this] { return now; });
+    player().TDOA = 0;  // the server's clock agrees with the fake device clock
+    player().onceDate = json{{"year", 2027}, {"month", 3}, {"day", 10}};
   }
   void TearDown() override {
     director()->reset();
     lotto.reset();
     scene.reset();
     PlayerModel::setGuideSaveSender(nullptr);
+    GameNotice::setClock({});
     hubtest::HubTest::TearDown();
   }
   /// A new card draw scene as the running scene, one frame in.
@@ -91,6 +97,7 @@ class LottoTest : public hubtest::HubTest {
 
   std::shared_ptr<LottoScene> lotto;
   std::vector<std::string> savedGuide;
+  double now = testsupport::localSeconds(2027, 3, 10, 10, 0, 0);
 };
 
 }  // namespace lottotest

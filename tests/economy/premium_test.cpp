@@ -92,6 +92,11 @@ TEST(PremiumRules, TimeLeftSplitsIntoDaysHoursMinutesAndSeconds) {
 
 class PremiumTest : public PurchaseTest {
  protected:
+  void SetUp() override {
+    PurchaseTest::SetUp();
+    now = localTime(2026, 1, 1, 10, 0, 0);  // the world's day, a week before promotion 3 ends
+    markToday();
+  }
   std::shared_ptr<BuyPremiumLayout> open(bool pop = false) {
     auto d = BuyPremiumLayout::create(pop);
     host->addChild(d);
@@ -112,13 +117,14 @@ class PremiumTest : public PurchaseTest {
     for (size_t i = 0; i < d.pages()->getPageCount(); ++i)
       if (cell->getParent() == d.pages()->getPage(i)) d.pages()->setCurrentPageIndex(i);
   }
-  const double end3 = localTime(2099, 6, 30, 12, 0, 0);  // the shipped promotion 3's end
+  const double end3 = localTime(2026, 1, 8, 12, 0, 0);  // the shipped promotion 3's end
 };
 
 TEST_F(PremiumTest, NinePackagesFillThreePagesOfFourFourAndOneInTagOrder) {
   auto d = open();
-  // The record's promotion 1 is used up, so its package lost its tag.
-  EXPECT_EQ(order(*d), (std::vector<long long>{2, 4, 3, 5, 8, 7, 6, 1, 9}));
+  // The record's promotion 1 is used up and the shipped promotion 8 has ended, so their
+  // packages lost their tags.
+  EXPECT_EQ(order(*d), (std::vector<long long>{2, 4, 3, 5, 7, 6, 8, 1, 9}));
   ASSERT_EQ(d->pages()->getPageCount(), 3u);
   const size_t per[] = {4, 4, 1};
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(d->pages()->getPage(i)->getChildrenCount(), per[i]) << "page " << i;
@@ -140,6 +146,10 @@ TEST_F(PremiumTest, NinePackagesFillThreePagesOfFourFourAndOneInTagOrder) {
   EXPECT_FALSE(shown(over, "lbl_activity"));
   EXPECT_FALSE(shown(over, "img_time_bg"));
   EXPECT_FALSE(shown(over, "img_bg"));
+  auto* ended = cellOf(*d, 8);
+  EXPECT_FALSE(shown(ended, "img_type"));
+  EXPECT_FALSE(shown(ended, "lbl_activity"));
+  EXPECT_FALSE(shown(ended, "img_time_bg"));
 
   // The arrows walk the pages; the ends hide them.
   EXPECT_FALSE(d->leftArrow()->isVisible());
@@ -157,6 +167,28 @@ TEST_F(PremiumTest, NinePackagesFillThreePagesOfFourFourAndOneInTagOrder) {
   step(0.5f);
   EXPECT_EQ(d->pages()->getCurrentPageIndex(), 1u);
   EXPECT_TRUE(d->rightArrow()->isVisible());
+}
+
+// As played: a device clock a year away from the world's, the record's offset to the server as
+// the login sets it, the local server's own clock. The time-limited offer counts down the
+// week to its end, and the offer that ended before the world's day shows the ended look.
+TEST_F(PremiumTest, TheShippedOffersEndDaysAfterTheWorldsClock) {
+  now = localTime(2027, 1, 1, 10, 0, 0);
+  player->TDOA = datatest::loginFixture()["loginServerTime"].get<double>() / 1000 - now;
+  auto d = open();
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(d->countdownRunning());
+  auto* limited = cellOf(*d, 3);
+  ASSERT_NE(limited, nullptr);
+  EXPECT_TRUE(limited->data->holds());
+  EXPECT_TRUE(shown(limited, "img_type"));
+  const std::string left = textOf(limited, "lbl_time");
+  EXPECT_EQ(left.rfind("7天", 0), 0u) << left;
+  auto* ended = cellOf(*d, 8);
+  ASSERT_NE(ended, nullptr);
+  EXPECT_FALSE(ended->data->holds());
+  EXPECT_FALSE(shown(ended, "img_type"));
+  EXPECT_FALSE(shown(ended, "img_time_bg"));
 }
 
 TEST_F(PremiumTest, CountdownRunsFromTheServerTimeAndStopsOnEveryWayOut) {
@@ -231,7 +263,7 @@ TEST_F(PremiumTest, PurchaseAddsPremiumAndBonusCountsThePromotionAndRefills) {
   EXPECT_FALSE(again->data->holds());
   EXPECT_FALSE(shown(again, "img_type"));
   EXPECT_FALSE(shown(again, "lbl_activity"));
-  EXPECT_EQ(order(*d), (std::vector<long long>{2, 1, 4, 5, 8, 7, 6, 3, 9}));
+  EXPECT_EQ(order(*d), (std::vector<long long>{2, 1, 4, 5, 7, 6, 3, 8, 9}));
   EXPECT_TRUE(d->countdownRunning());
 
   // A package without an end: no bonus, its tag kept; frequency 0 leaves the record alone.
@@ -325,7 +357,8 @@ TEST_F(PremiumTest, TheCountersAndTheTipOpenTheDialogWithThePopIn) {
   ASSERT_TRUE(settle());
 }
 
-TEST_F(PremiumTest, TheLocalServerAnswersItsClockInMilliseconds) {
+// The world's clock: its login's server time, advanced as the server runs.
+TEST_F(PremiumTest, TheLocalServerAnswersItsWorldsClockInMilliseconds) {
   json got;
   bool ok = false;
   netRequest_GetServerTimeStamp([&](const json& reply, bool accepted) {
@@ -335,8 +368,9 @@ TEST_F(PremiumTest, TheLocalServerAnswersItsClockInMilliseconds) {
   ASSERT_TRUE(settle());
   ASSERT_TRUE(ok);
   ASSERT_TRUE(got.is_number_integer()) << got;
-  const double wall = static_cast<double>(std::time(nullptr)) * 1000;
-  EXPECT_NEAR(got.get<double>(), wall, 60000.0);
+  const double login = datatest::loginFixture()["loginServerTime"].get<double>();
+  EXPECT_GE(got.get<double>(), login);
+  EXPECT_NEAR(got.get<double>(), login, 60000.0);
 }
 
 }  // namespace

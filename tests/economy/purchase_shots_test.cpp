@@ -26,6 +26,8 @@ class PurchaseShots : public PurchaseTest {
 };
 
 TEST_F(PurchaseShots, EveryDialog) {
+  now = localTime(2026, 1, 1, 10, 0, 0);  // the local worlds' day: the promotions still run
+  markToday();
   server->setReply("GetBuyCoinCount", 2);
   server->setReply("GetServerTimeStamp", json(now * 1000));
   player->buyEnergyCount = 1;

@@ -29,6 +29,10 @@ TEST_F(ShopShots, ExchangeShopMysteryTabsAndDetail) {
   step(0.1f, 8);
   EXPECT_TRUE(tw::ui::find(shop->layoutRoot(), "lbl_desc")->isVisible());
   shot("exchange_shop.png");
+  tapOn(tw::ui::find(shop->layoutRoot(), "btn_flush"));
+  ASSERT_TRUE(shop->question());
+  step(0.1f, 3);
+  shot("exchange_shop_refresh.png");
   shop->close();
 
   auto s = ShopScene::create();

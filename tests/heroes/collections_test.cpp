@@ -278,7 +278,7 @@ TEST_F(CollectionsTest, ASetsRewardButtonListsItsRewards) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->title_info, "利爪之套");
   ASSERT_EQ(dialog->item_info.size(), 6u);
-  EXPECT_EQ(dialog->item_info[0], (json{{"icon", "item/50001.png"}, {"name", "金币"}, {"number", 500}}));
+  EXPECT_EQ(dialog->item_info[0], (json{{"icon", "item/50001.png"}, {"name", "冒险币"}, {"number", 500}}));
   EXPECT_EQ(dialog->item_info[3]["name"], "小鱼饼干");
   EXPECT_EQ(sent("cards.CardSuitReward"), 0u);
 }

@@ -14,6 +14,8 @@
 #include "../support/input_script.h"
 #include "data/depot/depot_models.h"
 #include "data/player_model.h"
+#include "economy/buy_physical_layout.h"
+#include "economy/buy_screens.h"
 #include "hub/main_scene.h"
 #include "hub/activity_layer.h"
 #include "hub/emails_layer.h"
@@ -37,6 +39,10 @@
 #include "ui/dialogue_pages.h"
 #include "ui/guide_model.h"
 #include "ui/kit_net_ui.h"
+#include "ui/pop_layout_effect.h"
+#include "ui/purchase_hooks.h"
+#include "platform/render/gl_backend.h"
+#include "platform/scene/render_queue.h"
 
 namespace logintest {
 namespace {
@@ -65,6 +71,7 @@ class HubReturnTest : public LoginTest {
   void TearDown() override {
     worldmap::setClock(nullptr);
     MapManager::getInstance().purge();
+    purchaseScreens() = PurchaseScreens{};
     LoginTest::TearDown();
   }
   void play(const std::string& text) {
@@ -510,6 +517,39 @@ TEST_F(HubReturnTest, TheWorldMapOpensFriendsTheOlderMailActivitiesAndTheSevenDa
   EXPECT_EQ(label(map->root(), "Panel_cash"), std::to_string(premium + 30));
   seven->close();
   EXPECT_TRUE(closed());
+}
+
+// The friends pop-up carries the hub's one energy counter: its "+" opens the energy purchase
+// above the pop-up, where a tap on the purchase button reaches it and buys.
+TEST_F(HubReturnTest, TheFriendsEnergyPlusOpensThePurchaseAboveThePopUp) {
+  installBuyScreens();
+  startServer(true, hubWorld());
+  startTitle();
+  play(kLoginToHub);
+  auto player = GameData::getInstance().getPlayer();
+  ASSERT_TRUE(player);
+  play("tap @Panel_friends\nwaitfor @friends_btn_back 10\nwait 0.5\n");
+  auto* friends = inScene<FriendsLayer>();
+  ASSERT_NE(friends, nullptr);
+  settle();
+  tapOn(tw::ui::find(friends, "btn_add_power"));
+  play("wait 0.5\n");
+  auto* dialog = inScene<BuyPhysicalLayout>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->popup(), nullptr);
+  EXPECT_GT(dialog->getLocalZOrder(), friends->getLocalZOrder());
+  if (const char* dir = std::getenv("TW_SHOTS"); dir && *dir) {
+    tw::RenderQueue q;
+    director()->render(q, testsupport::headlessGl());
+    std::string why;
+    EXPECT_TRUE(testsupport::headlessGl().saveScreenshot(std::string(dir) + "/hub_friends_energy.png", &why)) << why;
+  }
+  const long long energy = player->energy, premium = player->premium;
+  tapOn(tw::ui::find(dialog->popup()->getPopLayer(), "btn_sale"));
+  settle();
+  EXPECT_EQ(count("BuyEnergy"), 1);
+  EXPECT_EQ(player->energy, energy + ENERGY_UNIT);
+  EXPECT_LT(player->premium, premium);
 }
 
 TEST_F(HubReturnTest, ARetryDialogRaisedOnTheTitleScreenMovesToTheMapAndResendsOnce) {

@@ -73,7 +73,7 @@ TEST_F(MailTest, ReadClaimDeleteAndTheDotAfterClosing) {
   EXPECT_EQ(textOf(tw::ui::find(box, "Panel_sender"), "Label_value"), "村长");
   auto* rewards = tw::ui::find<tw::ui::ListView>(box, "ListView_reward");
   ASSERT_EQ(rewards->getItems().size(), 2u);
-  EXPECT_EQ(textOf(rewards->getItem(0), "Label_name"), "金币");
+  EXPECT_EQ(textOf(rewards->getItem(0), "Label_name"), "冒险币");
   EXPECT_EQ(textOf(rewards->getItem(0), "Label_number"), "x500");
   EXPECT_EQ(textOf(rewards->getItem(1), "Label_number"), "x2");
   EXPECT_FALSE(tw::ui::find(box, "Label_tips")->isVisible());

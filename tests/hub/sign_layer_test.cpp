@@ -53,7 +53,7 @@ TEST_F(SignTest, DayThreeUnsignedClaimsDayFourOnly) {
   ASSERT_TRUE(pumpUntil([&] { return s->resultPanel()->isVisible(); }));
   EXPECT_EQ(server->requests("dailySign.DailySign").size(), 1u);
   EXPECT_EQ(textOf(tw::ui::find(s->resultPanel(), "Panel_reward_item"), "Label_num"), "x400");
-  EXPECT_EQ(textOf(s->resultPanel(), "Label_name"), "金币");
+  EXPECT_EQ(textOf(s->resultPanel(), "Label_name"), "冒险币");
   EXPECT_EQ(player->token, token + 400);
   EXPECT_EQ(player->dailySignReward["day"], 4);
   EXPECT_EQ(player->dailySignReward["isSign"], 1);

@@ -8,6 +8,8 @@
 
 #include "kit_test_support.h"
 #include "platform/render/sprite.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/text.h"
 #include "ui/buy_tip_layers.h"
 #include "ui/common_dialogs.h"
 #include "ui/currency_widgets.h"
@@ -209,6 +211,33 @@ TEST_F(PromptTest, ButtonsOfEachPrompt) {
     }
     EXPECT_EQ(childNames(prompt.get()), c.after) << c.name;
     EXPECT_EQ(prompt->getParent(), scene.get()) << c.name << ": the prompt's layer stays";
+    prompt->removeFromParent();
+  }
+}
+
+// Each prompt names its currency as every economy text does (猫玉 for the premium currency)
+// and its buy button shows the currency it leads to.
+TEST_F(PromptTest, EachPromptNamesAndShowsItsCurrency) {
+  const struct {
+    std::function<std::shared_ptr<BuyTipLayerBase>()> make;
+    const char* question;
+    const char* text;
+    const char* icon;
+  } cases[] = {
+      {[] { return BuyGoldTipLayer::create(); }, "lbl_ask_buy_gold", "金币不足，是否前往购买金币？", "common/shop_icon_money.png"},
+      {[] { return BuyPremiumTipLayer::create(); }, "lbl_ask_buy_jade", "猫玉不足，是否前往充值？", "common/shop_icon_jade.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    auto prompt = c.make();
+    scene->addChild(prompt);
+    auto* content = prompt->popup()->getPopLayer();
+    auto* question = tw::ui::find<tw::ui::Text>(content, c.question);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getString(), c.text);
+    auto* icon = tw::ui::find<tw::ui::ImageView>(content, "img_buy_btn");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getTextureFile(), c.icon);
     prompt->removeFromParent();
   }
 }

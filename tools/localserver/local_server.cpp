@@ -114,6 +114,7 @@ void clockTimes(json& v, long long now) {
   }
 }
 
+// The machine's clock in milliseconds since the epoch.
 long long systemClockMs() {
   using namespace std::chrono;
   return static_cast<long long>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
@@ -345,7 +346,10 @@ struct LocalServer::Impl {
   }
 
   // The server's clock in milliseconds since the epoch: the fixed time when one is set.
-  long long now() const { return clockFixed ? clockAt.load() : systemClockMs(); }
+  // The server's clock: a fixed or stepped time when one is set, else the world's clock (its
+  // login's `loginServerTime` advanced as the server runs), so the times and days a player meets
+  // agree with the day the login gave.
+  long long now() const { return clockFixed ? clockAt.load() : worldClockMs(); }
   void fixClock(std::optional<long long> ms) {
     if (ms) clockAt = *ms;
     clockFixed = ms.has_value();
@@ -413,6 +417,17 @@ struct LocalServer::Impl {
     return out;
   }
 
+  // The world's clock in ms: its login's `loginServerTime` advanced by the time the server has
+  // run; the machine's clock for a world whose login names no time.
+  long long worldClockMs() const {
+    const auto login = fixture("Login");
+    const long long ran =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt).count();
+    if (login && login->is_object() && (*login)["loginServerTime"].is_number())
+      return static_cast<long long>((*login)["loginServerTime"].get<double>()) + ran;
+    return systemClockMs();
+  }
+
   // A collection task's start: "TaskCollectionStart" {roleId, taskId} answers [the world's clock
   // in ms, the hero's capacity]. The world's clock is its login's `loginServerTime` advanced by
   // the time the server has run; the capacity is the file's `capacity` (100 without one).
@@ -426,11 +441,7 @@ struct LocalServer::Impl {
     if (!given("roleId") || !given("taskId")) return json{{"status", 1}, {"message", "采集任务参数错误"}};
     auto file = fixture(name);
     if (file && file->is_object() && file->value("status", 0) != 0) return file;
-    const auto login = fixture("Login");
-    long long clock = 0;
-    if (login && login->is_object() && (*login)["loginServerTime"].is_number())
-      clock = static_cast<long long>((*login)["loginServerTime"].get<double>());
-    clock += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt).count();
+    const long long clock = now();
     json capacity = 100;
     if (file && file->is_object() && file->contains("capacity") && (*file)["capacity"].is_number())
       capacity = (*file)["capacity"];
