@@ -199,7 +199,9 @@ struct LocalServer::Impl {
     return file.value("default", json{{"status", 0}});
   }
 
-  std::optional<json> fixture(const std::string& name, const json* body = nullptr) const {
+  // `clocked`: "{clock…}" texts read the server's clock (off only for the world clock's own
+  // read of the login, which the clock is made from).
+  std::optional<json> fixture(const std::string& name, const json* body = nullptr, bool clocked = true) const {
     const std::string file = fileNameFor(name);
     if (!safeName(file)) return std::nullopt;
     std::string path;
@@ -223,7 +225,7 @@ struct LocalServer::Impl {
     }
     if (v->is_object() && v->contains("byBody")) *v = pickByBody(*v, body ? *body : json());
     substitute(*v, "{updateBase}", base(ports[0]) + "updates/");
-    clockTimes(*v, now());
+    if (clocked) clockTimes(*v, now());
     if (file == "GetServerConnectionInfo" && v->is_object()) {
       (*v)["ip"] = "127.0.0.1";
       (*v)["port"] = ports[static_cast<int>(Channel::Game)];
@@ -419,14 +421,20 @@ struct LocalServer::Impl {
 
   // The world's clock in ms: its login's `loginServerTime` advanced by the time the server has
   // run; the machine's clock for a world whose login names no time.
+  // The login's time is read once: a world's files do not change while it runs.
   long long worldClockMs() const {
-    const auto login = fixture("Login");
+    std::call_once(loginTimeRead, [this] {
+      const auto login = fixture("Login", nullptr, false);
+      if (login && login->is_object() && (*login)["loginServerTime"].is_number())
+        loginTimeMs = static_cast<long long>((*login)["loginServerTime"].get<double>());
+    });
+    if (!loginTimeMs) return systemClockMs();
     const long long ran =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt).count();
-    if (login && login->is_object() && (*login)["loginServerTime"].is_number())
-      return static_cast<long long>((*login)["loginServerTime"].get<double>()) + ran;
-    return systemClockMs();
+    return *loginTimeMs + ran;
   }
+  mutable std::once_flag loginTimeRead;
+  mutable std::optional<long long> loginTimeMs;
 
   // A collection task's start: "TaskCollectionStart" {roleId, taskId} answers [the world's clock
   // in ms, the hero's capacity]. The world's clock is its login's `loginServerTime` advanced by
