@@ -112,6 +112,10 @@ class BattleDirectorIface : public BattlePresenter {
     else ownFailedResult();
   }
 
+  /// The battle has ended: its background music stops and is released (before the result
+  /// handler runs). A director without a screen has none.
+  virtual void stopBattleMusic() {}
+
   /// True for a director without a screen (AI mode): its playback does nothing.
   virtual bool isAiMode() const { return false; }
 

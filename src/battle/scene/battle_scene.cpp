@@ -212,7 +212,9 @@ tw::Node* BattleScene::addAvatar(const std::string& side, int slot, const Fighte
   const bool part = f.isPart();
   const AvatarFiles files = avatarFiles(f, side);
   auto skeleton = SpineUtil_createSkeletonAnimation(files.data, files.atlas, files.scale, files.skinAtlas);
-  if (skeleton && files.turned) skeleton->setScale(-1.f);
+  // The figures are drawn from the front: the right side faces left by a horizontal mirror
+  // only (turned on both axes a figure would stand on its head).
+  if (skeleton && files.turned) skeleton->setScaleX(-1.f);
   auto ac = AvatarController::create(skeleton, fighterLayer_.get());
   ac->role = f.role;
   ac->setSize(f.gridStyle);
@@ -439,7 +441,7 @@ void BattleScene::showProgress() {
       frame->addChild(icon, 1);
     }
     frame->setPosition(tw::Vec2{(i - 1) / n * width, 12});
-    bar->addChild(frame, 100 + i, f->teamSide + std::to_string(f->pos) + "_head");
+    bar->addChild(frame, 100 + i, headName(*f));
   }
 }
 
@@ -447,19 +449,42 @@ void BattleScene::advanceProgress(const std::vector<FighterPtr>& seq) {
   if (roundCounter && battle) updateRoundCounter(battle->actCnt);
   tw::Node* bar = progressLayer_ ? progressLayer_->findChildByName("btl_sts_img_hp") : nullptr;
   if (!bar || seq.empty()) return;
-  const float n = static_cast<float>(seq.size());
+  // The places are the living fighters' (the battle drops the dead from its order only at the
+  // selection that follows this advance); a dead fighter's head is left to its death display.
+  std::vector<const Fighter*> alive;
+  for (const FighterPtr& f : seq)
+    if (f && f->hp > 0) alive.push_back(f.get());
+  std::set<std::string> living;
+  for (const Fighter* f : alive) living.insert(headName(*f));
+  // A head whose fighter left the order without a death display of its own fades out here.
+  for (const auto& child : bar->getChildren()) {
+    const std::string& name = child->getName();
+    if (name.size() > 5 && name.ends_with("_head") && !living.count(name) && child->getNumberOfRunningActions() == 0)
+      child->runAction(tw::Sequence::create(tw::FadeOut::create(0.3f), tw::RemoveSelf::create()));
+  }
+  const float n = static_cast<float>(alive.size());
   const float width = bar->getContentSize().width;
   int i = 0;
-  for (const FighterPtr& f : seq) {
+  for (const Fighter* f : alive) {
     ++i;
-    if (!f) continue;
-    tw::Node* head = bar->getChildByName(f->teamSide + std::to_string(f->pos) + "_head");
+    tw::Node* head = bar->getChildByName(headName(*f));
     if (!head) continue;
     head->stopAllActions();
-    head->runAction(tw::MoveTo::create(0.2f, tw::Vec2{(i - 1) / n * width, 12}));
+    head->setOpacity(255);
     head->setLocalZOrder(100 + i);
+    if (i >= 2) {
+      // One place to the left.
+      head->runAction(tw::MoveTo::create(0.5f, tw::Vec2{(i - 2) / n * width, 12}));
+    } else {
+      // The fighter about to act goes to the end of the bar.
+      head->runAction(tw::Sequence::create(tw::FadeOut::create(0.1f), tw::MoveTo::create(0, tw::Vec2{width, 5}),
+                                           tw::FadeIn::create(0.1f),
+                                           tw::MoveTo::create(0.3f, tw::Vec2{(n - 1) / n * width, 5})));
+    }
   }
 }
+
+std::string BattleScene::headName(const Fighter& f) { return f.teamSide + std::to_string(f.pos) + "_head"; }
 
 void BattleScene::showCurSkill(const std::string& skillName, const std::string& iconPath) {
   if (!currentSkillName_) return;
