@@ -375,8 +375,9 @@ def battle_art(out):
     images = {
         "baoji": lambda: star(80, (255, 220, 60, 255)),
         "critical_bg": lambda: rect(130, 90, (120, 20, 20, 200), (255, 200, 60, 255)),
-        "bg_fighting_skillmessage": lambda: rect(260, 60, (20, 40, 90, 210), (140, 190, 255, 255)),
-        "bg_fighting_skillmessage_1": lambda: rect(260, 60, (90, 30, 20, 210), (255, 170, 120, 255)),
+        # Light panels: the skill name is written on them in dark brown.
+        "bg_fighting_skillmessage": lambda: rect(260, 60, (214, 228, 250, 235), (60, 100, 170, 255)),
+        "bg_fighting_skillmessage_1": lambda: rect(260, 60, (250, 222, 200, 235), (170, 70, 40, 255)),
         "status_bg": lambda: rect(130, 48, (0, 0, 0, 140)),
         "status_hp": lambda: rect(120, 12, (230, 60, 50, 255)),
         "status_ap": lambda: rect(120, 12, (90, 160, 255, 255)),

@@ -354,6 +354,20 @@ TEST_F(SceneTest, AShippedBattleLogsNoMissingFile) {
   EXPECT_NE(record.find("hitEvent right:"), std::string::npos);
   for (int s = 1; s <= 4; ++s)
     EXPECT_NE(record.find("hitEvent left:" + std::to_string(s) + ":"), std::string::npos) << "hero at " << s;
+  // The fallen's grey images stand in their slots, at most at the figure's data scale.
+  int fallen = 0;
+  for (const TeamPtr& team : {left, right})
+    for (const auto& [at, f] : team->fighters) {
+      auto ac = scene->director->getAvatarCtrl(team->side, at);
+      if (!f || f->hp > 0 || !ac || !ac->deathSprite) continue;
+      ++fallen;
+      const tw::Size size = ac->deathSprite->getContentSize();
+      const float sc = ac->deathSprite->getScale();
+      EXPECT_LE(sc, f->role == "boss" ? 1.f : 0.7f) << team->side << at;
+      EXPECT_LE(size.width * sc, AvatarController::kSlotWidth + 0.5f) << team->side << at;
+      EXPECT_LE(size.height * sc, AvatarController::kSlotHeight + 0.5f) << team->side << at;
+    }
+  EXPECT_GT(fallen, 0) << "someone fell with a death image";
   for (const auto& m : missing) ADD_FAILURE() << "missing image " << m;
   for (const char* mark : {"missing", "not found", "no animation named", "[armature]", "[skeleton]"})
     EXPECT_EQ(printed.find(mark), std::string::npos) << mark << " in:\n" << printed;

@@ -7,6 +7,10 @@
 #include <functional>
 
 #include "platform/audio/audio.h"
+#include "platform/render/gl_backend.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
+#include "platform/scene/render_queue.h"
 #include "platform/skeleton/skeleton_animation.h"
 #include "platform/sys/mersenne.h"
 #include "scene_support.h"
@@ -140,6 +144,65 @@ TEST_F(ScenePlayTest, TheEnemyRowStandsUprightAndEveryNumberStaysOnScreenBelowTh
   }));
   EXPECT_GT(numbers, 0);
   EXPECT_EQ(off, 0) << "frames of numbers off the field";
+}
+
+/// The WCAG contrast of two colours (1 to 21).
+double contrast(const uint8_t* a, const uint8_t* b) {
+  auto lum = [](const uint8_t* c) {
+    double l[3];
+    for (int i = 0; i < 3; ++i) {
+      const double v = c[i] / 255.0;
+      l[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+  };
+  const double x = lum(a), y = lum(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The arena's battle shows its ground over the whole screen, and the skill name (written in
+// dark brown) reads on both sides' panels.
+TEST_F(ScenePlayTest, TheArenaFieldFillsTheScreenAndTheSkillNameReads) {
+  auto scene = sceneOf("four_against_four.json", 3, "", "ui/pvp/pvp_bg.png");
+  ASSERT_TRUE(scene);
+  // The opening, hidden, starts nothing: the screen stays as built.
+  ASSERT_TRUE(scene->opening);
+  scene->opening->setVisible(false);
+  dir()->runWithScene(scene);
+  auto* bg = dynamic_cast<tw::Sprite*>(scene->fighterLayer()->getChildByName("background"));
+  ASSERT_TRUE(bg);
+  EXPECT_GE(bg->getContentSize().width, 1334.f);
+  EXPECT_GE(bg->getContentSize().height, 750.f);
+  tw::GLBackend& gl = testsupport::headlessGl();
+  auto frame = [&] {
+    tw::RenderQueue q;
+    dir()->setClearColor(tw::Color4F{0, 0, 0, 1});
+    dir()->render(q, gl);
+    return gl.readPixels();
+  };
+  {
+    const std::vector<uint8_t> px = frame();
+    // The field's corners and its middle are drawn (the clear colour is black).
+    for (const auto& [x, y] : {std::pair{5, 100}, {1328, 100}, {5, 745}, {1328, 745}, {667, 400}}) {
+      const uint8_t* p = &px[(static_cast<size_t>(y) * 1334 + x) * 4];
+      EXPECT_GT(p[0] + p[1] + p[2], 60) << "black at " << x << ", " << y;
+    }
+  }
+  const uint8_t ink[3] = {74, 43, 12};
+  for (const char* panel : {"ui/battle/bg_fighting_skillmessage.png", "ui/battle/bg_fighting_skillmessage_1.png"}) {
+    SCOPED_TRACE(panel);
+    scene->showCurSkill("技能", "");
+    scene->currentSkillNameBackground_->setTexture(panel);
+    run(0.6);
+    const std::vector<uint8_t> px = frame();
+    if (const char* dirName = std::getenv("TW_SHOTS"))
+      gl.saveScreenshot(std::string(dirName) + "/battle_skill_name_" + (std::string(panel).find("_1") != std::string::npos ? "right" : "left") + ".png");
+    // A point of the panel beside its text, between two border cards.
+    const tw::Vec2 at = scene->currentSkillNameBackground_->convertToWorldSpace(tw::Vec2{80, 12});
+    const size_t x = static_cast<size_t>(at.x), y = static_cast<size_t>(750 - at.y);
+    const uint8_t* p = &px[(y * 1334 + x) * 4];
+    EXPECT_GE(contrast(p, ink), 4.5) << "panel colour " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  }
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ tw::Node* BattleScene::addAvatar(const std::string& side, int slot, const Fighte
   ac->role = f.role;
   ac->setSize(f.gridStyle);
   ac->isPart = part;
+  ac->figureScale = files.scale;
   director->addAvatarController(side, slot, ac, f.gridStyle);
   return ac->container.get();
 }
