@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 
 #include "platform/audio/audio.h"
 #include "platform/render/gl_backend.h"
+#include "platform/render/label.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/scene/render_queue.h"
@@ -104,6 +106,7 @@ TEST_F(ScenePlayTest, WholeBattlesEndWithoutDeadHeadsOnTheBarAndWithoutTheirMusi
         heads += head;
       }
     EXPECT_GT(heads, 0) << "the winners keep their heads";
+    EXPECT_FALSE(scene->getChildByName("turns_ran_out")) << "a battle won or lost by a fall has no such line";
     // The record is the headless one: the presentation changed no rule.
     tee.rec.note(std::string("outcome ") + (scene->battle->outcome() == BattleOutcome::Win ? "win" : "lose"));
     tee.rec.note("draws " + std::to_string(tw::MersenneRandom::getInstance().draws()));
@@ -144,6 +147,36 @@ TEST_F(ScenePlayTest, TheEnemyRowStandsUprightAndEveryNumberStaysOnScreenBelowTh
   }));
   EXPECT_GT(numbers, 0);
   EXPECT_EQ(off, 0) << "frames of numbers off the field";
+}
+
+// A battle nobody can win in time: the round counter shows from the start and follows the
+// rounds to the cap, and the loss at the cap says that the rounds ran out.
+TEST_F(ScenePlayTest, ABattleAtItsTurnCapCountsItsRoundsAndSaysWhyItIsLost) {
+  auto scene = sceneOf("four_against_four.json", 4242);
+  ASSERT_TRUE(scene);
+  for (const TeamPtr& team : {scene->battle->leftTeam, scene->battle->rightTeam})
+    for (const auto& [slot, f] : team->fighters) f->hp = f->curAttrs.hpMax = 1e12;
+  dir()->runWithScene(scene);
+  ASSERT_TRUE(runUntil([&] { return scene->battleStarts > 0; }, 60 * 5));
+  ASSERT_TRUE(scene->roundCounter) << "the counter is on the screen";
+  EXPECT_EQ(scene->roundCounter->getParent(), scene->uiLayer());
+  auto* now = dynamic_cast<tw::Label*>(scene->roundCounterText);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->getString(), "1");
+  scene->toggleAccelerate();
+  std::set<std::string> shownRounds;
+  ASSERT_TRUE(runUntil([&] {
+    shownRounds.insert(now->getString());
+    return scene->battle->finished();
+  }));
+  EXPECT_GE(shownRounds.size(), 30u) << "every round shows";
+  EXPECT_EQ(now->getString(), "30");
+  EXPECT_EQ(scene->battle->outcome(), BattleOutcome::Lose);
+  EXPECT_EQ(tees.back()->failures, 1);
+  auto* line = dynamic_cast<tw::Label*>(scene->getChildByName("turns_ran_out"));
+  ASSERT_TRUE(line) << "the loss at the cap says why";
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_NE(line->getString().find("30回合"), std::string::npos) << line->getString();
 }
 
 /// The WCAG contrast of two colours (1 to 21).

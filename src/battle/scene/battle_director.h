@@ -295,6 +295,7 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
 
  protected:
   void stopBattleMusic() override;
+  void showTurnsRanOut() override;
   void ownWinResult() override;
   void ownFailedResult() override;
 

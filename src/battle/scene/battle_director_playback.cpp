@@ -847,6 +847,10 @@ tw::Node* BattleDirector::showHitEffect(const std::string& name, tw::Vec2 point,
 
 void BattleDirector::stopBattleMusic() { tw::Audio::instance().stopBackgroundMusic(); }
 
+void BattleDirector::showTurnsRanOut() {
+  if (auto s = scene()) s->showTurnsRanOut();
+}
+
 void BattleDirector::ownWinResult() {
   if (!FIGHTBEGIN) return;
   FIGHTBEGIN = false;

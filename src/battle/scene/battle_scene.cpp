@@ -333,6 +333,8 @@ void BattleScene::startBattle() {
   if (battleStarts++ > 0 || !battle) return;
   BATTLE = battle.get();
   BATTLE_DIRECTOR = director.get();
+  // The battle ends at its turn cap: the round counter shows how far it has come.
+  loadRoundCounter();
   battle->beforeBattle();
 }
 
@@ -593,6 +595,21 @@ void BattleScene::showRound(int round, Callback done) {
                                              tw::FadeOut::create(0.2f), tw::CallFunc::create([done] {
                                                if (done) done();
                                              })));
+}
+
+std::string BattleScene::turnsRanOutText() {
+  return std::to_string(Battle::kTurnsPerFighter) + "回合已用完，未分胜负，战斗失败";
+}
+
+void BattleScene::showTurnsRanOut() {
+  if (getChildByName("turns_ran_out")) return;
+  auto line = tw::Label::create(turnsRanOutText(), uikit::fontOrDefault("ui/fonts/jiancuyuan.ttf"), 32);
+  line->setAnchorPoint(tw::Vec2{0.5f, 0.5f});
+  line->setPosition(tw::Vec2{kW / 2, kH - 100});
+  line->setTextColor(tw::Color4B{255, 236, 190, 255});
+  line->enableOutline(tw::Color4B{60, 20, 0, 255}, 3);
+  // Above the result layers the battle's modes add over the scene.
+  addChild(line, UI_ZORDER * 2 + 10, "turns_ran_out");
 }
 
 int BattleScene::counterRound(int actCnt, int fightersAtStart) {

@@ -89,6 +89,10 @@ class BattleScene : public tw::Scene, public BattleSceneOps {
   void moveCamera(float duration, tw::Vec2 point, float scale, Callback done) override;
   void resetCamera(float duration, Callback done) override;
   void showRound(int round, Callback done) override;
+  /// "turns_ran_out": a line above every result layer, below the bar, saying that the rounds
+  /// ran out.
+  void showTurnsRanOut() override;
+  static std::string turnsRanOutText();
   BattleReportLayer* reportList() override { return reportLayer.get(); }
   /// The proposal panel's hero heads: nothing opens the panel, so these only mark the place.
   void showRoleHead() override { roleHeadShown = true; }
