@@ -141,11 +141,19 @@ def win():
         text("lbl_best", [120, 120], "最高排名", 24, WHITE),
         text("end_lbl_highest", [240, 120], "", 30, WHITE),
         notice()])
+    # A replayed fight: its two sides and which of them won.
+    replay = panel("end_pnl_replay", [20, 20], [480, 260], [
+        text("lbl_replay", [240, 225], "战斗回放", 26, GOLD),
+        text("end_lbl_replay_atk", [240, 170], "", 30, WHITE),
+        text("lbl_replay_vs", [240, 128], "VS", 24, GREY),
+        text("end_lbl_replay_def", [240, 86], "", 30, WHITE),
+        text("end_lbl_replay_outcome", [240, 30], "", 28, GOLD, outlineColor=BROWN, outlineSize=2),
+    ], visible=False)
     return panel("end_pnl_root", [0, 0], [1334, 750], [
         panel("end_pnl_win", [0, 0], [1334, 750], [
             text("lbl_victory", [667, 600], "胜利", 60, GOLD, outlineColor=BROWN, outlineSize=3),
             image("end_img_icon2", [667, 500], "ui/pvp/pvp_rank_icon.png", visible=False),
-            box("img_frame", [667, 330], [520, 300], children=[nor, nor1]),
+            box("img_frame", [667, 330], [520, 300], children=[nor, nor1, replay]),
         ], touchEnabled=True, backgroundColor=[0, 0, 0], backgroundOpacity=150),
         small("end_btn_sure", [667, 120], "确定"),
     ])

@@ -14,6 +14,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/render_queue.h"
 #include "platform/skeleton/skeleton_animation.h"
+#include "platform/ui/ui.h"
 #include "platform/sys/mersenne.h"
 #include "scene_support.h"
 
@@ -193,8 +194,8 @@ double contrast(const uint8_t* a, const uint8_t* b) {
   return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
-// The arena's battle shows its ground over the whole screen, and the skill name (written in
-// dark brown) reads on both sides' panels.
+// The arena's battle shows its ground over the whole screen, the fast-mode switch has a face,
+// and the skill name (written in dark brown) reads on both sides' panels.
 TEST_F(ScenePlayTest, TheArenaFieldFillsTheScreenAndTheSkillNameReads) {
   auto scene = sceneOf("four_against_four.json", 3, "", "ui/pvp/pvp_bg.png");
   ASSERT_TRUE(scene);
@@ -221,6 +222,12 @@ TEST_F(ScenePlayTest, TheArenaFieldFillsTheScreenAndTheSkillNameReads) {
       EXPECT_GT(p[0] + p[1] + p[2], 60) << "black at " << x << ", " << y;
     }
   }
+  // The fast-mode switch says what it does before it is ever pressed.
+  auto* face = tw::ui::find<tw::ui::Text>(scene->accelerate, "lbl_accelerate");
+  ASSERT_TRUE(face);
+  EXPECT_TRUE(shown(face));
+  EXPECT_EQ(face->getString(), "加速");
+  EXPECT_FALSE(scene->accelerateMark->isVisible());
   const uint8_t ink[3] = {74, 43, 12};
   for (const char* panel : {"ui/battle/bg_fighting_skillmessage.png", "ui/battle/bg_fighting_skillmessage_1.png"}) {
     SCOPED_TRACE(panel);

@@ -624,7 +624,14 @@ void BattleScene::loadRoundCounter() {
   if (roundCounter) return;
   auto bg = tw::Sprite::create("ui/battle/round_bg.png");
   if (!bg) return;
-  bg->setPosition(tw::Vec2{0.2f * kW, 0.94f * kH});
+  tw::Vec2 at{0.2f * kW, 0.94f * kH};
+  // Beside the turn-order bar, not under its first head: the counter must stay readable.
+  if (tw::Node* bar = progressLayer_ ? progressLayer_->findChildByName("btl_sts_img_hp") : nullptr) {
+    const float headHalf = 35 * 0.7f;  // a head frame at its bar scale
+    const float barLeft = bar->convertToWorldSpace(tw::Vec2{0, 0}).x;
+    at.x = std::min(at.x, barLeft - headHalf - 6 - bg->getContentSize().width / 2);
+  }
+  bg->setPosition(at);
   auto now = tw::Label::create("1", uikit::fontOrDefault("ui/fonts/cusong.ttf"), 22);
   now->setAnchorPoint(tw::Vec2{1, 0});
   now->setPosition(tw::Vec2{45, 10});
