@@ -61,6 +61,7 @@ class ScenePlayTest : public SceneTest {
 };
 
 TEST_F(ScenePlayTest, WholeBattlesEndWithoutDeadHeadsOnTheBarAndWithoutTheirMusic) {
+  int restedLower = 0;
   for (const int seed : {4242, 1, 7, 99, 2024}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     auto [hl, hr] = battletest::fixtureTeams(battletest::readFixture("four_against_four.json"));
@@ -108,12 +109,26 @@ TEST_F(ScenePlayTest, WholeBattlesEndWithoutDeadHeadsOnTheBarAndWithoutTheirMusi
       }
     EXPECT_GT(heads, 0) << "the winners keep their heads";
     EXPECT_FALSE(scene->getChildByName("turns_ran_out")) << "a battle won or lost by a fall has no such line";
+    // The field rests lower after the camera's first reset: the screen above it is no black band.
+    if (scene->fighterLayer()->getPositionY() < 0) {
+      ++restedLower;
+      tw::GLBackend& gl = testsupport::headlessGl();
+      tw::RenderQueue q;
+      dir()->setClearColor(tw::Color4F{0, 0, 0, 1});
+      dir()->render(q, gl);
+      const std::vector<uint8_t> px = gl.readPixels();
+      for (const size_t x : {20u, 667u, 1310u}) {
+        const uint8_t* p = &px[(30 * 1334 + x) * 4];
+        EXPECT_GT(p[0] + p[1] + p[2], 60) << "black above the field at x " << x;
+      }
+    }
     // The record is the headless one: the presentation changed no rule.
     tee.rec.note(std::string("outcome ") + (scene->battle->outcome() == BattleOutcome::Win ? "win" : "lose"));
     tee.rec.note("draws " + std::to_string(tw::MersenneRandom::getInstance().draws()));
     EXPECT_EQ(recordChecksum(tee.rec.text()), headless.checksum());
     TearDown();
   }
+  EXPECT_GT(restedLower, 0) << "some battle moved its camera";
 }
 
 TEST_F(ScenePlayTest, TheEnemyRowStandsUprightAndEveryNumberStaysOnScreenBelowTheBar) {

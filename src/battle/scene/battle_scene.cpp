@@ -120,6 +120,13 @@ void BattleScene::construct(const std::string& backgroundPath) {
     bg->setName("background");
     fighterLayer_->addChild(bg, 0);
   }
+  // The same field, still, behind the fighter layer: where the camera has moved the field
+  // (it rests 70 points lower after its first reset) the screen shows the field, not black.
+  if (auto still = tw::Sprite::create(background)) {
+    still->setAnchorPoint(tw::Vec2{0.5f, 0.5f});
+    still->setPosition(tw::Vec2{kW / 2, kH / 2});
+    addChild(still, -1, "backdrop");
+  }
 
   fieldLayer = tw::Node::create();
   uiLayer_ = tw::Layer::create();
