@@ -420,6 +420,27 @@ TEST_F(DebugMenuTest, TrialDemoListsPlayersAndFightsTheChosenAttackTeam) {
   EXPECT_EQ(server->requests("GetPlayerInfo").front().body["playerId"], 201);
 }
 
+// A second tap on a player while its "GetPlayerInfo" is out (its reply held back) sends
+// nothing more and starts no fight.
+TEST_F(DebugMenuTest, TheTrialDemoAsksOnceForAPlayerWhileTheReplyIsOut) {
+  loggedIn((std::filesystem::path(tw::localserver::defaultWorldDir()).parent_path() / "world_dev").string());
+  auto demo = demo::Test::create();
+  director()->replaceScene(demo);
+  ASSERT_TRUE(runUntil([&] { return demo->cells.size() == 3; }));
+  settle();
+  server->fail("GetPlayerInfo", Failure::NoReply);
+  tw::ui::Widget* cell = demo->cells.front();
+  const int masks = ui->masksAdded;  // one a request the client sends (the fake mask takes no tap)
+  tapOn(cell);
+  ASSERT_TRUE(runUntil([&] { return server->requests("GetPlayerInfo").size() == 1; }));
+  tapOn(cell);
+  tapOn(demo->cells.back());
+  for (int i = 0; i < 60; ++i) director()->step(1.f / 60);
+  EXPECT_EQ(ui->masksAdded - masks, 1) << "the client sent one request";
+  EXPECT_EQ(server->requests("GetPlayerInfo").size(), 1u);
+  EXPECT_EQ(director()->getRunningScene(), demo.get());
+}
+
 TEST_F(DebugMenuTest, OnlyAWorldWithTheSwitchAnswersDevelopmentRequests) {
   // A world holding the player list's file, falling back to the default world.
   const auto world = tmp / "world_switch";
