@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layout_widgets import box, button, image, layout, panel, small, text, write_layouts  # noqa: E402
-from make_ui_images import framed_box, write_png  # noqa: E402
+from make_ui_images import framed_box, write_png, write_png_rows  # noqa: E402
 
 FIGHTS_MAX = 5  # PVPFIGHT_TIMES_MAX: one pair of marks per fight of the day
 GOLD, WHITE, BROWN, GREY = (255, 230, 160), (255, 255, 255), (60, 30, 0), (169, 171, 165)
@@ -20,7 +20,6 @@ GOLD, WHITE, BROWN, GREY = (255, 230, 160), (255, 255, 255), (60, 30, 0), (169, 
 PICTURES = {
     # name: (width, height, radius, border, fill, edge)
     "pvp_entry.png": (260, 300, 20, 8, (110, 70, 50, 255), (240, 200, 120, 255)),
-    "pvp_bg.png": (64, 64, 0, 0, (70, 60, 90, 255), (70, 60, 90, 255)),
     "pvp_btn_fight.png": (150, 150, 70, 8, (220, 80, 40, 255), (255, 210, 120, 255)),
     "pvp_btn_fighted.png": (150, 150, 70, 8, (120, 120, 120, 255), (200, 200, 200, 255)),
     "pvp_shuangjian.png": (70, 70, 10, 6, (255, 240, 200, 255), (160, 60, 20, 255)),
@@ -142,11 +141,19 @@ def win():
         text("lbl_best", [120, 120], "最高排名", 24, WHITE),
         text("end_lbl_highest", [240, 120], "", 30, WHITE),
         notice()])
+    # A replayed fight: its two sides and which of them won.
+    replay = panel("end_pnl_replay", [20, 20], [480, 260], [
+        text("lbl_replay", [240, 225], "战斗回放", 26, GOLD),
+        text("end_lbl_replay_atk", [240, 170], "", 30, WHITE),
+        text("lbl_replay_vs", [240, 128], "VS", 24, GREY),
+        text("end_lbl_replay_def", [240, 86], "", 30, WHITE),
+        text("end_lbl_replay_outcome", [240, 30], "", 28, GOLD, outlineColor=BROWN, outlineSize=2),
+    ], visible=False)
     return panel("end_pnl_root", [0, 0], [1334, 750], [
         panel("end_pnl_win", [0, 0], [1334, 750], [
             text("lbl_victory", [667, 600], "胜利", 60, GOLD, outlineColor=BROWN, outlineSize=3),
             image("end_img_icon2", [667, 500], "ui/pvp/pvp_rank_icon.png", visible=False),
-            box("img_frame", [667, 330], [520, 300], children=[nor, nor1]),
+            box("img_frame", [667, 330], [520, 300], children=[nor, nor1, replay]),
         ], touchEnabled=True, backgroundColor=[0, 0, 0], backgroundOpacity=150),
         small("end_btn_sure", [667, 120], "确定"),
     ])
@@ -175,9 +182,47 @@ def purchase(question):
     ], touchEnabled=True)
 
 
+def arena_field(w=1334, h=750):
+    """The arena's ground at the design size, one RGBA row a line from the top: the stands'
+    stone wall with its pennants behind, its rim, and the sand floor with the ring, on which
+    the battle's two rows stand (the menus show it behind their cards too)."""
+    wall_end, rim_end = 170, 196
+    cx, cy, rx, ry = w / 2, 500, 600, 215
+    rows = []
+    for y in range(h):
+        row = bytearray()
+        for x in range(w):
+            grain = ((x * 73856093) ^ (y * 19349663)) % 23 - 11
+            if y < wall_end:
+                block = (y % 42 < 3) or ((x + (y // 42) * 60) % 120 < 3)
+                base = (58, 50, 78) if block else (78, 68, 104)
+                pennant = x % 222 >= 96 and x % 222 < 126 and y < 120 - abs(x % 222 - 111) * 0.8
+                if pennant:
+                    base = (176, 60, 52) if (x // 222) % 2 else (214, 170, 70)
+                t = y / wall_end
+                r, g, b = (int(c * (0.75 + 0.25 * t)) for c in base)
+            elif y < rim_end:
+                r, g, b = (150, 130, 110) if y - wall_end > 4 else (110, 95, 80)
+            else:
+                t = (y - rim_end) / (h - rim_end)
+                r, g, b = int(140 + 40 * t), int(112 + 34 * t), int(80 + 24 * t)
+                d = ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
+                if 0.93 < d < 1.0 or 0.08 < d < 0.1:
+                    r, g, b = r + 22, g + 20, b + 16
+                if y < rim_end + 24:
+                    shade = (rim_end + 24 - y) / 24
+                    r, g, b = (int(c * (1 - 0.35 * shade)) for c in (r, g, b))
+            row += bytes((max(0, min(255, r + grain // 3)), max(0, min(255, g + grain // 3)),
+                          max(0, min(255, b + grain // 3)), 255))
+        rows.append(bytes(row))
+    return rows
+
+
 def pictures(res):
     out = os.path.join(res, "ui", "pvp")
     os.makedirs(out, exist_ok=True)
+    # The arena's ground, drawn at the screen's size: the battle shows it unscaled.
+    write_png_rows(os.path.join(out, "pvp_bg.png"), 1334, 750, arena_field())
     for name, (w, h, r, b, fill, edge) in sorted(PICTURES.items()):
         write_png(os.path.join(out, name), w, h, framed_box(w, h, r, b, fill, edge))
 

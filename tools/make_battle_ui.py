@@ -21,7 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_ui_images import render, write_png  # noqa: E402
 from make_fight_art import blob, star, rect, strip, fnt_text, effect, click_wav  # noqa: E402
-from layout_widgets import panel, image, layout  # noqa: E402
+from layout_widgets import panel, image, layout, text as text_widget  # noqa: E402
 
 
 def bracket(w, h, face, rim):
@@ -122,7 +122,7 @@ def main():
         "actionList": lambda: rect(260, 26, (40, 20, 20, 150), (200, 120, 90, 200)),
         "progress_bar": lambda: rect(700, 24, (30, 30, 40, 220), (200, 180, 120, 255)),
         "btn_accelerate": lambda: rect(80, 50, (60, 90, 150, 240), (200, 220, 255, 255)),
-        "accelerate_mark": lambda: star(40, (255, 230, 90, 255)),
+        "accelerate_mark": lambda: star(30, (255, 230, 90, 255)),
         "minion_panel": lambda: rect(320, 110, (20, 30, 50, 200), (150, 170, 220, 255)),
         "minion_head_bg": lambda: blob(110, (230, 220, 200, 255), (90, 70, 40, 255)),
         "minion_energy_slot": lambda: rect(200, 16, (20, 20, 20, 230), (160, 160, 160, 255)),
@@ -142,7 +142,10 @@ def main():
         {"kind": "Button", "name": "btn_accelerate", "position": [720, 30], "anchor": [0.5, 0.5],
          "normal": "ui/battle/btn_accelerate.png", "pressed": "ui/battle/btn_accelerate.png",
          "disabled": "ui/battle/btn_accelerate.png", "touchEnabled": True,
-         "children": [image("Image_25", (40, 25), "ui/battle/accelerate_mark.png", anchor=[0.5, 0.5])]},
+         # Its face says what it does; the mark beside the word shows the fast mode is on.
+         "children": [text_widget("lbl_accelerate", (32, 25), "加速", 22, (255, 255, 255), anchor=[0.5, 0.5],
+                           outlineColor=[20, 30, 70], outlineSize=2),
+                      image("Image_25", (64, 25), "ui/battle/accelerate_mark.png", anchor=[0.5, 0.5])]},
     ]))
     write_json(os.path.join(out, "ui", "battle_progress.json"), progress)
     minion = layout(panel("Panel_minion", (20, 20), (320, 110), [

@@ -375,8 +375,9 @@ def battle_art(out):
     images = {
         "baoji": lambda: star(80, (255, 220, 60, 255)),
         "critical_bg": lambda: rect(130, 90, (120, 20, 20, 200), (255, 200, 60, 255)),
-        "bg_fighting_skillmessage": lambda: rect(260, 60, (20, 40, 90, 210), (140, 190, 255, 255)),
-        "bg_fighting_skillmessage_1": lambda: rect(260, 60, (90, 30, 20, 210), (255, 170, 120, 255)),
+        # Light panels: the skill name is written on them in dark brown.
+        "bg_fighting_skillmessage": lambda: rect(260, 60, (214, 228, 250, 235), (60, 100, 170, 255)),
+        "bg_fighting_skillmessage_1": lambda: rect(260, 60, (250, 222, 200, 235), (170, 70, 40, 255)),
         "status_bg": lambda: rect(130, 48, (0, 0, 0, 140)),
         "status_hp": lambda: rect(120, 12, (230, 60, 50, 255)),
         "status_ap": lambda: rect(120, 12, (90, 160, 255, 255)),
@@ -404,36 +405,33 @@ def battle_art(out):
 # ---------------------------------------------------------------- the first battle
 
 HUNTERS = {
-    # the first battle's hero skeletons by class: name -> (body, rim)
-    "hunter_sword": ((120, 180, 255, 255), (30, 60, 120, 255)),
-    "hunter_bow": ((120, 220, 140, 255), (30, 90, 40, 255)),
-    "hunter_hand": ((240, 200, 110, 255), (110, 80, 20, 255)),
-    "hunter_katana": ((210, 140, 230, 255), (80, 30, 100, 255)),
+    # the first battle's hero skeletons by class: name -> the hero skeleton it is drawn from
+    # (tools/make_map_art.py draws the heroes; run it first)
+    "hunter_sword": "hero_bigsword",
+    "hunter_bow": "hero_bow",
+    "hunter_hand": "hero_handsword",
+    "hunter_katana": "hero_katana",
 }
 
 
 def first_battle_art(out):
-    """The hunters' skeletons (the placeholder fighter's animations), the first battle's and the
+    """The hunters' skeletons (copies of the heroes' skeletons), the first battle's and the
     boss battles' backgrounds and music, and the opening's animation, skip button and music."""
     from make_battle_ui import silent_mp3
     written = []
     anim = os.path.join(out, "anim")
-    for name, (face, rim) in sorted(HUNTERS.items()):
-        bw, bh, body = rect(90, 120, face, rim)
-        ww, wh, weapon = rect(16, 80, (220, 220, 230, 255), (80, 80, 90, 255))
-        rows = []
-        for y in range(max(bh, wh)):
-            row = list(body[y]) if y < bh else [(0, 0, 0, 0)] * bw
-            row += list(weapon[y]) if y < wh else [(0, 0, 0, 0)] * ww
-            rows.append(row)
-        write_png(os.path.join(anim, name + ".png"), bw + ww, max(bh, wh), rows)
-        with open(os.path.join(anim, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(fighter(), f, indent=1, sort_keys=True)
-            f.write("\n")
-        with open(os.path.join(anim, name + ".atlas"), "w", encoding="utf-8") as f:
-            f.write("# %s: body and weapon\nbody = %s.png 0 0 %d %d\nweapon = %s.png %d 0 %d %d\n"
-                    % (name, name, bw, bh, name, bw, ww, wh))
-        written += [os.path.join(anim, name + ext) for ext in (".png", ".json", ".atlas")]
+    for name, hero in sorted(HUNTERS.items()):
+        # The hero's own skeleton and atlas (which names the hero's sheet): the first battle's
+        # hunters look like the heroes of every other battle.
+        for ext in (".json", ".atlas"):
+            with open(os.path.join(anim, hero + ext), "rb") as f:
+                data = f.read()
+            with open(os.path.join(anim, name + ext), "wb") as f:
+                f.write(data)
+            written.append(os.path.join(anim, name + ext))
+        stale = os.path.join(anim, name + ".png")
+        if os.path.exists(stale):
+            os.remove(stale)
     backgrounds = {
         "battlebg_shamo_3": lambda x, y: (int(200 + 30 * y / 750), int(160 + 30 * y / 750), int(90 + 20 * y / 750), 255),
         "battlebg_milin_1": lambda x, y: (int(30 + 30 * y / 750), int(90 + 60 * y / 750), int(40 + 20 * y / 750), 255),

@@ -76,6 +76,15 @@ std::shared_ptr<WinLayer> WinLayer::create(bool isChosenRank, const nlohmann::js
   return layer;
 }
 
+void WinLayer::showReplay(const std::string& attacker, const std::string& defender, bool attackerWon) {
+  auto* form = widget("end_pnl_replay");
+  if (!form) return;
+  form->setVisible(true);
+  setText(form, "end_lbl_replay_atk", "进攻方  " + (attacker.empty() ? std::string("？") : attacker));
+  setText(form, "end_lbl_replay_def", "防守方  " + (defender.empty() ? std::string("？") : defender));
+  setText(form, "end_lbl_replay_outcome", attackerWon ? "进攻方获胜" : "防守方获胜");
+}
+
 void WinLayer::fill() {
   auto p = GameData::getInstance().getPlayer();
   if (!p) return;

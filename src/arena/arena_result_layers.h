@@ -26,6 +26,8 @@ class WinLayer : public tw::Layer {
   static std::shared_ptr<WinLayer> create(bool isChosenRank = false, const nlohmann::json& rank = nullptr,
                                           bool isReplay = false);
   tw::ui::Widget* widget(const std::string& name) const;
+  /// The replay form: the fight's attacker and defender and which of them won.
+  void showReplay(const std::string& attacker, const std::string& defender, bool attackerWon);
   bool isChosenRank = false;
   nlohmann::json rank;
   bool isReplay = false;

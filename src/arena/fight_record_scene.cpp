@@ -161,7 +161,9 @@ void FightRecordScene::replay(bool attackTab, std::size_t index) {
   rightTeam = arena::recordSide(jf::get(chooseRecord, "defPlayer"), "right");
   auto battle = BattleFactory::createBattleReplay(leftTeam, rightTeam, kMusic, kBackground,
                                                   jf::get(chooseRecord, "identifyingCode"),
-                                                  jf::get(chooseRecord, "fightActionRecord"), attackTab);
+                                                  jf::get(chooseRecord, "fightActionRecord"), attackTab,
+                                                  {jf::textAt(jf::get(chooseRecord, "atkPlayer"), "name"),
+                                                   jf::textAt(jf::get(chooseRecord, "defPlayer"), "name")});
   if (battle) replaceRunning(battle);
 }
 

@@ -421,14 +421,22 @@ BattleFactory::ScenePtr BattleFactory::createRoguelikeBattleScene(TeamPtr left, 
 
 BattleFactory::ScenePtr BattleFactory::createBattleReplay(TeamPtr left, TeamPtr right, const std::string& music,
                                                           const std::string& background, const json& seedValue,
-                                                          const json& /*actionList*/, bool viewerAttacked) {
+                                                          const json& /*actionList*/, bool viewerAttacked,
+                                                          ReplaySides sides) {
   ModeSetup setup;
   setup.teamSkills = false;
   setup.autoTeamSkill = true;
   auto scene = makeScene(std::move(left), std::move(right), music, background, seedValue, setup);
   WeakScene weak = scene;
   // The left side is the recorded fight's attacker: the viewer sees its own side's layer.
-  auto winLayer = [weak] { addLayer(weak, [] { return arena::WinLayer::create(false, nullptr, true); }); };
+  // The win layer comes when the viewer's side won: the attacker when the viewer attacked.
+  auto winLayer = [weak, sides, viewerAttacked] {
+    addLayer(weak, [&] {
+      auto layer = arena::WinLayer::create(false, nullptr, true);
+      if (layer) layer->showReplay(sides.attacker, sides.defender, viewerAttacked);
+      return layer;
+    });
+  };
   auto failLayer = [weak] { addLayer(weak, [] { return arena::FailLayer::create(); }); };
   if (viewerAttacked) install(scene, winLayer, failLayer);
   else install(scene, failLayer, winLayer);

@@ -89,10 +89,14 @@ struct BattleFactory {
   /// automatic team skills, no panel, nothing sent. The action list is not used: the battle is
   /// fought again from the teams and the seed. At its end the viewer's layer is added: the
   /// arena's win layer in its replay form when the viewer's side won (the left side is the
-  /// fight's attacker), else its failure layer.
+  /// fight's attacker), else its failure layer. The replay form names the two sides (the
+  /// attacker's and the defender's player names) and which of them won.
+  struct ReplaySides {
+    std::string attacker, defender;
+  };
   static ScenePtr createBattleReplay(TeamPtr left, TeamPtr right, const std::string& music,
                                      const std::string& background, const json& seedValue,
-                                     const json& actionList, bool viewerAttacked);
+                                     const json& actionList, bool viewerAttacked, ReplaySides sides = {});
 
   /// The run's result scenes as the map-run and boss battles (and the director's own handlers)
   /// open them, with what their create functions take: the level-cleared scene with no steps

@@ -16,7 +16,9 @@
 #include "hub/main_scene.h"
 #include "map/model/fighter.h"
 #include "map/model/team.h"
+#include "platform/render/draw_node.h"
 #include "platform/scene/director.h"
+#include "platform/scene/transition.h"
 #include "platform/ui/ui.h"
 #include "ui/least_form.h"
 
@@ -144,7 +146,13 @@ void Test::choosePlayer(const std::string& name) {
     std::printf("GetPlayerInfo: %s\n", scrubbedForLog(reply).c_str());
     auto [left, right] = getPvpBattleInfo(reply);
     auto battle = BattleFactory::createTestBattleScene(left, right, kMusic, kBackground);
-    if (battle) tw::Director::getInstance()->replaceScene(battle);
+    if (!battle) return;
+    // The fight comes in as the screen's tiles turn off, in 0.4 s.
+    tw::Director::getInstance()->replaceScene(tw::TransitionTurnOffTiles::create(0.4f, battle, [](const tw::Rect& tile) {
+      auto d = tw::DrawNode::create();
+      d->drawSolidRect({0, 0}, {tile.size.width, tile.size.height}, {0.f, 0.f, 0.f, 1.f});
+      return d;
+    }));
   });
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 
+#include "data/roles_model.h"
 #include "platform/render/gl_backend.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/render_queue.h"
@@ -94,6 +96,49 @@ TEST(BattleShotsFixture, RollsACriticalHitAndASuperSkill) {
   }
   EXPECT_TRUE(super);
   EXPECT_TRUE(critical);
+}
+
+// A boss battle as the boss tasks show it: the hub world's heroes against the shipped troll
+// king on the boss field, a hit and its end.
+TEST_F(BattleShots, BossBattle) {
+  if (!std::getenv("TW_SHOTS")) GTEST_SKIP() << "TW_SHOTS not set";
+  std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub/Login.json", std::ios::binary);
+  const json login = json::parse(in);
+  auto left = Team::create("left");
+  auto right = Team::create("right");
+  int slot = 1;
+  for (const auto& [id, record] : login["roles"].items()) {
+    if (slot > 4) break;
+    ASSERT_TRUE(Fighter::createFromRole(RolesModel::completeRoleData(id, record), *left, slot++, json::object()));
+  }
+  ASSERT_TRUE(Fighter::createFromMonsterId(json(100003), *right, 1, json(5)));
+  random_init(5);
+  auto scene = BattleScene::create(left, right, "music/battle_boss_loop.mp3", "map/battlebg/battlebg_milin_1.png");
+  ASSERT_TRUE(scene);
+  dir()->runWithScene(scene);
+  ASSERT_TRUE(runUntil([&] { return scene->battleStarts > 0; }, 60 * 5));
+  auto numbers = [&] { return count(*scene, [](const tw::Node& n) { return n.getName() == "battle_number"; }); };
+  ASSERT_TRUE(runUntil([&] { return numbers() > 0; }));
+  run(0.3);
+  shot("battle_boss");
+  ASSERT_TRUE(runUntil([&] { return scene->battle->finished(); }));
+  run(1);
+  shot("battle_boss_end");
+}
+
+// A battle nobody wins in time: its loss at the turn cap says that the rounds ran out.
+TEST_F(BattleShots, TurnCap) {
+  if (!std::getenv("TW_SHOTS")) GTEST_SKIP() << "TW_SHOTS not set";
+  auto scene = sceneOf("four_against_four.json", 4242);
+  for (const TeamPtr& team : {scene->battle->leftTeam, scene->battle->rightTeam})
+    for (const auto& [at, f] : team->fighters) f->hp = f->curAttrs.hpMax = 1e12;
+  dir()->runWithScene(scene);
+  ASSERT_TRUE(runUntil([&] { return scene->battleStarts > 0; }, 60 * 5));
+  scene->toggleAccelerate();
+  ASSERT_TRUE(runUntil([&] { return scene->battle->finished(); }));
+  scene->toggleAccelerate();
+  run(1);
+  shot("battle_turn_cap");
 }
 
 }  // namespace

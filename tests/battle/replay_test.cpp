@@ -13,6 +13,7 @@
 #include "platform/render/gl_backend.h"
 #include "platform/scene/render_queue.h"
 #include "platform/sys/mersenne.h"
+#include "platform/ui/ui.h"
 #include "scene_support.h"
 
 namespace {
@@ -62,7 +63,8 @@ class ReplayTest : public SceneTest {
   std::shared_ptr<BattleScene> replay(const ReplayCase& c) {
     auto [l, r] = battletest::fixtureTeams(battletest::readFixture("heroes_1v1.json"));
     auto scene = std::dynamic_pointer_cast<BattleScene>(
-        BattleFactory::createBattleReplay(l, r, kMusic, kBackground, json(c.seed), json::array(), c.viewerAttacked));
+        BattleFactory::createBattleReplay(l, r, kMusic, kBackground, json(c.seed), json::array(), c.viewerAttacked,
+                                          {"攻方玩家", "守方玩家"}));
     EXPECT_TRUE(scene);
     return scene;
   }
@@ -98,6 +100,19 @@ TEST_F(ReplayTest, TheRecordedWinnerAndTheViewersLayer) {
       EXPECT_TRUE(win->isReplay);
       EXPECT_FALSE(win->isChosenRank);
       EXPECT_TRUE(win->rank.is_null());
+      // The replay form names both sides and the side that won.
+      auto* form = win->widget("end_pnl_replay");
+      ASSERT_TRUE(form);
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_FALSE(win->widget("end_pnl_nor")->isVisible());
+      auto textOf = [&](const char* name) {
+        auto* t = dynamic_cast<tw::ui::Text*>(win->widget(name));
+        return t ? t->getString() : std::string("(none)");
+      };
+      EXPECT_NE(textOf("end_lbl_replay_atk").find("攻方玩家"), std::string::npos);
+      EXPECT_NE(textOf("end_lbl_replay_def").find("守方玩家"), std::string::npos);
+      EXPECT_EQ(textOf("end_lbl_replay_outcome"),
+                recorded.outcome == BattleOutcome::Win ? "进攻方获胜" : "防守方获胜");
     }
     TearDown();
   }

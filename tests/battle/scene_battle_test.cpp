@@ -354,6 +354,20 @@ TEST_F(SceneTest, AShippedBattleLogsNoMissingFile) {
   EXPECT_NE(record.find("hitEvent right:"), std::string::npos);
   for (int s = 1; s <= 4; ++s)
     EXPECT_NE(record.find("hitEvent left:" + std::to_string(s) + ":"), std::string::npos) << "hero at " << s;
+  // The fallen's grey images stand in their slots, at most at the figure's data scale.
+  int fallen = 0;
+  for (const TeamPtr& team : {left, right})
+    for (const auto& [at, f] : team->fighters) {
+      auto ac = scene->director->getAvatarCtrl(team->side, at);
+      if (!f || f->hp > 0 || !ac || !ac->deathSprite) continue;
+      ++fallen;
+      const tw::Size size = ac->deathSprite->getContentSize();
+      const float sc = ac->deathSprite->getScale();
+      EXPECT_LE(sc, f->role == "boss" ? 1.f : 0.7f) << team->side << at;
+      EXPECT_LE(size.width * sc, AvatarController::kSlotWidth + 0.5f) << team->side << at;
+      EXPECT_LE(size.height * sc, AvatarController::kSlotHeight + 0.5f) << team->side << at;
+    }
+  EXPECT_GT(fallen, 0) << "someone fell with a death image";
   for (const auto& m : missing) ADD_FAILURE() << "missing image " << m;
   for (const char* mark : {"missing", "not found", "no animation named", "[armature]", "[skeleton]"})
     EXPECT_EQ(printed.find(mark), std::string::npos) << mark << " in:\n" << printed;
@@ -378,25 +392,43 @@ TEST_F(SceneTest, ASuperSkillWithoutItsClosingEventsStillEndsItsSpotlight) {
 }
 
 TEST_F(SceneTest, TheHeadsStandOnTheBarInActionOrder) {
+  // The battle's first turn step advances the bar for the order made at creation. With a dead
+  // fighter in it (the battle drops the dead only at the selection after the advance): the
+  // living move one place to the left in 0.5 s, the one about to act fades out, goes to the
+  // bar's end and slides into the last place; the places are the living's, and the dead
+  // fighter's head is given none: it fades out where it stands.
   auto scene = sceneOf("four_against_four.json", 9);
+  const std::vector<FighterPtr> seq = scene->battle->actSequence;
+  ASSERT_EQ(seq.size(), 8u);
+  const FighterPtr dead = seq[2];
+  dead->hp = 0;
+  std::vector<FighterPtr> alive;
+  for (const auto& f : seq)
+    if (f != dead) alive.push_back(f);
   dir()->runWithScene(scene);
   ASSERT_TRUE(runUntil([&] { return scene->battleStarts > 0; }, 60 * 5));
   auto* bar = scene->progressLayer()->findChildByName("btl_sts_img_hp");
   ASSERT_TRUE(bar);
-  size_t heads = 0;
-  for (const auto& f : scene->battle->actSequence)
-    if (f && bar->getChildByName(f->teamSide + std::to_string(f->pos) + "_head")) ++heads;
-  EXPECT_EQ(heads, 8u);
-  // The heads follow the order the turn step hands over.
-  std::vector<FighterPtr> seq(scene->battle->actSequence.rbegin(), scene->battle->actSequence.rend());
-  scene->advanceProgress(seq);
-  run(0.3);
+  auto headOf = [&](const FighterPtr& f) { return bar->getChildByName(f->teamSide + std::to_string(f->pos) + "_head"); };
+  for (const auto& f : seq) EXPECT_TRUE(headOf(f)) << f->teamSide << f->pos;
   const float width = bar->getContentSize().width;
-  for (size_t i = 0; i < seq.size(); ++i) {
-    auto* h = bar->getChildByName(seq[i]->teamSide + std::to_string(seq[i]->pos) + "_head");
+  const int turns = scene->director->nextFightCalls();
+  run(0.05);
+  EXPECT_LT(headOf(alive[0])->getOpacity(), 255) << "the next actor fades out first";
+  ASSERT_TRUE(headOf(dead));
+  EXPECT_NEAR(headOf(dead)->getPositionX(), 2.f / 8 * width, 0.5f) << "a dead fighter's head is not moved";
+  run(0.55);
+  ASSERT_EQ(scene->director->nextFightCalls(), turns) << "still the first turn step";
+  const float n = static_cast<float>(alive.size());
+  for (size_t i = 0; i < alive.size(); ++i) {
+    auto* h = headOf(alive[i]);
     ASSERT_TRUE(h) << i;
-    EXPECT_NEAR(h->getPositionX(), static_cast<float>(i) / static_cast<float>(seq.size()) * width, 0.5f) << i;
+    const float x = i == 0 ? (n - 1) / n * width : static_cast<float>(i - 1) / n * width;
+    EXPECT_NEAR(h->getPositionX(), x, 0.5f) << i;
+    EXPECT_NEAR(h->getPositionY(), i == 0 ? 5.f : 12.f, 0.5f) << i;
+    EXPECT_EQ(h->getOpacity(), 255) << i;
   }
+  EXPECT_FALSE(headOf(dead)) << "a dead fighter's head leaves the bar";
 }
 
 TEST_F(SceneTest, TheActionList) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,21 @@ TEST_F(FirstBattleTest, TheTeamsComeFromTheTables) {
     const json& row = table[std::to_string(pos)];
     EXPECT_EQ(f->clazz, row["clazz"]);
     EXPECT_EQ(f->spineName, skeletons.at(jf::whole(row["clazz"])));
+    // Drawn from the heroes' art: the hunter's avatar shows the sheet of the class's hero
+    // skeleton, as every other battle draws that hero.
+    {
+      const json hunters = shippedTable("HunterAttribute.json");
+      const std::string hero = jf::textAt(hunters[ConfId(row["clazz"]).key()], "spineName");
+      ASSERT_FALSE(hero.empty());
+      auto read = [](const std::string& name) {
+        std::ifstream in(testsupport::resDir() + "/anim/" + name + ".atlas", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text;
+      };
+      const std::string own = read(f->spineName);
+      EXPECT_NE(own.find(hero + ".png"), std::string::npos) << f->spineName << " names the sheet of " << hero;
+      EXPECT_EQ(own, read(hero));
+    }
     EXPECT_EQ(f->ap, 0);
     EXPECT_EQ(f->lv, 1);
     EXPECT_EQ(f->weaponType, ConfId(row["initialWeapon"]).key());

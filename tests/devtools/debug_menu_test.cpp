@@ -8,6 +8,7 @@
 
 #include "../core/login_test_support.h"
 #include "platform/scene/render_queue.h"
+#include "platform/scene/transition.h"
 #include "battle/scene/battle_scene.h"
 #include "core/global_vars.h"
 #include "data/notice.h"
@@ -403,10 +404,41 @@ TEST_F(DebugMenuTest, TrialDemoListsPlayersAndFightsTheChosenAttackTeam) {
   tapOn(cell);
   EXPECT_TRUE(raw->busy);
   tapOn(cell);
-  ASSERT_TRUE(runUntil([&] { return dynamic_cast<BattleScene*>(director()->getRunningScene()) != nullptr; }));
+  // The fight comes in through a turn-off-tiles transition of 0.4 s.
+  ASSERT_TRUE(runUntil([&] { return dynamic_cast<tw::TransitionTurnOffTiles*>(director()->getRunningScene()) != nullptr; }));
+  auto* tiles = dynamic_cast<tw::TransitionTurnOffTiles*>(director()->getRunningScene());
+  EXPECT_NE(dynamic_cast<BattleScene*>(tiles->nextScene()), nullptr);
+  const int all = static_cast<int>(tiles->tiles().size());
+  for (int i = 0; i < 12; ++i) director()->step(1.f / 60);
+  ASSERT_EQ(director()->getRunningScene(), tiles) << "still turning off at 0.2 s";
+  EXPECT_GT(tiles->tilesOn(), 0);
+  EXPECT_LT(tiles->tilesOn(), all);
+  for (int i = 0; i < 14; ++i) director()->step(1.f / 60);
+  EXPECT_NE(dynamic_cast<BattleScene*>(director()->getRunningScene()), nullptr) << "the fight after 0.4 s";
   settle(2);
   ASSERT_EQ(server->requests("GetPlayerInfo").size(), 1u);
   EXPECT_EQ(server->requests("GetPlayerInfo").front().body["playerId"], 201);
+}
+
+// A second tap on a player while its "GetPlayerInfo" is out (its reply held back) sends
+// nothing more and starts no fight.
+TEST_F(DebugMenuTest, TheTrialDemoAsksOnceForAPlayerWhileTheReplyIsOut) {
+  loggedIn((std::filesystem::path(tw::localserver::defaultWorldDir()).parent_path() / "world_dev").string());
+  auto demo = demo::Test::create();
+  director()->replaceScene(demo);
+  ASSERT_TRUE(runUntil([&] { return demo->cells.size() == 3; }));
+  settle();
+  server->fail("GetPlayerInfo", Failure::NoReply);
+  tw::ui::Widget* cell = demo->cells.front();
+  const int masks = ui->masksAdded;  // one a request the client sends (the fake mask takes no tap)
+  tapOn(cell);
+  ASSERT_TRUE(runUntil([&] { return server->requests("GetPlayerInfo").size() == 1; }));
+  tapOn(cell);
+  tapOn(demo->cells.back());
+  for (int i = 0; i < 60; ++i) director()->step(1.f / 60);
+  EXPECT_EQ(ui->masksAdded - masks, 1) << "the client sent one request";
+  EXPECT_EQ(server->requests("GetPlayerInfo").size(), 1u);
+  EXPECT_EQ(director()->getRunningScene(), demo.get());
 }
 
 TEST_F(DebugMenuTest, OnlyAWorldWithTheSwitchAnswersDevelopmentRequests) {

@@ -361,6 +361,8 @@ void Battle::finish() {
   ScopedBattle scope(this, director_);
   if (outcome_) return;
   outcome_ = existAliveFighter(rightTeam->fighters) ? BattleOutcome::Lose : BattleOutcome::Win;
+  director_->stopBattleMusic();
+  if (*outcome_ == BattleOutcome::Lose && existAliveFighter(leftTeam->fighters)) director_->showTurnsRanOut();
   if (*outcome_ == BattleOutcome::Win) director_->showWinResult();
   else director_->showFailedResult();
 }

@@ -112,6 +112,13 @@ class BattleDirectorIface : public BattlePresenter {
     else ownFailedResult();
   }
 
+  /// The battle has ended: its background music stops and is released (before the result
+  /// handler runs). A director without a screen has none.
+  virtual void stopBattleMusic() {}
+  /// The battle ended at its turn cap with both sides standing (a loss): a shown director
+  /// says so before the result handler runs.
+  virtual void showTurnsRanOut() {}
+
   /// True for a director without a screen (AI mode): its playback does nothing.
   virtual bool isAiMode() const { return false; }
 

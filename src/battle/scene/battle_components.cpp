@@ -141,7 +141,15 @@ void AvatarController::addDeathSpirit(std::shared_ptr<tw::Node> sprite) {
   removeSkeleton();
   if (deathSprite) deathSprite->removeFromParent();
   deathSprite = std::move(sprite);
-  if (deathSprite && container) container->addChild(deathSprite, 0, "deathSprite");
+  if (!deathSprite) return;
+  float scale = figureScale;
+  const tw::Size size = deathSprite->getContentSize();
+  // A grid style's leading digit is the number of slots the body covers.
+  const bool oneSlot = gridStyle <= 1 || (gridStyle >= 10 && gridStyle < 20);
+  if (oneSlot && size.width > 0 && size.height > 0)
+    scale = std::min({scale, kSlotWidth / size.width, kSlotHeight / size.height});
+  deathSprite->setScale(scale);
+  if (container) container->addChild(deathSprite, 0, "deathSprite");
 }
 
 // ---------------------------------------------------------------- status panel

@@ -70,8 +70,11 @@ class AvatarController : public std::enable_shared_from_this<AvatarController> {
   void hideAllLoopEffects();
   void showAllLoopEffects();
   size_t loopEffectCount() const { return loopEffects_.size(); }
-  /// The skeleton leaves (hidden now, removed at the next step); the sprite takes its place.
+  /// The skeleton leaves (hidden now, removed at the next step); the sprite takes its place,
+  /// at the figure's data scale and, for a one-slot fighter, no larger than its slot.
   void addDeathSpirit(std::shared_ptr<tw::Node> sprite);
+  /// A one-slot fighter's slot (its border card) around the container's origin.
+  static constexpr float kSlotWidth = 150, kSlotHeight = 190;
   /// Hides the skeleton and removes it from its parent at the next step.
   void removeSkeleton();
 
@@ -88,6 +91,8 @@ class AvatarController : public std::enable_shared_from_this<AvatarController> {
   bool isPart = false;
   std::weak_ptr<AvatarController> majorAc;
   int gridStyle = 1;
+  /// The data scale the figure's skeleton was made at (the death image is drawn at it).
+  float figureScale = 1;
   tw::Vec2 originPos;
   bool isDeading = false;
 

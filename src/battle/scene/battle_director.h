@@ -294,6 +294,8 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
   static std::map<std::string, double>& numberSpacing();
 
  protected:
+  void stopBattleMusic() override;
+  void showTurnsRanOut() override;
   void ownWinResult() override;
   void ownFailedResult() override;
 
@@ -314,6 +316,9 @@ class BattleDirector : public BattleDirectorIface, public std::enable_shared_fro
   void apDisplay(const btl::ApEvent& e, double spacing);
   void showNumber(const AvatarPtr& ac, const std::string& side, int slot, const std::string& text,
                   const std::string& font, bool critical, double spacing, const btl::HpEvent* part);
+  /// The height in `box` at which a floating text starts at `at` when its top is to stay below
+  /// the turn-order bar although it reaches `reach` above its start (at `at` when it does).
+  float belowTheBar(const tw::Node& box, tw::Vec2 at, float reach) const;
   void playCombo(const btl::ComboEvent& e);
   void playText(const btl::TextEvent& e);
   void eventSound(const std::string& text);

@@ -12,6 +12,8 @@
 #include "battle/battle_factory.h"
 #include "battle/model/battle.h"
 #include "battle/scene/battle_director.h"
+
+#include "platform/audio/audio.h"
 #include "battle/scene/battle_names.h"
 #include "core/global_vars.h"
 #include "core/net_wrappers.h"
@@ -21,6 +23,7 @@
 #include "map/model/buff_library.h"
 #include "map/model/team.h"
 #include "map/scene/battle_director_new.h"
+#include "platform/audio/audio.h"
 #include "platform/render/label.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/action.h"
@@ -556,10 +559,29 @@ void BattleDirector::playText(const btl::TextEvent& e) {
   auto text = createBattleInfoText(e.text, e.fontName);
   if (!text) return;
   const float wait = 0.2f * static_cast<float>(box->getChildrenCount());
-  text->setPosition(0, 200);
+  const float rise = 110;
+  text->setPosition(0, belowTheBar(*box, tw::Vec2{0, 200}, rise + text->getContentSize().height));
   box->addChild(text);
-  text->runAction(tw::Sequence::create(tw::DelayTime::create(wait), tw::MoveBy::create(0.75f, tw::Vec2{0, 110}),
+  text->runAction(tw::Sequence::create(tw::DelayTime::create(wait), tw::MoveBy::create(0.75f, tw::Vec2{0, rise}),
                                        tw::RemoveSelf::create()));
+}
+
+float BattleDirector::belowTheBar(const tw::Node& box, tw::Vec2 at, float reach) const {
+  auto s = scene();
+  tw::Node* bar = s ? s->progressLayer() : nullptr;
+  float limit = static_cast<float>(DESIGN_HEIGHT);
+  // The bar is a strip along the top (a layer the size of the screen is no bar).
+  if (bar && bar->getContentSize().height > 0 && bar->getContentSize().height < DESIGN_HEIGHT / 2) {
+    // The bar's lower edge on the screen.
+    const tw::Size size = bar->getContentSize();
+    const float a = bar->convertToWorldSpace(tw::Vec2{0, 0}).y, b = bar->convertToWorldSpace(tw::Vec2{0, size.height}).y;
+    limit = std::min(a, b);
+  }
+  const tw::Vec2 start = box.convertToWorldSpace(at);
+  const float perPoint = box.convertToWorldSpace(tw::Vec2{at.x, at.y + 1}).y - start.y;
+  if (!(perPoint > 0)) return at.y;
+  const float over = start.y + perPoint * reach - limit;
+  return over > 0 ? at.y - over / perPoint : at.y;
 }
 
 void BattleDirector::playCombo(const btl::ComboEvent& e) {
@@ -621,7 +643,8 @@ void BattleDirector::executeHpEvent(const btl::HpEvent& e, double spacing) {
     if (box)
       if (auto mark = tw::Sprite::create("ui/battle/baoji.png")) {
         const float wait = 0.2f * static_cast<float>(box->getChildrenCount());
-        mark->setPosition(e.actorSide == "right" ? -150.f : 150.f, 200.f);
+        const tw::Vec2 at{e.actorSide == "right" ? -150.f : 150.f, 200.f};
+        mark->setPosition(at.x, belowTheBar(*box, at, 0.75f * mark->getContentSize().height));
         box->addChild(mark, 9999);
         mark->runAction(tw::Sequence::create(tw::DelayTime::create(wait), tw::ScaleTo::create(0.12f, 1.5f),
                                              tw::ScaleTo::create(0.08f, 1.f), tw::DelayTime::create(0.5f),
@@ -668,21 +691,25 @@ void BattleDirector::showNumber(const AvatarPtr& ac, const std::string& side, in
     const double since = sched.now() - it->second;
     if (since < spacing) wait += static_cast<float>(spacing - since);
   }
+  const float f30 = 1.f / 30;
+  const float big = critical ? 2.2f : 1.8f;
+  const float rise = 110;
+  // The number grows from its foot, then rises at scale 1.2: its top stays below the bar.
+  const float height = number->getContentSize().height;
+  at.y = belowTheBar(*box, at, std::max(big * height, rise + 1.2f * height));
   number->setAnchorPoint({0.5f, 0.f});
   number->setPosition(at);
   number->setVisible(false);
   number->setGlobalZOrder(120);
   number->setOpacity(255);
   box->addChild(number);
-  const float f30 = 1.f / 30;
-  const float big = critical ? 2.2f : 1.8f;
   tw::Node* raw = number.get();
   number->runAction(tw::Sequence::create(
       tw::DelayTime::create(wait), tw::Show::create(), tw::CallFunc::create([key] {
         numberSpacing()[key] = tw::Director::getInstance()->getScheduler().now();
       }),
       tw::Spawn::create(
-          tw::Sequence::create(tw::DelayTime::create(13 * f30), tw::MoveBy::create(4 * f30, tw::Vec2{0, 110})),
+          tw::Sequence::create(tw::DelayTime::create(13 * f30), tw::MoveBy::create(4 * f30, tw::Vec2{0, rise})),
           tw::Sequence::create(tw::ScaleTo::create(2 * f30, big), tw::DelayTime::create(2 * f30),
                                tw::ScaleTo::create(2 * f30, 1.2f)),
           tw::Sequence::create(tw::FadeTo::create(2 * f30, 255), tw::DelayTime::create(0.4f),
@@ -817,6 +844,12 @@ tw::Node* BattleDirector::showHitEffect(const std::string& name, tw::Vec2 point,
 }
 
 // ---------------------------------------------------------------- results
+
+void BattleDirector::stopBattleMusic() { tw::Audio::instance().stopBackgroundMusic(); }
+
+void BattleDirector::showTurnsRanOut() {
+  if (auto s = scene()) s->showTurnsRanOut();
+}
 
 void BattleDirector::ownWinResult() {
   if (!FIGHTBEGIN) return;

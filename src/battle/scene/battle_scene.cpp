@@ -120,6 +120,13 @@ void BattleScene::construct(const std::string& backgroundPath) {
     bg->setName("background");
     fighterLayer_->addChild(bg, 0);
   }
+  // The same field, still, behind the fighter layer: where the camera has moved the field
+  // (it rests 70 points lower after its first reset) the screen shows the field, not black.
+  if (auto still = tw::Sprite::create(background)) {
+    still->setAnchorPoint(tw::Vec2{0.5f, 0.5f});
+    still->setPosition(tw::Vec2{kW / 2, kH / 2});
+    addChild(still, -1, "backdrop");
+  }
 
   fieldLayer = tw::Node::create();
   uiLayer_ = tw::Layer::create();
@@ -212,11 +219,14 @@ tw::Node* BattleScene::addAvatar(const std::string& side, int slot, const Fighte
   const bool part = f.isPart();
   const AvatarFiles files = avatarFiles(f, side);
   auto skeleton = SpineUtil_createSkeletonAnimation(files.data, files.atlas, files.scale, files.skinAtlas);
-  if (skeleton && files.turned) skeleton->setScale(-1.f);
+  // The figures are drawn from the front: the right side faces left by a horizontal mirror
+  // only (turned on both axes a figure would stand on its head).
+  if (skeleton && files.turned) skeleton->setScaleX(-1.f);
   auto ac = AvatarController::create(skeleton, fighterLayer_.get());
   ac->role = f.role;
   ac->setSize(f.gridStyle);
   ac->isPart = part;
+  ac->figureScale = files.scale;
   director->addAvatarController(side, slot, ac, f.gridStyle);
   return ac->container.get();
 }
@@ -330,6 +340,8 @@ void BattleScene::startBattle() {
   if (battleStarts++ > 0 || !battle) return;
   BATTLE = battle.get();
   BATTLE_DIRECTOR = director.get();
+  // The battle ends at its turn cap: the round counter shows how far it has come.
+  loadRoundCounter();
   battle->beforeBattle();
 }
 
@@ -439,7 +451,7 @@ void BattleScene::showProgress() {
       frame->addChild(icon, 1);
     }
     frame->setPosition(tw::Vec2{(i - 1) / n * width, 12});
-    bar->addChild(frame, 100 + i, f->teamSide + std::to_string(f->pos) + "_head");
+    bar->addChild(frame, 100 + i, headName(*f));
   }
 }
 
@@ -447,19 +459,42 @@ void BattleScene::advanceProgress(const std::vector<FighterPtr>& seq) {
   if (roundCounter && battle) updateRoundCounter(battle->actCnt);
   tw::Node* bar = progressLayer_ ? progressLayer_->findChildByName("btl_sts_img_hp") : nullptr;
   if (!bar || seq.empty()) return;
-  const float n = static_cast<float>(seq.size());
+  // The places are the living fighters' (the battle drops the dead from its order only at the
+  // selection that follows this advance); a dead fighter's head is left to its death display.
+  std::vector<const Fighter*> alive;
+  for (const FighterPtr& f : seq)
+    if (f && f->hp > 0) alive.push_back(f.get());
+  std::set<std::string> living;
+  for (const Fighter* f : alive) living.insert(headName(*f));
+  // A head whose fighter left the order without a death display of its own fades out here.
+  for (const auto& child : bar->getChildren()) {
+    const std::string& name = child->getName();
+    if (name.size() > 5 && name.ends_with("_head") && !living.count(name) && child->getNumberOfRunningActions() == 0)
+      child->runAction(tw::Sequence::create(tw::FadeOut::create(0.3f), tw::RemoveSelf::create()));
+  }
+  const float n = static_cast<float>(alive.size());
   const float width = bar->getContentSize().width;
   int i = 0;
-  for (const FighterPtr& f : seq) {
+  for (const Fighter* f : alive) {
     ++i;
-    if (!f) continue;
-    tw::Node* head = bar->getChildByName(f->teamSide + std::to_string(f->pos) + "_head");
+    tw::Node* head = bar->getChildByName(headName(*f));
     if (!head) continue;
     head->stopAllActions();
-    head->runAction(tw::MoveTo::create(0.2f, tw::Vec2{(i - 1) / n * width, 12}));
+    head->setOpacity(255);
     head->setLocalZOrder(100 + i);
+    if (i >= 2) {
+      // One place to the left.
+      head->runAction(tw::MoveTo::create(0.5f, tw::Vec2{(i - 2) / n * width, 12}));
+    } else {
+      // The fighter about to act goes to the end of the bar.
+      head->runAction(tw::Sequence::create(tw::FadeOut::create(0.1f), tw::MoveTo::create(0, tw::Vec2{width, 5}),
+                                           tw::FadeIn::create(0.1f),
+                                           tw::MoveTo::create(0.3f, tw::Vec2{(n - 1) / n * width, 5})));
+    }
   }
 }
+
+std::string BattleScene::headName(const Fighter& f) { return f.teamSide + std::to_string(f.pos) + "_head"; }
 
 void BattleScene::showCurSkill(const std::string& skillName, const std::string& iconPath) {
   if (!currentSkillName_) return;
@@ -569,6 +604,21 @@ void BattleScene::showRound(int round, Callback done) {
                                              })));
 }
 
+std::string BattleScene::turnsRanOutText() {
+  return std::to_string(Battle::kTurnsPerFighter) + "回合已用完，未分胜负，战斗失败";
+}
+
+void BattleScene::showTurnsRanOut() {
+  if (getChildByName("turns_ran_out")) return;
+  auto line = tw::Label::create(turnsRanOutText(), uikit::fontOrDefault("ui/fonts/jiancuyuan.ttf"), 32);
+  line->setAnchorPoint(tw::Vec2{0.5f, 0.5f});
+  line->setPosition(tw::Vec2{kW / 2, kH - 100});
+  line->setTextColor(tw::Color4B{255, 236, 190, 255});
+  line->enableOutline(tw::Color4B{60, 20, 0, 255}, 3);
+  // Above the result layers the battle's modes add over the scene.
+  addChild(line, UI_ZORDER * 2 + 10, "turns_ran_out");
+}
+
 int BattleScene::counterRound(int actCnt, int fightersAtStart) {
   if (fightersAtStart <= 0) return 1;
   // Floor division that stays right for actCnt 0 (round 1).
@@ -581,7 +631,14 @@ void BattleScene::loadRoundCounter() {
   if (roundCounter) return;
   auto bg = tw::Sprite::create("ui/battle/round_bg.png");
   if (!bg) return;
-  bg->setPosition(tw::Vec2{0.2f * kW, 0.94f * kH});
+  tw::Vec2 at{0.2f * kW, 0.94f * kH};
+  // Beside the turn-order bar, not under its first head: the counter must stay readable.
+  if (tw::Node* bar = progressLayer_ ? progressLayer_->findChildByName("btl_sts_img_hp") : nullptr) {
+    const float headHalf = 35 * 0.7f;  // a head frame at its bar scale
+    const float barLeft = bar->convertToWorldSpace(tw::Vec2{0, 0}).x;
+    at.x = std::min(at.x, barLeft - headHalf - 6 - bg->getContentSize().width / 2);
+  }
+  bg->setPosition(at);
   auto now = tw::Label::create("1", uikit::fontOrDefault("ui/fonts/cusong.ttf"), 22);
   now->setAnchorPoint(tw::Vec2{1, 0});
   now->setPosition(tw::Vec2{45, 10});

@@ -75,8 +75,12 @@ class BattleScene : public tw::Scene, public BattleSceneOps {
 
   // ---- Displays ----
   void showProgress() override;
-  /// The heads glide to their places in the new order; the round counter follows the count.
+  /// The living fighters' heads move on one place (the one about to act fades out and slides
+  /// in at the end of the bar) in 0.5 s; dead fighters' heads are not moved, and a head whose
+  /// fighter has left the order fades out. The round counter follows the count.
   void advanceProgress(const std::vector<FighterPtr>& actSequence) override;
+  /// A fighter's head on the turn-order bar: its side, its slot and "_head".
+  static std::string headName(const Fighter& f);
   void showCurSkill(const std::string& skillName, const std::string& iconPath) override;
   void showSuperMask(float duration) override;
   void hideSuperMask(float duration) override;
@@ -85,6 +89,10 @@ class BattleScene : public tw::Scene, public BattleSceneOps {
   void moveCamera(float duration, tw::Vec2 point, float scale, Callback done) override;
   void resetCamera(float duration, Callback done) override;
   void showRound(int round, Callback done) override;
+  /// "turns_ran_out": a line above every result layer, below the bar, saying that the rounds
+  /// ran out.
+  void showTurnsRanOut() override;
+  static std::string turnsRanOutText();
   BattleReportLayer* reportList() override { return reportLayer.get(); }
   /// The proposal panel's hero heads: nothing opens the panel, so these only mark the place.
   void showRoleHead() override { roleHeadShown = true; }

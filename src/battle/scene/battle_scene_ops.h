@@ -44,6 +44,8 @@ class BattleSceneOps {
   }
   /// The action list (default: none).
   virtual BattleReportLayer* reportList() { return nullptr; }
+  /// The battle reached its turn cap and is lost: says so above the result.
+  virtual void showTurnsRanOut() {}
   /// The hero heads of the proposal panel (default: none).
   virtual void showRoleHead() {}
   virtual void hideRoleHead() {}
