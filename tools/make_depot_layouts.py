@@ -104,8 +104,9 @@ def stack_detail():
 def stack_sale():
     root = panel("pnl_sale_root", [0, 0], [1334, 750], [
         panel("pnl_bg", [0, 0], [1334, 750], touchEnabled=True, children=[
-            image("img_price_coin", [600, 215], COIN),
-            text("lbl_count", [700, 215], "0", 28, GOLD)]),
+            # the price stands above the pop-up's box (which spans y 190 to 610), never under it
+            image("img_price_coin", [620, 668], COIN),
+            text("lbl_count", [700, 668], "0", 32, GOLD, outlineColor=BROWN, outlineSize=2)]),
         box("img_top", [667, 400], [560, 420], touchEnabled=True, children=[
             button("btn_close", [530, 390], "X", size=[56, 56], font=24),
             panel("pnl_item", [232, 270], [96, 96]),
