@@ -163,6 +163,24 @@ std::vector<int> FarmModel::takeStocks(const json& reply) {
   return changed;
 }
 
+bool FarmModel::takeRecord(const json& reply) {
+  if (!reply.is_object()) return false;
+  auto rec = reply.find("resourceFarm");
+  if (rec == reply.end() || !rec->is_object()) return false;
+  for (const auto& [k, v] : rec->items())
+    if (v.is_number()) resourceFarm[k] = v;
+  auto res = rec->find("resource");
+  if (res != rec->end() && res->is_object()) {
+    for (int k = 1; k <= kResourceCount; ++k) {
+      auto one = res->find(key(k));
+      if (one == res->end() || !one->is_object()) continue;
+      for (const auto& [f, v] : one->items())
+        if (v.is_number()) resource(k)[f] = v;
+    }
+  }
+  return true;
+}
+
 void FarmModel::addRecruit() {
   resourceFarm["callTime"] = callTime() + 1;
   resourceFarm["unusedFarmerNum"] = unusedFarmerNum() + 5;

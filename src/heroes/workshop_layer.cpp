@@ -7,6 +7,7 @@
 #include "data/conf/conf_catalogue.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
+#include "data/notice.h"
 #include "heroes/screen_buttons.h"
 #include "heroes/workshop_model.h"
 #include "platform/ui/layout_loader.h"
@@ -225,6 +226,12 @@ void WorkShopLayer::drawNeeds(Item& it) {
     icon->loadTexture(n.icon);
     label->setString(n.text);
   }
+  // A production the player cannot pay is not offered: the button names what is missing.
+  const std::string missing = WorkShopModel::missingNeed(it.project, it.count);
+  auto* make = tw::ui::require<tw::ui::Button>(box, "btu_do_it");
+  make->setTitleText(missing.empty() ? kMakeTitle : "缺" + missing);
+  make->setEnabled(missing.empty());
+  make->setBright(missing.empty());
 }
 
 void WorkShopLayer::toggle(int t, std::size_t i) {
@@ -249,6 +256,7 @@ void WorkShopLayer::changeCount(int t, std::size_t i, long long delta) {
 void WorkShopLayer::produce(int t, std::size_t i) {
   auto* it = item(t, i);
   if (!it || !it->open || it->busy) return;
+  if (!WorkShopModel::missingNeed(it->project, it->count).empty()) return;  // not paid: not sent
   it->busy = true;
   std::weak_ptr<WorkShopLayer> weak = std::static_pointer_cast<WorkShopLayer>(shared_from_this());
   std::weak_ptr<Item> weakItem = items_[static_cast<std::size_t>(t - 1)][i];
@@ -261,9 +269,11 @@ void WorkShopLayer::produce(int t, std::size_t i) {
                           auto item = weakItem.lock();
                           if (item) item->busy = false;
                           if (!ok) return;
-                          WorkShopModel::deductNeeds(project, count);
+                          // Counts the reply carries are mirrored; the others are taken here.
+                          WorkShopModel::deductNeeds(project, count, reply);
                           model->takeReply(reply);
                           if (t <= WorkShopModel::kMasteryTabs) WorkShopModel::masteryStep(model->tab(t));
+                          GameNotice::toast(WorkShopModel::madeText(project, t, count));
                           auto self = weak.lock();
                           if (!self || self->closed_) return;
                           if (self->current_ == t) self->showMastery(t);

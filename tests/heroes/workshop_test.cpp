@@ -234,14 +234,43 @@ TEST_F(WorkshopTest, ProductionOfThreeSendsTheCountAndTakesWhatItSent) {
   EXPECT_EQ(shop()->tab(1)["lv"], 1);  // 60 < 100: no level
   EXPECT_EQ(panelText("lb_num"), "60/100");
 
-  // Accepted although fewer are held: the depot keeps its count, a stock stops at 0.
-  depot->list["47001"] = 1;
-  farm()->resource(6)["storage"] = 4;
+  // The accepted production says what it made and where it went.
+  EXPECT_EQ(toastText(), "制造成功：新手大剑 × 3，已放入装备仓库");
+  dropToasts();
+
+  // What the player cannot pay is not sent: the button names the first short need, for a
+  // material and for a manor stock alike, and comes back once the count fits.
+  auto* make = tw::ui::find<tw::ui::Button>(itemWidget(1, 0), "btu_do_it");
+  struct Short {
+    long long fish, iron;
+    const char* title;
+  };
+  for (const Short& c : {Short{5, 21, "缺小鱼干"}, Short{10, 8, "缺铁皮"}, Short{6, 9, WorkShopLayer::kMakeTitle}}) {
+    SCOPED_TRACE(c.title);
+    depot->list["47001"] = c.fish;
+    farm()->resource(6)["storage"] = c.iron;
+    tapItem(1, 0, "btn_more");  // redraws the needs at 4 ...
+    tapItem(1, 0, "btn_less");  // ... and back at 3
+    EXPECT_EQ(make->getTitleText(), c.title);
+    EXPECT_EQ(make->isEnabled(), std::string(c.title) == WorkShopLayer::kMakeTitle);
+  }
+  depot->list["47001"] = 5;  // 6 needed
+  tapItem(1, 0, "btn_more");
+  tapItem(1, 0, "btn_less");
+  make->setEnabled(true);  // even a tap that reaches it sends nothing
+  tapItem(1, 0, "btu_do_it");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(server->requests("workShop.Production").size(), 1u);
+  EXPECT_EQ(depot->getCountById(47001), 5);
+  depot->list["47001"] = 10;
+  farm()->resource(6)["storage"] = 30;
+  tapItem(1, 0, "btn_less");
+  tapItem(1, 0, "btn_less");
   tapItem(1, 0, "btu_do_it");
   ASSERT_TRUE(settle());
   EXPECT_EQ(server->requests("workShop.Production").size(), 2u);
-  EXPECT_EQ(depot->getCountById(47001), 1);
-  EXPECT_EQ(farm()->storage(6), 0);
+  EXPECT_EQ(depot->getCountById(47001), 8);
+  dropToasts();
 
   // A production when the mastery's experience has reached the next need: one level.
   shop()->tab(1)["exp"] = 150;
@@ -268,6 +297,7 @@ TEST_F(WorkshopTest, ReplyStocksMasteryAndRecordAreTaken) {
   EXPECT_EQ(shop()->tab(1)["exp"], 5);
   EXPECT_EQ(panelText("lb_num"), "5/200");
   EXPECT_EQ(textOf(itemWidget(1, 0), "lb_need_goods1"), "小鱼干:7/2");
+  dropToasts();
   // A level-up reply with the workshop record: its level and lists are taken.
   press(centreOf(tw::ui::find(layer->layoutRoot(), "btn_lv_up")));
   server->queueReply("workShop.WorkShopLvUp",
@@ -277,6 +307,32 @@ TEST_F(WorkshopTest, ReplyStocksMasteryAndRecordAreTaken) {
   EXPECT_EQ(shop()->lv(), 2);
   EXPECT_EQ(layer->itemCount(1), 3u);
   EXPECT_EQ(shop()->tab(1)["lv"], 3);  // the rest of the tab record stays
+}
+
+TEST_F(WorkshopTest, AReplyWithTheNewCountsIsMirroredNotTakenTwice) {
+  // The reply carries the player's new values under the login reply's own keys.
+  auto depot = GameData::getInstance().getNormalItem();
+  depot->list["47001"] = 10;
+  open();
+  tapItem(1, 0, "btn_open");
+  server->queueReply("workShop.Production",
+                     {{"status", 0},
+                      {"backpack", {{"47001", 9}}},
+                      {"resourceFarm", {{"resource", {{"resource2", {{"storage", 200}}}, {"resource6", {{"storage", 40}}}}}}}});
+  tapItem(1, 0, "btu_do_it");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(depot->getCountById(47001), 9);
+  EXPECT_EQ(farm()->storage(2), 200);
+  EXPECT_EQ(farm()->storage(6), 40);
+  EXPECT_EQ(textOf(itemWidget(1, 0), "lb_need_goods1"), "小鱼干:9/2");
+  dropToasts();
+  // A reply carrying only some counts: the others are taken by the client.
+  server->queueReply("workShop.Production", {{"status", 0}, {"backpack", {{"47001", 6}}}});
+  tapItem(1, 0, "btu_do_it");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(depot->getCountById(47001), 6);
+  EXPECT_EQ(farm()->storage(2), 195);
+  EXPECT_EQ(farm()->storage(6), 37);
 }
 
 TEST_F(WorkshopTest, RefusalsChangeNothing) {
@@ -385,6 +441,7 @@ TEST_F(WorkshopTest, MalformedAcceptedRepliesTakeNothingOfTheWrongKind) {
     server->queueReply("workShop.Production", reply);
     tapItem(1, 0, "btu_do_it");
     ASSERT_TRUE(settle()) << reply.dump();
+    dropToasts();
     stock -= 5;  // what the client sent is taken, whatever else the reply holds
     EXPECT_EQ(farm()->storage(2), stock) << reply.dump();
     EXPECT_EQ(depot->getCountById(47001), 98) << reply.dump();
