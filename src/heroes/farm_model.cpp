@@ -4,7 +4,9 @@
 
 #include "core/global_vars.h"
 #include "core/net_wrappers.h"
+#include "data/game_data.h"
 #include "data/json_fields.h"
+#include "data/player_model.h"
 #include "platform/scene/director.h"
 #include "platform/ui/text.h"
 
@@ -179,6 +181,16 @@ bool FarmModel::takeRecord(const json& reply) {
     }
   }
   return true;
+}
+
+void FarmModel::takeCoin(const json& reply) {
+  if (!reply.is_object()) return;
+  auto coin = reply.find("coin");
+  auto p = GameData::getInstance().getPlayer();
+  if (!p || coin == reply.end() || !coin->is_number() || jf::whole(*coin) < 0) return;
+  const long long now = jf::whole(*coin);
+  if (now > p->coin) p->addCoin(now - p->coin);
+  else if (now < p->coin) p->useCoin(p->coin - now);
 }
 
 void FarmModel::addRecruit() {

@@ -109,8 +109,10 @@ void WorkShopLayer::showTab(int t) {
 }
 
 void WorkShopLayer::showMastery(int t) {
-  if (t < 1 || t > WorkShopModel::kMasteryTabs) return;  // "other" has no forge mastery
   auto* panel = tw::ui::require(root_.get(), "panel_skilled");
+  // "other" has no forge mastery: its tab shows none rather than the previous tab's.
+  panel->setVisible(t >= 1 && t <= WorkShopModel::kMasteryTabs);
+  if (t < 1 || t > WorkShopModel::kMasteryTabs) return;
   const auto m = WorkShopModel::mastery(model_->tab(t));
   textOf(panel, "lb_num")->setString(m.numText);
   textOf(panel, "lb_skilled")->setString(m.levelText);
@@ -287,13 +289,22 @@ void WorkShopLayer::openLevelUp() {
 }
 
 void WorkShopLayer::fillLevelUp() {
+  // The cost names the stock as the manor does, with the stock's own icon.
+  const auto wood = WorkShopModel::woodStock();
   auto* icon = tw::ui::require<tw::ui::ImageView>(alert_, "Image_icon");
-  icon->loadTexture("ui/icon/mucai.png");
-  textOf(alert_, "lb_lvup_name")->setString("木材");
+  icon->loadTexture(wood.icon);
+  textOf(alert_, "lb_lvup_name")->setString(wood.name);
   auto* next = tw::ui::require<tw::ui::ImageView>(alert_, "Image_icon_next");
   auto* sure = tw::ui::require(alert_, "btn_lv_up_sure");
+  auto* cost = tw::ui::find(alert_, "lb_lvup_cost");
   const json row = model_->nextLevelRow();
-  if (!row.is_object()) {
+  const bool top = !row.is_object();
+  // At the top there is no cost: the panel says that the workshop is at the top.
+  icon->setVisible(!top);
+  if (cost) cost->setVisible(!top);
+  if (top) {
+    textOf(alert_, "lb_lvup_name")->setString(WorkShopModel::kTopLevelText);
+    textOf(alert_, "lb_lvup_num")->setString("");
     next->loadTexture(WorkShopModel::kNoIcon);
     textOf(alert_, "lb_next_name")->setString("");
     textOf(alert_, "lb_next_lv")->setString("");

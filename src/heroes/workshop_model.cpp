@@ -6,7 +6,6 @@
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
-#include "data/player_model.h"
 #include "heroes/farm_model.h"
 
 using nlohmann::json;
@@ -256,12 +255,7 @@ bool WorkShopModel::takeReply(const json& reply) {
     farm->takeRecord(reply);
     farm->takeStocks(reply);
   }
-  auto coin = reply.find("coin");
-  if (auto p = g.getPlayer(); p && coin != reply.end() && coin->is_number() && jf::whole(*coin) >= 0) {
-    const long long now = jf::whole(*coin);
-    if (now > p->coin) p->addCoin(now - p->coin);
-    else if (now < p->coin) p->useCoin(p->coin - now);
-  }
+  FarmModel::takeCoin(reply);
   if (auto depot = g.getNormalItem()) {
     auto bp = reply.find("backpack");
     if (bp != reply.end() && bp->is_object()) {
@@ -285,6 +279,15 @@ bool WorkShopModel::takeReply(const json& reply) {
     if (it != reply.end()) tabs = takeTab(tab(t), *it) || tabs;
   }
   return tabs;
+}
+
+WorkShopModel::Stock WorkShopModel::woodStock() {
+  CollectResource resources;
+  const json* row = rowOf(resources, json(kWoodItem));
+  Stock out{row ? jf::textAt(*row, "name") : "", row ? jf::textAt(*row, "icon") : ""};
+  if (out.name.empty()) out.name = "木块";
+  if (out.icon.empty()) out.icon = kNoIcon;
+  return out;
 }
 
 json WorkShopModel::nextLevelRow() const {

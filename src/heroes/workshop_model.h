@@ -78,6 +78,13 @@ class WorkShopModel {
   /// kind is left out. Returns whether a tab record changed.
   bool takeReply(const nlohmann::json& reply);
 
+  /// The manor stock a workshop level-up costs (wood, resource 2): its item id, and its name
+  /// and icon as the manor shows them.
+  static constexpr long long kWoodItem = 51002;
+  struct Stock {
+    std::string name, icon;
+  };
+  static Stock woodStock();
   /// The UpgradeWorkshopConf row of the next level, null when the workshop is at the top.
   nlohmann::json nextLevelRow() const;
 };

@@ -4,6 +4,7 @@
 // that change nothing, and the pictures.
 #include <gtest/gtest.h>
 
+#include "data/player_model.h"
 #include "heroes/farm_layer.h"
 #include "manor_test_support.h"
 #include "ui/pop_layout_effect.h"
@@ -143,6 +144,23 @@ TEST_F(ManorTest, StorehouseExpansion) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(farm()->resourceFarm, before);
   EXPECT_EQ(rowText(3, "lb_storehouse"), "40/300");
+}
+
+TEST_F(ManorTest, ARecruitReplyWithTheNewCountsIsMirrored) {
+  // The reply carries the player's coins and the manor record under the login reply's keys.
+  open();
+  server->queueReply("manor.GetFarmer", {{"status", 0},
+                                         {"coin", 11500},
+                                         {"resourceFarm", {{"unusedFarmerNum", 9}, {"totalFarmerNum", 12}, {"callTime", 1}}}});
+  tapNamed(layer->layoutRoot(), "btn_get_farmer");
+  popIn();
+  tapNamed(recruitPopup()->layoutRoot(), "btn_recruit");
+  ASSERT_TRUE(pumpUntil([&] { return recruitPopup() == nullptr; }));
+  EXPECT_EQ(GameData::getInstance().getPlayer()->coin, 11500);
+  EXPECT_EQ(farm()->unusedFarmerNum(), 9);
+  EXPECT_EQ(farm()->totalFarmerNum(), 12);
+  EXPECT_EQ(farm()->callTime(), 1);
+  EXPECT_EQ(textOf(layer->layoutRoot(), "lb_famer_num"), "9");
 }
 
 TEST_F(ManorTest, RecruitingThroughThePopup) {

@@ -135,7 +135,7 @@ TEST_F(WorkshopTest, TabsListsAndMastery) {
   const Case cases[] = {
       {"btn_offHand", 2, "30/120", "熟练度:2", 25.f},
       {"btn_cloth", 3, "已达最高等级", "熟练度:5", 100.f},
-      {"btn_other", 5, "已达最高等级", "熟练度:5", 100.f},  // no mastery: the panel stays
+      {"btn_other", 5, nullptr, nullptr, 0.f},  // no mastery: no panel, not the previous tab's
       {"btn_toy", 4, "0/100", "熟练度:1", 0.f},
       {"btn_weapon", 1, "60/100", "熟练度:1", 60.f},
   };
@@ -145,9 +145,12 @@ TEST_F(WorkshopTest, TabsListsAndMastery) {
     EXPECT_EQ(sounds, std::vector<std::string>{"sound/ui/clickBotton1.wav"}) << c.button;
     EXPECT_EQ(layer->currentTab(), c.tab) << c.button;
     for (int t = 1; t <= 5; ++t) EXPECT_EQ(layer->list(t)->isVisible(), t == c.tab) << c.button << " " << t;
-    EXPECT_EQ(panelText("lb_num"), c.num) << c.button;
-    EXPECT_EQ(panelText("lb_skilled"), c.skilled) << c.button;
-    EXPECT_FLOAT_EQ(barPercent(), c.percent) << c.button;
+    EXPECT_EQ(shown(layer->layoutRoot(), "panel_skilled"), c.num != nullptr) << c.button;
+    if (c.num) {
+      EXPECT_EQ(panelText("lb_num"), c.num) << c.button;
+      EXPECT_EQ(panelText("lb_skilled"), c.skilled) << c.button;
+      EXPECT_FLOAT_EQ(barPercent(), c.percent) << c.button;
+    }
     release(centreOf(tw::ui::find(layer->layoutRoot(), c.button)));
     EXPECT_EQ(layer->itemCount(c.tab), 1u + (c.tab == 1 ? 1u : 0u)) << c.button;
   }
@@ -301,10 +304,13 @@ TEST_F(WorkshopTest, ReplyStocksMasteryAndRecordAreTaken) {
   // A level-up reply with the workshop record: its level and lists are taken.
   press(centreOf(tw::ui::find(layer->layoutRoot(), "btn_lv_up")));
   server->queueReply("workShop.WorkShopLvUp",
-                     {{"status", 0}, {"workShop", {{"lv", 2}, {"weapon", {{"unLocked", {1001, 1002, 1003}}}}}}});
+                     {{"status", 0},
+                      {"workShop", {{"lv", 2}, {"weapon", {{"unLocked", {1001, 1002, 1003}}}}}},
+                      {"resourceFarm", {{"resource", {{"resource2", {{"storage", 400}}}}}}}});
   tapNamed(alert(), "btn_lv_up_sure");
   ASSERT_TRUE(settle());
   EXPECT_EQ(shop()->lv(), 2);
+  EXPECT_EQ(farm()->storage(2), 400) << "the wood the server took, as the reply counts it";
   EXPECT_EQ(layer->itemCount(1), 3u);
   EXPECT_EQ(shop()->tab(1)["lv"], 3);  // the rest of the tab record stays
 }
@@ -374,8 +380,9 @@ TEST_F(WorkshopTest, LevelUpRebuildsEveryTabAndStopsAtTheTop) {
   ASSERT_FALSE(alert()->isVisible());
   press(centreOf(tw::ui::find(layer->layoutRoot(), "btn_lv_up")));  // on the press
   ASSERT_TRUE(alert()->isVisible());
-  EXPECT_EQ(textOf(alert(), "lb_lvup_name"), "木材");
-  EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(alert(), "Image_icon")->getTextureFile(), "ui/icon/mucai.png");
+  // The cost names the manor's stock as the manor does, with its icon.
+  EXPECT_EQ(textOf(alert(), "lb_lvup_name"), "木块");
+  EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(alert(), "Image_icon")->getTextureFile(), "icon/resource/51002.png");
   EXPECT_EQ(textOf(alert(), "lb_lvup_num"), "100");
   EXPECT_EQ(textOf(alert(), "lb_next_name"), "精钢大剑");
   EXPECT_EQ(textOf(alert(), "lb_next_lv"), "3");
@@ -407,6 +414,11 @@ TEST_F(WorkshopTest, LevelUpRebuildsEveryTabAndStopsAtTheTop) {
   EXPECT_EQ(textOf(alert(), "lb_next_lv"), "");
   EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(alert(), "Image_icon_next")->getTextureFile(), "common/none.png");
   EXPECT_FALSE(tw::ui::find(alert(), "btn_lv_up_sure")->isEnabled());
+  // ... and no cost beside it: the panel says the workshop is at the top.
+  EXPECT_EQ(textOf(alert(), "lb_lvup_name"), WorkShopModel::kTopLevelText);
+  EXPECT_EQ(textOf(alert(), "lb_lvup_num"), "");
+  EXPECT_FALSE(shown(alert(), "Image_icon"));
+  EXPECT_FALSE(shown(alert(), "lb_lvup_cost"));
   tapNamed(alert(), "btn_lv_up_sure");
   ASSERT_TRUE(settle());
   EXPECT_EQ(server->requests("workShop.WorkShopLvUp").size(), 2u);

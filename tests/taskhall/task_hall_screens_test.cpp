@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "../hub/hub_support.h"
+#include "../support/net_mask.h"
 #include "battle/scene/battle_scene.h"
 #include "core/global_vars.h"
 #include "data/depot/depot_models.h"
@@ -482,6 +483,45 @@ TEST_F(TaskHallScreens, EliteSweepsThreeTimesThenTheFourthIsRefusedUnsent) {
   EXPECT_TRUE(p.lv > lv || p.exp > exp);  // experience credited
   EXPECT_EQ(p.getTaskUsedCount(json(20001)), 3);
   EXPECT_EQ(DepotManager::getCountById(json(10001)) > 0, true);
+}
+
+TEST_F(TaskHallScreens, TheHubWorldsClearedTaskSweepsAndASecondTapWhileItIsOutSendsNothing) {
+  // As shipped: task 10101 is cleared with its sub-task, so its detail offers the sweep.
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(tw::ui::find(detail->content(), "task_detail_layer_sweep")->isVisible());
+  server->clearRequests();
+  const long long tickets = DepotManager::getCountById(json(20001));
+  tapOn(detail->sweepButton());
+  testsupport::putNetworkMaskAside();
+  tapOn(detail->sweepButton());  // on the control itself, while the first is out
+  settle();
+  EXPECT_EQ(count("TaskSweep"), 1u);
+  EXPECT_EQ(DepotManager::getCountById(json(20001)), tickets - 1);
+  popIn();
+  EXPECT_TRUE(top<TaskSweepLayer>());
+}
+
+TEST_F(TaskHallScreens, StartTappedTwiceBeforeTheFormationOpensOpensOneFormation) {
+  player().energy = 40;
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  const std::size_t depth = director()->sceneStackDepth();
+  tapOn(detail->startButton());
+  tapOn(detail->startButton());  // the formation is not up yet
+  step(0.02f);
+  step(0.02f);
+  ASSERT_TRUE(dynamic_cast<FormationScene*>(running()));
+  EXPECT_EQ(director()->sceneStackDepth(), depth + 1);
+  // Back from the formation: the detail is there again and starts again.
+  tapOn(dynamic_cast<FormationScene*>(running())->btnBack);
+  step(0.02f);
+  step(0.02f);
+  EXPECT_FALSE(dynamic_cast<FormationScene*>(running()));
+  EXPECT_EQ(director()->sceneStackDepth(), depth);
+  tapOn(detail->startButton());
+  step(0.02f);
+  EXPECT_TRUE(dynamic_cast<FormationScene*>(running()));
 }
 
 TEST_F(TaskHallScreens, ASweepThatCannotBeChargedIsNeverSent) {
