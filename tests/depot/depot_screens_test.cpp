@@ -3,6 +3,8 @@
 // price shown, tabs and the selection across rebuilds, the saved return, the bag button.
 #include "depot_test_support.h"
 
+#include "../support/net_mask.h"
+
 #include "data/player_model.h"
 #include "hub/main_scene.h"
 #include "hub/risk_layer.h"
@@ -55,6 +57,7 @@ TEST_F(DepotScreens, FromTheWorldMapAStackSaleSellsPartThenTheRestAndARefusalCha
   tapIn(sale->content(), "btn_up");
   EXPECT_EQ(textOf(sale->content(), "lbl_count"), "21");
   tapIn(sale->content(), "btn_sale");
+  testsupport::putNetworkMaskAside();   // the second tap reaches the button itself
   tapIn(sale->content(), "btn_sale");  // ignored while the first is out
   settle();
   ASSERT_EQ(server->requests("SellMaterial").size(), 1u);
@@ -125,6 +128,23 @@ TEST_F(DepotScreens, TheStackStepperStaysWithinTheCountHeld) {
   tapIn(sale->content(), "btn_sale");
   settle();
   EXPECT_TRUE(server->requests("SellMaterial").empty());
+}
+
+TEST_F(DepotScreens, TheNetworkMaskTakesEveryTapWhileASaleIsOut) {
+  auto* depot = enterDepot();
+  ItemSaleLayer* sale = openStackSale(depot->itemLayer(), 10003);
+  ASSERT_TRUE(sale);
+  tapIn(sale->content(), "btn_sale");
+  ASSERT_EQ(testsupport::networkMasks().size(), 1u) << "the sale's request lays the mask";
+  // A tap on another control of the pop-up lands on the mask: the count stays.
+  tapIn(sale->content(), "btn_up");
+  tapIn(depot->content(), "btn_back");
+  EXPECT_EQ(textOf(sale->content(), "lbl_count_sale"), "1");
+  EXPECT_EQ(running(), depot);
+  settle();
+  EXPECT_TRUE(testsupport::networkMasks().empty()) << "the answer takes the mask away";
+  tapIn(sale->content(), "btn_up");
+  EXPECT_EQ(textOf(sale->content(), "lbl_count_sale"), "2");
 }
 
 TEST_F(DepotScreens, TabsKeepOrDropTheSelectionAndTheEmptyGridHasTwentyCells) {

@@ -214,7 +214,10 @@ TEST_F(HeroPagesTest, LevelUpNeedsTheCostAndRefillsTheLayer) {
   EXPECT_EQ(hero("1")["roleSkill"]["passiveSkill"]["lv"], 1);
   EXPECT_EQ(layer->currentLevel->getString(), "1");
   clearToasts();
-  ASSERT_TRUE(tapAndSettle(layer->Button_upgrade));
+  tapOn(layer->Button_upgrade);
+  testsupport::putNetworkMaskAside();
+  tapOn(layer->Button_upgrade);  // on the button itself, while the first is out: ignored
+  ASSERT_TRUE(settle());
   ASSERT_EQ(server->requests("role.SkillLevelUp").size(), 2u);
   EXPECT_EQ(bodyOf(server->requests("role.SkillLevelUp").back()), (json{{"roleId", 1}}));
   EXPECT_EQ(hero("1")["roleSkill"]["passiveSkill"], (json{{"id", 45001}, {"lv", 2}, {"ex", 0}, {"totleEx", 50}}));

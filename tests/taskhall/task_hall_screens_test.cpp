@@ -651,6 +651,15 @@ TEST_F(TaskHallShots, HallListsDetailSweepPickerAndChooser) {
   settle();
   popIn();
   shot("task_sweep_result.png");
+  // 开始 of the same task: its formation.
+  auto* again = openMainDetail("10101");
+  ASSERT_TRUE(again);
+  tapOn(again->startButton());
+  step(0.02f);
+  step(0.5f, 2);
+  shot("task_start_formation.png");
+  if (auto* formation = dynamic_cast<FormationScene*>(running())) tapOn(formation->btnBack);
+  step(0.1f, 2);
   server->queueReply("TaskHourGet", json::array({1, 2, 7}));
   auto* hall = openHall();
   tapOn(hall->entry("task_menu_hour"));
