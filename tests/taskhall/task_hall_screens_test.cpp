@@ -242,6 +242,26 @@ TEST_F(TaskHallScreens, GuideStepsGreyTheEntriesAndStep28UngreysElitesUnderAMask
     if (hall->entry(e)->isTouchEnabled()) open.push_back(e);
   EXPECT_EQ(open, (std::vector<std::string>{"task_menu_main", "task_menu_elite", "task_menu_limit"}));
 
+  // Each entry opens at its own step, not one step later; one step before it is still grey.
+  struct Own {
+    int step;
+    const char* entry;
+  };
+  for (const Own& c : {Own{21, "task_menu_limit"}, Own{29, "task_menu_elite"}, Own{35, "task_menu_hour"},
+                       Own{37, "task_menu_collection"}, Own{39, "task_menu_boss"}}) {
+    SCOPED_TRACE(c.entry);
+    // The step before, or the one before that where the step before has a hook that un-greys
+    // the entry itself (20, 28, 36, 38: their own tests).
+    const bool hook = c.step - 1 == 20 || c.step - 1 == 28 || c.step - 1 == 36 || c.step - 1 == 38;
+    const int before = hook ? c.step - 2 : c.step - 1;
+    for (int step : {before, c.step}) {
+      p.guideStepRecords = {{"task_" + std::to_string(step - 1), true}};
+      hall = openHall();
+      ASSERT_EQ(p.DoWhichGuideAction(), step);
+      EXPECT_EQ(hall->entry(c.entry)->isTouchEnabled(), step == c.step) << "step " << step;
+    }
+  }
+
   p.guideStepRecords = {{"task_27", true}};  // step 28
   hall = openHall();
   EXPECT_FALSE(hall->entry("task_menu_elite")->isTouchEnabled());
