@@ -105,9 +105,10 @@ def detail():
                 label("task_detail_sweep_count", [100, 5], "", 18)], visible=False),
             panel("task_detail_layer_nosweep", [500, 20], [480, 110], [
                 button("task_detail_btn_accept", [360, 55], "开始", size=[180, 70], font=28)]),
+            # a counter is its bar and its "+" button, about 230 wide: 240 apart they never overlap
             panel("pnl_coin", [40, 490], [190, 50]),
-            panel("pnl_jade", [240, 490], [190, 50]),
-            panel("pnl_energy", [440, 490], [190, 50]),
+            panel("pnl_jade", [280, 490], [190, 50]),
+            panel("pnl_energy", [520, 490], [190, 50]),
             button("task_detail_btn_back", [950, 560], "X", size=[60, 60], font=26),
         ]),
     ]))

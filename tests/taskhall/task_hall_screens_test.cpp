@@ -4,7 +4,9 @@
 // cell's tap-to-task mode; and the hall's rules in tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "../hub/hub_support.h"
@@ -454,6 +456,41 @@ TEST_F(TaskHallScreens, BountyListAndPickerCountThePlayedSlot) {
   // The played slot's flag is set: attempts left drop for a played run too.
   EXPECT_EQ(p.getTaskHourCompleteFlag(json(8)), 1);
   EXPECT_EQ(model().current["_index"], 8);
+}
+
+namespace {
+// The world box of everything visible under a node (its bar, its "+" button, its texts).
+tw::Rect drawnBox(tw::Node* n) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  std::function<void(tw::Node*)> walk = [&](tw::Node* m) {
+    if (!m->isVisible()) return;
+    const tw::Size sz = m->getContentSize();
+    if (sz.width > 0 && sz.height > 0) {
+      const tw::Vec2 a = m->convertToWorldSpace({0, 0}), b = m->convertToWorldSpace({sz.width, sz.height});
+      x0 = std::min({x0, a.x, b.x});
+      y0 = std::min({y0, a.y, b.y});
+      x1 = std::max({x1, a.x, b.x});
+      y1 = std::max({y1, a.y, b.y});
+    }
+    for (const auto& c : m->getChildren()) walk(c.get());
+  };
+  walk(n);
+  return tw::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+TEST_F(TaskHallScreens, TheDetailsCurrencyCountersDoNotOverlapEachOthersAddButtons) {
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  step(0.1f);
+  std::vector<tw::Rect> boxes;
+  for (const char* holder : {"pnl_coin", "pnl_jade", "pnl_energy"}) {
+    auto* h = tw::ui::find(detail->content(), holder);
+    ASSERT_TRUE(h && !h->getChildren().empty()) << holder;
+    boxes.push_back(drawnBox(h->getChildren().front().get()));
+  }
+  for (std::size_t i = 0; i + 1 < boxes.size(); ++i)
+    EXPECT_LE(boxes[i].origin.x + boxes[i].size.width, boxes[i + 1].origin.x) << "counter " << i << " runs into the next";
 }
 
 // ---------------------------------------------------------------- the sweep
