@@ -8,6 +8,7 @@
 #include "heroes/farm_layer.h"
 #include "manor_test_support.h"
 #include "ui/pop_layout_effect.h"
+#include "../support/net_mask.h"
 
 namespace manortest {
 namespace {
@@ -177,6 +178,7 @@ TEST_F(ManorTest, RecruitingThroughThePopup) {
     ASSERT_TRUE(pop);
     EXPECT_EQ(textOf(pop->layoutRoot(), "lb_need_num"), s.cost);
     tapNamed(pop->layoutRoot(), "btn_recruit");
+    testsupport::putNetworkMaskAside();
     tapNamed(pop->layoutRoot(), "btn_recruit");  // ignored while the request is out
     ASSERT_TRUE(pumpUntil([&] { return recruitPopup() == nullptr; }));
     EXPECT_EQ(farm()->unusedFarmerNum(), s.idle);

@@ -9,6 +9,7 @@
 #include "heroes/workshop_layer.h"
 #include "manor_test_support.h"
 #include "platform/ui/ui.h"
+#include "../support/net_mask.h"
 
 namespace manortest {
 namespace {
@@ -222,6 +223,7 @@ TEST_F(WorkshopTest, ProductionOfThreeSendsTheCountAndTakesWhatItSent) {
   tapItem(1, 0, "btn_more");
   tapItem(1, 0, "btn_more");
   tapItem(1, 0, "btu_do_it");
+  testsupport::putNetworkMaskAside();
   tapItem(1, 0, "btu_do_it");  // ignored while the request is out
   ASSERT_TRUE(settle());
   const auto sent = server->requests("workShop.Production");
@@ -388,6 +390,7 @@ TEST_F(WorkshopTest, LevelUpRebuildsEveryTabAndStopsAtTheTop) {
   EXPECT_EQ(textOf(alert(), "lb_next_lv"), "3");
   release(centreOf(tw::ui::find(layer->layoutRoot(), "btn_lv_up")));
   tapNamed(alert(), "btn_lv_up_sure");
+  testsupport::putNetworkMaskAside();
   tapNamed(alert(), "btn_lv_up_sure");  // ignored while the request is out
   ASSERT_TRUE(settle());
   EXPECT_EQ(server->requests("workShop.WorkShopLvUp").size(), 1u);
