@@ -10,17 +10,37 @@ Standard library only; the output is the same on every run.
     tools/make_depot_layouts.py [--res DIR]     (default: this checkout's res/)
 """
 import argparse
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layout_widgets import BOX, box, button, image, layout, panel, text, write_json  # noqa: E402
-from make_ui_images import coin, framed_box, glow, write_png  # noqa: E402
+from make_ui_images import coin, framed_box, glow, inside_polygon, render, write_png  # noqa: E402
 
 GOLD, WHITE, BROWN, GREY = (255, 230, 160), (255, 255, 255), (60, 30, 0), (200, 200, 200)
 TAB_ON, TAB_OFF = "ui/depot/depot_btn1.png", "ui/depot/depot_btn2.png"
 LATTICE = "depot/depot_empty_lattice.png"
 COIN = "ui/common/shop_icon_money.png"
+
+
+def star(size, fill, edge):
+    """A five-pointed star with a dark rim on a clear ground."""
+    c = size / 2
+    outer, inner = [], []
+    for k in range(10):
+        r = (size / 2 - 0.5) if k % 2 == 0 else (size / 2 - 0.5) * 0.45
+        a = math.pi / 2 + k * math.pi / 5
+        outer.append((c + r * math.cos(a), c - r * math.sin(a)))
+        inner.append((c + 0.72 * r * math.cos(a), c - 0.72 * r * math.sin(a)))
+
+    def shade(x, y):
+        if inside_polygon(x, y, inner):
+            return fill
+        if inside_polygon(x, y, outer):
+            return edge
+        return None
+    return render(size, size, shade)
 
 
 def tab(name, pos, label_name, label):
@@ -104,8 +124,9 @@ def stack_detail():
 def stack_sale():
     root = panel("pnl_sale_root", [0, 0], [1334, 750], [
         panel("pnl_bg", [0, 0], [1334, 750], touchEnabled=True, children=[
-            image("img_price_coin", [600, 215], COIN),
-            text("lbl_count", [700, 215], "0", 28, GOLD)]),
+            # the price stands above the pop-up's box (which spans y 190 to 610), never under it
+            image("img_price_coin", [620, 668], COIN),
+            text("lbl_count", [700, 668], "0", 32, GOLD, outlineColor=BROWN, outlineSize=2)]),
         box("img_top", [667, 400], [560, 420], touchEnabled=True, children=[
             button("btn_close", [530, 390], "X", size=[56, 56], font=24),
             panel("pnl_item", [232, 270], [96, 96]),
@@ -203,9 +224,9 @@ def pictures():
         "ui/main/main_btn_depot_open.png": (110, 100, framed_box(110, 100, 20, 5, (230, 170, 80, 255),
                                                                  (80, 50, 20, 255))),
         "ui/worldmap/btn_depot.png": (96, 96, framed_box(96, 96, 22, 5, (150, 100, 50, 255), (250, 220, 150, 255))),
-        "ui/common/armor_star.png": (30, 30, framed_box(30, 30, 15, 2, (70, 70, 70, 255), (120, 120, 120, 255))),
-        "ui/common/armor_star_shine.png": (30, 30, framed_box(30, 30, 15, 2, (250, 210, 60, 255),
-                                                              (200, 140, 20, 255))),
+        # five-pointed stars, as a player reads a difficulty or a strength: grey unlit, gold lit
+        "ui/common/armor_star.png": (30, 30, star(30, (110, 110, 110, 255), (60, 60, 60, 255))),
+        "ui/common/armor_star_shine.png": (30, 30, star(30, (250, 210, 60, 255), (150, 90, 10, 255))),
         "ui/ranking/ranking_arrow_up.png": (24, 24, arrow(24, True, (80, 220, 80))),
         "ui/ranking/ranking_arrow_down.png": (24, 24, arrow(24, False, (235, 70, 60))),
     }

@@ -4,8 +4,8 @@ the passive skill choice role_change_skill.json, the passive skill level-up and 
 role_levelup_skill.json, the equipment change role_change_equipment.json and the hero list
 role_list_1.json), patches the table columns they read (PassiveSkill: the description
 templates of skills 45001-45008; PassiveSkillExp: `expValue`; HunterAttribute: `listPic`,
-`itemsNum`, `evolveItems` of heroes 1-8) and writes the locked hero's music
-music/newmember.mp3 (silent). It only adds or replaces its own rows and fields.
+`itemsNum`, `evolveItems` of heroes 1-8; hero 10, a hand-sword cat made from hero 4's row) and
+writes the locked hero's music music/newmember.mp3 (silent). It only adds or replaces its own rows and fields.
 
 Run from the source tree: python3 tools/make_hero_pages.py
 (then /usr/bin/python3 tools/make_table_pictures.py for any picture still missing).
@@ -245,6 +245,9 @@ TEMPLATES = {
 }
 
 
+HERO_10 = {"id": 10, "name": "雪团喵", "nickName": "见习片手剑猎人", "desc": "刚拿起片手剑的小喵人"}
+
+
 def patch_tables():
     conf = os.path.join(ROOT, "conf")
 
@@ -280,6 +283,8 @@ def patch_tables():
             row["listPic"] = "role/photo_%d.png" % n
             row["itemsNum"] = [20]
             row["evolveItems"] = 41020
+        # Hero 10, the debug menu's hero: a hand-sword cat of its own beside hero 4.
+        rows["10"] = dict(rows["4"], **HERO_10)
 
     edit("PassiveSkill.json", passive)
     edit("PassiveSkillExp.json", exp)

@@ -105,9 +105,10 @@ def detail():
                 label("task_detail_sweep_count", [100, 5], "", 18)], visible=False),
             panel("task_detail_layer_nosweep", [500, 20], [480, 110], [
                 button("task_detail_btn_accept", [360, 55], "开始", size=[180, 70], font=28)]),
+            # a counter is its bar and its "+" button, about 230 wide: 240 apart they never overlap
             panel("pnl_coin", [40, 490], [190, 50]),
-            panel("pnl_jade", [240, 490], [190, 50]),
-            panel("pnl_energy", [440, 490], [190, 50]),
+            panel("pnl_jade", [280, 490], [190, 50]),
+            panel("pnl_energy", [520, 490], [190, 50]),
             button("task_detail_btn_back", [950, 560], "X", size=[60, 60], font=26),
         ]),
     ]))
@@ -181,6 +182,40 @@ def star(size, fill, edge):
     return render(size, size, shade)
 
 
+def cleared_mark(w, h):
+    """The "cleared" stamp: a green plate with a gold star on it, read at a glance."""
+    plate = framed_box(w, h, 10, 3, (60, 160, 80, 255), (255, 255, 255, 255))
+    size = h - 8
+    ox, oy = (w - size) / 2, (h - size) / 2
+    c = size / 2
+    outer, inner = [], []
+    for k in range(10):
+        r = (size / 2) if k % 2 == 0 else (size / 2) * 0.45
+        a = math.pi / 2 + k * math.pi / 5
+        outer.append((ox + c + r * math.cos(a), oy + c - r * math.sin(a)))
+        r2 = r * 0.72
+        inner.append((ox + c + r2 * math.cos(a), oy + c - r2 * math.sin(a)))
+
+    def shade(x, y):
+        if inside_polygon(x, y, inner):
+            return (255, 215, 60, 255)
+        if inside_polygon(x, y, outer):
+            return (120, 70, 10, 255)
+        return None
+    stamp = render(w, h, shade)
+    rows = []
+    for py in range(h):
+        row = []
+        for px in range(w):
+            top = stamp[py][px]
+            base = plate[py][px]
+            a = top[3] / 255.0
+            row.append(tuple(int(round(top[i] * a + base[i] * (1 - a))) for i in range(3)) +
+                       (max(base[3], top[3]),))
+        rows.append(row)
+    return rows
+
+
 def pictures():
     out = {}
     for name, colour in ENTRIES:
@@ -189,7 +224,7 @@ def pictures():
                                                                    (200, 170, 120, 255)))
     out["ui/task/task_list_img_emer.png"] = (56, 56, framed_box(56, 56, 28, 4, (220, 60, 40, 255), (255, 220, 120, 255)))
     out["ui/task/task_list_img_new.png"] = (64, 36, framed_box(64, 36, 10, 3, (230, 80, 60, 255), (255, 255, 255, 255)))
-    out["ui/task/task_list_img_clear.png"] = (72, 44, framed_box(72, 44, 10, 3, (60, 160, 80, 255), (255, 255, 255, 255)))
+    out["ui/task/task_list_img_clear.png"] = (72, 44, cleared_mark(72, 44))
     out["ui/task/task_drop_icon.png"] = (40, 40, framed_box(40, 40, 8, 3, (120, 90, 40, 255), (255, 230, 160, 255)))
     out["ui/task/task_img_lvup.png"] = (80, 36, framed_box(80, 36, 10, 3, (230, 160, 40, 255), (255, 255, 255, 255)))
     out["ui/task/task_lv_choose/task_lv_npc.png"] = (160, 200, framed_box(160, 200, 40, 5, (150, 110, 70, 255),

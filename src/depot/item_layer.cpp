@@ -168,10 +168,14 @@ void ItemLayer::build() {
   root_ = ref.root();
   const tw::Size visible = tw::Director::getInstance()->getVisibleSize();
   root_->setPositionX((visible.width - float(DESIGN_WIDTH)) / 2);
-  popup_ = PopLayoutEffect::create(root_, [] {}, false);
+  std::weak_ptr<ItemLayer> weak = std::static_pointer_cast<ItemLayer>(shared_from_this());
+  // A tap outside the panel closes all of it (the bag button beside it too), as its close
+  // and bag buttons do; the wrapper alone would leave the bag button behind.
+  popup_ = PopLayoutEffect::create(root_, [weak] {
+    if (auto l = weak.lock()) l->close();
+  }, false);
   addChild(popup_);
 
-  std::weak_ptr<ItemLayer> weak = std::static_pointer_cast<ItemLayer>(shared_from_this());
   auto* material = ref.require<tw::ui::ImageView>("img_material_gary");
   auto* prop = ref.require<tw::ui::ImageView>("img_prop_gary");
   material->setTag(1);
@@ -648,7 +652,9 @@ void DepotScene::build() {
   tw::ui::LayoutRef ref(kLayout);
   root_ = ref.root();
   root_->setPositionX(shift);
-  addChild(root_, 1000);
+  // The back button and the coin counter stand outside the panel, above its dimmed layer, so
+  // one tap on 返回 leaves the depot.
+  addChild(root_, 3000);
   auto panel = ItemLayer::create(ItemLayer::TAB_MATERIAL);
   panel->setName("itemLayer");
   addChild(panel, 2000);

@@ -456,16 +456,16 @@ void CartPassiveSkillLevelupLayer::levelUp() {
   if (requestOut || !Button_upgrade->isEnabled() || !Button_upgrade->isVisible()) return;
   requestOut = true;
   std::weak_ptr<CartPassiveSkillLevelupLayer> weak = weakOf(this);
-  netRequest_SkillLevelUpNew(roleId, [weak](const json& reply, bool ok) {
+  // The roster takes every accepted reply, whether or not the layer is still open when it comes.
+  netRequest_SkillLevelUpNew(roleId, [weak, hero = roleId](const json& reply, bool ok) {
     auto l = weak.lock();
-    if (!l) return;
-    l->requestOut = false;
-    if (!ok || !l->getParent()) return;
+    if (l) l->requestOut = false;
+    if (!ok) return;
     if (!reply.is_object() || !reply.contains("id") || !reply.contains("lv")) return;  // nothing to write
     if (auto roles = roster())
-      roles->setRolePassiveSkill(l->roleId, reply["id"], reply["lv"], jf::get(reply, "ex", json(0)),
+      roles->setRolePassiveSkill(hero, reply["id"], reply["lv"], jf::get(reply, "ex", json(0)),
                                  jf::get(reply, "totleEx", json(0)));
-    l->updateUI();
+    if (l && l->getParent()) l->updateUI();
   });
 }
 
@@ -487,14 +487,18 @@ void CartPassiveSkillLevelupLayer::forget() {
   if (requestOut) return;
   requestOut = true;
   std::weak_ptr<CartPassiveSkillLevelupLayer> weak = weakOf(this);
-  netRequest_ChangeSkillNew(roleId, "forget", jf::get(skill, "id"), [weak](const json&, bool ok) {
+  // The roster takes the accepted forget even when this layer has closed meanwhile; the detail
+  // page it was opened from refills itself while it is still open.
+  std::weak_ptr<tw::Node> page;
+  if (auto* parent = getParent()) page = parent->shared_from_this();
+  netRequest_ChangeSkillNew(roleId, "forget", jf::get(skill, "id"), [weak, page, hero = roleId](const json&, bool ok) {
     auto l = weak.lock();
-    if (!l) return;
-    l->requestOut = false;
-    if (!ok || !l->getParent()) return;
-    if (auto roles = roster()) roles->delRolePassiveSkill(l->roleId);
-    if (auto* page = dynamic_cast<CartRoleLayer*>(l->getParent())) page->updateUI();
-    l->exit();
+    if (l) l->requestOut = false;
+    if (!ok) return;
+    if (auto roles = roster()) roles->delRolePassiveSkill(hero);
+    auto p = page.lock();
+    if (auto* detail = dynamic_cast<CartRoleLayer*>(p.get()); detail && detail->getParent()) detail->updateUI();
+    if (l && l->getParent()) l->exit();
   });
 }
 

@@ -53,8 +53,8 @@ void FarmPopLayer::recruit() {
   std::weak_ptr<FarmPopLayer> weak = std::static_pointer_cast<FarmPopLayer>(shared_from_this());
   // The callback is held by the request itself: a recruit the server made reaches the screen's
   // callback even when the pop-up has gone meanwhile.
-  netRequest_GetFarmer([weak, callback = callback_](const json&, bool ok) {
-    if (ok && callback) callback(true);
+  netRequest_GetFarmer([weak, callback = callback_](const json& reply, bool ok) {
+    if (ok && callback) callback(true, reply);
     if (auto self = weak.lock()) {
       self->busy_ = false;
       self->close();
@@ -191,9 +191,12 @@ void FarmLayer::openRecruit() {
   std::weak_ptr<FarmLayer> weak = std::static_pointer_cast<FarmLayer>(shared_from_this());
   auto model = model_;
   auto pop = FarmPopLayer::create(cost.is_string() ? cost.get<std::string>() : formatNumber(jf::whole(cost)),
-                                  [weak, model](bool success) {
+                                  [weak, model](bool success, const json& reply) {
                                     if (!success) return;
-                                    model->addRecruit();
+                                    // The reply's counts are mirrored; without them the
+                                    // client counts the recruit itself.
+                                    if (!model->takeRecord(reply)) model->addRecruit();
+                                    FarmModel::takeCoin(reply);
                                     auto self = weak.lock();
                                     if (self && !self->closed_) self->refreshIdle();
                                   });

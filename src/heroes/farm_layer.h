@@ -28,7 +28,8 @@ class PopLayoutEffect;
 class FarmPopLayer : public tw::ui::Layout {
  public:
   static constexpr const char* kLayout = "Alert_get_farmer.json";
-  using Callback = std::function<void(bool success)>;
+  /// Called once the recruit is answered, with the reply (the counts it carries).
+  using Callback = std::function<void(bool success, const nlohmann::json& reply)>;
   static std::shared_ptr<FarmPopLayer> create(const std::string& cost, Callback callback);
 
   void recruit();

@@ -4,7 +4,9 @@
 
 #include "core/global_vars.h"
 #include "core/net_wrappers.h"
+#include "data/game_data.h"
 #include "data/json_fields.h"
+#include "data/player_model.h"
 #include "platform/scene/director.h"
 #include "platform/ui/text.h"
 
@@ -161,6 +163,34 @@ std::vector<int> FarmModel::takeStocks(const json& reply) {
     changed.push_back(k);
   }
   return changed;
+}
+
+bool FarmModel::takeRecord(const json& reply) {
+  if (!reply.is_object()) return false;
+  auto rec = reply.find("resourceFarm");
+  if (rec == reply.end() || !rec->is_object()) return false;
+  for (const auto& [k, v] : rec->items())
+    if (v.is_number()) resourceFarm[k] = v;
+  auto res = rec->find("resource");
+  if (res != rec->end() && res->is_object()) {
+    for (int k = 1; k <= kResourceCount; ++k) {
+      auto one = res->find(key(k));
+      if (one == res->end() || !one->is_object()) continue;
+      for (const auto& [f, v] : one->items())
+        if (v.is_number()) resource(k)[f] = v;
+    }
+  }
+  return true;
+}
+
+void FarmModel::takeCoin(const json& reply) {
+  if (!reply.is_object()) return;
+  auto coin = reply.find("coin");
+  auto p = GameData::getInstance().getPlayer();
+  if (!p || coin == reply.end() || !coin->is_number() || jf::whole(*coin) < 0) return;
+  const long long now = jf::whole(*coin);
+  if (now > p->coin) p->addCoin(now - p->coin);
+  else if (now < p->coin) p->useCoin(p->coin - now);
 }
 
 void FarmModel::addRecruit() {

@@ -68,6 +68,12 @@ class FarmModel : public std::enable_shared_from_this<FarmModel> {
   /// Copies `resource1`..`resource6` of a reply (those that are numbers) into the stocks;
   /// returns the resource numbers changed.
   std::vector<int> takeStocks(const nlohmann::json& reply);
+  /// Mirrors a reply's `resourceFarm` (the login reply's form: its own numbers and, under
+  /// `resource`, each resource's numbers; only the entries present) into the manor record.
+  /// Returns whether the reply carried one.
+  bool takeRecord(const nlohmann::json& reply);
+  /// Mirrors a reply's `coin` (the player's new coin count) into the player model.
+  static void takeCoin(const nlohmann::json& reply);
   /// One accepted recruit: callTime + 1, idle and total farmers + 5 each.
   void addRecruit();
   /// Countdown text of `seconds`: "00:0N" below 10, else "00:N".

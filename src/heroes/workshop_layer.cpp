@@ -7,6 +7,7 @@
 #include "data/conf/conf_catalogue.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
+#include "data/notice.h"
 #include "heroes/screen_buttons.h"
 #include "heroes/workshop_model.h"
 #include "platform/ui/layout_loader.h"
@@ -108,8 +109,10 @@ void WorkShopLayer::showTab(int t) {
 }
 
 void WorkShopLayer::showMastery(int t) {
-  if (t < 1 || t > WorkShopModel::kMasteryTabs) return;  // "other" has no forge mastery
   auto* panel = tw::ui::require(root_.get(), "panel_skilled");
+  // "other" has no forge mastery: its tab shows none rather than the previous tab's.
+  panel->setVisible(t >= 1 && t <= WorkShopModel::kMasteryTabs);
+  if (t < 1 || t > WorkShopModel::kMasteryTabs) return;
   const auto m = WorkShopModel::mastery(model_->tab(t));
   textOf(panel, "lb_num")->setString(m.numText);
   textOf(panel, "lb_skilled")->setString(m.levelText);
@@ -225,6 +228,12 @@ void WorkShopLayer::drawNeeds(Item& it) {
     icon->loadTexture(n.icon);
     label->setString(n.text);
   }
+  // A production the player cannot pay is not offered: the button names what is missing.
+  const std::string missing = WorkShopModel::missingNeed(it.project, it.count);
+  auto* make = tw::ui::require<tw::ui::Button>(box, "btu_do_it");
+  make->setTitleText(missing.empty() ? kMakeTitle : "缺" + missing);
+  make->setEnabled(missing.empty());
+  make->setBright(missing.empty());
 }
 
 void WorkShopLayer::toggle(int t, std::size_t i) {
@@ -249,6 +258,7 @@ void WorkShopLayer::changeCount(int t, std::size_t i, long long delta) {
 void WorkShopLayer::produce(int t, std::size_t i) {
   auto* it = item(t, i);
   if (!it || !it->open || it->busy) return;
+  if (!WorkShopModel::missingNeed(it->project, it->count).empty()) return;  // not paid: not sent
   it->busy = true;
   std::weak_ptr<WorkShopLayer> weak = std::static_pointer_cast<WorkShopLayer>(shared_from_this());
   std::weak_ptr<Item> weakItem = items_[static_cast<std::size_t>(t - 1)][i];
@@ -261,9 +271,11 @@ void WorkShopLayer::produce(int t, std::size_t i) {
                           auto item = weakItem.lock();
                           if (item) item->busy = false;
                           if (!ok) return;
-                          WorkShopModel::deductNeeds(project, count);
+                          // Counts the reply carries are mirrored; the others are taken here.
+                          WorkShopModel::deductNeeds(project, count, reply);
                           model->takeReply(reply);
                           if (t <= WorkShopModel::kMasteryTabs) WorkShopModel::masteryStep(model->tab(t));
+                          GameNotice::toast(WorkShopModel::madeText(project, t, count));
                           auto self = weak.lock();
                           if (!self || self->closed_) return;
                           if (self->current_ == t) self->showMastery(t);
@@ -277,13 +289,22 @@ void WorkShopLayer::openLevelUp() {
 }
 
 void WorkShopLayer::fillLevelUp() {
+  // The cost names the stock as the manor does, with the stock's own icon.
+  const auto wood = WorkShopModel::woodStock();
   auto* icon = tw::ui::require<tw::ui::ImageView>(alert_, "Image_icon");
-  icon->loadTexture("ui/icon/mucai.png");
-  textOf(alert_, "lb_lvup_name")->setString("木材");
+  icon->loadTexture(wood.icon);
+  textOf(alert_, "lb_lvup_name")->setString(wood.name);
   auto* next = tw::ui::require<tw::ui::ImageView>(alert_, "Image_icon_next");
   auto* sure = tw::ui::require(alert_, "btn_lv_up_sure");
+  auto* cost = tw::ui::find(alert_, "lb_lvup_cost");
   const json row = model_->nextLevelRow();
-  if (!row.is_object()) {
+  const bool top = !row.is_object();
+  // At the top there is no cost: the panel says that the workshop is at the top.
+  icon->setVisible(!top);
+  if (cost) cost->setVisible(!top);
+  if (top) {
+    textOf(alert_, "lb_lvup_name")->setString(WorkShopModel::kTopLevelText);
+    textOf(alert_, "lb_lvup_num")->setString("");
     next->loadTexture(WorkShopModel::kNoIcon);
     textOf(alert_, "lb_next_name")->setString("");
     textOf(alert_, "lb_next_lv")->setString("");

@@ -38,6 +38,8 @@ class WorkShopLayer : public tw::ui::Layout {
     std::shared_ptr<tw::ui::Widget> widget;
   };
 
+  /// The production button's own title (a short need replaces it with "缺" and its name).
+  static constexpr const char* kMakeTitle = "制造";
   static std::shared_ptr<WorkShopLayer> create();
 
   void updateUI();

@@ -192,18 +192,56 @@ std::array<WorkShopModel::Need, WorkShopModel::kNeedSlots> WorkShopModel::needs(
   return out;
 }
 
-void WorkShopModel::deductNeeds(const json& project, long long count) {
+std::string WorkShopModel::missingNeed(const json& project, long long count) {
+  for (const Need& n : needs(project, count))
+    if (n.shown && n.held < n.needed) return n.name.empty() ? std::string("材料") : n.name;
+  return "";
+}
+
+std::string WorkShopModel::madeText(const json& project, int tab, long long count) {
+  const std::string name = jf::textAt(project, "name");
+  // Tabs 1 to 4 make equipment, "other" makes normal items.
+  const char* where = tab <= kMasteryTabs ? "已放入装备仓库" : "已放入仓库";
+  return "制造成功：" + name + " × " + std::to_string(count) + "，" + where;
+}
+
+namespace {
+// Whether a reply carries a usable new count of a normal item or of a manor stock.
+bool carriesItem(const json& reply, const json& id) {
+  if (!reply.is_object()) return false;
+  auto bp = reply.find("backpack");
+  if (bp == reply.end() || !bp->is_object()) return false;
+  auto it = bp->find(ConfId(id).key());
+  return it != bp->end() && it->is_number() && jf::whole(*it) >= 0;
+}
+bool carriesStock(const json& reply, int k) {
+  if (!reply.is_object()) return false;
+  const std::string key = "resource" + std::to_string(k);
+  auto flat = reply.find(key);
+  if (flat != reply.end() && flat->is_number()) return true;
+  auto rec = reply.find("resourceFarm");
+  if (rec == reply.end() || !rec->is_object()) return false;
+  auto res = rec->find("resource");
+  if (res == rec->end() || !res->is_object()) return false;
+  auto one = res->find(key);
+  if (one == res->end() || !one->is_object()) return false;
+  auto storage = one->find("storage");
+  return storage != one->end() && storage->is_number();
+}
+}  // namespace
+
+void WorkShopModel::deductNeeds(const json& project, long long count, const json& reply) {
   auto& g = GameData::getInstance();
   auto depot = g.getNormalItem();
   auto farm = g.getFarm();
   for (const Need& n : needs(project, count)) {
     if (!n.shown) continue;
     if (!n.resource) {
-      if (depot) depot->delItem(n.id, n.needed);
+      if (depot && !carriesItem(reply, n.id)) depot->delItem(n.id, n.needed);
       continue;
     }
     const int k = resourceNumber(n.id);
-    if (!farm || !k) continue;
+    if (!farm || !k || carriesStock(reply, k)) continue;
     // The server accepted the production: the client's copy follows, never below 0.
     const long long left = farm->storage(k) - n.needed;
     farm->resource(k)["storage"] = left > 0 ? left : 0;
@@ -213,7 +251,11 @@ void WorkShopModel::deductNeeds(const json& project, long long count) {
 bool WorkShopModel::takeReply(const json& reply) {
   if (!reply.is_object()) return false;
   auto& g = GameData::getInstance();
-  if (auto farm = g.getFarm()) farm->takeStocks(reply);
+  if (auto farm = g.getFarm()) {
+    farm->takeRecord(reply);
+    farm->takeStocks(reply);
+  }
+  FarmModel::takeCoin(reply);
   if (auto depot = g.getNormalItem()) {
     auto bp = reply.find("backpack");
     if (bp != reply.end() && bp->is_object()) {
@@ -237,6 +279,15 @@ bool WorkShopModel::takeReply(const json& reply) {
     if (it != reply.end()) tabs = takeTab(tab(t), *it) || tabs;
   }
   return tabs;
+}
+
+WorkShopModel::Stock WorkShopModel::woodStock() {
+  CollectResource resources;
+  const json* row = rowOf(resources, json(kWoodItem));
+  Stock out{row ? jf::textAt(*row, "name") : "", row ? jf::textAt(*row, "icon") : ""};
+  if (out.name.empty()) out.name = "木块";
+  if (out.icon.empty()) out.icon = kNoIcon;
+  return out;
 }
 
 json WorkShopModel::nextLevelRow() const {

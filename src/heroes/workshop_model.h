@@ -61,16 +61,30 @@ class WorkShopModel {
     std::string text;        ///< name ":" held "/" needed
   };
   static std::array<Need, kNeedSlots> needs(const nlohmann::json& project, long long count);
+  /// The name of the first need held short of num x count ("" when everything is held): a
+  /// production the player cannot pay is not sent.
+  static std::string missingNeed(const nlohmann::json& project, long long count);
+  /// What an accepted production tells the player: what it made and where it went.
+  static std::string madeText(const nlohmann::json& project, int tab, long long count);
   /// After an accepted production: takes num x count of every need from the normal-item depot
-  /// (unchanged when fewer are held) and from the manor stocks.
-  static void deductNeeds(const nlohmann::json& project, long long count);
+  /// and from the manor stocks, except the needs whose new count the reply carries (those are
+  /// mirrored by takeReply).
+  static void deductNeeds(const nlohmann::json& project, long long count, const nlohmann::json& reply = nullptr);
   /// What a production or level-up reply carries beyond acceptance, taken over: manor stocks
-  /// (`resource1`..`resource6`), normal-item counts (`backpack`: item id -> count), the
+  /// (`resource1`..`resource6`, or the login reply's `resourceFarm`), the player's `coin`,
+  /// normal-item counts (`backpack`: item id -> count, only the entries changed), the
   /// workshop record (`workShop`: its `lv` and tab records) and tab records under the tab
   /// keys; of a tab record `lv`, `exp` (numbers) and `unLocked` (a list). A field of another
   /// kind is left out. Returns whether a tab record changed.
   bool takeReply(const nlohmann::json& reply);
 
+  /// The manor stock a workshop level-up costs (wood, resource 2): its item id, and its name
+  /// and icon as the manor shows them.
+  static constexpr long long kWoodItem = 51002;
+  struct Stock {
+    std::string name, icon;
+  };
+  static Stock woodStock();
   /// The UpgradeWorkshopConf row of the next level, null when the workshop is at the top.
   nlohmann::json nextLevelRow() const;
 };

@@ -799,7 +799,8 @@ void TaskDetailLayer::close() {
 }
 
 void TaskDetailLayer::start() {
-  if (starting_) return;
+  // One formation at a time: a second tap before the pushed formation runs opens none.
+  if (starting_ || formationOut_) return;
   const std::string why = taskhall::startRefusal(type_, record_, purse(), left_);
   if (!why.empty()) {
     toast(why);
@@ -823,10 +824,12 @@ void TaskDetailLayer::start() {
   } else {
     formation = FormationScene::createPVE(type_, cb);
   }
+  formationOut_ = true;
   tw::Director::getInstance()->pushScene(formation);
 }
 
 void TaskDetailLayer::onFormation(bool ok, const json& slots) {
+  formationOut_ = false;
   if (!ok) {
     if (auto* s = sweepButton()) s->setTouchEnabled(true);
     if (auto p = player()) p->updateCommonWidgetCount();

@@ -143,6 +143,7 @@ class TaskDetailLayer : public tw::Layer {
   long long left_ = -1;
   bool sweepable_ = false;
   bool starting_ = false, sweeping_ = false;
+  bool formationOut_ = false;  ///< a formation pushed by the start, not yet answered
   std::shared_ptr<tw::ui::Widget> root_;
   std::shared_ptr<PopLayoutEffect> popup_;
 };

@@ -449,8 +449,10 @@ TEST_F(DataSetTest, TheLoginFixtureNamesRowsThatExist) {
   const json heroes = rowsOf<RoleInitAttrsConf>();
   for (const auto& [id, hero] : login["roles"].items()) {
     SCOPED_TRACE("hero " + id);
-    EXPECT_TRUE(heroes.contains(id));
-    auto skills = WeaponsSkillConf::createBySkillId(60000 + 100 * (std::stoi(id) - 1));
+    ASSERT_TRUE(heroes.contains(id));
+    // The weapon skills of the hero's class (hero 10 is of class 4).
+    const long long clazz = jf::wholeAt(heroes[id], "clazz", std::stoll(id));
+    auto skills = WeaponsSkillConf::createBySkillId(60000 + 100 * (clazz - 1));
     const json own = rows(*skills);
     const json acquired = jf::obj(jf::get(hero, "acquiredSkills"));
     const json selected = jf::obj(jf::get(hero, "selectedWeaponSkills"));

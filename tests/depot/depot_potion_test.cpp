@@ -8,6 +8,7 @@
 #include "data/roles_model.h"
 #include "depot/potion_layers.h"
 #include "depot/potion_rules.h"
+#include "../support/net_mask.h"
 
 namespace depottest {
 namespace {
@@ -101,6 +102,7 @@ TEST_F(Potions, AReleaseBeforeTheWaitIsOneUseAfterTheServerAccepts) {
   hold(0.5);
   release(at(l, 1));
   EXPECT_EQ(others->getCountById(20031), 4);  // not before the server's answer
+  testsupport::putNetworkMaskAside();
   press(at(l, 1));                            // ignored while the request is out
   release(at(l, 1));
   settle();

@@ -3,6 +3,8 @@
 // price shown, tabs and the selection across rebuilds, the saved return, the bag button.
 #include "depot_test_support.h"
 
+#include "../support/net_mask.h"
+
 #include "data/player_model.h"
 #include "hub/main_scene.h"
 #include "hub/risk_layer.h"
@@ -55,6 +57,7 @@ TEST_F(DepotScreens, FromTheWorldMapAStackSaleSellsPartThenTheRestAndARefusalCha
   tapIn(sale->content(), "btn_up");
   EXPECT_EQ(textOf(sale->content(), "lbl_count"), "21");
   tapIn(sale->content(), "btn_sale");
+  testsupport::putNetworkMaskAside();   // the second tap reaches the button itself
   tapIn(sale->content(), "btn_sale");  // ignored while the first is out
   settle();
   ASSERT_EQ(server->requests("SellMaterial").size(), 1u);
@@ -102,10 +105,22 @@ TEST_F(DepotScreens, TheStackStepperStaysWithinTheCountHeld) {
     const char* price;
   } steps[] = {{"btn_down", "1", "7"}, {"btn_up", "2", "14"}, {"btn_max", "5", "35"},
                {"btn_up", "5", "35"},  {"btn_down", "4", "28"}, {"btn_min", "1", "7"}};
+  // The price and its coin show in the picture, not only in the label's text.
+  EXPECT_TRUE(seenInPicture(tw::ui::find(sale->content(), "lbl_count")));
+  EXPECT_TRUE(seenInPicture(tw::ui::find(sale->content(), "img_price_coin")));
+  shot("depot_sale.png");
   for (const auto& s : steps) {
     tapIn(sale->content(), s.button);
     EXPECT_EQ(textOf(sale->content(), "lbl_count_sale"), s.chosen) << s.button;
     EXPECT_EQ(textOf(sale->content(), "lbl_count"), s.price) << s.button;
+  }
+  // 'btn_up' tapped from 1 climbs one at a time up to the count held, and no further.
+  tapIn(sale->content(), "btn_min");
+  for (int n = 2; n <= 6; ++n) {
+    tapIn(sale->content(), "btn_up");
+    const int chosen = n > 5 ? 5 : n;
+    EXPECT_EQ(textOf(sale->content(), "lbl_count_sale"), std::to_string(chosen)) << n;
+    EXPECT_EQ(textOf(sale->content(), "lbl_count"), std::to_string(chosen * 7)) << n;
   }
   // A count that is no longer held is not sent: the depot lost pieces elsewhere.
   tapIn(sale->content(), "btn_max");
@@ -113,6 +128,23 @@ TEST_F(DepotScreens, TheStackStepperStaysWithinTheCountHeld) {
   tapIn(sale->content(), "btn_sale");
   settle();
   EXPECT_TRUE(server->requests("SellMaterial").empty());
+}
+
+TEST_F(DepotScreens, TheNetworkMaskTakesEveryTapWhileASaleIsOut) {
+  auto* depot = enterDepot();
+  ItemSaleLayer* sale = openStackSale(depot->itemLayer(), 10003);
+  ASSERT_TRUE(sale);
+  tapIn(sale->content(), "btn_sale");
+  ASSERT_EQ(testsupport::networkMasks().size(), 1u) << "the sale's request lays the mask";
+  // A tap on another control of the pop-up lands on the mask: the count stays.
+  tapIn(sale->content(), "btn_up");
+  tapIn(depot->content(), "btn_back");
+  EXPECT_EQ(textOf(sale->content(), "lbl_count_sale"), "1");
+  EXPECT_EQ(running(), depot);
+  settle();
+  EXPECT_TRUE(testsupport::networkMasks().empty()) << "the answer takes the mask away";
+  tapIn(sale->content(), "btn_up");
+  EXPECT_EQ(textOf(sale->content(), "lbl_count_sale"), "2");
 }
 
 TEST_F(DepotScreens, TabsKeepOrDropTheSelectionAndTheEmptyGridHasTwentyCells) {
@@ -244,13 +276,7 @@ TEST_F(DepotScreens, TheSavedReturnRebuildsTheDepotOnItsTabWithTheCurrentCount) 
   EXPECT_EQ(third->itemLayer()->tab(), ItemLayer::TAB_PROP);
   EXPECT_FALSE(third->itemLayer()->tabImage(2)->isTouchEnabled());
 
-  // A tap outside the panel (the back button lies outside it) closes the panel first: then
-  // only the back button and the coin counter remain, and the back button clears the return
-  // and goes to the hub.
-  tapIn(third->content(), "btn_back");
-  popIn();
-  ASSERT_EQ(running(), third);
-  EXPECT_FALSE(findKind<PopLayoutEffect>(third->itemLayer()));
+  // The back button, above the open panel, clears the return and goes to the hub at once.
   EXPECT_TRUE(player().isBackPreviousScene());
   tapIn(third->content(), "btn_back");
   popIn();
@@ -330,6 +356,30 @@ TEST_F(DepotScreens, AWeaponDetailKeepsItsAttributeValuesWhenItsPriceIsHiddenOrR
     }
     EXPECT_GE(values, 1) << i;
   }
+}
+
+TEST_F(DepotScreens, OneTapOnBackLeavesTheDepotAndATapOutsideThePanelRemovesAllOfIt) {
+  // 返回 over the open panel: the first tap leaves for the hub.
+  auto* depot = enterDepot();
+  ASSERT_TRUE(depot->itemLayer());
+  tapOn(tw::ui::find(depot->content(), "btn_back"));
+  popIn();
+  EXPECT_TRUE(dynamic_cast<MainScene*>(running()));
+
+  // A tap beside the panel (below its box, clear of the bag button) closes the whole panel:
+  // no bag button is left behind; the back button and the coin counter stay.
+  depot = enterDepot();
+  ItemLayer* panel = depot->itemLayer();
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(tw::ui::find(panel, "bag_widget"));
+  tap({400, 20});
+  step(0.05f);
+  EXPECT_FALSE(depot->itemLayer());
+  EXPECT_FALSE(tw::ui::find(depot, "bag_widget"));
+  EXPECT_TRUE(shown(depot->content(), "btn_back"));
+  tapOn(tw::ui::find(depot->content(), "btn_back"));
+  popIn();
+  EXPECT_TRUE(dynamic_cast<MainScene*>(running()));
 }
 
 TEST_F(DepotScreens, TheBagButtonOpensAndClosesItsFixedPanel) {

@@ -2,6 +2,11 @@
 // with their stars and locks, the free text last), the closing paths and their callback, and a
 // task row that opens the task detail over the running scene at z-order 2000 after saving the
 // depot's way back, which returns to the material tab on the item with its current count.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
 #include "depot_test_support.h"
 
 #include "data/conf/conf_catalogue.h"
@@ -15,6 +20,7 @@
 #include "run/task_complete_layers.h"
 #include "run/task_hall_link.h"
 #include "taskhall/task_hall_install.h"
+#include "taskhall/task_hall_rules.h"
 #include "taskhall/task_hall_screens.h"
 
 namespace depottest {
@@ -340,6 +346,59 @@ TEST_F(SourceShots, ThePopUpWithEveryKindOfRow) {
                     {"source", {20101, 20102, 911, 119}}, {"sourceText", "主线关卡掉落"}});
   ASSERT_EQ(pop->rows().size(), 5u);
   shot("depot_material_source.png");
+}
+
+// The shipped data agrees both ways: an item that names a task of the task hall as its source
+// is among that task's possible drops, and every drop of a main or elite task names the task
+// among its item's sources. Over every row of every shipped table.
+TEST(DepotSourceData, ItemSourcesAndTaskDropsAgreeOverEveryShippedItem) {
+  namespace fs = std::filesystem;
+  const fs::path conf = fs::path(TW_SOURCE_DIR) / "res" / "conf";
+  std::map<std::string, json> items, tasks;  // by id
+  for (const auto& entry : fs::directory_iterator(conf)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const json table = json::parse(in, nullptr, false);
+    if (!table.is_object()) continue;
+    const std::string file = entry.path().filename().string();
+    const bool hallTasks = file.rfind("Task_Main_", 0) == 0 || file.rfind("Task_Elite_", 0) == 0;
+    for (const auto& [id, row] : table.items()) {
+      if (!row.is_object()) continue;
+      if (hallTasks) tasks[id] = row;
+      else if (row.contains("source")) items[id] = row;
+    }
+  }
+  ASSERT_FALSE(tasks.empty());
+  ASSERT_GE(items.size(), 5u);
+  auto dropsOf = [](const json& task) {
+    std::set<std::string> ids;
+    for (const auto& d : taskhall::dropEntries(task)) ids.insert(ConfId(d["id"]).key());
+    return ids;
+  };
+  auto sourcesOf = [](const json& item) {
+    std::set<std::string> codes;
+    const json s = item["source"];
+    for (const auto& c : s.is_array() ? s : json::array({s}))
+      if (c.is_number() || c.is_string()) codes.insert(ConfId(c).key());
+    return codes;
+  };
+  for (const auto& [id, item] : items) {
+    for (const std::string& code : sourcesOf(item)) {
+      if (code == "911" || code == "119") continue;  // the endless mode, the arena
+      SCOPED_TRACE("item " + id + ", source " + code);
+      ASSERT_TRUE(tasks.count(code)) << "no task of that id";
+      EXPECT_TRUE(dropsOf(tasks[code]).count(id)) << "the task's possible drops leave the item out";
+    }
+  }
+  for (const auto& [taskId, task] : tasks) {
+    for (const std::string& id : dropsOf(task)) {
+      SCOPED_TRACE("task " + taskId + ", drop " + id);
+      ASSERT_TRUE(items.count(id)) << "a drop without an item row that has sources";
+      EXPECT_TRUE(sourcesOf(items[id]).count(taskId)) << "the item does not name the task";
+    }
+  }
+  // Materials 10001 to 10003 come from task 10101, as their panels say.
+  for (const char* id : {"10001", "10002", "10003"}) EXPECT_TRUE(dropsOf(tasks["10101"]).count(id)) << id;
 }
 
 }  // namespace

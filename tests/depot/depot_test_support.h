@@ -70,6 +70,17 @@ class DepotTest : public hubtest::HubTest {
         if (auto* t = dynamic_cast<tw::ui::Text*>(c.get())) return t->getString();
     return "<none>";
   }
+  /// Whether the node shows in the picture: a frame with it and one without it differ (a
+  /// node hidden under another widget leaves both frames alike).
+  bool seenInPicture(tw::Node* n) {
+    if (!n || !n->isVisible()) return false;
+    step(0.02f);
+    const std::vector<uint8_t> with = renderFrame();
+    n->setVisible(false);
+    const std::vector<uint8_t> without = renderFrame();
+    n->setVisible(true);
+    return with != without;
+  }
   /// The toasts on the running scene, oldest first.
   std::vector<std::string> toasts() {
     std::vector<std::string> out;

@@ -9,6 +9,7 @@
 #include "depot/change_equ_layout.h"
 #include "formation/formation_items.h"
 #include "ui/kindly_reminder_layer.h"
+#include "../support/net_mask.h"
 
 namespace depottest {
 namespace {
@@ -153,6 +154,7 @@ TEST_F(Wearer, ThePopUpListsTheHeavyHeroesChecksTheLevelAndCommitsTheChoice) {
   EXPECT_EQ(pop->getParent(), scene.get());
   clearToasts();
   tapOn(pop->heads()[2]);  // level 20
+  testsupport::putNetworkMaskAside();
   tapOn(pop->heads()[2]);  // ignored while the change is out
   settle();
   EXPECT_EQ(server->requests("ConfigEquipment").size(), 1u);

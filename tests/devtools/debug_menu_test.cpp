@@ -9,6 +9,7 @@
 #include "../core/login_test_support.h"
 #include "platform/scene/render_queue.h"
 #include "platform/scene/transition.h"
+#include "platform/ui/grid_list.h"
 #include "battle/scene/battle_scene.h"
 #include "core/global_vars.h"
 #include "data/notice.h"
@@ -194,13 +195,16 @@ TEST_F(DebugMenuTest, EntriesThreeToNineOpenTheirLayersAndTenAndElevenTheirScene
     added->removeFromParent();
     settle(1);
   }
-  // Entry 3: hero 10 is not owned here; the detail page says so.
+  // Entry 3: the detail page of hero 10, whom the world's player owns.
   std::vector<std::string> notices;
   GameNotice::setToastSink([&](const std::string& t) { notices.push_back(t); });
   tapOn(entry(*scene, 3));
   settle(2);
   GameNotice::setToastSink({});
-  EXPECT_EQ(notices, std::vector<std::string>{CartRoleLayer::kNotOwned});
+  EXPECT_TRUE(notices.empty());
+  auto* page = dynamic_cast<CartRoleLayer*>(scene->getChildByName("CartRoleLayer"));
+  ASSERT_NE(page, nullptr);
+  page->removeFromParent();
   // Entry 10 replaces the scene.
   tapOn(entry(*scene, 10));
   settle(2);
@@ -210,6 +214,51 @@ TEST_F(DebugMenuTest, EntriesThreeToNineOpenTheirLayersAndTenAndElevenTheirScene
   tapOn(entry(*again, 11));
   settle(2);
   EXPECT_NE(dynamic_cast<RLMapScene*>(director()->getRunningScene()), nullptr);
+}
+
+TEST_F(DebugMenuTest, TheHeroDetailEntryOpensHeroTenWithAPassiveToLevelAndEquipmentToChange) {
+  auto scene = loggedIn();
+  tapOn(entry(*scene, 3));
+  settle(2);
+  auto* page = dynamic_cast<CartRoleLayer*>(scene->getChildByName("CartRoleLayer"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->root->isVisible());
+  EXPECT_EQ(page->Label_name->getString(), "雪团喵");
+  EXPECT_EQ(page->Label_level->getString(), "4");
+  EXPECT_TRUE(page->equips[1].icon && page->equips[1].icon->isVisible()) << "a worn cloth";
+  // Its passive skill has the experience for the next level: the level-up is offered and sent.
+  ASSERT_TRUE(page->passiveIcon->isVisible());
+  tapOn(page->passiveIcon);
+  CartPassiveSkillLevelupLayer* levelup = nullptr;
+  for (const auto& c : page->getChildren())
+    if (auto* l = dynamic_cast<CartPassiveSkillLevelupLayer*>(c.get())) levelup = l;
+  ASSERT_NE(levelup, nullptr);
+  EXPECT_TRUE(levelup->Button_upgrade->isVisible());
+  EXPECT_TRUE(levelup->Button_upgrade->isEnabled());
+  tapOn(levelup->Button_upgrade);
+  settle(2);
+  ASSERT_EQ(server->requests("role.SkillLevelUp").size(), 1u);
+  EXPECT_EQ(server->requests("role.SkillLevelUp").front().body["roleId"], 10);
+  EXPECT_EQ(levelup->currentLevel->getString(), "2");
+  tapOn(levelup->Button_close);
+  tapOn(page->Button_back);
+  EXPECT_EQ(scene->getChildByName("CartRoleLayer"), nullptr);
+
+  // The equipment change of its weapon slot lists the depot's weapons; one goes on the hero.
+  auto change = CartRoleChangeEquipLayer::create(10, 1, [] {});
+  scene->addChild(change, 20000);
+  for (int i = 0; i < 30; ++i) director()->step(1.f / 60);
+  EXPECT_GE(change->grid->getItemCount(), 3u);
+  auto* cell = change->grid->getInnerContainer()->getChildByName<tw::ui::Widget>("eq_5003");
+  ASSERT_NE(cell, nullptr);
+  tapOn(tw::ui::find(cell, "img_eq_bg_0"));
+  EXPECT_EQ(change->lbl_equipment->getString(), CartRoleChangeEquipLayer::kEquip);
+  tapOn(change->but_wanneng);
+  settle(2);
+  ASSERT_EQ(server->requests("role.ChangeEquipment").size(), 1u);
+  EXPECT_EQ(server->requests("role.ChangeEquipment").front().body["weapon"], "5003");
+  EXPECT_TRUE(GameData::getInstance().getRoles()->roles["10"]["weapon"].contains("5003"));
+  EXPECT_EQ(change->lbl_equipment->getString(), CartRoleChangeEquipLayer::kRemove);
 }
 
 TEST_F(DebugMenuTest, BattleDemoSidesAndItsRunWithoutHeroesOfItsClasses) {

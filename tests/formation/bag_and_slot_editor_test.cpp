@@ -184,6 +184,7 @@ class SlotEditorTest : public FormationTest {
 };
 
 TEST_F(SlotEditorTest, AFifthHeroChangesNothingSlotTwoRefillsFirstAndNoHeroStandsTwice) {
+  heroes().erase("10");  // the world's four heroes, without the debug menu's hero
   heroes()["4"] = {{"id", 4}, {"lv", 2}};
   drivers() = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 5}, {"5", 5}};
   auto* e = openEditor();
@@ -219,6 +220,7 @@ TEST_F(SlotEditorTest, ConfirmSendsFourEntriesAndWritesTheSlotsOnlyOnceAccepted)
 }
 
 TEST_F(SlotEditorTest, NineHeroesGiveThreeRowsAndTheInnerAreaGrows) {
+  heroes().erase("10");  // the world's four heroes, without the debug menu's hero
   for (long long id : {4, 6, 7, 8, 101}) heroes()[std::to_string(id)] = {{"id", id}, {"lv", 1}};
   auto* e = openEditor();
   ASSERT_EQ(e->heroCells.size(), 9u);

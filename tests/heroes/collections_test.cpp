@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../hub/hub_support.h"
+#include "../support/net_mask.h"
 #include "core/skeleton_helpers.h"
 #include "data/depot/depot_models.h"
 #include "heroes/experience_layer.h"
@@ -465,6 +466,7 @@ TEST_F(CollectionsTest, AGiftFloatsItsGainAndTheSurpriseAFewTenthsLater) {
   ASSERT_EQ(cell.id, "48001");
   auto* feeling = page->widget("Panel_feeling", page->widget("Panel_role"));
   tapOn(tw::ui::find(cell.cell, "Button_give"));
+  testsupport::putNetworkMaskAside();               // the second tap reaches the button itself
   tapOn(tw::ui::find(cell.cell, "Button_give"));  // ignored while the gift is out
   pumpUntil([&] { return client->pending() == 0; });
   step(1.f / 60);

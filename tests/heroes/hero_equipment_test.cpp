@@ -8,6 +8,7 @@
 #include "hero_pages_support.h"
 #include "platform/ui/grid_list.h"
 #include "ui/pop_layout_effect.h"
+#include "../support/net_mask.h"
 
 namespace herotest {
 namespace {
@@ -94,6 +95,7 @@ TEST_F(EquipTest, RemovalRightAfterOpeningSendsAnEmptyKey) {
   EXPECT_EQ(depotPiece("5001")["isUsedById"], 1);
   clearToasts();
   tapOn(l->but_wanneng);
+  testsupport::putNetworkMaskAside();
   tapOn(l->but_wanneng);  // ignored while the request is out
   ASSERT_TRUE(settle());
   const auto sent = server->requests("role.ChangeEquipment");

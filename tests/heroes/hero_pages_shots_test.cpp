@@ -44,6 +44,19 @@ TEST_F(HeroPagesShots, ThePageItsLayersTheChangeLayerAndTheList) {
   step(0.5f, 2);
   change->selectWeapon("5004", change->list["5004"]);
   picture("hero_change_equipment");
+  change->removeFromParent();
+  // Hero 10, the debug menu's hero: its page, its passive ready to level, a weapon to put on.
+  auto ten = openPage(10);
+  ASSERT_TRUE(ten);
+  picture("hero10_detail");
+  tapOn(ten->passiveIcon);
+  picture("hero10_levelup");
+  ten->exit();
+  auto change10 = CartRoleChangeEquipLayer::create(10, 1, {});
+  opener->addChild(change10);
+  step(0.5f, 2);
+  change10->selectWeapon("5003", change10->list["5003"]);
+  picture("hero10_equipment");
   director()->reset();
   auto list = RoleListScene::create();
   director()->runWithScene(list);

@@ -4,6 +4,7 @@
 
 #include "core/utils.h"
 #include "hero_pages_support.h"
+#include "../support/net_mask.h"
 #include "data/conf/conf_catalogue.h"
 #include "hub/leader_layer.h"
 #include "platform/ui/progress.h"
@@ -87,9 +88,11 @@ TEST_F(HeroPagesTest, EveryScreenFindsEveryWidgetItLooksUp) {
 }
 
 TEST_F(HeroPagesTest, AHeroNotInTheRosterOpensNoPage) {
+  loginReply["roles"].erase("10");  // the debug menu's hero, owned in the shipped worlds
   openHub();
   EXPECT_EQ(CartRoleLayer::create(10), nullptr);
   EXPECT_EQ(makeCartRoleLayer(json("10")), nullptr);
+  EXPECT_EQ(CartRoleLayer::create(9), nullptr);
   ASSERT_FALSE(toasts().empty());
   EXPECT_EQ(toasts().back(), CartRoleLayer::kNotOwned);
   ASSERT_NE(makeCartRoleLayer(json("3")), nullptr) << "the installed factory takes ids as text too";
@@ -211,7 +214,10 @@ TEST_F(HeroPagesTest, LevelUpNeedsTheCostAndRefillsTheLayer) {
   EXPECT_EQ(hero("1")["roleSkill"]["passiveSkill"]["lv"], 1);
   EXPECT_EQ(layer->currentLevel->getString(), "1");
   clearToasts();
-  ASSERT_TRUE(tapAndSettle(layer->Button_upgrade));
+  tapOn(layer->Button_upgrade);
+  testsupport::putNetworkMaskAside();
+  tapOn(layer->Button_upgrade);  // on the button itself, while the first is out: ignored
+  ASSERT_TRUE(settle());
   ASSERT_EQ(server->requests("role.SkillLevelUp").size(), 2u);
   EXPECT_EQ(bodyOf(server->requests("role.SkillLevelUp").back()), (json{{"roleId", 1}}));
   EXPECT_EQ(hero("1")["roleSkill"]["passiveSkill"], (json{{"id", 45001}, {"lv", 2}, {"ex", 0}, {"totleEx", 50}}));
@@ -255,6 +261,46 @@ TEST_F(HeroPagesTest, ForgetAsksWithTheRefundAndEmptiesTheSlot) {
   // The empty slot opens the choice again.
   tapOn(page->passiveBackground);
   EXPECT_NE(childOf<CartPassiveSkillLayer>(page.get()), nullptr);
+}
+
+TEST_F(HeroPagesTest, AnAcceptedReplyReachesTheRosterWhenItsLayerClosedBeforeIt) {
+  // The level-up and the forget, each sent, its layer closed while the reply is still out.
+  struct Case {
+    const char* what;
+    const char* request;
+    std::function<void(CartPassiveSkillLevelupLayer*)> send;
+    json passive;  // the hero's passive skill afterwards
+  };
+  const Case cases[] = {
+      {"level-up", "role.SkillLevelUp", [this](CartPassiveSkillLevelupLayer* l) { tapOn(l->Button_upgrade); },
+       json{{"id", 45001}, {"lv", 2}, {"ex", 0}, {"totleEx", 50}}},
+      {"forget", "role.ChangeSkill",
+       [this](CartPassiveSkillLevelupLayer* l) {
+         tapOn(l->Button_forget);
+         tapOn(tw::ui::find(childOf<CommonAlertDialogLayer>(l)->layoutRoot(), "Button_confirm"));
+       },
+       json::object()},
+  };
+  loginReply["roles"]["1"]["roleSkill"]["passiveSkill"] = {{"id", 45001}, {"lv", 1}, {"ex", 50}, {"totleEx", 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = openPage(1);
+    ASSERT_TRUE(page);
+    tapOn(page->passiveIcon);
+    auto* layer = childOf<CartPassiveSkillLevelupLayer>(page.get());
+    ASSERT_TRUE(layer);
+    const std::size_t before = server->requests(c.request).size();
+    c.send(layer);
+    testsupport::putNetworkMaskAside();
+    tapOn(layer->Button_close);  // the reply has not been read yet
+    EXPECT_EQ(childOf<CartPassiveSkillLevelupLayer>(page.get()), nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server->requests(c.request).size(), before + 1);
+    EXPECT_EQ(hero("1")["roleSkill"]["passiveSkill"], c.passive);
+    // The page still open shows the roster's state.
+    EXPECT_EQ(page->passiveIcon->isVisible(), !c.passive.empty());
+    page->removeFromParent();
+  }
 }
 
 TEST_F(HeroPagesTest, AHeroIconOfTheLeaderPageOpensThePage) {

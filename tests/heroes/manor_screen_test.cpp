@@ -4,9 +4,11 @@
 // that change nothing, and the pictures.
 #include <gtest/gtest.h>
 
+#include "data/player_model.h"
 #include "heroes/farm_layer.h"
 #include "manor_test_support.h"
 #include "ui/pop_layout_effect.h"
+#include "../support/net_mask.h"
 
 namespace manortest {
 namespace {
@@ -145,6 +147,23 @@ TEST_F(ManorTest, StorehouseExpansion) {
   EXPECT_EQ(rowText(3, "lb_storehouse"), "40/300");
 }
 
+TEST_F(ManorTest, ARecruitReplyWithTheNewCountsIsMirrored) {
+  // The reply carries the player's coins and the manor record under the login reply's keys.
+  open();
+  server->queueReply("manor.GetFarmer", {{"status", 0},
+                                         {"coin", 11500},
+                                         {"resourceFarm", {{"unusedFarmerNum", 9}, {"totalFarmerNum", 12}, {"callTime", 1}}}});
+  tapNamed(layer->layoutRoot(), "btn_get_farmer");
+  popIn();
+  tapNamed(recruitPopup()->layoutRoot(), "btn_recruit");
+  ASSERT_TRUE(pumpUntil([&] { return recruitPopup() == nullptr; }));
+  EXPECT_EQ(GameData::getInstance().getPlayer()->coin, 11500);
+  EXPECT_EQ(farm()->unusedFarmerNum(), 9);
+  EXPECT_EQ(farm()->totalFarmerNum(), 12);
+  EXPECT_EQ(farm()->callTime(), 1);
+  EXPECT_EQ(textOf(layer->layoutRoot(), "lb_famer_num"), "9");
+}
+
 TEST_F(ManorTest, RecruitingThroughThePopup) {
   open();
   struct Step {
@@ -159,6 +178,7 @@ TEST_F(ManorTest, RecruitingThroughThePopup) {
     ASSERT_TRUE(pop);
     EXPECT_EQ(textOf(pop->layoutRoot(), "lb_need_num"), s.cost);
     tapNamed(pop->layoutRoot(), "btn_recruit");
+    testsupport::putNetworkMaskAside();
     tapNamed(pop->layoutRoot(), "btn_recruit");  // ignored while the request is out
     ASSERT_TRUE(pumpUntil([&] { return recruitPopup() == nullptr; }));
     EXPECT_EQ(farm()->unusedFarmerNum(), s.idle);

@@ -66,10 +66,10 @@ TEST_F(RoleListTest, HeroesOneToTenAreListedAsTextWithHints) {
   auto* pic = dynamic_cast<tw::ui::ImageView*>(tw::ui::find(first, "role_list_pnl_img")->getChildByName("imgRole"));
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->getTextureFile(), "role/photo_1.png");
-  // Heroes 9 and 10 have no table row, so no list picture: the template shows.
-  auto* tenth = s->list->getItem(1);
-  EXPECT_EQ(tw::ui::find(tenth, "role_list_pnl_img")->getChildByName("imgRole"), nullptr);
-  EXPECT_EQ(tw::ui::find<tw::ui::Text>(tenth, "lbl_lv")->getString(), "等级1") << "the template's own text";
+  // Hero 9 has no table row, so no list picture: the template shows.
+  auto* ninth = s->list->getItem(9);
+  EXPECT_EQ(tw::ui::find(ninth, "role_list_pnl_img")->getChildByName("imgRole"), nullptr);
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(ninth, "lbl_lv")->getString(), "等级1") << "the template's own text";
   // Dragging to the right end hides the right hint.
   const tw::Vec2 from = centreOf(s->list);
   press(from);
@@ -81,6 +81,7 @@ TEST_F(RoleListTest, HeroesOneToTenAreListedAsTextWithHints) {
 }
 
 TEST_F(RoleListTest, FittingCellsShowNoHintsAndAHeroOpensItsPage) {
+  loginReply["roles"].erase("10");  // four heroes fit the design's width
   auto* s = openList();
   EXPECT_EQ(cellNames(s), (std::vector<std::string>{"role_1", "role_2", "role_3", "role_5"}));
   EXPECT_FALSE(s->rightHint->isVisible());

@@ -9,6 +9,7 @@
 #include "heroes/workshop_layer.h"
 #include "manor_test_support.h"
 #include "platform/ui/ui.h"
+#include "../support/net_mask.h"
 
 namespace manortest {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(WorkshopTest, TabsListsAndMastery) {
   const Case cases[] = {
       {"btn_offHand", 2, "30/120", "熟练度:2", 25.f},
       {"btn_cloth", 3, "已达最高等级", "熟练度:5", 100.f},
-      {"btn_other", 5, "已达最高等级", "熟练度:5", 100.f},  // no mastery: the panel stays
+      {"btn_other", 5, nullptr, nullptr, 0.f},  // no mastery: no panel, not the previous tab's
       {"btn_toy", 4, "0/100", "熟练度:1", 0.f},
       {"btn_weapon", 1, "60/100", "熟练度:1", 60.f},
   };
@@ -145,9 +146,12 @@ TEST_F(WorkshopTest, TabsListsAndMastery) {
     EXPECT_EQ(sounds, std::vector<std::string>{"sound/ui/clickBotton1.wav"}) << c.button;
     EXPECT_EQ(layer->currentTab(), c.tab) << c.button;
     for (int t = 1; t <= 5; ++t) EXPECT_EQ(layer->list(t)->isVisible(), t == c.tab) << c.button << " " << t;
-    EXPECT_EQ(panelText("lb_num"), c.num) << c.button;
-    EXPECT_EQ(panelText("lb_skilled"), c.skilled) << c.button;
-    EXPECT_FLOAT_EQ(barPercent(), c.percent) << c.button;
+    EXPECT_EQ(shown(layer->layoutRoot(), "panel_skilled"), c.num != nullptr) << c.button;
+    if (c.num) {
+      EXPECT_EQ(panelText("lb_num"), c.num) << c.button;
+      EXPECT_EQ(panelText("lb_skilled"), c.skilled) << c.button;
+      EXPECT_FLOAT_EQ(barPercent(), c.percent) << c.button;
+    }
     release(centreOf(tw::ui::find(layer->layoutRoot(), c.button)));
     EXPECT_EQ(layer->itemCount(c.tab), 1u + (c.tab == 1 ? 1u : 0u)) << c.button;
   }
@@ -222,6 +226,7 @@ TEST_F(WorkshopTest, ProductionOfThreeSendsTheCountAndTakesWhatItSent) {
   tapItem(1, 0, "btn_more");
   tapItem(1, 0, "btn_more");
   tapItem(1, 0, "btu_do_it");
+  testsupport::putNetworkMaskAside();
   tapItem(1, 0, "btu_do_it");  // ignored while the request is out
   ASSERT_TRUE(settle());
   const auto sent = server->requests("workShop.Production");
@@ -237,16 +242,43 @@ TEST_F(WorkshopTest, ProductionOfThreeSendsTheCountAndTakesWhatItSent) {
   EXPECT_EQ(shop()->tab(1)["lv"], 1);  // 60 < 100: no level
   EXPECT_EQ(panelText("lb_num"), "60/100");
 
-  // Accepted by a server that holds more than the client's copy (a scripted reply): the
-  // depot keeps its count, a stock stops at 0.
-  depot->list["47001"] = 1;
-  farm()->resource(6)["storage"] = 4;
-  server->queueReply("workShop.Production", {{"status", 0}}, 2);
+  // The accepted production says what it made and where it went.
+  EXPECT_EQ(toastText(), "制造成功：新手大剑 × 3，已放入装备仓库");
+  dropToasts();
+
+  // What the player cannot pay is not sent: the button names the first short need, for a
+  // material and for a manor stock alike, and comes back once the count fits.
+  auto* make = tw::ui::find<tw::ui::Button>(itemWidget(1, 0), "btu_do_it");
+  struct Short {
+    long long fish, iron;
+    const char* title;
+  };
+  for (const Short& c : {Short{5, 21, "缺小鱼干"}, Short{10, 8, "缺铁皮"}, Short{6, 9, WorkShopLayer::kMakeTitle}}) {
+    SCOPED_TRACE(c.title);
+    depot->list["47001"] = c.fish;
+    farm()->resource(6)["storage"] = c.iron;
+    tapItem(1, 0, "btn_more");  // redraws the needs at 4 ...
+    tapItem(1, 0, "btn_less");  // ... and back at 3
+    EXPECT_EQ(make->getTitleText(), c.title);
+    EXPECT_EQ(make->isEnabled(), std::string(c.title) == WorkShopLayer::kMakeTitle);
+  }
+  depot->list["47001"] = 5;  // 6 needed
+  tapItem(1, 0, "btn_more");
+  tapItem(1, 0, "btn_less");
+  make->setEnabled(true);  // even a tap that reaches it sends nothing
+  tapItem(1, 0, "btu_do_it");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(server->requests("workShop.Production").size(), 1u);
+  EXPECT_EQ(depot->getCountById(47001), 5);
+  depot->list["47001"] = 10;
+  farm()->resource(6)["storage"] = 30;
+  tapItem(1, 0, "btn_less");
+  tapItem(1, 0, "btn_less");
   tapItem(1, 0, "btu_do_it");
   ASSERT_TRUE(settle());
   EXPECT_EQ(server->requests("workShop.Production").size(), 2u);
-  EXPECT_EQ(depot->getCountById(47001), 1);
-  EXPECT_EQ(farm()->storage(6), 0);
+  EXPECT_EQ(depot->getCountById(47001), 8);
+  dropToasts();
 
   // A production when the mastery's experience has reached the next need: one level.
   shop()->tab(1)["exp"] = 150;
@@ -273,15 +305,45 @@ TEST_F(WorkshopTest, ReplyStocksMasteryAndRecordAreTaken) {
   EXPECT_EQ(shop()->tab(1)["exp"], 5);
   EXPECT_EQ(panelText("lb_num"), "5/200");
   EXPECT_EQ(textOf(itemWidget(1, 0), "lb_need_goods1"), "小鱼干:7/2");
+  dropToasts();
   // A level-up reply with the workshop record: its level and lists are taken.
   press(centreOf(tw::ui::find(layer->layoutRoot(), "btn_lv_up")));
   server->queueReply("workShop.WorkShopLvUp",
-                     {{"status", 0}, {"workShop", {{"lv", 2}, {"weapon", {{"unLocked", {1001, 1002, 1003}}}}}}});
+                     {{"status", 0},
+                      {"workShop", {{"lv", 2}, {"weapon", {{"unLocked", {1001, 1002, 1003}}}}}},
+                      {"resourceFarm", {{"resource", {{"resource2", {{"storage", 400}}}}}}}});
   tapNamed(alert(), "btn_lv_up_sure");
   ASSERT_TRUE(settle());
   EXPECT_EQ(shop()->lv(), 2);
+  EXPECT_EQ(farm()->storage(2), 400) << "the wood the server took, as the reply counts it";
   EXPECT_EQ(layer->itemCount(1), 3u);
   EXPECT_EQ(shop()->tab(1)["lv"], 3);  // the rest of the tab record stays
+}
+
+TEST_F(WorkshopTest, AReplyWithTheNewCountsIsMirroredNotTakenTwice) {
+  // The reply carries the player's new values under the login reply's own keys.
+  auto depot = GameData::getInstance().getNormalItem();
+  depot->list["47001"] = 10;
+  open();
+  tapItem(1, 0, "btn_open");
+  server->queueReply("workShop.Production",
+                     {{"status", 0},
+                      {"backpack", {{"47001", 9}}},
+                      {"resourceFarm", {{"resource", {{"resource2", {{"storage", 200}}}, {"resource6", {{"storage", 40}}}}}}}});
+  tapItem(1, 0, "btu_do_it");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(depot->getCountById(47001), 9);
+  EXPECT_EQ(farm()->storage(2), 200);
+  EXPECT_EQ(farm()->storage(6), 40);
+  EXPECT_EQ(textOf(itemWidget(1, 0), "lb_need_goods1"), "小鱼干:9/2");
+  dropToasts();
+  // A reply carrying only some counts: the others are taken by the client.
+  server->queueReply("workShop.Production", {{"status", 0}, {"backpack", {{"47001", 6}}}});
+  tapItem(1, 0, "btu_do_it");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(depot->getCountById(47001), 6);
+  EXPECT_EQ(farm()->storage(2), 195);
+  EXPECT_EQ(farm()->storage(6), 37);
 }
 
 TEST_F(WorkshopTest, RefusalsChangeNothing) {
@@ -353,13 +415,15 @@ TEST_F(WorkshopTest, LevelUpRebuildsEveryTabAndStopsAtTheTop) {
   ASSERT_FALSE(alert()->isVisible());
   press(centreOf(tw::ui::find(layer->layoutRoot(), "btn_lv_up")));  // on the press
   ASSERT_TRUE(alert()->isVisible());
-  EXPECT_EQ(textOf(alert(), "lb_lvup_name"), "木材");
-  EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(alert(), "Image_icon")->getTextureFile(), "ui/icon/mucai.png");
+  // The cost names the manor's stock as the manor does, with its icon.
+  EXPECT_EQ(textOf(alert(), "lb_lvup_name"), "木块");
+  EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(alert(), "Image_icon")->getTextureFile(), "icon/resource/51002.png");
   EXPECT_EQ(textOf(alert(), "lb_lvup_num"), "100");
   EXPECT_EQ(textOf(alert(), "lb_next_name"), "精钢大剑");
   EXPECT_EQ(textOf(alert(), "lb_next_lv"), "3");
   release(centreOf(tw::ui::find(layer->layoutRoot(), "btn_lv_up")));
   tapNamed(alert(), "btn_lv_up_sure");
+  testsupport::putNetworkMaskAside();
   tapNamed(alert(), "btn_lv_up_sure");  // ignored while the request is out
   ASSERT_TRUE(settle());
   EXPECT_EQ(server->requests("workShop.WorkShopLvUp").size(), 1u);
@@ -386,6 +450,11 @@ TEST_F(WorkshopTest, LevelUpRebuildsEveryTabAndStopsAtTheTop) {
   EXPECT_EQ(textOf(alert(), "lb_next_lv"), "");
   EXPECT_EQ(tw::ui::find<tw::ui::ImageView>(alert(), "Image_icon_next")->getTextureFile(), "common/none.png");
   EXPECT_FALSE(tw::ui::find(alert(), "btn_lv_up_sure")->isEnabled());
+  // ... and no cost beside it: the panel says the workshop is at the top.
+  EXPECT_EQ(textOf(alert(), "lb_lvup_name"), WorkShopModel::kTopLevelText);
+  EXPECT_EQ(textOf(alert(), "lb_lvup_num"), "");
+  EXPECT_FALSE(shown(alert(), "Image_icon"));
+  EXPECT_FALSE(shown(alert(), "lb_lvup_cost"));
   tapNamed(alert(), "btn_lv_up_sure");
   ASSERT_TRUE(settle());
   EXPECT_EQ(server->requests("workShop.WorkShopLvUp").size(), 2u);
@@ -420,6 +489,7 @@ TEST_F(WorkshopTest, MalformedAcceptedRepliesTakeNothingOfTheWrongKind) {
     server->queueReply("workShop.Production", reply);
     tapItem(1, 0, "btu_do_it");
     ASSERT_TRUE(settle()) << reply.dump();
+    dropToasts();
     stock -= 5;  // what the client sent is taken, whatever else the reply holds
     EXPECT_EQ(farm()->storage(2), stock) << reply.dump();
     EXPECT_EQ(depot->getCountById(47001), 98) << reply.dump();

@@ -79,10 +79,10 @@ TEST_F(LeaderTest, GridCellsFollowTheMarkers) {
   const auto& g = layer->grids[0];
   EXPECT_EQ(g.columnStep, 255);
   EXPECT_EQ(g.rowStep, -210);
-  // Four owned heroes then four debris rows: the fifth cell starts the second row.
+  // Five owned heroes then four debris rows: the fifth cell starts the second row.
   std::vector<tw::Node*> cells;
   for (const auto& c : g.scroll->getInnerContainer()->getChildren()) cells.push_back(c.get());
-  ASSERT_EQ(cells.size(), 8u);
+  ASSERT_EQ(cells.size(), 9u);
   const float top = g.scroll->getInnerContainerSize().height - g.topGap;
   EXPECT_EQ(cells[0]->getPosition(), (tw::Vec2{20, top}));
   EXPECT_EQ(cells[3]->getPosition(), (tw::Vec2{20 + 3 * 255, top}));

@@ -22,6 +22,7 @@
 #include "run/task_hall_link.h"
 #include "taskhall/collect_task_rules.h"
 #include "taskhall/collect_task_scene.h"
+#include "../support/net_mask.h"
 
 namespace {
 
@@ -242,9 +243,13 @@ TEST_F(CollectScreenTest, CardsStartRunAndHarvestEachRewardKind) {
     EXPECT_FALSE(shown(part(card, "lbl_time")));
     EXPECT_EQ(textOf(card, "lbl_begin"), "收获");
     EXPECT_EQ(textOf(card, "lbl_material_num"), std::to_string(static_cast<long long>(100 * c.modulus * c.hours)));
+    const std::size_t sent = count("TaskCollectionComplete");
     tapStep(part(card, "btn_begin"));
+    testsupport::putNetworkMaskAside();
+    tapStep(part(card, "btn_begin"));  // on the button itself, while the harvest is out: ignored
     settle();
     step(1.f);  // the toast goes
+    EXPECT_EQ(count("TaskCollectionComplete"), sent + 1) << "one harvest, one credit";
     EXPECT_EQ(server->requests("TaskCollectionComplete").back().body["roleId"], std::stoi(c.hero));
     EXPECT_EQ(s->card(c.task), nullptr) << "the harvested card goes";
     EXPECT_FALSE(gd.getCollectTask()->isTaskBegin(c.task));

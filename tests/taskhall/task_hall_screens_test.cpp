@@ -4,10 +4,13 @@
 // cell's tap-to-task mode; and the hall's rules in tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "../hub/hub_support.h"
+#include "../support/net_mask.h"
 #include "battle/scene/battle_scene.h"
 #include "core/global_vars.h"
 #include "data/depot/depot_models.h"
@@ -241,6 +244,26 @@ TEST_F(TaskHallScreens, GuideStepsGreyTheEntriesAndStep28UngreysElitesUnderAMask
     if (hall->entry(e)->isTouchEnabled()) open.push_back(e);
   EXPECT_EQ(open, (std::vector<std::string>{"task_menu_main", "task_menu_elite", "task_menu_limit"}));
 
+  // Each entry opens at its own step, not one step later; one step before it is still grey.
+  struct Own {
+    int step;
+    const char* entry;
+  };
+  for (const Own& c : {Own{21, "task_menu_limit"}, Own{29, "task_menu_elite"}, Own{35, "task_menu_hour"},
+                       Own{37, "task_menu_collection"}, Own{39, "task_menu_boss"}}) {
+    SCOPED_TRACE(c.entry);
+    // The step before, or the one before that where the step before has a hook that un-greys
+    // the entry itself (20, 28, 36, 38: their own tests).
+    const bool hook = c.step - 1 == 20 || c.step - 1 == 28 || c.step - 1 == 36 || c.step - 1 == 38;
+    const int before = hook ? c.step - 2 : c.step - 1;
+    for (int step : {before, c.step}) {
+      p.guideStepRecords = {{"task_" + std::to_string(step - 1), true}};
+      hall = openHall();
+      ASSERT_EQ(p.DoWhichGuideAction(), step);
+      EXPECT_EQ(hall->entry(c.entry)->isTouchEnabled(), step == c.step) << "step " << step;
+    }
+  }
+
   p.guideStepRecords = {{"task_27", true}};  // step 28
   hall = openHall();
   EXPECT_FALSE(hall->entry("task_menu_elite")->isTouchEnabled());
@@ -435,6 +458,41 @@ TEST_F(TaskHallScreens, BountyListAndPickerCountThePlayedSlot) {
   EXPECT_EQ(model().current["_index"], 8);
 }
 
+namespace {
+// The world box of everything visible under a node (its bar, its "+" button, its texts).
+tw::Rect drawnBox(tw::Node* n) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  std::function<void(tw::Node*)> walk = [&](tw::Node* m) {
+    if (!m->isVisible()) return;
+    const tw::Size sz = m->getContentSize();
+    if (sz.width > 0 && sz.height > 0) {
+      const tw::Vec2 a = m->convertToWorldSpace({0, 0}), b = m->convertToWorldSpace({sz.width, sz.height});
+      x0 = std::min({x0, a.x, b.x});
+      y0 = std::min({y0, a.y, b.y});
+      x1 = std::max({x1, a.x, b.x});
+      y1 = std::max({y1, a.y, b.y});
+    }
+    for (const auto& c : m->getChildren()) walk(c.get());
+  };
+  walk(n);
+  return tw::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+TEST_F(TaskHallScreens, TheDetailsCurrencyCountersDoNotOverlapEachOthersAddButtons) {
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  step(0.1f);
+  std::vector<tw::Rect> boxes;
+  for (const char* holder : {"pnl_coin", "pnl_jade", "pnl_energy"}) {
+    auto* h = tw::ui::find(detail->content(), holder);
+    ASSERT_TRUE(h && !h->getChildren().empty()) << holder;
+    boxes.push_back(drawnBox(h->getChildren().front().get()));
+  }
+  for (std::size_t i = 0; i + 1 < boxes.size(); ++i)
+    EXPECT_LE(boxes[i].origin.x + boxes[i].size.width, boxes[i + 1].origin.x) << "counter " << i << " runs into the next";
+}
+
 // ---------------------------------------------------------------- the sweep
 
 TEST_F(TaskHallScreens, EliteSweepsThreeTimesThenTheFourthIsRefusedUnsent) {
@@ -482,6 +540,45 @@ TEST_F(TaskHallScreens, EliteSweepsThreeTimesThenTheFourthIsRefusedUnsent) {
   EXPECT_TRUE(p.lv > lv || p.exp > exp);  // experience credited
   EXPECT_EQ(p.getTaskUsedCount(json(20001)), 3);
   EXPECT_EQ(DepotManager::getCountById(json(10001)) > 0, true);
+}
+
+TEST_F(TaskHallScreens, TheHubWorldsClearedTaskSweepsAndASecondTapWhileItIsOutSendsNothing) {
+  // As shipped: task 10101 is cleared with its sub-task, so its detail offers the sweep.
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(tw::ui::find(detail->content(), "task_detail_layer_sweep")->isVisible());
+  server->clearRequests();
+  const long long tickets = DepotManager::getCountById(json(20001));
+  tapOn(detail->sweepButton());
+  testsupport::putNetworkMaskAside();
+  tapOn(detail->sweepButton());  // on the control itself, while the first is out
+  settle();
+  EXPECT_EQ(count("TaskSweep"), 1u);
+  EXPECT_EQ(DepotManager::getCountById(json(20001)), tickets - 1);
+  popIn();
+  EXPECT_TRUE(top<TaskSweepLayer>());
+}
+
+TEST_F(TaskHallScreens, StartTappedTwiceBeforeTheFormationOpensOpensOneFormation) {
+  player().energy = 40;
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  const std::size_t depth = director()->sceneStackDepth();
+  tapOn(detail->startButton());
+  tapOn(detail->startButton());  // the formation is not up yet
+  step(0.02f);
+  step(0.02f);
+  ASSERT_TRUE(dynamic_cast<FormationScene*>(running()));
+  EXPECT_EQ(director()->sceneStackDepth(), depth + 1);
+  // Back from the formation: the detail is there again and starts again.
+  tapOn(dynamic_cast<FormationScene*>(running())->btnBack);
+  step(0.02f);
+  step(0.02f);
+  EXPECT_FALSE(dynamic_cast<FormationScene*>(running()));
+  EXPECT_EQ(director()->sceneStackDepth(), depth);
+  tapOn(detail->startButton());
+  step(0.02f);
+  EXPECT_TRUE(dynamic_cast<FormationScene*>(running()));
 }
 
 TEST_F(TaskHallScreens, ASweepThatCannotBeChargedIsNeverSent) {
@@ -611,6 +708,15 @@ TEST_F(TaskHallShots, HallListsDetailSweepPickerAndChooser) {
   settle();
   popIn();
   shot("task_sweep_result.png");
+  // 开始 of the same task: its formation.
+  auto* again = openMainDetail("10101");
+  ASSERT_TRUE(again);
+  tapOn(again->startButton());
+  step(0.02f);
+  step(0.5f, 2);
+  shot("task_start_formation.png");
+  if (auto* formation = dynamic_cast<FormationScene*>(running())) tapOn(formation->btnBack);
+  step(0.1f, 2);
   server->queueReply("TaskHourGet", json::array({1, 2, 7}));
   auto* hall = openHall();
   tapOn(hall->entry("task_menu_hour"));

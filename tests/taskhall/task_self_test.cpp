@@ -20,6 +20,7 @@
 #include "taskhall/task_self_scene.h"
 #include "ui/skill_tips.h"
 #include "ui/small_layers.h"
+#include "../support/net_mask.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ TEST_F(TrialTest, AnEmptyStoredTeamWinAtOneBelowTheMaximumGreysAllAtTheNextOpeni
     EXPECT_TRUE(tw::ui::find(s, "pvp_pnl_showAni" + std::to_string(k))->getChildren().empty()) << "no effect";
   }
   tapStep(tw::ui::find(s, "pvp_btn_fight"));
+  testsupport::putNetworkMaskAside();
   tapStep(tw::ui::find(s, "pvp_btn_fight"));  // ignored while the request is out
   settle();
   EXPECT_EQ(count("TaskSelfStart"), 1);
