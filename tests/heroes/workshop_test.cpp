@@ -272,6 +272,9 @@ TEST_F(WorkshopTest, ProductionOfThreeSendsTheCountAndTakesWhatItSent) {
   EXPECT_EQ(depot->getCountById(47001), 5);
   depot->list["47001"] = 10;
   farm()->resource(6)["storage"] = 30;
+  held = server->player();  // the server holds the same again
+  held["backpack"]["47001"] = 10;
+  server->setPlayer(held);
   tapItem(1, 0, "btn_less");
   tapItem(1, 0, "btn_less");
   tapItem(1, 0, "btu_do_it");

@@ -101,7 +101,7 @@ class MakeTipTest : public datatest::GameDataTest {
 // hero 1 is level 3 and has made 30001 and 30002.
 TEST_F(MakeTipTest, WeaponsNeedTheTaskTheLevelEveryMaterialAndNotMadeYet) {
   RolesModel& roles = *data().getRoles();
-  for (int other : {2, 3, 5}) roles.delRoleByID(other);
+  for (int other : {2, 3, 5, 10}) roles.delRoleByID(other);
   roles.roles["leader"] = {{"lv", 50}};  // not a hero id: never looked at
   walk({{"", false, "no row is open"},
         {"901", false, "already made by the hero"},
