@@ -799,7 +799,7 @@ void TaskDetailLayer::close() {
 }
 
 void TaskDetailLayer::start() {
-  if (starting_) return;
+  if (starting_ || formationUp_) return;
   const std::string why = taskhall::startRefusal(type_, record_, purse(), left_);
   if (!why.empty()) {
     toast(why);
@@ -823,11 +823,13 @@ void TaskDetailLayer::start() {
   } else {
     formation = FormationScene::createPVE(type_, cb);
   }
+  formationUp_ = true;
   tw::Director::getInstance()->pushScene(formation);
 }
 
 void TaskDetailLayer::onFormation(bool ok, const json& slots) {
   if (!ok) {
+    formationUp_ = false;
     if (auto* s = sweepButton()) s->setTouchEnabled(true);
     if (auto p = player()) p->updateCommonWidgetCount();
     return;

@@ -143,6 +143,9 @@ class TaskDetailLayer : public tw::Layer {
   long long left_ = -1;
   bool sweepable_ = false;
   bool starting_ = false, sweeping_ = false;
+  // The formation this detail pushed is up (or on its way up, until the next frame): a start
+  // tapped again meanwhile pushes no second one.
+  bool formationUp_ = false;
   std::shared_ptr<tw::ui::Widget> root_;
   std::shared_ptr<PopLayoutEffect> popup_;
 };

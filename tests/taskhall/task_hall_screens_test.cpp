@@ -10,6 +10,7 @@
 #include "../hub/hub_support.h"
 #include "battle/scene/battle_scene.h"
 #include "core/global_vars.h"
+#include "core/net_request.h"
 #include "data/depot/depot_models.h"
 #include "formation/formation_scene.h"
 #include "map/scene/map_scene.h"
@@ -25,6 +26,7 @@
 #include "taskhall/task_hall_rules.h"
 #include "taskhall/task_hall_screens.h"
 #include "ui/kindly_reminder_layer.h"
+#include "ui/kit_net_ui.h"
 #include "ui/material_item_layer.h"
 #include "ui/pop_layout_effect.h"
 #include "ui/tutorial/mask_layer.h"
@@ -90,6 +92,15 @@ class TaskHallScreens : public hubtest::HubTest {
     for (const auto& r : server->requests()) n += r.name == name ? 1 : 0;
     return n;
   }
+  /// Takes the network mask off the running scene, so that the next tap reaches the control
+  /// under it and only the screen's own guard can stop it.
+  void liftNetworkMask() {
+    std::vector<std::shared_ptr<tw::Node>> masks;
+    for (const auto& c : running()->getChildren())
+      if (c->getName() == KitNetUi::kMaskName) masks.push_back(c);
+    ASSERT_FALSE(masks.empty()) << "the request puts its mask up";
+    for (auto& m : masks) m->removeFromParent();
+  }
   /// Hall -> main list -> the card of `taskId` -> the detail.
   TaskDetailLayer* openMainDetail(const std::string& taskId) {
     auto* hall = openHall();
@@ -136,6 +147,18 @@ TEST(TaskHallRules, EntriesGreyByGuideStepAndAdvance) {
       {1, false, {"task_menu_elite", "task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_limit",
                   "task_menu_self"}},
       {1, true, {}},
+      // Each entry opens at its own step and is greyed one step before it.
+      {20, false, {"task_menu_elite", "task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_limit",
+                   "task_menu_self"}},
+      {21, false, {"task_menu_elite", "task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {28, false, {"task_menu_elite", "task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {29, false, {"task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {34, false, {"task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {35, false, {"task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {36, false, {"task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {37, false, {"task_menu_boss", "task_menu_self"}},
+      {38, false, {"task_menu_boss", "task_menu_self"}},
+      {39, false, {"task_menu_self"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> got;
@@ -320,6 +343,29 @@ TEST_F(TaskHallScreens, TheStartRefusesBeforeTheFormationAndACancelReenablesTheS
   EXPECT_EQ(p.coin, 100);
 }
 
+TEST_F(TaskHallScreens, ASecondTapOnStartBeforeTheFormationOpensPushesOneFormation) {
+  auto& p = player();
+  p.energy = 40;
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  ASSERT_EQ(director()->sceneStackDepth(), 1u);
+  // Both taps land on 开始 before the next frame brings the formation up.
+  tapOn(detail->startButton());
+  tapOn(detail->startButton());
+  step(0.02f);
+  ASSERT_TRUE(dynamic_cast<FormationScene*>(running()));
+  EXPECT_EQ(director()->sceneStackDepth(), 2u) << "one formation over the hall";
+  // Its back button leads back to the detail, whose start works again.
+  tapOn(dynamic_cast<FormationScene*>(running())->btnBack);
+  step(0.02f);
+  EXPECT_TRUE(dynamic_cast<TaskMainScene*>(running()));
+  EXPECT_EQ(director()->sceneStackDepth(), 1u);
+  tapOn(detail->startButton());
+  step(0.02f);
+  EXPECT_TRUE(dynamic_cast<FormationScene*>(running()));
+  EXPECT_EQ(director()->sceneStackDepth(), 2u);
+}
+
 TEST_F(TaskHallScreens, ARefusedStartPaysNothingAndLeavesTheFormationUp) {
   auto& p = player();
   p.energy = 40;
@@ -482,6 +528,53 @@ TEST_F(TaskHallScreens, EliteSweepsThreeTimesThenTheFourthIsRefusedUnsent) {
   EXPECT_TRUE(p.lv > lv || p.exp > exp);  // experience credited
   EXPECT_EQ(p.getTaskUsedCount(json(20001)), 3);
   EXPECT_EQ(DepotManager::getCountById(json(10001)) > 0, true);
+}
+
+TEST_F(TaskHallScreens, TheHubWorldPlayerSweepsTheClearedTask) {
+  // Nothing added to the hub world's login: task 10101 is cleared with its sub-task there.
+  auto& p = player();
+  p.energy = 40;
+  const long long tickets = DepotManager::getCountById(json(20001));
+  ASSERT_GT(tickets, 0);
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(shown(detail->content(), "task_detail_layer_sweep"));
+  EXPECT_FALSE(shown(detail->content(), "task_detail_layer_nosweep"));
+  EXPECT_TRUE(shown(detail->content(), "task_detail_img_clear"));
+  EXPECT_EQ(textOf(detail->content(), "task_detail_sweep_count"), "( 扫荡劵$:" + std::to_string(tickets) + ")");
+  server->clearRequests();
+  tapOn(detail->sweepButton());
+  settle();
+  popIn();
+  EXPECT_EQ(count("TaskSweep"), 1u);
+  EXPECT_EQ(lastBody("TaskSweep")["taskId"], json(10101));
+  auto* result = top<TaskSweepLayer>();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->grid()->getItemCount(), 1u);
+  EXPECT_EQ(DepotManager::getCountById(json(20001)), tickets - 1);
+  EXPECT_EQ(textOf(detail->content(), "task_detail_sweep_count"), "( 扫荡劵$:" + std::to_string(tickets - 1) + ")");
+}
+
+TEST_F(TaskHallScreens, ASecondSweepTapWhileTheFirstIsOutSendsNothing) {
+  auto& p = player();
+  p.energy = 40;
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  const long long tickets = DepotManager::getCountById(json(20001)), coins = p.coin, energy = p.energy;
+  server->clearRequests();
+  server->fail("TaskSweep", tw::localserver::Failure::NoReply);  // the reply is held back
+  tapOn(detail->sweepButton());
+  ASSERT_TRUE(pumpUntil([&] { return count("TaskSweep") == 1; }));
+  ASSERT_NO_FATAL_FAILURE(liftNetworkMask());
+  tapOn(detail->sweepButton());
+  step(0.02f);
+  EXPECT_EQ(pendingGameRequests(), 1) << "the second tap sent nothing";
+  client->wait(20);
+  EXPECT_EQ(count("TaskSweep"), 1u);
+  EXPECT_FALSE(top<TaskSweepLayer>());
+  EXPECT_EQ(DepotManager::getCountById(json(20001)), tickets);
+  EXPECT_EQ(p.coin, coins);
+  EXPECT_EQ(p.energy, energy);
 }
 
 TEST_F(TaskHallScreens, ASweepThatCannotBeChargedIsNeverSent) {
