@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "../hub/hub_support.h"
+#include "net_mask.h"
 #include "battle/scene/battle_scene.h"
 #include "core/global_vars.h"
 #include "core/net_request.h"
@@ -26,7 +27,6 @@
 #include "taskhall/task_hall_rules.h"
 #include "taskhall/task_hall_screens.h"
 #include "ui/kindly_reminder_layer.h"
-#include "ui/kit_net_ui.h"
 #include "ui/material_item_layer.h"
 #include "ui/pop_layout_effect.h"
 #include "ui/tutorial/mask_layer.h"
@@ -91,15 +91,6 @@ class TaskHallScreens : public hubtest::HubTest {
     size_t n = 0;
     for (const auto& r : server->requests()) n += r.name == name ? 1 : 0;
     return n;
-  }
-  /// Takes the network mask off the running scene, so that the next tap reaches the control
-  /// under it and only the screen's own guard can stop it.
-  void liftNetworkMask() {
-    std::vector<std::shared_ptr<tw::Node>> masks;
-    for (const auto& c : running()->getChildren())
-      if (c->getName() == KitNetUi::kMaskName) masks.push_back(c);
-    ASSERT_FALSE(masks.empty()) << "the request puts its mask up";
-    for (auto& m : masks) m->removeFromParent();
   }
   /// Hall -> main list -> the card of `taskId` -> the detail.
   TaskDetailLayer* openMainDetail(const std::string& taskId) {
@@ -565,7 +556,7 @@ TEST_F(TaskHallScreens, ASecondSweepTapWhileTheFirstIsOutSendsNothing) {
   server->fail("TaskSweep", tw::localserver::Failure::NoReply);  // the reply is held back
   tapOn(detail->sweepButton());
   ASSERT_TRUE(pumpUntil([&] { return count("TaskSweep") == 1; }));
-  ASSERT_NO_FATAL_FAILURE(liftNetworkMask());
+  ASSERT_NO_FATAL_FAILURE(taskhalltest::liftNetworkMask(running()));
   tapOn(detail->sweepButton());
   step(0.02f);
   EXPECT_EQ(pendingGameRequests(), 1) << "the second tap sent nothing";
