@@ -680,23 +680,31 @@ TEST_F(TaskHallScreens, AFinishedHallTaskReadsCompletedInTheModel) {
 class TaskHallShots : public TaskHallScreens {};
 
 TEST_F(TaskHallShots, HallListsDetailSweepPickerAndChooser) {
+  // The hub world as it is: task 10101 cleared with its sub-task, sweep tickets held.
   auto& p = player();
   p.energy = 40;
-  DepotManager::add(json(20001), 2);
-  json login = hubtest::hubLogin();
-  login["subTaskCompleted"] = json::array({10101});
-  model().loadHallState(login);
   openHall();
   shot("task_hall.png");
+  auto* hall = openHall();
+  tapOn(hall->entry("task_menu_main"));
+  popIn();
+  shot("task_list_main.png");
   auto* detail = openMainDetail("10101");
   ASSERT_TRUE(detail);
   shot("task_list_detail.png");
+  tapOn(detail->startButton());
+  step(0.02f);
+  ASSERT_TRUE(dynamic_cast<FormationScene*>(running()));
+  step(0.5f);
+  shot("task_start_formation.png");
+  tapOn(dynamic_cast<FormationScene*>(running())->btnBack);
+  step(0.02f);
   tapOn(detail->sweepButton());
   settle();
   popIn();
   shot("task_sweep_result.png");
   server->queueReply("TaskHourGet", json::array({1, 2, 7}));
-  auto* hall = openHall();
+  hall = openHall();
   tapOn(hall->entry("task_menu_hour"));
   settle();
   popIn();
@@ -705,6 +713,13 @@ TEST_F(TaskHallShots, HallListsDetailSweepPickerAndChooser) {
     tapOn(list->cardOf("1"));
     popIn();
     shot("task_difficulty.png");
+    if (auto* picker = top<TaskDifficultyLayer>()) {
+      if (auto* first = tw::ui::find(picker->content(), "btn_item_1")) {
+        tapOn(first);
+        popIn();
+        shot("task_detail_drops.png");
+      }
+    }
   }
   director()->replaceScene(TaskLvChooseSceneScene::create());
   step(0.4f, 3);
