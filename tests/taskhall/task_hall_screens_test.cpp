@@ -597,6 +597,64 @@ TEST_F(TaskHallScreens, ASweepThatCannotBeChargedIsNeverSent) {
   EXPECT_EQ(count("TaskSweep"), 0u);
 }
 
+namespace {
+tw::Rect worldBox(const tw::Node* n) {
+  const tw::Size sz = n->getContentSize();
+  const tw::Vec2 a = n->convertToWorldSpace({0, 0});
+  const tw::Vec2 b = n->convertToWorldSpace({sz.width, sz.height});
+  return tw::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+bool overlap(const tw::Rect& a, const tw::Rect& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+}  // namespace
+
+TEST_F(TaskHallScreens, TheDetailsCountersAndDropNamesStandClear) {
+  auto* hall = openHall();
+  ASSERT_TRUE(hall);
+  tapOn(hall->entry("task_menu_boss"));
+  settle();
+  popIn();
+  auto* list = top<TaskChoose>();
+  ASSERT_TRUE(list && list->cardOf("1"));
+  tapOn(list->cardOf("1"));
+  popIn();
+  auto* detail = top<TaskDetailLayer>();
+  ASSERT_TRUE(detail);
+  // Each counter's + button lies clear of the other counters.
+  const char* holders[] = {"pnl_coin", "pnl_jade", "pnl_energy"};
+  const char* adds[] = {"btn_add_gold", "btn_add_jade", "btn_add_power"};
+  for (int i = 0; i < 3; ++i) {
+    auto* add = tw::ui::find(tw::ui::find(detail->content(), holders[i]), adds[i]);
+    ASSERT_TRUE(add) << adds[i];
+    for (int j = 0; j < 3; ++j) {
+      if (j == i) continue;
+      auto* holder = tw::ui::find(detail->content(), holders[j]);
+      // The counter's own layout: the widget keeps it as its one child.
+      ASSERT_TRUE(holder && !holder->getChildren().empty() && !holder->getChildren().front()->getChildren().empty())
+          << holders[j];
+      EXPECT_FALSE(overlap(worldBox(add), worldBox(holder->getChildren().front()->getChildren().front().get())))
+          << adds[i] << " under the counter of " << holders[j];
+    }
+  }
+  // The drops (material 10001, prop 20011) show their names whole inside the list, in white.
+  auto* drops = tw::ui::find<tw::ui::GridList>(detail->content(), "dropList");
+  ASSERT_TRUE(drops);
+  ASSERT_EQ(drops->getItemCount(), 2u);
+  const tw::Rect view = worldBox(drops);
+  for (const auto& item : drops->getItems()) {
+    auto* cell = dynamic_cast<MaterialItemLayer*>(item.get());
+    ASSERT_TRUE(cell);
+    auto* name = tw::ui::find<tw::ui::Text>(cell, "name");
+    ASSERT_TRUE(name && name->isVisible() && !name->getString().empty());
+    const tw::Rect box = worldBox(name);
+    EXPECT_GE(box.origin.y, view.origin.y) << name->getString() << " cut off below the list";
+    EXPECT_LE(box.origin.y + box.size.height, view.origin.y + view.size.height) << name->getString();
+    EXPECT_EQ(name->getColor(), (tw::Color3B{255, 255, 255})) << name->getString();
+  }
+}
+
 // ---------------------------------------------------------------- the chooser, the cell, the model
 
 TEST_F(TaskHallScreens, ChapterChooserGreysClosedChaptersAndOpensTheChosenOne) {
