@@ -4,7 +4,7 @@
 sweep result "task_complete_sweep.json", the difficulty picker "task_difficulty.json" with its
 button "task_difficulty_item.json" and the chapter chooser "task_lv_choose_1.json") and draws
 the pictures they and the hall's code name, and the cards' release sound "sound/ui/pop.wav". Standard library,
-and Pillow with the system's CJK font for the cleared mark's word (run with /usr/bin/python3;
+and Pillow with the system's CJK font for the words of the new and cleared marks (run with /usr/bin/python3;
 Debian: python3-pil); the output is the same on every run.
 
     tools/make_task_hall_layouts.py [--res DIR]     (default: this checkout's res/)
@@ -203,7 +203,7 @@ def pictures():
     out["ui/task/task_card_monster.png"] = (120, 120, framed_box(120, 120, 60, 4, (90, 70, 60, 255),
                                                                    (200, 170, 120, 255)))
     out["ui/task/task_list_img_emer.png"] = (56, 56, framed_box(56, 56, 28, 4, (220, 60, 40, 255), (255, 220, 120, 255)))
-    out["ui/task/task_list_img_new.png"] = (64, 36, framed_box(64, 36, 10, 3, (230, 80, 60, 255), (255, 255, 255, 255)))
+    out["ui/task/task_list_img_new.png"] = (64, 36, stamp(64, 36, "新", 24, (230, 80, 60, 255), (120, 30, 20, 255)))
     out["ui/task/task_list_img_clear.png"] = (104, 44, stamp(104, 44, "已通关", 26, (50, 150, 70, 255),
                                                              (20, 80, 30, 255)))
     out["ui/task/task_drop_icon.png"] = (40, 40, framed_box(40, 40, 8, 3, (120, 90, 40, 255), (255, 230, 160, 255)))
