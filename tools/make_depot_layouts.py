@@ -21,26 +21,17 @@ from make_ui_images import coin, framed_box, glow, inside_polygon, render, write
 GOLD, WHITE, BROWN, GREY = (255, 230, 160), (255, 255, 255), (60, 30, 0), (200, 200, 200)
 TAB_ON, TAB_OFF = "ui/depot/depot_btn1.png", "ui/depot/depot_btn2.png"
 LATTICE = "depot/depot_empty_lattice.png"
+# The detail's item name takes its rarity colour (grey for the lowest); a light edge keeps every
+# colour readable on the brown panel.
+NAME_EDGE = {"outlineColor": [245, 235, 210], "outlineSize": 2}
+# The formula's cells write their names in black: a light plate lies under each name, and the
+# two ingredients stand a quarter larger than the item they make.
+PLATE = (236, 222, 190)
+
+
+def name_plate():
+    return panel("pnl_name_plate", [4, 10], [88, 24], colour=PLATE)
 COIN = "ui/common/shop_icon_money.png"
-
-
-def star(size, fill, edge):
-    """A five-pointed star with a dark rim on a clear ground."""
-    c = size / 2
-    outer, inner = [], []
-    for k in range(10):
-        r = (size / 2 - 0.5) if k % 2 == 0 else (size / 2 - 0.5) * 0.45
-        a = math.pi / 2 + k * math.pi / 5
-        outer.append((c + r * math.cos(a), c - r * math.sin(a)))
-        inner.append((c + 0.72 * r * math.cos(a), c - 0.72 * r * math.sin(a)))
-
-    def shade(x, y):
-        if inside_polygon(x, y, inner):
-            return fill
-        if inside_polygon(x, y, outer):
-            return edge
-        return None
-    return render(size, size, shade)
 
 
 def tab(name, pos, label_name, label):
@@ -83,7 +74,7 @@ def equip_detail():
     root = panel("pnl_equ_detail", [0, 0], [620, 572], [
         box("img_bg", [310, 286], [620, 572], touchEnabled=True, children=[
             panel("pnl_icon", [40, 430], [110, 120]),
-            text("lbl_name", [170, 520], "", 28, WHITE, anchor=[0, 0.5]),
+            text("lbl_name", [170, 520], "", 28, WHITE, anchor=[0, 0.5], **NAME_EDGE),
             text("lbl_need_lv", [170, 480], "", 22, WHITE, anchor=[0, 0.5]),
             text("lbl_rare", [170, 445], "", 22, GREY, anchor=[0, 0.5]),
             text("lbl_pin", [400, 445], "", 22, GREY, anchor=[0, 0.5]),
@@ -105,7 +96,7 @@ def stack_detail():
     root = panel("pnl_stack_detail", [0, 0], [620, 572], [
         box("img_bg", [310, 286], [620, 572], touchEnabled=True, children=[
             panel("pnl_material_bg", [40, 430], [110, 120]),
-            text("lbl_name", [170, 520], "", 28, WHITE, anchor=[0, 0.5]),
+            text("lbl_name", [170, 520], "", 28, WHITE, anchor=[0, 0.5], **NAME_EDGE),
             text("lbl_have_count", [170, 480], "", 22, WHITE, anchor=[0, 0.5]),
             text("lbl_rare", [170, 445], "", 22, GREY, anchor=[0, 0.5]),
             text("lbl_type", [400, 480], "", 22, GOLD, anchor=[0, 0.5]),
@@ -157,8 +148,8 @@ def equip_sale():
 def source_box(with_rows):
     kids = [box("img_source", [300, 220], [560, 200], children=[
         panel("pnl_item", [40, 52], [96, 96]),
-        panel("pnl_res_left", [232, 52], [96, 126]),
-        panel("pnl_res_right", [404, 52], [96, 126]),
+        panel("pnl_res_left", [222, 30], [96, 126], [name_plate()], scale=1.25),
+        panel("pnl_res_right", [394, 30], [96, 126], [name_plate()], scale=1.25),
         text("lbl_formula", [180, 100], "=", 40, GOLD),
         text("lbl_plus", [366, 100], "+", 40, GOLD)]),
         button("btn_close", [572, 312], "X", size=[56, 56], font=24)]
@@ -213,6 +204,26 @@ def arrow(size, up, colour):
     return [[c for c in r] for r in px]
 
 
+def star(size, fill, edge):
+    """A five-pointed star with a darker edge."""
+    c = size / 2
+
+    def points(r_out):
+        pts = []
+        for k in range(10):
+            r = r_out if k % 2 == 0 else r_out * 0.45
+            a = math.pi / 2 + k * math.pi / 5
+            pts.append((c + r * math.cos(a), c - r * math.sin(a) + size * 0.04))
+        return pts
+    outer, inner = points(size / 2 - 0.5), points(size / 2 - 2.5)
+
+    def shade(x, y):
+        if inside_polygon(x, y, inner):
+            return fill
+        return edge if inside_polygon(x, y, outer) else None
+    return render(size, size, shade)
+
+
 def pictures():
     out = {
         TAB_ON: (140, 52, framed_box(140, 52, 12, 3, (150, 104, 52, 255), (240, 200, 110, 255))),
@@ -224,9 +235,8 @@ def pictures():
         "ui/main/main_btn_depot_open.png": (110, 100, framed_box(110, 100, 20, 5, (230, 170, 80, 255),
                                                                  (80, 50, 20, 255))),
         "ui/worldmap/btn_depot.png": (96, 96, framed_box(96, 96, 22, 5, (150, 100, 50, 255), (250, 220, 150, 255))),
-        # five-pointed stars, as a player reads a difficulty or a strength: grey unlit, gold lit
-        "ui/common/armor_star.png": (30, 30, star(30, (110, 110, 110, 255), (60, 60, 60, 255))),
-        "ui/common/armor_star_shine.png": (30, 30, star(30, (250, 210, 60, 255), (150, 90, 10, 255))),
+        "ui/common/armor_star.png": (30, 30, star(30, (70, 70, 70, 255), (130, 130, 130, 255))),
+        "ui/common/armor_star_shine.png": (30, 30, star(30, (250, 210, 60, 255), (190, 120, 20, 255))),
         "ui/ranking/ranking_arrow_up.png": (24, 24, arrow(24, True, (80, 220, 80))),
         "ui/ranking/ranking_arrow_down.png": (24, 24, arrow(24, False, (235, 70, 60))),
     }

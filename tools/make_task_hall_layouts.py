@@ -3,8 +3,9 @@
 "task_choose.json", the task card "task_item_1.json", the task detail "task_detail_2.json", the
 sweep result "task_complete_sweep.json", the difficulty picker "task_difficulty.json" with its
 button "task_difficulty_item.json" and the chapter chooser "task_lv_choose_1.json") and draws
-the pictures they and the hall's code name, and the cards' release sound "sound/ui/pop.wav". Standard library only; the output is the same on
-every run.
+the pictures they and the hall's code name, and the cards' release sound "sound/ui/pop.wav". Standard library,
+and Pillow with the system's CJK font for the words of the new and cleared marks (run with /usr/bin/python3;
+Debian: python3-pil); the output is the same on every run.
 
     tools/make_task_hall_layouts.py [--res DIR]     (default: this checkout's res/)
 """
@@ -14,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layout_widgets import BOX, box, button, image, layout, panel, text, write_json  # noqa: E402
+from layout_widgets import BOX, box, button, cjk_font, image, layout, panel, text, write_json  # noqa: E402
 from make_sounds import click  # noqa: E402
 from make_ui_images import framed_box, inside_polygon, render, write_png  # noqa: E402
 
@@ -65,9 +66,9 @@ def card():
         button("task_list_btn_task_mode", [131, 120], "", size=[262, 241], children=[
             image("img_monster", [131, 130], "ui/task/task_card_monster.png"),
             image("task_list_img_emer", [40, 200], "ui/task/task_list_img_emer.png", visible=False),
-            panel("task_list_pnl_new_clear", [172, 170], [80, 60], children=[
-                image("task_list_img_new", [40, 30], "ui/task/task_list_img_new.png", visible=False),
-                image("task_list_img_clear", [40, 30], "ui/task/task_list_img_clear.png", visible=False)]),
+            panel("task_list_pnl_new_clear", [152, 170], [100, 60], children=[
+                image("task_list_img_new", [60, 30], "ui/task/task_list_img_new.png", visible=False),
+                image("task_list_img_clear", [56, 30], "ui/task/task_list_img_clear.png", visible=False)]),
             label("task_list_lbl_number", [40, 200], "", 26, GOLD),
             label("task_list_lbl_task", [131, 50], "", 24),
             label("task_list_lbl", [131, 20], "", 20, GREY),
@@ -86,7 +87,7 @@ def detail():
     return layout(panel("pnl_task_detail", [0, 0], [1334, 750], [
         box("task_detail_pnl_2", [667, 360], [1000, 600], touchEnabled=True, children=[
             label("task_detail_lbl_task_name", [500, 560], "", 32, GOLD),
-            image("task_detail_img_clear", [880, 540], "ui/task/task_list_img_clear.png", visible=False),
+            image("task_detail_img_clear", [840, 540], "ui/task/task_list_img_clear.png", visible=False),
             text("task_detail_lbl_task_detail", [60, 460], "", 22, WHITE, anchor=[0, 1],
                  size=[460, 120], ignoreContentAdaptWithSize=False),
             type_panel("pnl_main", [("奖励金币", "lb_main_reward"), ("消耗金币", "lb_main_require"),
@@ -95,20 +96,19 @@ def detail():
                                      ("剩余次数", "lb_elite_count")]),
             type_panel("pnl_hour", [("消耗体力", "lb_hour_energy"), ("剩余次数", "lb_hour_count")]),
             type_panel("pnl_boss", [("剩余次数", "lb_boss_count")]),
-            panel("task_detail_pnl_new", [60, 150], [880, 150], [
-                image("img_drop_icon", [40, 125], "ui/task/task_drop_icon.png"),
-                label("lb_drop_text", [130, 125], "可能掉落", 22, GOLD),
-                panel("pnl_drop", [0, 0], [880, 110])]),
+            panel("task_detail_pnl_new", [60, 132], [880, 172], [
+                image("img_drop_icon", [40, 150], "ui/task/task_drop_icon.png"),
+                label("lb_drop_text", [130, 150], "可能掉落", 22, GOLD),
+                panel("pnl_drop", [0, 0], [880, 130])]),
             panel("task_detail_layer_sweep", [500, 20], [480, 110], [
                 button("task_detail_btn_sweep", [100, 55], "扫荡", size=[180, 70], font=28),
                 button("task_detail_btn_accept", [360, 55], "开始", size=[180, 70], font=28),
                 label("task_detail_sweep_count", [100, 5], "", 18)], visible=False),
             panel("task_detail_layer_nosweep", [500, 20], [480, 110], [
                 button("task_detail_btn_accept", [360, 55], "开始", size=[180, 70], font=28)]),
-            # a counter is its bar and its "+" button, about 230 wide: 240 apart they never overlap
-            panel("pnl_coin", [40, 490], [190, 50]),
-            panel("pnl_jade", [280, 490], [190, 50]),
-            panel("pnl_energy", [520, 490], [190, 50]),
+            panel("pnl_coin", [40, 490], [240, 50]),
+            panel("pnl_jade", [290, 490], [240, 50]),
+            panel("pnl_energy", [540, 490], [240, 50]),
             button("task_detail_btn_back", [950, 560], "X", size=[60, 60], font=26),
         ]),
     ]))
@@ -182,38 +182,18 @@ def star(size, fill, edge):
     return render(size, size, shade)
 
 
-def cleared_mark(w, h):
-    """The "cleared" stamp: a green plate with a gold star on it, read at a glance."""
-    plate = framed_box(w, h, 10, 3, (60, 160, 80, 255), (255, 255, 255, 255))
-    size = h - 8
-    ox, oy = (w - size) / 2, (h - size) / 2
-    c = size / 2
-    outer, inner = [], []
-    for k in range(10):
-        r = (size / 2) if k % 2 == 0 else (size / 2) * 0.45
-        a = math.pi / 2 + k * math.pi / 5
-        outer.append((ox + c + r * math.cos(a), oy + c - r * math.sin(a)))
-        r2 = r * 0.72
-        inner.append((ox + c + r2 * math.cos(a), oy + c - r2 * math.sin(a)))
-
-    def shade(x, y):
-        if inside_polygon(x, y, inner):
-            return (255, 215, 60, 255)
-        if inside_polygon(x, y, outer):
-            return (120, 70, 10, 255)
-        return None
-    stamp = render(w, h, shade)
-    rows = []
-    for py in range(h):
-        row = []
-        for px in range(w):
-            top = stamp[py][px]
-            base = plate[py][px]
-            a = top[3] / 255.0
-            row.append(tuple(int(round(top[i] * a + base[i] * (1 - a))) for i in range(3)) +
-                       (max(base[3], top[3]),))
-        rows.append(row)
-    return rows
+def stamp(w, h, words, size, fill, edge):
+    """A cleared stamp: a rounded frame with its word in white, outlined in the frame's colour."""
+    from PIL import Image, ImageDraw
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([1, 1, w - 2, h - 2], radius=h // 3, fill=fill, outline=edge, width=3)
+    f = cjk_font(size)
+    l, t, r, b = d.textbbox((0, 0), words, font=f, stroke_width=2)
+    d.text(((w - (r - l)) / 2 - l, (h - (b - t)) / 2 - t), words, font=f, fill=(255, 255, 255, 255),
+           stroke_width=2, stroke_fill=edge)
+    px = list(img.getdata())
+    return [px[y * w:(y + 1) * w] for y in range(h)]
 
 
 def pictures():
@@ -223,8 +203,9 @@ def pictures():
     out["ui/task/task_card_monster.png"] = (120, 120, framed_box(120, 120, 60, 4, (90, 70, 60, 255),
                                                                    (200, 170, 120, 255)))
     out["ui/task/task_list_img_emer.png"] = (56, 56, framed_box(56, 56, 28, 4, (220, 60, 40, 255), (255, 220, 120, 255)))
-    out["ui/task/task_list_img_new.png"] = (64, 36, framed_box(64, 36, 10, 3, (230, 80, 60, 255), (255, 255, 255, 255)))
-    out["ui/task/task_list_img_clear.png"] = (72, 44, cleared_mark(72, 44))
+    out["ui/task/task_list_img_new.png"] = (64, 36, stamp(64, 36, "新", 24, (230, 80, 60, 255), (120, 30, 20, 255)))
+    out["ui/task/task_list_img_clear.png"] = (104, 44, stamp(104, 44, "已通关", 26, (50, 150, 70, 255),
+                                                             (20, 80, 30, 255)))
     out["ui/task/task_drop_icon.png"] = (40, 40, framed_box(40, 40, 8, 3, (120, 90, 40, 255), (255, 230, 160, 255)))
     out["ui/task/task_img_lvup.png"] = (80, 36, framed_box(80, 36, 10, 3, (230, 160, 40, 255), (255, 255, 255, 255)))
     out["ui/task/task_lv_choose/task_lv_npc.png"] = (160, 200, framed_box(160, 200, 40, 5, (150, 110, 70, 255),

@@ -789,7 +789,12 @@ void TaskDetailLayer::fillDrops() {
   if (!holder) return;
   auto grid = makeGrid(holder, tw::ui::ScrollDirection::Horizontal, 1, 4, 4, true, {96, 126});
   grid->setName("dropList");
-  for (const auto& e : taskhall::dropEntries(record_)) grid->pushBackCustomItem(dropCell(e["id"], 1));
+  // The names in white, as the sweep result draws them: the cell's own black is lost on the panel.
+  for (const auto& e : taskhall::dropEntries(record_)) {
+    auto cell = dropCell(e["id"], 1);
+    cell->setNameColorToWhite();
+    grid->pushBackCustomItem(cell);
+  }
   grid->refreshView();
 }
 

@@ -7,6 +7,8 @@
 
 #include "../support/input_script.h"
 #include "collect_task_test.h"
+#include "core/net_request.h"
+#include "../support/net_mask.h"
 #include "data/collect_task_system_model.h"
 #include "data/constants.h"
 #include "data/depot/depot_models.h"
@@ -308,6 +310,35 @@ TEST_F(CollectScreenTest, RefusedOrMalformedRepliesChangeNothing) {
     step(1.f);
     EXPECT_TRUE(shown(part(s->card("1"), "btn_begin"))) << "the next refresh offers the harvest again";
   }
+}
+
+TEST_F(CollectScreenTest, ASecondHarvestTapWhileTheFirstIsOutSendsNothing) {
+  auto* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  auto& gd = GameData::getInstance();
+  ASSERT_NO_FATAL_FAILURE(startTask(*s, "1", "1"));
+  base += 3600 + 1;
+  step(1.f);
+  tw::ui::Widget* harvest = part(s->card("1"), "btn_begin");
+  ASSERT_TRUE(shown(harvest));
+  const long long coins = gd.getPlayer()->coin;
+  server->fail("TaskCollectionComplete", tw::localserver::Failure::NoReply);  // the reply is held back
+  tapStep(harvest);
+  ASSERT_TRUE(pumpUntil([&] { return count("TaskCollectionComplete") == 1; }));
+  ASSERT_FALSE(testsupport::networkMasks().empty()) << "the request puts its mask up";
+  testsupport::putNetworkMaskAside();
+  // Tapped again at once, and again after the screen's refresh has gone over the done card.
+  tapStep(harvest);
+  step(1.f);
+  EXPECT_FALSE(shown(harvest)) << "the refresh offers no harvest while one is out";
+  tapStep(harvest);
+  EXPECT_EQ(pendingGameRequests(), 1) << "the second tap sent nothing";
+  client->wait(20);
+  EXPECT_EQ(count("TaskCollectionComplete"), 1);
+  EXPECT_EQ(gd.getPlayer()->coin, coins);
+  EXPECT_EQ(gd.getPlayer()->getTaskUsedCount(1), 0);
+  EXPECT_TRUE(gd.getCollectTask()->isTaskBegin(1));
+  EXPECT_NE(s->card("1"), nullptr);
 }
 
 TEST_F(CollectScreenTest, NoTickOnceTheScreenIsGone) {

@@ -13,6 +13,7 @@
 #include "../support/net_mask.h"
 #include "battle/scene/battle_scene.h"
 #include "core/global_vars.h"
+#include "core/net_request.h"
 #include "data/depot/depot_models.h"
 #include "formation/formation_scene.h"
 #include "map/scene/map_scene.h"
@@ -139,6 +140,18 @@ TEST(TaskHallRules, EntriesGreyByGuideStepAndAdvance) {
       {1, false, {"task_menu_elite", "task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_limit",
                   "task_menu_self"}},
       {1, true, {}},
+      // Each entry opens at its own step and is greyed one step before it.
+      {20, false, {"task_menu_elite", "task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_limit",
+                   "task_menu_self"}},
+      {21, false, {"task_menu_elite", "task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {28, false, {"task_menu_elite", "task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {29, false, {"task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {34, false, {"task_menu_hour", "task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {35, false, {"task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {36, false, {"task_menu_boss", "task_menu_collection", "task_menu_self"}},
+      {37, false, {"task_menu_boss", "task_menu_self"}},
+      {38, false, {"task_menu_boss", "task_menu_self"}},
+      {39, false, {"task_menu_self"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> got;
@@ -343,6 +356,29 @@ TEST_F(TaskHallScreens, TheStartRefusesBeforeTheFormationAndACancelReenablesTheS
   EXPECT_EQ(p.coin, 100);
 }
 
+TEST_F(TaskHallScreens, ASecondTapOnStartBeforeTheFormationOpensPushesOneFormation) {
+  auto& p = player();
+  p.energy = 40;
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  ASSERT_EQ(director()->sceneStackDepth(), 1u);
+  // Both taps land on 开始 before the next frame brings the formation up.
+  tapOn(detail->startButton());
+  tapOn(detail->startButton());
+  step(0.02f);
+  ASSERT_TRUE(dynamic_cast<FormationScene*>(running()));
+  EXPECT_EQ(director()->sceneStackDepth(), 2u) << "one formation over the hall";
+  // Its back button leads back to the detail, whose start works again.
+  tapOn(dynamic_cast<FormationScene*>(running())->btnBack);
+  step(0.02f);
+  EXPECT_TRUE(dynamic_cast<TaskMainScene*>(running()));
+  EXPECT_EQ(director()->sceneStackDepth(), 1u);
+  tapOn(detail->startButton());
+  step(0.02f);
+  EXPECT_TRUE(dynamic_cast<FormationScene*>(running()));
+  EXPECT_EQ(director()->sceneStackDepth(), 2u);
+}
+
 TEST_F(TaskHallScreens, ARefusedStartPaysNothingAndLeavesTheFormationUp) {
   auto& p = player();
   p.energy = 40;
@@ -542,43 +578,52 @@ TEST_F(TaskHallScreens, EliteSweepsThreeTimesThenTheFourthIsRefusedUnsent) {
   EXPECT_EQ(DepotManager::getCountById(json(10001)) > 0, true);
 }
 
-TEST_F(TaskHallScreens, TheHubWorldsClearedTaskSweepsAndASecondTapWhileItIsOutSendsNothing) {
-  // As shipped: task 10101 is cleared with its sub-task, so its detail offers the sweep.
+TEST_F(TaskHallScreens, TheHubWorldPlayerSweepsTheClearedTask) {
+  // Nothing added to the hub world's login: task 10101 is cleared with its sub-task there.
+  auto& p = player();
+  p.energy = 40;
+  const long long tickets = DepotManager::getCountById(json(20001));
+  ASSERT_GT(tickets, 0);
   auto* detail = openMainDetail("10101");
   ASSERT_TRUE(detail);
-  ASSERT_TRUE(tw::ui::find(detail->content(), "task_detail_layer_sweep")->isVisible());
+  ASSERT_TRUE(shown(detail->content(), "task_detail_layer_sweep"));
+  EXPECT_FALSE(shown(detail->content(), "task_detail_layer_nosweep"));
+  EXPECT_TRUE(shown(detail->content(), "task_detail_img_clear"));
+  EXPECT_EQ(textOf(detail->content(), "task_detail_sweep_count"), "( 扫荡劵$:" + std::to_string(tickets) + ")");
   server->clearRequests();
-  const long long tickets = DepotManager::getCountById(json(20001));
   tapOn(detail->sweepButton());
-  testsupport::putNetworkMaskAside();
-  tapOn(detail->sweepButton());  // on the control itself, while the first is out
   settle();
-  EXPECT_EQ(count("TaskSweep"), 1u);
-  EXPECT_EQ(DepotManager::getCountById(json(20001)), tickets - 1);
   popIn();
-  EXPECT_TRUE(top<TaskSweepLayer>());
+  EXPECT_EQ(count("TaskSweep"), 1u);
+  EXPECT_EQ(lastBody("TaskSweep")["taskId"], json(10101));
+  auto* result = top<TaskSweepLayer>();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->grid()->getItemCount(), 1u);
+  EXPECT_EQ(DepotManager::getCountById(json(20001)), tickets - 1);
+  EXPECT_EQ(textOf(detail->content(), "task_detail_sweep_count"), "( 扫荡劵$:" + std::to_string(tickets - 1) + ")");
 }
 
-TEST_F(TaskHallScreens, StartTappedTwiceBeforeTheFormationOpensOpensOneFormation) {
-  player().energy = 40;
+TEST_F(TaskHallScreens, ASecondSweepTapWhileTheFirstIsOutSendsNothing) {
+  auto& p = player();
+  p.energy = 40;
   auto* detail = openMainDetail("10101");
   ASSERT_TRUE(detail);
-  const std::size_t depth = director()->sceneStackDepth();
-  tapOn(detail->startButton());
-  tapOn(detail->startButton());  // the formation is not up yet
+  const long long tickets = DepotManager::getCountById(json(20001)), coins = p.coin, energy = p.energy;
+  server->clearRequests();
+  server->fail("TaskSweep", tw::localserver::Failure::NoReply);  // the reply is held back
+  tapOn(detail->sweepButton());
+  ASSERT_TRUE(pumpUntil([&] { return count("TaskSweep") == 1; }));
+  ASSERT_FALSE(testsupport::networkMasks().empty()) << "the request puts its mask up";
+  testsupport::putNetworkMaskAside();
+  tapOn(detail->sweepButton());
   step(0.02f);
-  step(0.02f);
-  ASSERT_TRUE(dynamic_cast<FormationScene*>(running()));
-  EXPECT_EQ(director()->sceneStackDepth(), depth + 1);
-  // Back from the formation: the detail is there again and starts again.
-  tapOn(dynamic_cast<FormationScene*>(running())->btnBack);
-  step(0.02f);
-  step(0.02f);
-  EXPECT_FALSE(dynamic_cast<FormationScene*>(running()));
-  EXPECT_EQ(director()->sceneStackDepth(), depth);
-  tapOn(detail->startButton());
-  step(0.02f);
-  EXPECT_TRUE(dynamic_cast<FormationScene*>(running()));
+  EXPECT_EQ(pendingGameRequests(), 1) << "the second tap sent nothing";
+  client->wait(20);
+  EXPECT_EQ(count("TaskSweep"), 1u);
+  EXPECT_FALSE(top<TaskSweepLayer>());
+  EXPECT_EQ(DepotManager::getCountById(json(20001)), tickets);
+  EXPECT_EQ(p.coin, coins);
+  EXPECT_EQ(p.energy, energy);
 }
 
 TEST_F(TaskHallScreens, ASweepThatCannotBeChargedIsNeverSent) {
@@ -608,6 +653,64 @@ TEST_F(TaskHallScreens, ASweepThatCannotBeChargedIsNeverSent) {
   step(0.02f);
   EXPECT_EQ(toasts(), std::vector<std::string>{"扫荡劵不足"});
   EXPECT_EQ(count("TaskSweep"), 0u);
+}
+
+namespace {
+tw::Rect worldBox(const tw::Node* n) {
+  const tw::Size sz = n->getContentSize();
+  const tw::Vec2 a = n->convertToWorldSpace({0, 0});
+  const tw::Vec2 b = n->convertToWorldSpace({sz.width, sz.height});
+  return tw::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+bool overlap(const tw::Rect& a, const tw::Rect& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+}  // namespace
+
+TEST_F(TaskHallScreens, TheDetailsCountersAndDropNamesStandClear) {
+  auto* hall = openHall();
+  ASSERT_TRUE(hall);
+  tapOn(hall->entry("task_menu_boss"));
+  settle();
+  popIn();
+  auto* list = top<TaskChoose>();
+  ASSERT_TRUE(list && list->cardOf("1"));
+  tapOn(list->cardOf("1"));
+  popIn();
+  auto* detail = top<TaskDetailLayer>();
+  ASSERT_TRUE(detail);
+  // Each counter's + button lies clear of the other counters.
+  const char* holders[] = {"pnl_coin", "pnl_jade", "pnl_energy"};
+  const char* adds[] = {"btn_add_gold", "btn_add_jade", "btn_add_power"};
+  for (int i = 0; i < 3; ++i) {
+    auto* add = tw::ui::find(tw::ui::find(detail->content(), holders[i]), adds[i]);
+    ASSERT_TRUE(add) << adds[i];
+    for (int j = 0; j < 3; ++j) {
+      if (j == i) continue;
+      auto* holder = tw::ui::find(detail->content(), holders[j]);
+      // The counter's own layout: the widget keeps it as its one child.
+      ASSERT_TRUE(holder && !holder->getChildren().empty() && !holder->getChildren().front()->getChildren().empty())
+          << holders[j];
+      EXPECT_FALSE(overlap(worldBox(add), worldBox(holder->getChildren().front()->getChildren().front().get())))
+          << adds[i] << " under the counter of " << holders[j];
+    }
+  }
+  // The drops (material 10001, prop 20011) show their names whole inside the list, in white.
+  auto* drops = tw::ui::find<tw::ui::GridList>(detail->content(), "dropList");
+  ASSERT_TRUE(drops);
+  ASSERT_EQ(drops->getItemCount(), 2u);
+  const tw::Rect view = worldBox(drops);
+  for (const auto& item : drops->getItems()) {
+    auto* cell = dynamic_cast<MaterialItemLayer*>(item.get());
+    ASSERT_TRUE(cell);
+    auto* name = tw::ui::find<tw::ui::Text>(cell, "name");
+    ASSERT_TRUE(name && name->isVisible() && !name->getString().empty());
+    const tw::Rect box = worldBox(name);
+    EXPECT_GE(box.origin.y, view.origin.y) << name->getString() << " cut off below the list";
+    EXPECT_LE(box.origin.y + box.size.height, view.origin.y + view.size.height) << name->getString();
+    EXPECT_EQ(name->getColor(), (tw::Color3B{255, 255, 255})) << name->getString();
+  }
 }
 
 // ---------------------------------------------------------------- the chooser, the cell, the model
@@ -693,32 +796,31 @@ TEST_F(TaskHallScreens, AFinishedHallTaskReadsCompletedInTheModel) {
 class TaskHallShots : public TaskHallScreens {};
 
 TEST_F(TaskHallShots, HallListsDetailSweepPickerAndChooser) {
+  // The hub world as it is: task 10101 cleared with its sub-task, sweep tickets held.
   auto& p = player();
   p.energy = 40;
-  DepotManager::add(json(20001), 2);
-  json login = hubtest::hubLogin();
-  login["subTaskCompleted"] = json::array({10101});
-  model().loadHallState(login);
   openHall();
   shot("task_hall.png");
+  auto* hall = openHall();
+  tapOn(hall->entry("task_menu_main"));
+  popIn();
+  shot("task_list_main.png");
   auto* detail = openMainDetail("10101");
   ASSERT_TRUE(detail);
   shot("task_list_detail.png");
+  tapOn(detail->startButton());
+  step(0.02f);
+  ASSERT_TRUE(dynamic_cast<FormationScene*>(running()));
+  step(0.5f);
+  shot("task_start_formation.png");
+  tapOn(dynamic_cast<FormationScene*>(running())->btnBack);
+  step(0.02f);
   tapOn(detail->sweepButton());
   settle();
   popIn();
   shot("task_sweep_result.png");
-  // 开始 of the same task: its formation.
-  auto* again = openMainDetail("10101");
-  ASSERT_TRUE(again);
-  tapOn(again->startButton());
-  step(0.02f);
-  step(0.5f, 2);
-  shot("task_start_formation.png");
-  if (auto* formation = dynamic_cast<FormationScene*>(running())) tapOn(formation->btnBack);
-  step(0.1f, 2);
   server->queueReply("TaskHourGet", json::array({1, 2, 7}));
-  auto* hall = openHall();
+  hall = openHall();
   tapOn(hall->entry("task_menu_hour"));
   settle();
   popIn();
@@ -727,6 +829,13 @@ TEST_F(TaskHallShots, HallListsDetailSweepPickerAndChooser) {
     tapOn(list->cardOf("1"));
     popIn();
     shot("task_difficulty.png");
+    if (auto* picker = top<TaskDifficultyLayer>()) {
+      if (auto* first = tw::ui::find(picker->content(), "btn_item_1")) {
+        tapOn(first);
+        popIn();
+        shot("task_detail_drops.png");
+      }
+    }
   }
   director()->replaceScene(TaskLvChooseSceneScene::create());
   step(0.4f, 3);
