@@ -171,9 +171,10 @@ void PvpScene::setBtnFightUnVisible() {
   timeImage_->setVisible(false);
 }
 
+// A count past the limit (a revenge on the day's last fight) is used up as well.
 void PvpScene::useAllTimes() {
   auto p = player();
-  if (!p || p->arenaFightCount != PVPFIGHT_TIMES_MAX) return;
+  if (!p || p->arenaFightCount < PVPFIGHT_TIMES_MAX) return;
   setBtnFightGray();
   if (leftIsEmpty || rightIsEmpty) fightButton_->setVisible(false);
   timeLabel_->setString("次数用完");
