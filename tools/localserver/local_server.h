@@ -122,7 +122,9 @@ class LocalServer {
 
 /// tw-localserver --validations FILE: sends every non-empty line of the file, in order, to each
 /// client that connects on the validator websocket, and reports each answer that comes back
-/// with the number of the line it answers (matched by the hash before its last ':').
+/// with the number of the line it answers (matched by the hash before its last ':'). The
+/// validator answers in the order it was sent: a line still unanswered when a later line's
+/// answer comes was refused; a line unanswered when its session ends lost its answer.
 class ValidationFeeder {
  public:
   explicit ValidationFeeder(const std::string& fileText);
@@ -130,9 +132,15 @@ class ValidationFeeder {
   static std::optional<ValidationFeeder> fromFile(const std::string& path, std::string* error);
   /// Sends the lines to a client connected since the last call, and returns one report line
   /// for every answer that arrived since: "line N: ANSWER" ("line ?: ANSWER" when no line
-  /// sent has that hash).
+  /// sent has that hash), "line N: refused (...)" for each refused line and "line N: lost (...)"
+  /// for each line whose session ended before its answer.
   std::vector<std::string> poll(LocalServer& server);
   std::size_t lineCount() const { return lines_.size(); }
+  int refused() const { return refused_; }
+  int lost() const { return lost_; }
+  int answered() const { return static_cast<int>(answersSeen_); }
+  /// "answered A, refused R, lost L, waiting W".
+  std::string summary() const;
 
  private:
   struct Line {
@@ -143,6 +151,7 @@ class ValidationFeeder {
   std::vector<Line> waiting_;  // sent and not yet answered, in order
   int sessionsSeen_ = 0;
   std::size_t answersSeen_ = 0;
+  int refused_ = 0, lost_ = 0;
 };
 
 /// The default world folder of the source tree (tools/localserver/world).
