@@ -103,6 +103,49 @@ bool checkSide(const json& message, const char* name, RoleInitAttrsConf& heroes,
   return true;
 }
 
+// The text of the top level's "gameClientHash" number as the message wrote it (the parsed
+// value of a number past 64 bits or with a fraction is a double, whose print loses digits).
+class RawHashReader : public json::json_sax_t {
+ public:
+  std::string raw;
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t& text) override {
+    if (depth_ == 1 && atHash_) raw = text;
+    return value();
+  }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override { return open(); }
+  bool key(string_t& k) override {
+    atHash_ = depth_ == 1 && k == "gameClientHash";
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool value() {
+    if (depth_ == 1) atHash_ = false;
+    return true;
+  }
+  bool open() {
+    if (depth_ == 1) atHash_ = false;
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  int depth_ = 0;
+  bool atHash_ = false;
+};
+
 }  // namespace
 
 std::optional<Request> parseRequest(std::string_view text, std::string* error) {
@@ -150,7 +193,11 @@ std::optional<Request> parseRequest(std::string_view text, std::string* error) {
     fail(error, "no gameClientHash");
     return std::nullopt;
   }
-  if (hash->is_number()) {
+  if (hash->is_number_float()) {
+    RawHashReader reader;
+    json::sax_parse(text.begin(), text.end(), &reader);
+    request.hash = reader.raw.empty() ? hash->dump() : reader.raw;
+  } else if (hash->is_number()) {
     request.hash = hash->dump();
   } else if (hash->is_string() && isHashText(hash->get<std::string>())) {
     request.hash = hash->get<std::string>();
