@@ -153,7 +153,7 @@ std::optional<Request> parseRequest(std::string_view text, std::string* error) {
     fail(error, "the message is longer than " + std::to_string(kMaxMessageBytes) + " bytes");
     return std::nullopt;
   }
-  const json message = json::parse(text.begin(), text.end(), nullptr, false);
+  json message = json::parse(text.begin(), text.end(), nullptr, false);
   if (message.is_discarded()) {
     fail(error, "the message is not JSON");
     return std::nullopt;
@@ -171,8 +171,6 @@ std::optional<Request> parseRequest(std::string_view text, std::string* error) {
     return std::nullopt;
 
   Request request;
-  request.atkRoles = message["atkRoles"];
-  request.defRoles = message["defRoles"];
 
   auto seed = message.find("randomSeed");
   if (seed == message.end()) {
@@ -205,6 +203,9 @@ std::optional<Request> parseRequest(std::string_view text, std::string* error) {
     fail(error, "gameClientHash is neither a number nor a short text of letters, digits, _ and -");
     return std::nullopt;
   }
+  // The sides are taken, not copied: the message goes with this function.
+  request.atkRoles = std::move(message["atkRoles"]);
+  request.defRoles = std::move(message["defRoles"]);
   return request;
 }
 
@@ -226,6 +227,8 @@ std::shared_ptr<Team> teamFromRoles(const std::string& side, const json& roles, 
 }  // namespace arenavalidation
 
 std::optional<std::string> BattleFactory::validate(const std::string& text) {
+  // The checks and the teams load the same few tables again and again: stamped once.
+  const AbstractConf::StampHold stamps;
   std::string error;
   const std::optional<arenavalidation::Request> request = arenavalidation::parseRequest(text, &error);
   if (!request) {

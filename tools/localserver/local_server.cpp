@@ -579,6 +579,8 @@ bool LocalServer::validatorConnected() const { return impl_->ws.connected(); }
 bool LocalServer::sendToValidator(const std::string& text) { return impl_->ws.send(text); }
 bool LocalServer::sendValidation(const json& request) { return impl_->ws.send(request.dump()); }
 std::vector<std::string> LocalServer::validatorMessages() const { return impl_->ws.received(); }
+std::size_t LocalServer::validatorMessageCount() const { return impl_->ws.receivedCount(); }
+std::string LocalServer::validatorMessage(std::size_t i) const { return impl_->ws.receivedAt(i); }
 void LocalServer::setValidatorEcho(bool on) { impl_->ws.setEcho(on); }
 void LocalServer::closeValidator() { impl_->ws.closeSession(); }
 int LocalServer::validatorSessions() const { return impl_->ws.sessions(); }

@@ -102,6 +102,9 @@ class LocalServer {
   bool sendValidation(const nlohmann::json& request);
   /// Every text the client sent on the websocket, in order.
   std::vector<std::string> validatorMessages() const;
+  /// How many texts the client sent, and the i-th of them ("" past the end), without copying all.
+  std::size_t validatorMessageCount() const;
+  std::string validatorMessage(std::size_t i) const;
   /// When on, the peer sends every text it receives straight back.
   void setValidatorEcho(bool on);
   /// Closes the current websocket session (the client sees a close).
@@ -170,6 +173,8 @@ class WsPeer {
   bool connected() const;
   bool send(const std::string& text);
   std::vector<std::string> received() const;
+  std::size_t receivedCount() const;
+  std::string receivedAt(std::size_t i) const;  ///< "" past the end
   void setEcho(bool on);
   void closeSession();
   int sessions() const;

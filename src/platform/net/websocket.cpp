@@ -128,6 +128,9 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
   bool readAfterWrites = false;  // the next read waits for the queued answers
   std::deque<std::string> out;
   static constexpr std::size_t kReadPiece = 64 * 1024;
+  static constexpr std::size_t kOneFrame = 1024;  // well inside the stream's write buffer
+
+  bool canReadOn() const { return out.empty() || (out.size() == 1 && out.front().size() <= kOneFrame); }
 
   bool current(unsigned gen) const { return owner && gen == generation && state != State::Idle; }
 
@@ -284,9 +287,11 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
   }
 
   // Messages are read in pieces so that one larger than the cap is skipped alone (read and
-  // dropped up to its end) instead of failing the link. The next message is read only once the
-  // answers queued so far are written, so a close that a later message brings about (an
-  // invalid UTF-8 text fails the link, as the protocol asks) loses no answer.
+  // dropped up to its end) instead of failing the link. The next message is read only while
+  // nothing but one short text is being written (the stream finishes a frame in flight before
+  // any close of its own; a long text goes out in several frames, between which it may close),
+  // so a close that a later message brings about (an invalid
+  // UTF-8 text fails the link, as the protocol asks) loses no answer.
   void read(unsigned gen) {
     auto self = shared_from_this();
     visit([&](auto& s) {
@@ -329,7 +334,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
           }
         }
         if (!self->current(gen)) return;
-        if (self->out.empty()) {
+        if (self->canReadOn()) {
           self->read(gen);
         } else {
           self->readAfterWrites = true;
@@ -349,9 +354,9 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
           return;
         }
         self->out.pop_front();
-        if (!self->out.empty() && self->state == State::Open) {
-          self->writeNext(gen);
-        } else if (self->out.empty() && self->readAfterWrites && self->state == State::Open) {
+        if (self->state != State::Open) return;
+        if (!self->out.empty()) self->writeNext(gen);
+        if (self->readAfterWrites && self->canReadOn()) {
           self->readAfterWrites = false;
           self->read(gen);
         }
