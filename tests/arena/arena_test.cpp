@@ -21,6 +21,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/text.h"
+#include "ui/small_layers.h"
 
 namespace {
 
@@ -122,6 +123,24 @@ TEST_F(ArenaTest, WorldMapToArenaFightAndBackToAFreshArena) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_FALSE(fresh->curChooseFighter.has_value()) << "a new arena starts without a choice";
   EXPECT_EQ(count("GetArenaEnemys"), 2);
+}
+
+// The rules the arena's help button opens name the day's limit the arena keeps.
+TEST_F(ArenaTest, TheRulesNameTheDaysLimit) {
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  RuleLayer::loadRuleTexts();
+  play("tap @pvp_btn_help\nwait 0.5\n");
+  auto* rules = dynamic_cast<RuleLayer*>(a->getChildByName("RuleLayer"));
+  if (!rules)
+    for (const auto& c : a->getChildren())
+      if (auto* r = dynamic_cast<RuleLayer*>(c.get())) rules = r;
+  ASSERT_NE(rules, nullptr);
+  ASSERT_NE(rules->label, nullptr);
+  const char* numerals[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+  ASSERT_LE(PVPFIGHT_TIMES_MAX, 10);
+  const std::string limit = std::string("每天可挑战") + numerals[PVPFIGHT_TIMES_MAX] + "次";
+  EXPECT_NE(rules->label->getString().find(limit), std::string::npos) << rules->label->getString();
 }
 
 TEST_F(ArenaTest, CooldownCasesOnTheManualClock) {
