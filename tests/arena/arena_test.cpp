@@ -377,6 +377,64 @@ TEST_F(ArenaTest, TeamsFromFormationsAndBriefs) {
   EXPECT_EQ(textOf(a, "pvp_lbl_myFc"), std::to_string(roles->getRoleFcbyRoleId(1) + roles->getRoleFcbyRoleId(3)));
 }
 
+// The win layer's two panels, the climb, the best rank and the notice, case by case.
+TEST_F(ArenaTest, WinLayerPanelsAndNotice) {
+  struct Case {
+    const char* name;
+    long long best, before;
+    json rank;
+    bool chosen, revenge, replay;
+    bool newBestPanel, normalPanel, notice;
+    const char* climb;  // the shown panel's end_lbl_2, or nullptr when the change panel is hidden
+    long long bestAfter;
+  };
+  const Case cases[] = {
+      {"a new best rank", 1200, 1150, 1100, false, false, false, true, false, true, "50)", 1100},
+      {"a new best rank, the chosen enemy's", 1200, 1150, 1100, true, false, false, true, false, false, "50)", 1100},
+      {"a climb short of the best", 1000, 1150, 1100, false, false, false, false, true, true, "50)", 1000},
+      {"no climb", 1000, 1100, 1100, true, false, false, false, true, false, nullptr, 1000},
+      {"a revenge win", 1000, 1150, 1100, false, true, false, false, true, false, "50)", 1000},
+      {"a replay", 1000, 1150, 1100, false, true, true, false, false, false, nullptr, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player().highestRank = c.best;
+    player().curRank = c.before;
+    player().isRevenge = c.revenge;
+    auto layer = arena::WinLayer::create(c.chosen, c.rank, c.replay);
+    director()->getRunningScene()->addChild(layer);
+    auto* nor = layer->widget("end_pnl_nor");
+    auto* nor1 = layer->widget("end_pnl_nor1");
+    ASSERT_TRUE(nor && nor1);
+    EXPECT_EQ(nor->isVisible(), c.newBestPanel);
+    EXPECT_EQ(nor1->isVisible(), c.normalPanel);
+    EXPECT_EQ(player().highestRank, c.bestAfter);
+    if (c.replay) {
+      EXPECT_TRUE(player().isRevenge) << "a replay leaves the flag";
+    } else {
+      EXPECT_FALSE(player().isRevenge);
+      EXPECT_EQ(shown(layer.get(), "end_img_icon2"), c.newBestPanel);
+      auto* panel = c.newBestPanel ? nor : nor1;
+      EXPECT_EQ(textOf(panel, "end_lbl_rankNum"), "1100");
+      EXPECT_EQ(shown(panel, "end_pnl_notice"), c.notice);
+      EXPECT_EQ(shown(c.newBestPanel ? nor1 : nor, "end_pnl_notice"), c.notice) << "both notices alike";
+      auto* change = tw::ui::find(panel, "end_pnl_rankChange");
+      ASSERT_NE(change, nullptr);
+      EXPECT_EQ(change->isVisible(), c.climb != nullptr);
+      if (c.climb) {
+        EXPECT_EQ(textOf(change, "end_lbl_2"), c.climb);
+      }
+      if (c.newBestPanel) {
+        EXPECT_EQ(textOf(nor, "end_lbl_preNum"), std::to_string(arena::countReward(1100, c.best)));
+      } else {
+        EXPECT_EQ(textOf(nor1, "end_lbl_highest"), std::to_string(c.best));
+        EXPECT_EQ(shown(nor1, "end_lbl_rankChange"), c.climb == nullptr);
+      }
+    }
+    layer->removeFromParent();
+  }
+}
+
 TEST(ArenaReward, CountRewardOverBrackets) {
   const json rows = {{"1", {{"rankMin", 1}, {"rankMax", 10}, {"perRankReward", 100}}},
                      {"2", {{"rankMin", 11}, {"rankMax", 100}, {"perRankReward", 10}}}};
