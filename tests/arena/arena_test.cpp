@@ -22,6 +22,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/text.h"
 #include "ui/small_layers.h"
+#include "ui/kit_net_ui.h"
 
 namespace {
 
@@ -283,6 +284,58 @@ TEST_F(ArenaTest, PurchasesAcceptedRefusedAndCancelled) {
   EXPECT_EQ(a->getChildByName("BuyWaitTimeLayer"), nullptr);
   EXPECT_EQ(count("ResetArenaCooling"), sent);
 }
+
+// A second tap on the fight button or on a purchase's buy button while its request is out
+// sends nothing more: the reply is held back and the network mask taken away, so the second
+// tap reaches the control itself. (One case a test: the held request ends with its server.)
+struct SecondTapCase {
+  const char* request;
+  long long fights;
+  long long agoSeconds;
+  const char* layer;  // the purchase pop-up whose buy button is tapped ("" for the fight button)
+};
+
+class ArenaSecondTapTest : public ArenaTest, public testing::WithParamInterface<SecondTapCase> {};
+
+TEST_P(ArenaSecondTapTest, SendsNothingMoreWhileTheRequestIsOut) {
+  const SecondTapCase& c = GetParam();
+  player().arenaFightCount = c.fights;
+  player().premium = 500;
+  lastFightAgo(c.agoSeconds);
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  tapOn(a->card(1));
+  step(1.f / 60);
+  tw::Node* control = tw::ui::find(a, "pvp_btn_fight");
+  if (*c.layer) {
+    tapOn(control);
+    step(0.5f, 2);
+    auto* pop = static_cast<ArenaPurchaseLayer*>(a->getChildByName(c.layer));
+    ASSERT_NE(pop, nullptr);
+    control = pop->widget("reset_btn_reset");
+  }
+  ASSERT_TRUE(control && control->isVisible());
+  server->fail(c.request, tw::localserver::Failure::NoReply);
+  tapOn(control);
+  for (int i = 0; i < 400 && count(c.request) == 0; ++i) client->wait(5);
+  ASSERT_EQ(count(c.request), 1);
+  // The mask out of the way: the next taps land on the control.
+  tw::Node* running = director()->getRunningScene();
+  while (tw::Node* mask = running->getChildByName(KitNetUi::kMaskName)) mask->removeFromParent();
+  ASSERT_EQ(tw::ui::find(running, KitNetUi::kMaskName), nullptr);
+  tapOn(control);
+  step(1.f / 60);
+  tapOn(control);
+  for (int i = 0; i < 20; ++i) client->wait(5);
+  step(1.f / 60);
+  EXPECT_EQ(count(c.request), 1) << "one request while it is out";
+  EXPECT_EQ(runningAs<PvpScene>(), a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ArenaSecondTapTest,
+                         testing::Values(SecondTapCase{"StartArenaFight", 0, 1000, ""},
+                                         SecondTapCase{"BuyArenaFightCount", PVPFIGHT_TIMES_MAX, 1000, "BuyPvpTimesLayer"},
+                                         SecondTapCase{"ResetArenaCooling", 1, 35, "BuyWaitTimeLayer"}));
 
 TEST_F(ArenaTest, CardsMoveOnlyWhenTheirRaisedStateChanges) {
   auto* a = openArena();
