@@ -260,7 +260,7 @@ void PvpScene::updatePlayers() {
     s->threePlayersData = arr.is_array() ? arr : json::array();
     const json rank = jf::get(reply, "rank");
     s->widget("pvp_lbl_myRank")->setVisible(true);
-    tw::ui::require<tw::ui::Text>(s->root_.get(), "pvp_lbl_myRank")->setString(text(rank));
+    if (auto* myRank = tw::ui::find<tw::ui::TextBMFont>(s->root_.get(), "pvp_lbl_myRank")) myRank->setString(text(rank));
     if (auto pl = player(); pl && jf::isNum(rank)) pl->setCurRank(jf::whole(rank));
     for (int k = 1; k <= 3; ++k) {
       const bool has = static_cast<int>(s->threePlayersData.size()) >= k && s->threePlayersData[k - 1].is_object();

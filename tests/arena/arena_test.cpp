@@ -80,13 +80,18 @@ TEST_F(ArenaTest, WorldMapToArenaFightAndBackToAFreshArena) {
   EXPECT_TRUE(player().arenaUnlocked);
   EXPECT_EQ(player().highestRank, 1200) << "the best rank is the first visit's reply";
   EXPECT_EQ(lastBody("GetArenaEnemys"), (json{{"playerId", player().id}}));
-  EXPECT_EQ(textOf(arenaScene, "pvp_lbl_myRank"), "1200");
+  auto* myRank = tw::ui::find<tw::ui::TextBMFont>(arenaScene, "pvp_lbl_myRank");
+  ASSERT_NE(myRank, nullptr);
+  EXPECT_EQ(myRank->getString(), "1200");
+  EXPECT_EQ(myRank->getFntFile(), "fonts/num_blue_30.fnt");
   EXPECT_EQ(player().curRank.value_or(0), 1200);
   EXPECT_FALSE(arenaScene->card(3)->isVisible() && textOf(arenaScene->card(3), "pvp_lbl_layerName").empty());
 
   tapOn(arenaScene->card(2));
   step(1.f / 60);
   ASSERT_TRUE(shown(arenaScene, "pvp_btn_fight"));
+  step(0.3f);
+  shot("arena_teams.png");
   tapOn(tw::ui::find(arenaScene, "pvp_btn_fight"));
   settle();
   EXPECT_EQ(lastBody("StartArenaFight"), (json{{"enemyName", "赤羽"}}));
@@ -337,6 +342,61 @@ INSTANTIATE_TEST_SUITE_P(Controls, ArenaSecondTapTest,
                                          SecondTapCase{"BuyArenaFightCount", PVPFIGHT_TIMES_MAX, 1000, "BuyPvpTimesLayer"},
                                          SecondTapCase{"ResetArenaCooling", 1, 35, "BuyWaitTimeLayer"}));
 
+// No control of the arena covers a fighter's place: the box a standing hero takes (100 by 120
+// points up from its panel, the enemy's tap area) is clear of every button, on both sides, and
+// a tap in the middle of each enemy hero opens its skill tip.
+TEST_F(ArenaTest, NoControlCoversAFightersPlace) {
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  tapOn(a->card(2));
+  step(0.3f);
+  struct Box {
+    float x0, y0, x1, y1;
+    bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
+  auto boxOf = [](tw::Node* n) {
+    const tw::Size sz = n->getContentSize();
+    const tw::Vec2 lo = n->convertToWorldSpace({0, 0}), hi = n->convertToWorldSpace({sz.width, sz.height});
+    return Box{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
+  };
+  std::vector<std::pair<std::string, Box>> buttons;
+  std::function<void(tw::Node*)> walk = [&](tw::Node* n) {
+    if (!n->isVisible()) return;
+    if (auto* b = dynamic_cast<tw::ui::Button*>(n)) buttons.emplace_back(b->getName(), boxOf(b));
+    for (const auto& c : n->getChildren()) walk(c.get());
+  };
+  walk(a);
+  ASSERT_GE(buttons.size(), 8u);
+  for (int slot = 1; slot <= 8; ++slot) {
+    SCOPED_TRACE("panel " + std::to_string(slot));
+    auto* panel = tw::ui::find(a, "pvp_pnl_player" + std::to_string(slot));
+    ASSERT_NE(panel, nullptr);
+    const tw::Vec2 at = panel->convertToWorldSpace({0, 0});
+    const Box place{at.x - 50, at.y, at.x + 50, at.y + 120};
+    for (const auto& [name, box] : buttons) EXPECT_FALSE(place.meets(box)) << name;
+  }
+  for (int k = 1; k <= 3; ++k) {  // nor an enemy card
+    SCOPED_TRACE("card " + std::to_string(k));
+    const Box card = boxOf(a->card(k));
+    for (const auto& [name, box] : buttons)
+      if (name != a->card(k)->getName()) {
+        EXPECT_FALSE(card.meets(box)) << name;
+      }
+  }
+  int tips = 0;
+  for (int slot = 5; slot <= 8; ++slot) {
+    auto* touch = tw::ui::find(tw::ui::find(a, "pvp_pnl_player" + std::to_string(slot)), "pvp_touch_hero");
+    if (!touch) continue;
+    const std::size_t before = a->getChildren().size();
+    tapOn(touch);
+    step(1.f / 60);
+    EXPECT_GT(a->getChildren().size(), before) << "slot " << slot << ": the tap reaches the hero";
+    ++tips;
+    a->removeChild(a->getChildren().back().get());
+  }
+  EXPECT_GE(tips, 2) << "赤羽's brief has heroes in slots 2 and 4";
+}
+
 TEST_F(ArenaTest, CardsMoveOnlyWhenTheirRaisedStateChanges) {
   auto* a = openArena();
   const float y1 = a->card(1)->getPositionY(), y2 = a->card(2)->getPositionY();
@@ -468,7 +528,10 @@ TEST_F(ArenaTest, WinLayerPanelsAndNotice) {
       EXPECT_FALSE(player().isRevenge);
       EXPECT_EQ(shown(layer.get(), "end_img_icon2"), c.newBestPanel);
       auto* panel = c.newBestPanel ? nor : nor1;
-      EXPECT_EQ(textOf(panel, "end_lbl_rankNum"), "1100");
+      auto* rankNum = tw::ui::find<tw::ui::TextBMFont>(panel, "end_lbl_rankNum");
+      ASSERT_NE(rankNum, nullptr);
+      EXPECT_EQ(rankNum->getString(), "1100");
+      EXPECT_EQ(rankNum->getFntFile(), "fonts/num_blue_30.fnt");
       EXPECT_EQ(shown(panel, "end_pnl_notice"), c.notice);
       EXPECT_EQ(shown(c.newBestPanel ? nor1 : nor, "end_pnl_notice"), c.notice) << "both notices alike";
       auto* change = tw::ui::find(panel, "end_pnl_rankChange");
@@ -480,9 +543,15 @@ TEST_F(ArenaTest, WinLayerPanelsAndNotice) {
       if (c.newBestPanel) {
         EXPECT_EQ(textOf(nor, "end_lbl_preNum"), std::to_string(arena::countReward(1100, c.best)));
       } else {
-        EXPECT_EQ(textOf(nor1, "end_lbl_highest"), std::to_string(c.best));
+        auto* highest = tw::ui::find<tw::ui::TextBMFont>(nor1, "end_lbl_highest");
+        ASSERT_NE(highest, nullptr);
+        EXPECT_EQ(highest->getString(), std::to_string(c.best));
         EXPECT_EQ(shown(nor1, "end_lbl_rankChange"), c.climb == nullptr);
       }
+    }
+    if (c.newBestPanel && !c.chosen) {
+      step(2.5f);
+      shot("arena_win_new_best.png");
     }
     layer->removeFromParent();
   }
