@@ -340,7 +340,11 @@ void PvpScene::setRightTeamHeadFile() {
     figures::drawStanding(pnl, jf::textAt(*row, "spineName"), arena::enemyWeaponSkin(id, jf::get(record, "weapon")), true);
     json full = RolesModel::completeRoleData(jf::whole(id), record);
     figures::addHeroTouch(pnl, [weak, full] {
-      if (auto s = weak.lock()) s->addChild(TipRoleSkills::create(full));
+      auto s = weak.lock();
+      if (!s) return;
+      auto tip = TipRoleSkills::create(full);
+      tip->setData(full);  // the tip shows what it is given only through setData
+      s->addChild(tip);
     });
   }
   if (loaded) table.unload();

@@ -22,6 +22,8 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/text.h"
 #include "ui/small_layers.h"
+#include "ui/skill_tips.h"
+#include "ui/least_form.h"
 #include "ui/kit_net_ui.h"
 
 namespace {
@@ -391,6 +393,12 @@ TEST_F(ArenaTest, NoControlCoversAFightersPlace) {
     tapOn(touch);
     step(1.f / 60);
     EXPECT_GT(a->getChildren().size(), before) << "slot " << slot << ": the tap reaches the hero";
+    // The tip shows the hero by its name and level (this world's enemies choose no skills).
+    auto* tip = dynamic_cast<TipRoleSkills*>(a->getChildren().back().get());
+    ASSERT_NE(tip, nullptr);
+    const json hero = a->chooseFighterData["roles"][std::to_string(slot - 4)];
+    EXPECT_EQ(textOf(tip, "lb_lv"), uikit::leastFormText(hero["lv"]));
+    EXPECT_FALSE(textOf(tip, "lb_name").empty());
     ++tips;
     a->removeChild(a->getChildren().back().get());
   }
