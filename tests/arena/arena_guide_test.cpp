@@ -202,4 +202,35 @@ TEST_F(ArenaGuideTest, FightSkillsEntryByTheRewardsReply) {
   setGuideSwitch(true);
 }
 
+// The colosseum's first visit through its entry: the teams of the "ColosseumInitial" reply
+// shown as a player reads them (the monster's name by slot), never as JSON.
+TEST_F(ArenaGuideTest, ColosseumShowsItsTeamsByMonsterName) {
+  setGuideSwitch(false);
+  player().colosseumUnlocked = false;
+  auto menu = PvpColosseumAndFightSkillsScene::create();
+  director()->replaceScene(menu);
+  step(1.f / 60);
+  tapOn(tw::ui::find(menu.get(), "btn_dsc"));
+  settle();
+  step(1.f / 60, 2);
+  ASSERT_EQ(director()->getRunningScene()->getName(), "ColosseumScene");
+  std::vector<std::string> texts;
+  std::function<void(tw::Node*)> walk = [&](tw::Node* n) {
+    if (auto* t = dynamic_cast<tw::ui::Text*>(n)) texts.push_back(t->getString());
+    for (const auto& ch : n->getChildren()) walk(ch.get());
+  };
+  walk(director()->getRunningScene());
+  bool team = false;
+  for (const std::string& t : texts) {
+    EXPECT_EQ(t.find('{'), std::string::npos) << t;
+    team = team || t == "第1队: 1号位 史莱姆";
+  }
+  EXPECT_TRUE(team);
+  // Table cases: slots in order, an unknown monster by its id, nothing as "-".
+  EXPECT_EQ(pvpmenu::colosseumTeamLines(json::parse(R"({"2":{"3":100001,"1":999999},"1":{"1":100001}})")),
+            (std::vector<std::string>{"第1队: 1号位 史莱姆", "第2队: 1号位 怪物999999 3号位 史莱姆"}));
+  EXPECT_EQ(pvpmenu::colosseumTeamLines(json()), (std::vector<std::string>{"对手队伍: -"}));
+  setGuideSwitch(true);
+}
+
 }  // namespace
