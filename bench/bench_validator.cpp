@@ -18,6 +18,13 @@
 #include <vector>
 
 #include "arena/pvp_validator_connection.h"
+#include "battle/battle_factory.h"
+#include "battle/battle_validation.h"
+#include "battle/model/battle.h"
+#include "battle/model/battle_directors.h"
+#include "battle/scene/battle_director.h"
+#include "core/random.h"
+#include "map/model/team.h"
 #include "data/conf/conf_catalogue.h"
 #include "localserver/local_server.h"
 #include "platform/net/io_loop.h"
@@ -106,18 +113,68 @@ void BM_ValidationsEndToEnd(benchmark::State& state) {
     const std::size_t i = sent % lines.size();
     link.server->sendToValidator(lines[i]);
     ++sent;
-    if (!Link::pump([&] { return link.server->validatorMessages().size() >= sent; })) {
+    if (!Link::pump([&] { return link.server->validatorMessageCount() >= sent; })) {
       state.SkipWithError("no answer");
       return;
     }
-    if (link.server->validatorMessages()[sent - 1] != kAnswers[i]) {
-      state.SkipWithError(("wrong answer " + link.server->validatorMessages()[sent - 1]).c_str());
+    if (link.server->validatorMessage(sent - 1) != kAnswers[i]) {
+      state.SkipWithError(("wrong answer " + link.server->validatorMessage(sent - 1)).c_str());
       return;
     }
   }
   state.counters["validations/s"] = benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ValidationsEndToEnd)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Side by side with the end-to-end figure, over the same five fixtures in turn: the battle it
+// re-runs alone (the two teams made from the parsed message's sides, as a battle's teams are
+// made, then the battle created and fought to its end), and the validation of the text without the websocket
+// (parse, checks, teams, battle, answer). The overhead of a validation is its end-to-end CPU
+// over the battle's.
+struct FixtureFights {
+  std::vector<std::string> lines = fixtureLines();
+  std::vector<arenavalidation::Request> requests;
+  FixtureFights() {
+    useResources();
+    for (const std::string& line : lines)
+      if (auto r = arenavalidation::parseRequest(line)) requests.push_back(*r);
+  }
+};
+
+void BM_BattleOfTheFixturesAlone(benchmark::State& state) {
+  FixtureFights f;
+  if (f.requests.size() != f.lines.size()) {
+    state.SkipWithError("a fixture is refused");
+    return;
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const arenavalidation::Request& r = f.requests[i++ % f.requests.size()];
+    auto left = arenavalidation::teamFromRoles("left", r.atkRoles, true);
+    auto right = arenavalidation::teamFromRoles("right", r.defRoles, false);
+    random_init(r.randomSeed);
+    AI_MODE = true;
+    AiBattleDirector director;
+    auto battle = Battle::create(left, right, director);
+    benchmark::DoNotOptimize(battle->runHeadless());
+    AI_MODE = false;
+  }
+}
+BENCHMARK(BM_BattleOfTheFixturesAlone)->Unit(benchmark::kMicrosecond);
+
+void BM_ValidateTheFixturesText(benchmark::State& state) {
+  FixtureFights f;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t k = i++ % f.lines.size();
+    const std::optional<std::string> answer = BattleFactory::validate(f.lines[k]);
+    if (!answer || *answer != kAnswers[k]) {
+      state.SkipWithError("wrong answer");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ValidateTheFixturesText)->Unit(benchmark::kMicrosecond);
 
 // One poll of the network loop that runs the 4-v-4 validation: the main loop's stall.
 void BM_StallOfOneFourAgainstFour(benchmark::State& state) {
@@ -148,8 +205,8 @@ void BM_StallOfOneFourAgainstFour(benchmark::State& state) {
     stalls.push_back(stall);
     longest = std::max(longest, stall);
     state.PauseTiming();
-    if (!Link::pump([&] { return link.server->validatorMessages().size() >= sent; }) ||
-        link.server->validatorMessages()[sent - 1] != kAnswers[1]) {
+    if (!Link::pump([&] { return link.server->validatorMessageCount() >= sent; }) ||
+        link.server->validatorMessage(sent - 1) != kAnswers[1]) {
       state.SkipWithError("wrong or missing answer");
       return;
     }

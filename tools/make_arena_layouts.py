@@ -84,7 +84,7 @@ def arena():
         panel("pnl_content", [0, 0], [1334, 750], players + [
             box("pnl_rank", [667, 690], [420, 90], children=[
                 text("lbl_rank_title", [70, 60], "排名", 22, GOLD),
-                text("pvp_lbl_myRank", [70, 28], "", 30, WHITE),
+                rank_digits("pvp_lbl_myRank", [70, 28]),
                 text("lbl_fc_title", [300, 60], "战力", 22, GOLD),
                 text("pvp_lbl_myFc", [300, 28], "0", 30, WHITE)]),
             image("img_txt_formation", [300, 520], "ui/pvp/pvp_formation_hint.png", children=[
@@ -99,12 +99,14 @@ def arena():
             panel("pnl_refreshing", [0, 0], [1334, 200], [
                 text("lbl_refreshing", [550, 110], "正在刷新…", 28, WHITE)], visible=False),
             small("pvp_btn_refresh", [1080, 110], "刷新"),
-            small("pvp_btn_formation", [150, 230], "进攻阵容", size=(150, 56), children=[
+            # Side by side between the cards and the heroes, clear of both.
+            small("pvp_btn_formation", [95, 245], "进攻阵容", size=(150, 56), children=[
                 image("img_icon", [140, 50], "ui/pvp/pvp_icon.png")]),
-            small("pvp_btn_defteam", [150, 160], "防守阵容", size=(150, 56)),
-            small("pvp_btn_fightRecord", [1200, 300], "战报"),
-            small("pvp_btn_leaderboard", [1200, 370], "排行榜"),
-            small("pvp_btn_shop", [1200, 440], "商店"),
+            small("pvp_btn_defteam", [255, 245], "防守阵容", size=(150, 56)),
+            # A row under the enemy's heroes, clear of their tap areas.
+            small("pvp_btn_fightRecord", [1000, 185], "战报"),
+            small("pvp_btn_leaderboard", [1130, 185], "排行榜"),
+            small("pvp_btn_shop", [1260, 185], "商店"),
         ]),
         small("pvp_btn_back", [80, 700], "返回"),
         small("pvp_btn_help", [1260, 700], "规则", size=(110, 56)),
@@ -124,10 +126,16 @@ def change(label_pos):
         text("end_lbl_2", [100, 18], "", 24, (120, 255, 120))])
 
 
+def rank_digits(name, pos):
+    """A rank in the blue bitmap digits."""
+    return {"kind": "TextBMFont", "name": name, "position": list(pos), "text": "",
+            "font": "fonts/num_blue_30.fnt"}
+
+
 def win():
     nor = panel("end_pnl_nor", [0, 0], [480, 260], [
         text("lbl_new_best", [240, 230], "历史最高排名", 26, GOLD),
-        text("end_lbl_rankNum", [200, 180], "", 30, WHITE),
+        rank_digits("end_lbl_rankNum", [200, 180]),
         change([290, 162]),
         text("lbl_reward", [180, 110], "一次性奖励:", 24, WHITE),
         image("img_jade", [290, 110], "ui/common/shop_icon_jade.png"),
@@ -135,11 +143,11 @@ def win():
         notice()])
     nor1 = panel("end_pnl_nor1", [0, 0], [480, 260], [
         text("lbl_cur", [120, 180], "当前排名", 24, WHITE),
-        text("end_lbl_rankNum", [240, 180], "", 30, WHITE),
+        rank_digits("end_lbl_rankNum", [240, 180]),
         change([300, 162]),
         text("end_lbl_rankChange", [370, 180], "(排名未变)", 22, GREY, visible=False),
         text("lbl_best", [120, 120], "最高排名", 24, WHITE),
-        text("end_lbl_highest", [240, 120], "", 30, WHITE),
+        rank_digits("end_lbl_highest", [240, 120]),
         notice()])
     # A replayed fight: its two sides and which of them won.
     replay = panel("end_pnl_replay", [20, 20], [480, 260], [

@@ -42,8 +42,10 @@ void musicLater(tw::Node* owner, const char* file) {
       [file](float) { tw::Audio::instance().playBackgroundMusic(file, false); }, owner, kDelay, "result_music");
 }
 
+// A label of the layout: plain text, or the rank's bitmap digits.
 void setText(tw::ui::Widget* parent, const std::string& name, const std::string& s) {
   if (auto* t = tw::ui::find<tw::ui::Text>(parent, name)) t->setString(s);
+  if (auto* t = tw::ui::find<tw::ui::TextBMFont>(parent, name)) t->setString(s);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "arena/pvp_menu_scene.h"
 
+#include <algorithm>
+
 #include "arena/pvp_scene.h"
 #include "core/global_vars.h"
 #include "core/net_wrappers.h"
 #include "core/tint_helpers.h"
 #include "data/cart_models.h"
+#include "data/conf/conf_catalogue.h"
 #include "data/game_data.h"
 #include "data/json_fields.h"
 #include "data/player_model.h"
@@ -77,11 +80,43 @@ std::shared_ptr<tw::Layer> leastLayer(const std::string& name, const std::string
 
 namespace pvpmenu {
 
+std::vector<std::string> colosseumTeamLines(const json& teams) {
+  // Teams and slots in their numeric order; each monster by its name in the monster table.
+  auto ordered = [](const json& o) {
+    std::vector<std::pair<long long, json>> out;
+    if (!o.is_object()) return out;
+    for (const auto& [k, v] : o.items())
+      if (jf::isNum(k)) out.emplace_back(jf::whole(k), v);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+  };
+  std::vector<std::string> lines;
+  auto monsters = MonstersConf::create();
+  const bool loaded = monsters && monsters->load() && monsters->dictionary();
+  for (const auto& [team, slots] : ordered(teams)) {
+    std::string line = "第" + std::to_string(team) + "队:";
+    for (const auto& [slot, id] : ordered(slots)) {
+      if (!jf::isNum(id) || jf::whole(id) <= 0) continue;
+      const std::string key = std::to_string(jf::whole(id));
+      std::string name = "怪物" + key;
+      if (loaded && monsters->has(ConfId(key))) {
+        const std::string n = jf::textAt(*monsters->get(ConfId(key)), "name");
+        if (!n.empty()) name = n;
+      }
+      line += " " + std::to_string(slot) + "号位 " + name;
+    }
+    lines.push_back(line);
+  }
+  if (loaded) monsters->unload();
+  if (lines.empty()) lines.push_back("对手队伍: -");
+  return lines;
+}
+
 std::shared_ptr<tw::Scene> createColosseumScene() {
   auto p = player();
-  return leastScene("ColosseumScene", "斗兽场",
-                    {"关卡: " + std::to_string(p ? p->curColosseumStage : 1),
-                     "对手队伍: " + uikit::leastFormText(p ? p->colosseumMonsterTeams : json())});
+  std::vector<std::string> lines{"关卡: " + std::to_string(p ? p->curColosseumStage : 1)};
+  for (std::string& l : colosseumTeamLines(p ? p->colosseumMonsterTeams : json())) lines.push_back(std::move(l));
+  return leastScene("ColosseumScene", "斗兽场", lines);
 }
 std::shared_ptr<tw::Scene> createFightSkillsMatchScene() { return leastScene("FightSkillsMatchScene", "大决斗会", {}); }
 std::shared_ptr<tw::Layer> createFightSkillsWinLayer(const json& rewards) {

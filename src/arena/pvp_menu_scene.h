@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +42,9 @@ class PvpColosseumAndFightSkillsScene : public tw::Scene {
 };
 
 namespace pvpmenu {
+/// The colosseum's monster teams as a player reads them: one line a team, "第1队: 1号位 史莱姆 ...",
+/// each monster by its name ("怪物" and its id when the table has none); "对手队伍: -" for none.
+std::vector<std::string> colosseumTeamLines(const nlohmann::json& teams);
 /// Least forms: a title, what they were given, a way back to the PvP menu.
 std::shared_ptr<tw::Scene> createColosseumScene();
 std::shared_ptr<tw::Scene> createFightSkillsMatchScene();

@@ -171,9 +171,10 @@ void PvpScene::setBtnFightUnVisible() {
   timeImage_->setVisible(false);
 }
 
+// A count past the limit (a revenge on the day's last fight) is used up as well.
 void PvpScene::useAllTimes() {
   auto p = player();
-  if (!p || p->arenaFightCount != PVPFIGHT_TIMES_MAX) return;
+  if (!p || p->arenaFightCount < PVPFIGHT_TIMES_MAX) return;
   setBtnFightGray();
   if (leftIsEmpty || rightIsEmpty) fightButton_->setVisible(false);
   timeLabel_->setString("次数用完");
@@ -259,7 +260,7 @@ void PvpScene::updatePlayers() {
     s->threePlayersData = arr.is_array() ? arr : json::array();
     const json rank = jf::get(reply, "rank");
     s->widget("pvp_lbl_myRank")->setVisible(true);
-    tw::ui::require<tw::ui::Text>(s->root_.get(), "pvp_lbl_myRank")->setString(text(rank));
+    if (auto* myRank = tw::ui::find<tw::ui::TextBMFont>(s->root_.get(), "pvp_lbl_myRank")) myRank->setString(text(rank));
     if (auto pl = player(); pl && jf::isNum(rank)) pl->setCurRank(jf::whole(rank));
     for (int k = 1; k <= 3; ++k) {
       const bool has = static_cast<int>(s->threePlayersData.size()) >= k && s->threePlayersData[k - 1].is_object();
@@ -339,7 +340,11 @@ void PvpScene::setRightTeamHeadFile() {
     figures::drawStanding(pnl, jf::textAt(*row, "spineName"), arena::enemyWeaponSkin(id, jf::get(record, "weapon")), true);
     json full = RolesModel::completeRoleData(jf::whole(id), record);
     figures::addHeroTouch(pnl, [weak, full] {
-      if (auto s = weak.lock()) s->addChild(TipRoleSkills::create(full));
+      auto s = weak.lock();
+      if (!s) return;
+      auto tip = TipRoleSkills::create(full);
+      tip->setData(full);  // the tip shows what it is given only through setData
+      s->addChild(tip);
     });
   }
   if (loaded) table.unload();

@@ -77,7 +77,15 @@ void PvPValidatorConnection::connect() {
   ws->onOpen = [] { say("Send Text WS was opened."); };
   ws->onMessage = [this](const std::string& text) { onText(text); };
   ws->onClose = [this] { onClosed(); };
-  ws->onError = [](const std::string& error) { say("sendText Error was fired: " + error); };
+  ws->onError = [this](const std::string& error) {
+    say("sendText Error was fired: " + error);
+    // An error on a link that stays open is a message skipped alone (one over the cap).
+    if (ws && ws->isOpen()) {
+      ++refused_;
+      std::fprintf(stderr, "validation message refused: %s\n", error.c_str());
+      std::fflush(stderr);
+    }
+  };
   ++attempts_;
   ws->open(options_.url);
 }
@@ -85,7 +93,10 @@ void PvPValidatorConnection::connect() {
 void PvPValidatorConnection::onText(const std::string& text) {
   say("response text msg: " + printable(text) + ", ");
   const std::optional<std::string> answer = BattleFactory::validate(text);
-  if (!answer) return;  // refused (reported by validate); the link stays open
+  if (!answer) {  // refused (reported by validate); the link stays open
+    ++refused_;
+    return;
+  }
   say(*answer);
   if (ws && ws->send(*answer)) {
     ++answered_;

@@ -8,7 +8,9 @@
 // The link is checked: a "ws://" address is opened only to this machine (loopback); any other
 // host needs "wss://", whose certificate and host name are checked as https does. A token, when
 // set, goes in the handshake's Authorization header and is never printed. Inbound messages
-// are capped at 64 KiB; a larger one closes the connection unanswered.
+// are capped at 64 KiB; a larger one is skipped unanswered and the link stays open. A refused
+// message gets no answer (the server's protocol has none): it is printed on stderr and
+// counted, and the next message is read only once the answers before it are written.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,7 @@ class PvPValidatorConnection {
  public:
   /// Seconds between a close and the next attempt.
   static constexpr float kReconnectSeconds = 3.f;
-  /// Largest inbound message; a larger one closes the connection unanswered.
+  /// Largest inbound message; a larger one is skipped unanswered, the link staying open.
   static constexpr std::size_t kMaxMessageBytes = 64 * 1024;
   /// How much of an inbound text the log shows.
   static constexpr std::size_t kPrintedChars = 200;
@@ -58,6 +60,8 @@ class PvPValidatorConnection {
   int attempts() const { return attempts_; }
   /// Answers sent so far.
   int answered() const { return answered_; }
+  /// Messages refused so far (not a fight of the expected form, or over the cap).
+  int refused() const { return refused_; }
   /// Why the address is refused, or nullopt when it may be opened.
   static std::optional<std::string> refusedAddress(const std::string& url);
 
@@ -69,6 +73,7 @@ class PvPValidatorConnection {
   Options options_;
   int attempts_ = 0;
   int answered_ = 0;
+  int refused_ = 0;
 };
 
 /// Start-up's validator: with VALIDATOR on, one connection is made and connect() called;

@@ -103,6 +103,49 @@ bool checkSide(const json& message, const char* name, RoleInitAttrsConf& heroes,
   return true;
 }
 
+// The text of the top level's "gameClientHash" number as the message wrote it (the parsed
+// value of a number past 64 bits or with a fraction is a double, whose print loses digits).
+class RawHashReader : public json::json_sax_t {
+ public:
+  std::string raw;
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t& text) override {
+    if (depth_ == 1 && atHash_) raw = text;
+    return value();
+  }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override { return open(); }
+  bool key(string_t& k) override {
+    atHash_ = depth_ == 1 && k == "gameClientHash";
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool value() {
+    if (depth_ == 1) atHash_ = false;
+    return true;
+  }
+  bool open() {
+    if (depth_ == 1) atHash_ = false;
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  int depth_ = 0;
+  bool atHash_ = false;
+};
+
 }  // namespace
 
 std::optional<Request> parseRequest(std::string_view text, std::string* error) {
@@ -110,7 +153,7 @@ std::optional<Request> parseRequest(std::string_view text, std::string* error) {
     fail(error, "the message is longer than " + std::to_string(kMaxMessageBytes) + " bytes");
     return std::nullopt;
   }
-  const json message = json::parse(text.begin(), text.end(), nullptr, false);
+  json message = json::parse(text.begin(), text.end(), nullptr, false);
   if (message.is_discarded()) {
     fail(error, "the message is not JSON");
     return std::nullopt;
@@ -128,8 +171,6 @@ std::optional<Request> parseRequest(std::string_view text, std::string* error) {
     return std::nullopt;
 
   Request request;
-  request.atkRoles = message["atkRoles"];
-  request.defRoles = message["defRoles"];
 
   auto seed = message.find("randomSeed");
   if (seed == message.end()) {
@@ -150,7 +191,11 @@ std::optional<Request> parseRequest(std::string_view text, std::string* error) {
     fail(error, "no gameClientHash");
     return std::nullopt;
   }
-  if (hash->is_number()) {
+  if (hash->is_number_float()) {
+    RawHashReader reader;
+    json::sax_parse(text.begin(), text.end(), &reader);
+    request.hash = reader.raw.empty() ? hash->dump() : reader.raw;
+  } else if (hash->is_number()) {
     request.hash = hash->dump();
   } else if (hash->is_string() && isHashText(hash->get<std::string>())) {
     request.hash = hash->get<std::string>();
@@ -158,6 +203,9 @@ std::optional<Request> parseRequest(std::string_view text, std::string* error) {
     fail(error, "gameClientHash is neither a number nor a short text of letters, digits, _ and -");
     return std::nullopt;
   }
+  // The sides are taken, not copied: the message goes with this function.
+  request.atkRoles = std::move(message["atkRoles"]);
+  request.defRoles = std::move(message["defRoles"]);
   return request;
 }
 
@@ -179,6 +227,8 @@ std::shared_ptr<Team> teamFromRoles(const std::string& side, const json& roles, 
 }  // namespace arenavalidation
 
 std::optional<std::string> BattleFactory::validate(const std::string& text) {
+  // The checks and the teams load the same few tables again and again: stamped once.
+  const AbstractConf::StampHold stamps;
   std::string error;
   const std::optional<arenavalidation::Request> request = arenavalidation::parseRequest(text, &error);
   if (!request) {

@@ -18,6 +18,7 @@
 #include "arena/ranklist_scene.h"
 #include "battle/model/battle.h"
 #include "battle/scene/battle_scene.h"
+#include "data/constants.h"
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
 #include "map/model/fighter.h"
@@ -424,6 +425,51 @@ TEST_F(ArenaRecordsTest, RevengeThroughTheArenaAndBack) {
   play(tapLine(back) + "wait 0.2\n");
   settle();
   EXPECT_NE(runningAs<PvpScene>(), nullptr) << "the arena comes back";
+}
+
+// A revenge on the day's last fight takes the count past the limit: the arena it leads back to
+// keeps the used-up look (every mark grey, "次数用完"), its fight button opens the fight-count
+// purchase and sends nothing, and no cooldown or fight comes after.
+TEST_F(ArenaRecordsTest, ARevengeOnTheDaysLastFightKeepsTheLimit) {
+  player().arenaAtkPosition = json{{"1", 1}, {"2", 0}, {"3", 3}};
+  player().arenaFightCount = PVPFIGHT_TIMES_MAX;
+  director()->replaceScene(PvpScene::create());
+  step(1.f / 60);
+  settle();
+  play("tap @pvp_btn_fightRecord\nwaitfor @FR_ltv_rcord 10\nwait 0.2\ntap @FR_img_def_record\nwait 0.3\n");
+  settle();
+  auto* rec = runningAs<FightRecordScene>();
+  ASSERT_NE(rec, nullptr);
+  ASSERT_GE(rec->list()->getItemCount(), 2u);
+  play(tapLine(tw::ui::find(rec->row(1), "FR_btn_revenge")));
+  settle();
+  ASSERT_EQ(count("StartArenaFight"), 1);
+  EXPECT_EQ(player().arenaFightCount, PVPFIGHT_TIMES_MAX + 1);
+  step(1.f / 60, 2);
+  ASSERT_TRUE(fightToTheEnd());
+  tw::ui::Button* back = nullptr;
+  if (auto* w = layerOnRunning<arena::WinLayer>()) back = w->backButton;
+  if (auto* f = layerOnRunning<arena::FailLayer>()) back = f->backButton;
+  ASSERT_NE(back, nullptr);
+  step(0.5f, 6);
+  play(tapLine(back) + "wait 0.2\n");
+  settle();
+  auto* arenaScene = runningAs<PvpScene>();
+  ASSERT_NE(arenaScene, nullptr);
+  for (long long i = 1; i <= PVPFIGHT_TIMES_MAX; ++i) {
+    EXPECT_TRUE(shown(arenaScene, "pvp_num1_" + std::to_string(i) + "_g")) << i;
+    EXPECT_FALSE(shown(arenaScene, "pvp_num1_" + std::to_string(i))) << i;
+  }
+  play(tapLine(arenaScene->card(1)) + "wait 0.1\n");
+  ASSERT_TRUE(shown(arenaScene, "pvp_btn_fight"));
+  EXPECT_TRUE(shown(arenaScene, "pvp_img_time")) << "the waiting look";
+  EXPECT_EQ(textOf(arenaScene, "pvp_lbl_time"), "次数用完");
+  EXPECT_EQ(GameData::getInstance().fiveMinReduce, 0u) << "no cooldown past the limit";
+  play(tapLine(tw::ui::find(arenaScene, "pvp_btn_fight")) + "wait 0.3\n");
+  settle();
+  EXPECT_EQ(count("StartArenaFight"), 1) << "the revenge's only";
+  EXPECT_NE(arenaScene->getChildByName("BuyPvpTimesLayer"), nullptr);
+  EXPECT_EQ(runningAs<PvpScene>(), arenaScene);
 }
 
 TEST_F(ArenaRecordsTest, RevengeRefusedAndBack) {

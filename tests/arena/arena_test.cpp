@@ -21,6 +21,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/text.h"
+#include "ui/small_layers.h"
+#include "ui/skill_tips.h"
+#include "ui/least_form.h"
+#include "ui/kit_net_ui.h"
 
 namespace {
 
@@ -78,13 +82,18 @@ TEST_F(ArenaTest, WorldMapToArenaFightAndBackToAFreshArena) {
   EXPECT_TRUE(player().arenaUnlocked);
   EXPECT_EQ(player().highestRank, 1200) << "the best rank is the first visit's reply";
   EXPECT_EQ(lastBody("GetArenaEnemys"), (json{{"playerId", player().id}}));
-  EXPECT_EQ(textOf(arenaScene, "pvp_lbl_myRank"), "1200");
+  auto* myRank = tw::ui::find<tw::ui::TextBMFont>(arenaScene, "pvp_lbl_myRank");
+  ASSERT_NE(myRank, nullptr);
+  EXPECT_EQ(myRank->getString(), "1200");
+  EXPECT_EQ(myRank->getFntFile(), "fonts/num_blue_30.fnt");
   EXPECT_EQ(player().curRank.value_or(0), 1200);
   EXPECT_FALSE(arenaScene->card(3)->isVisible() && textOf(arenaScene->card(3), "pvp_lbl_layerName").empty());
 
   tapOn(arenaScene->card(2));
   step(1.f / 60);
   ASSERT_TRUE(shown(arenaScene, "pvp_btn_fight"));
+  step(0.3f);
+  shot("arena_teams.png");
   tapOn(tw::ui::find(arenaScene, "pvp_btn_fight"));
   settle();
   EXPECT_EQ(lastBody("StartArenaFight"), (json{{"enemyName", "赤羽"}}));
@@ -122,6 +131,24 @@ TEST_F(ArenaTest, WorldMapToArenaFightAndBackToAFreshArena) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_FALSE(fresh->curChooseFighter.has_value()) << "a new arena starts without a choice";
   EXPECT_EQ(count("GetArenaEnemys"), 2);
+}
+
+// The rules the arena's help button opens name the day's limit the arena keeps.
+TEST_F(ArenaTest, TheRulesNameTheDaysLimit) {
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  RuleLayer::loadRuleTexts();
+  play("tap @pvp_btn_help\nwait 0.5\n");
+  auto* rules = dynamic_cast<RuleLayer*>(a->getChildByName("RuleLayer"));
+  if (!rules)
+    for (const auto& c : a->getChildren())
+      if (auto* r = dynamic_cast<RuleLayer*>(c.get())) rules = r;
+  ASSERT_NE(rules, nullptr);
+  ASSERT_NE(rules->label, nullptr);
+  const char* numerals[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+  ASSERT_LE(PVPFIGHT_TIMES_MAX, 10);
+  const std::string limit = std::string("每天可挑战") + numerals[PVPFIGHT_TIMES_MAX] + "次";
+  EXPECT_NE(rules->label->getString().find(limit), std::string::npos) << rules->label->getString();
 }
 
 TEST_F(ArenaTest, CooldownCasesOnTheManualClock) {
@@ -265,6 +292,119 @@ TEST_F(ArenaTest, PurchasesAcceptedRefusedAndCancelled) {
   EXPECT_EQ(count("ResetArenaCooling"), sent);
 }
 
+// A second tap on the fight button or on a purchase's buy button while its request is out
+// sends nothing more: the reply is held back and the network mask taken away, so the second
+// tap reaches the control itself. (One case a test: the held request ends with its server.)
+struct SecondTapCase {
+  const char* request;
+  long long fights;
+  long long agoSeconds;
+  const char* layer;  // the purchase pop-up whose buy button is tapped ("" for the fight button)
+};
+
+class ArenaSecondTapTest : public ArenaTest, public testing::WithParamInterface<SecondTapCase> {};
+
+TEST_P(ArenaSecondTapTest, SendsNothingMoreWhileTheRequestIsOut) {
+  const SecondTapCase& c = GetParam();
+  player().arenaFightCount = c.fights;
+  player().premium = 500;
+  lastFightAgo(c.agoSeconds);
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  tapOn(a->card(1));
+  step(1.f / 60);
+  tw::Node* control = tw::ui::find(a, "pvp_btn_fight");
+  if (*c.layer) {
+    tapOn(control);
+    step(0.5f, 2);
+    auto* pop = static_cast<ArenaPurchaseLayer*>(a->getChildByName(c.layer));
+    ASSERT_NE(pop, nullptr);
+    control = pop->widget("reset_btn_reset");
+  }
+  ASSERT_TRUE(control && control->isVisible());
+  server->fail(c.request, tw::localserver::Failure::NoReply);
+  tapOn(control);
+  for (int i = 0; i < 400 && count(c.request) == 0; ++i) client->wait(5);
+  ASSERT_EQ(count(c.request), 1);
+  // The mask out of the way: the next taps land on the control.
+  tw::Node* running = director()->getRunningScene();
+  while (tw::Node* mask = running->getChildByName(KitNetUi::kMaskName)) mask->removeFromParent();
+  ASSERT_EQ(tw::ui::find(running, KitNetUi::kMaskName), nullptr);
+  tapOn(control);
+  step(1.f / 60);
+  tapOn(control);
+  for (int i = 0; i < 20; ++i) client->wait(5);
+  step(1.f / 60);
+  EXPECT_EQ(count(c.request), 1) << "one request while it is out";
+  EXPECT_EQ(runningAs<PvpScene>(), a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ArenaSecondTapTest,
+                         testing::Values(SecondTapCase{"StartArenaFight", 0, 1000, ""},
+                                         SecondTapCase{"BuyArenaFightCount", PVPFIGHT_TIMES_MAX, 1000, "BuyPvpTimesLayer"},
+                                         SecondTapCase{"ResetArenaCooling", 1, 35, "BuyWaitTimeLayer"}));
+
+// No control of the arena covers a fighter's place: the box a standing hero takes (100 by 120
+// points up from its panel, the enemy's tap area) is clear of every button, on both sides, and
+// a tap in the middle of each enemy hero opens its skill tip.
+TEST_F(ArenaTest, NoControlCoversAFightersPlace) {
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  tapOn(a->card(2));
+  step(0.3f);
+  struct Box {
+    float x0, y0, x1, y1;
+    bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
+  auto boxOf = [](tw::Node* n) {
+    const tw::Size sz = n->getContentSize();
+    const tw::Vec2 lo = n->convertToWorldSpace({0, 0}), hi = n->convertToWorldSpace({sz.width, sz.height});
+    return Box{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
+  };
+  std::vector<std::pair<std::string, Box>> buttons;
+  std::function<void(tw::Node*)> walk = [&](tw::Node* n) {
+    if (!n->isVisible()) return;
+    if (auto* b = dynamic_cast<tw::ui::Button*>(n)) buttons.emplace_back(b->getName(), boxOf(b));
+    for (const auto& c : n->getChildren()) walk(c.get());
+  };
+  walk(a);
+  ASSERT_GE(buttons.size(), 8u);
+  for (int slot = 1; slot <= 8; ++slot) {
+    SCOPED_TRACE("panel " + std::to_string(slot));
+    auto* panel = tw::ui::find(a, "pvp_pnl_player" + std::to_string(slot));
+    ASSERT_NE(panel, nullptr);
+    const tw::Vec2 at = panel->convertToWorldSpace({0, 0});
+    const Box place{at.x - 50, at.y, at.x + 50, at.y + 120};
+    for (const auto& [name, box] : buttons) EXPECT_FALSE(place.meets(box)) << name;
+  }
+  for (int k = 1; k <= 3; ++k) {  // nor an enemy card
+    SCOPED_TRACE("card " + std::to_string(k));
+    const Box card = boxOf(a->card(k));
+    for (const auto& [name, box] : buttons)
+      if (name != a->card(k)->getName()) {
+        EXPECT_FALSE(card.meets(box)) << name;
+      }
+  }
+  int tips = 0;
+  for (int slot = 5; slot <= 8; ++slot) {
+    auto* touch = tw::ui::find(tw::ui::find(a, "pvp_pnl_player" + std::to_string(slot)), "pvp_touch_hero");
+    if (!touch) continue;
+    const std::size_t before = a->getChildren().size();
+    tapOn(touch);
+    step(1.f / 60);
+    EXPECT_GT(a->getChildren().size(), before) << "slot " << slot << ": the tap reaches the hero";
+    // The tip shows the hero by its name and level (this world's enemies choose no skills).
+    auto* tip = dynamic_cast<TipRoleSkills*>(a->getChildren().back().get());
+    ASSERT_NE(tip, nullptr);
+    const json hero = a->chooseFighterData["roles"][std::to_string(slot - 4)];
+    EXPECT_EQ(textOf(tip, "lb_lv"), uikit::leastFormText(hero["lv"]));
+    EXPECT_FALSE(textOf(tip, "lb_name").empty());
+    ++tips;
+    a->removeChild(a->getChildren().back().get());
+  }
+  EXPECT_GE(tips, 2) << "赤羽's brief has heroes in slots 2 and 4";
+}
+
 TEST_F(ArenaTest, CardsMoveOnlyWhenTheirRaisedStateChanges) {
   auto* a = openArena();
   const float y1 = a->card(1)->getPositionY(), y2 = a->card(2)->getPositionY();
@@ -356,6 +496,73 @@ TEST_F(ArenaTest, TeamsFromFormationsAndBriefs) {
   a->updateCurFc();
   auto roles = GameData::getInstance().getRoles();
   EXPECT_EQ(textOf(a, "pvp_lbl_myFc"), std::to_string(roles->getRoleFcbyRoleId(1) + roles->getRoleFcbyRoleId(3)));
+}
+
+// The win layer's two panels, the climb, the best rank and the notice, case by case.
+TEST_F(ArenaTest, WinLayerPanelsAndNotice) {
+  struct Case {
+    const char* name;
+    long long best, before;
+    json rank;
+    bool chosen, revenge, replay;
+    bool newBestPanel, normalPanel, notice;
+    const char* climb;  // the shown panel's end_lbl_2, or nullptr when the change panel is hidden
+    long long bestAfter;
+  };
+  const Case cases[] = {
+      {"a new best rank", 1200, 1150, 1100, false, false, false, true, false, true, "50)", 1100},
+      {"a new best rank, the chosen enemy's", 1200, 1150, 1100, true, false, false, true, false, false, "50)", 1100},
+      {"a climb short of the best", 1000, 1150, 1100, false, false, false, false, true, true, "50)", 1000},
+      {"no climb", 1000, 1100, 1100, true, false, false, false, true, false, nullptr, 1000},
+      {"a revenge win", 1000, 1150, 1100, false, true, false, false, true, false, "50)", 1000},
+      {"a replay", 1000, 1150, 1100, false, true, true, false, false, false, nullptr, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player().highestRank = c.best;
+    player().curRank = c.before;
+    player().isRevenge = c.revenge;
+    auto layer = arena::WinLayer::create(c.chosen, c.rank, c.replay);
+    director()->getRunningScene()->addChild(layer);
+    auto* nor = layer->widget("end_pnl_nor");
+    auto* nor1 = layer->widget("end_pnl_nor1");
+    ASSERT_TRUE(nor && nor1);
+    EXPECT_EQ(nor->isVisible(), c.newBestPanel);
+    EXPECT_EQ(nor1->isVisible(), c.normalPanel);
+    EXPECT_EQ(player().highestRank, c.bestAfter);
+    if (c.replay) {
+      EXPECT_TRUE(player().isRevenge) << "a replay leaves the flag";
+    } else {
+      EXPECT_FALSE(player().isRevenge);
+      EXPECT_EQ(shown(layer.get(), "end_img_icon2"), c.newBestPanel);
+      auto* panel = c.newBestPanel ? nor : nor1;
+      auto* rankNum = tw::ui::find<tw::ui::TextBMFont>(panel, "end_lbl_rankNum");
+      ASSERT_NE(rankNum, nullptr);
+      EXPECT_EQ(rankNum->getString(), "1100");
+      EXPECT_EQ(rankNum->getFntFile(), "fonts/num_blue_30.fnt");
+      EXPECT_EQ(shown(panel, "end_pnl_notice"), c.notice);
+      EXPECT_EQ(shown(c.newBestPanel ? nor1 : nor, "end_pnl_notice"), c.notice) << "both notices alike";
+      auto* change = tw::ui::find(panel, "end_pnl_rankChange");
+      ASSERT_NE(change, nullptr);
+      EXPECT_EQ(change->isVisible(), c.climb != nullptr);
+      if (c.climb) {
+        EXPECT_EQ(textOf(change, "end_lbl_2"), c.climb);
+      }
+      if (c.newBestPanel) {
+        EXPECT_EQ(textOf(nor, "end_lbl_preNum"), std::to_string(arena::countReward(1100, c.best)));
+      } else {
+        auto* highest = tw::ui::find<tw::ui::TextBMFont>(nor1, "end_lbl_highest");
+        ASSERT_NE(highest, nullptr);
+        EXPECT_EQ(highest->getString(), std::to_string(c.best));
+        EXPECT_EQ(shown(nor1, "end_lbl_rankChange"), c.climb == nullptr);
+      }
+    }
+    if (c.newBestPanel && !c.chosen) {
+      step(2.5f);
+      shot("arena_win_new_best.png");
+    }
+    layer->removeFromParent();
+  }
 }
 
 TEST(ArenaReward, CountRewardOverBrackets) {

@@ -157,8 +157,8 @@ TEST_F(ValidatorTest, EveryCloseBringsOneAttemptThreeSecondsLater) {
   EXPECT_EQ(server->validatorSessions(), 1);
 }
 
-// Messages the validator refuses get no answer and change nothing; the link stays open (the
-// oversized one closes it, and the reconnection follows); the next good message is answered.
+// Messages the validator refuses get no answer, are counted and change nothing; the link stays
+// open (the oversized one too); the next good message is answered.
 TEST_F(ValidatorTest, BadMessagesGetNoAnswerAndTheLinkGoesOn) {
   const std::string good = fixtureLines("validations.txt")[4];
   json hero = json::parse(good)["atkRoles"]["1"];
@@ -178,40 +178,34 @@ TEST_F(ValidatorTest, BadMessagesGetNoAnswerAndTheLinkGoesOn) {
   struct Case {
     const char* name;
     std::string text;
-    bool closes;
   };
   const std::vector<Case> cases = {
-      {"not JSON", "{atkRoles: nope", false},
-      {"an array", "[1,2,3]", false},
-      {"a missing side", missingSide.dump(), false},
-      {"hero id 99", with("atkRoles", {{"1", unknownHero}}), false},
-      {"a hash with a colon", with("gameClientHash", "a:b"), false},
-      {"a hash with a line break", with("gameClientHash", "a\nb"), false},
-      {"an attribute of 1e999", infinite, false},
-      {"a 65 KiB text", oversized, true},
+      {"not JSON", "{atkRoles: nope"},
+      {"an array", "[1,2,3]"},
+      {"a missing side", missingSide.dump()},
+      {"hero id 99", with("atkRoles", {{"1", unknownHero}})},
+      {"a hash with a colon", with("gameClientHash", "a:b")},
+      {"a hash with a line break", with("gameClientHash", "a\nb")},
+      {"an attribute of 1e999", infinite},
+      {"a 65 KiB text", oversized},
+      {"a 10 MB text", std::string(10 * 1024 * 1024, ' ')},
   };
   connectTo();
   ASSERT_TRUE(connected());
   std::size_t answered = 0;
-  int sessions = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto drawsBefore = tw::MersenneRandom::getInstance().draws();
     ASSERT_TRUE(server->sendToValidator(c.text));
-    if (c.closes) {
-      ASSERT_TRUE(closed());
-      advance(3.1f);
-      ASSERT_TRUE(connected());
-      ++sessions;
-    }
     ASSERT_TRUE(server->sendToValidator(good));
     ASSERT_TRUE(answers(answered + 1));
     ++answered;
     const auto got = server->validatorMessages();
     ASSERT_EQ(got.size(), answered) << "the bad message got no answer";
     EXPECT_EQ(got.back(), kGolden[4].answer);
-    EXPECT_EQ(server->validatorSessions(), sessions);
+    EXPECT_EQ(server->validatorSessions(), 1) << "the link stayed up";
     EXPECT_EQ(tw::MersenneRandom::getInstance().draws(), drawsBefore) << "nothing changed";
+    EXPECT_EQ(conn->refused(), static_cast<int>(answered));
     EXPECT_EQ(BATTLE, nullptr);
   }
 }

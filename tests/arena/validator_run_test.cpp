@@ -11,9 +11,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -77,37 +81,90 @@ struct Child {
   }
 };
 
-TEST(ValidatorRun, TheLocalServerPrintsEachFixturesPinnedAnswer) {
+// The local server and the client as processes; `lines` go into a validations file of the
+// test's own; returns the server's output once `done` holds for it (or the time is up).
+struct RunOutput {
+  std::string server, client;
+  bool done = false;
+};
+template <class F>
+RunOutput runValidations(const std::string& validationsFile, F done) {
+  RunOutput run;
   Child server(std::string(TW_BINARY_DIR) + "/tools/tw-localserver",
-               {"--port-base", "0", "--validations", std::string(TW_SOURCE_DIR) + "/tests/arena/fixtures/validations.txt"});
-  ASSERT_GT(server.pid, 0);
-  ASSERT_TRUE(server.readUntil([](const std::string& out) { return out.find("cipher ") != std::string::npos; }))
-      << server.output;
+               {"--port-base", "0", "--validations", validationsFile});
+  EXPECT_GT(server.pid, 0);
+  if (!server.readUntil([](const std::string& out) { return out.find("cipher ") != std::string::npos; })) {
+    run.server = server.output;
+    return run;
+  }
   const std::size_t at = server.output.find("websocket ");
-  ASSERT_NE(at, std::string::npos) << server.output;
-  const int port = std::atoi(server.output.c_str() + at + 10);
-  ASSERT_GT(port, 0);
-
+  const int port = at == std::string::npos ? 0 : std::atoi(server.output.c_str() + at + 10);
+  EXPECT_GT(port, 0) << server.output;
   Child client(std::string(TW_BINARY_DIR) + "/src/tarnwick",
                {"--windowed", "--seconds", "600", "--target", "windows", "--set", "validator=true", "--set",
                 "devHost=127.0.0.1", "--set", "endpoints.pvp.port=" + std::to_string(port)});
-  ASSERT_GT(client.pid, 0);
-  const std::vector<std::string> expected = {"line 1: 1001:LOSE", "line 2: arena-4v4:WIN", "line 3: 12345678901:WIN",
-                                             "line 4: three-v-one:WIN", "line 5: k-7f3a:WIN"};
-  const bool all = server.readUntil([&](const std::string& out) {
+  EXPECT_GT(client.pid, 0);
+  run.done = server.readUntil([&](const std::string& out) {
     client.read(0);
-    return out.find(expected.back()) != std::string::npos;
+    return done(out);
   });
   client.stop();
   server.stop();
-  ASSERT_TRUE(all) << server.output << "\n--- client:\n" << client.output;
+  run.server = server.output;
+  run.client = client.output;
+  return run;
+}
+
+TEST(ValidatorRun, TheLocalServerPrintsEachFixturesPinnedAnswer) {
+  const std::vector<std::string> expected = {"line 1: 1001:LOSE", "line 2: arena-4v4:WIN", "line 3: 12345678901:WIN",
+                                             "line 4: three-v-one:WIN", "line 5: k-7f3a:WIN"};
+  const RunOutput run = runValidations(std::string(TW_SOURCE_DIR) + "/tests/arena/fixtures/validations.txt",
+                                 [&](const std::string& out) { return out.find(expected.back()) != std::string::npos; });
+  ASSERT_TRUE(run.done) << run.server << "\n--- client:\n" << run.client;
   std::size_t from = 0;
   for (const auto& line : expected) {
-    const std::size_t found = server.output.find(line + "\n", from);
-    ASSERT_NE(found, std::string::npos) << line << "\n" << server.output;
+    const std::size_t found = run.server.find(line + "\n", from);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << run.server;
     from = found;
   }
-  EXPECT_NE(client.output.find("Send Text WS was opened."), std::string::npos) << client.output;
+  EXPECT_NE(run.server.find("validations: answered 5, refused 0, lost 0, waiting 0"), std::string::npos) << run.server;
+  EXPECT_NE(run.client.find("Send Text WS was opened."), std::string::npos) << run.client;
+}
+
+// A message far over the cap between two good ones is refused alone: both good ones are
+// answered on the one link, and the server counts the refusal.
+TEST(ValidatorRun, AnOversizedMessageIsRefusedAloneAndTheNextIsAnswered) {
+  std::ifstream in(std::string(TW_SOURCE_DIR) + "/tests/arena/fixtures/validations.txt");
+  std::string good;
+  std::getline(in, good);
+  ASSERT_FALSE(good.empty());
+  auto withHash = [&](const std::string& hash, const std::string& pad) {
+    auto v = nlohmann::json::parse(good);
+    v["gameClientHash"] = hash;
+    if (!pad.empty()) v["pad"] = pad;
+    return v.dump();
+  };
+  const std::string file = testing::TempDir() + "validations_oversized.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << withHash("first", "") << "\n"
+        << withHash("huge", std::string(10 * 1024 * 1024, 'p')) << "\n"
+        << withHash("third", "") << "\n";
+  }
+  const RunOutput run = runValidations(file, [](const std::string& out) {
+    return out.find("line 3: third:") != std::string::npos && out.find("validations: ") != std::string::npos &&
+           out.find("\n", out.rfind("validations: ")) != std::string::npos &&
+           out.rfind("validations: ") > out.find("line 3: third:");
+  });
+  std::remove(file.c_str());
+  ASSERT_TRUE(run.done) << run.server.substr(0, 4000) << "\n--- client:\n" << run.client.substr(0, 4000);
+  EXPECT_NE(run.server.find("line 1: first:LOSE\n"), std::string::npos) << run.server;
+  EXPECT_NE(run.server.find("line 2: refused"), std::string::npos) << run.server;
+  EXPECT_NE(run.server.find("line 3: third:LOSE\n"), std::string::npos) << run.server;
+  EXPECT_NE(run.server.find("validations: answered 2, refused 1, lost 0, waiting 0"), std::string::npos)
+      << run.server;
+  EXPECT_EQ(run.server.find("lost ("), std::string::npos) << run.server;
+  EXPECT_NE(run.client.find("validation message refused"), std::string::npos) << run.client.substr(0, 4000);
 }
 
 }  // namespace

@@ -58,6 +58,19 @@ TEST_F(ValidationTest, AnswersOfSmallTeams) {
   }
 }
 
+// A numeric hash comes back as the digits the message wrote, whatever its size or form.
+TEST_F(ValidationTest, ANumericHashComesBackDigitForDigit) {
+  const json hero = {{"id", 1}};
+  const std::string base = message({{"1", hero}}, json::object(), 123, "@HASH@").dump();
+  for (const char* hash : {"123456789012345678901234567890", "12.50", "18446744073709551615", "-42", "0.000001",
+                           "98765432109876543210.0"}) {
+    SCOPED_TRACE(hash);
+    std::string text = base;
+    text.replace(text.find("\"@HASH@\""), 8, hash);
+    EXPECT_EQ(BattleFactory::validate(text).value_or("<refused>"), std::string(hash) + ":WIN");
+  }
+}
+
 TEST_F(ValidationTest, TheKeyNamesTheSlotAndTheAttackSequenceIsTheAttackersOnly) {
   json record = heroRecord(1, 900);
   record["selectedArenaAtkSkills"] = {{"1", 60002}};

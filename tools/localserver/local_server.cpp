@@ -678,6 +678,8 @@ bool LocalServer::validatorConnected() const { return impl_->ws.connected(); }
 bool LocalServer::sendToValidator(const std::string& text) { return impl_->ws.send(text); }
 bool LocalServer::sendValidation(const json& request) { return impl_->ws.send(request.dump()); }
 std::vector<std::string> LocalServer::validatorMessages() const { return impl_->ws.received(); }
+std::size_t LocalServer::validatorMessageCount() const { return impl_->ws.receivedCount(); }
+std::string LocalServer::validatorMessage(std::size_t i) const { return impl_->ws.receivedAt(i); }
 void LocalServer::setValidatorEcho(bool on) { impl_->ws.setEcho(on); }
 void LocalServer::closeValidator() { impl_->ws.closeSession(); }
 int LocalServer::validatorSessions() const { return impl_->ws.sessions(); }
@@ -724,13 +726,15 @@ std::optional<ValidationFeeder> ValidationFeeder::fromFile(const std::string& pa
 std::vector<std::string> ValidationFeeder::poll(LocalServer& server) {
   std::vector<std::string> out;
   const int sessions = server.validatorSessions();
-  if (sessions > sessionsSeen_ && server.validatorConnected()) {
-    sessionsSeen_ = sessions;
-    waiting_.clear();  // answers of an earlier session no longer come
-    for (const Line& line : lines_) {
-      if (server.sendToValidator(line.text)) waiting_.push_back(line);
+  // Lines still waiting when their session ended lost their answer.
+  auto lose = [&] {
+    for (const Line& line : waiting_) {
+      ++lost_;
+      out.push_back("line " + std::to_string(line.number) + ": lost (the link closed before its answer)");
     }
-  }
+    waiting_.clear();
+  };
+  const bool connected = server.validatorConnected();
   const std::vector<std::string> answers = server.validatorMessages();
   for (; answersSeen_ < answers.size(); ++answersSeen_) {
     const std::string& answer = answers[answersSeen_];
@@ -740,13 +744,33 @@ std::vector<std::string> ValidationFeeder::poll(LocalServer& server) {
     for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
       if (it->hash == hash) {
         number = std::to_string(it->number);
-        waiting_.erase(it);
+        // Answers come in the order of the lines: one sent before it and still waiting was
+        // refused.
+        for (auto before = waiting_.begin(); before != it; ++before) {
+          ++refused_;
+          out.push_back("line " + std::to_string(before->number) + ": refused (no answer; line " + number +
+                        " was answered after it)");
+        }
+        waiting_.erase(waiting_.begin(), it + 1);
         break;
       }
     }
     out.push_back("line " + number + ": " + answer);
   }
+  if (!connected && !waiting_.empty() && sessions == sessionsSeen_) lose();
+  if (sessions > sessionsSeen_ && connected) {
+    lose();
+    sessionsSeen_ = sessions;
+    for (const Line& line : lines_) {
+      if (server.sendToValidator(line.text)) waiting_.push_back(line);
+    }
+  }
   return out;
+}
+
+std::string ValidationFeeder::summary() const {
+  return "answered " + std::to_string(answered()) + ", refused " + std::to_string(refused_) + ", lost " +
+         std::to_string(lost_) + ", waiting " + std::to_string(waiting_.size());
 }
 
 }  // namespace tw::localserver

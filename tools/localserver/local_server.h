@@ -120,6 +120,9 @@ class LocalServer {
   bool sendValidation(const nlohmann::json& request);
   /// Every text the client sent on the websocket, in order.
   std::vector<std::string> validatorMessages() const;
+  /// How many texts the client sent, and the i-th of them ("" past the end), without copying all.
+  std::size_t validatorMessageCount() const;
+  std::string validatorMessage(std::size_t i) const;
   /// When on, the peer sends every text it receives straight back.
   void setValidatorEcho(bool on);
   /// Closes the current websocket session (the client sees a close).
@@ -140,7 +143,9 @@ class LocalServer {
 
 /// tw-localserver --validations FILE: sends every non-empty line of the file, in order, to each
 /// client that connects on the validator websocket, and reports each answer that comes back
-/// with the number of the line it answers (matched by the hash before its last ':').
+/// with the number of the line it answers (matched by the hash before its last ':'). The
+/// validator answers in the order it was sent: a line still unanswered when a later line's
+/// answer comes was refused; a line unanswered when its session ends lost its answer.
 class ValidationFeeder {
  public:
   explicit ValidationFeeder(const std::string& fileText);
@@ -148,9 +153,15 @@ class ValidationFeeder {
   static std::optional<ValidationFeeder> fromFile(const std::string& path, std::string* error);
   /// Sends the lines to a client connected since the last call, and returns one report line
   /// for every answer that arrived since: "line N: ANSWER" ("line ?: ANSWER" when no line
-  /// sent has that hash).
+  /// sent has that hash), "line N: refused (...)" for each refused line and "line N: lost (...)"
+  /// for each line whose session ended before its answer.
   std::vector<std::string> poll(LocalServer& server);
   std::size_t lineCount() const { return lines_.size(); }
+  int refused() const { return refused_; }
+  int lost() const { return lost_; }
+  int answered() const { return static_cast<int>(answersSeen_); }
+  /// "answered A, refused R, lost L, waiting W".
+  std::string summary() const;
 
  private:
   struct Line {
@@ -161,6 +172,7 @@ class ValidationFeeder {
   std::vector<Line> waiting_;  // sent and not yet answered, in order
   int sessionsSeen_ = 0;
   std::size_t answersSeen_ = 0;
+  int refused_ = 0, lost_ = 0;
 };
 
 /// The default world folder of the source tree (tools/localserver/world).
@@ -181,6 +193,8 @@ class WsPeer {
   bool connected() const;
   bool send(const std::string& text);
   std::vector<std::string> received() const;
+  std::size_t receivedCount() const;
+  std::string receivedAt(std::size_t i) const;  ///< "" past the end
   void setEcho(bool on);
   void closeSession();
   int sessions() const;

@@ -34,7 +34,10 @@ void usage(std::FILE* out) {
                "                          epoch (default: the system clock)\n"
                "  --validations FILE      send each line of FILE to each client that connects on\n"
                "                          the validator websocket; print each answer as\n"
-               "                          \"line N: ANSWER\"\n"
+               "                          \"line N: ANSWER\", a line left unanswered while a\n"
+               "                          later one is answered as \"line N: refused\", one whose\n"
+               "                          link closed first as \"line N: lost\", then the tally\n"
+               "                          \"validations: answered A, refused R, lost L, waiting W\"\n"
                "  --ws-cert FILE          serve the websocket as wss with this PEM certificate\n"
                "  --ws-key FILE           ...and this PEM private key\n"
                "  --help                  this text\n"
@@ -187,7 +190,9 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onSignal);
   while (!gStop) {
     if (feeder) {
-      for (const std::string& line : feeder->poll(server)) std::printf("%s\n", line.c_str());
+      const std::vector<std::string> lines = feeder->poll(server);
+      for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+      if (!lines.empty()) std::printf("validations: %s\n", feeder->summary().c_str());
       std::fflush(stdout);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(feeder ? 10 : 100));

@@ -270,6 +270,16 @@ std::vector<std::string> WsPeer::received() const {
   return impl_->shared->received;
 }
 
+std::size_t WsPeer::receivedCount() const {
+  std::lock_guard lock(impl_->shared->mutex);
+  return impl_->shared->received.size();
+}
+
+std::string WsPeer::receivedAt(std::size_t i) const {
+  std::lock_guard lock(impl_->shared->mutex);
+  return i < impl_->shared->received.size() ? impl_->shared->received[i] : std::string();
+}
+
 std::string WsPeer::lastAuthorization() const {
   std::lock_guard lock(impl_->shared->mutex);
   return impl_->shared->authorization;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
@@ -41,7 +42,19 @@ FileStamp stampFrom(const std::string& fullPath, const struct stat& st) {
                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+// While a StampHold lives, each file is stamped once: later loads take the first stamp.
+std::map<std::string, std::optional<FileStamp>>* g_heldStamps = nullptr;
+
+std::optional<FileStamp> statStamp(const std::string& fullPath);
+
 std::optional<FileStamp> stampOf(const std::string& fullPath) {
+  if (!g_heldStamps) return statStamp(fullPath);
+  auto it = g_heldStamps->find(fullPath);
+  if (it == g_heldStamps->end()) it = g_heldStamps->emplace(fullPath, statStamp(fullPath)).first;
+  return it->second;
+}
+
+std::optional<FileStamp> statStamp(const std::string& fullPath) {
   struct stat st {};
   if (::stat(fullPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return stampFrom(fullPath, st);
@@ -318,6 +331,20 @@ bool AbstractConf::has(const ConfId& id) const {
 std::size_t AbstractConf::getCount() const {
   if (!dict_) throw ConfError("还没有加载[" + title() + "]表");
   return dict_->size();
+}
+
+struct AbstractConf::StampHold::Held {
+  std::map<std::string, std::optional<FileStamp>> stamps;
+};
+
+AbstractConf::StampHold::StampHold() {
+  if (g_heldStamps) return;  // an outer hold already serves
+  held_ = std::make_unique<Held>();
+  g_heldStamps = &held_->stamps;
+}
+
+AbstractConf::StampHold::~StampHold() {
+  if (held_) g_heldStamps = nullptr;
 }
 
 std::uint64_t AbstractConf::fileReadCount() { return g_fileReads; }

@@ -98,6 +98,21 @@ class AbstractConf {
   const std::vector<ConfEntry>& files() const { return files_; }
   const std::string& lastError() const { return lastError_; }
 
+  /// While one lives, every table file is stamped (stat) at most once: a load of a cached
+  /// table trusts the stamp taken first. For a short piece of work that loads the same small
+  /// tables many times (one validation); holds nest, the outermost one serves.
+  class StampHold {
+   public:
+    StampHold();
+    ~StampHold();
+    StampHold(const StampHold&) = delete;
+    StampHold& operator=(const StampHold&) = delete;
+
+   private:
+    struct Held;
+    std::unique_ptr<Held> held_;
+  };
+
   /// Number of files read from disk so far (for tests and benchmarks).
   static std::uint64_t fileReadCount();
   /// Forgets every cached dictionary (objects that hold one keep it).

@@ -124,7 +124,13 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
   State state = State::Idle;
   unsigned generation = 0;
   beast::flat_buffer in;
+  bool oversized = false;        // the message being read passed the cap: dropped to its end
+  bool readAfterWrites = false;  // the next read waits for the queued answers
   std::deque<std::string> out;
+  static constexpr std::size_t kReadPiece = 64 * 1024;
+  static constexpr std::size_t kOneFrame = 1024;  // well inside the stream's write buffer
+
+  bool canReadOn() const { return out.empty() || (out.size() == 1 && out.front().size() <= kOneFrame); }
 
   bool current(unsigned gen) const { return owner && gen == generation && state != State::Idle; }
 
@@ -214,6 +220,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
       plain = std::make_unique<Plain>(io);
     }
     in.clear();
+    oversized = false;
+    readAfterWrites = false;
     visit([&](auto& s) {
       s.set_option(websocket::stream_base::decorator([h = headers](websocket::request_type& req) {
         for (const auto& [name, value] : h) req.set(name, value);
@@ -255,7 +263,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
   void upgrade(unsigned gen, const std::string& hostHeader, const std::string& path) {
     auto self = shared_from_this();
     visit([&](auto& s) {
-      s.read_message_max(maxMessage);
+      s.read_message_max(0);  // no cap of the stream's own: read() skips what passes maxMessage
       s.async_handshake(hostHeader, path, [self, gen](const error_code& ec) {
         if (!self->current(gen)) return;
         if (ec) {
@@ -278,16 +286,20 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     });
   }
 
+  // Messages are read in pieces so that one larger than the cap is skipped alone (read and
+  // dropped up to its end) instead of failing the link. The next message is read only while
+  // nothing but one short text is being written (the stream finishes a frame in flight before
+  // any close of its own; a long text goes out in several frames, between which it may close),
+  // so a close that a later message brings about (an invalid
+  // UTF-8 text fails the link, as the protocol asks) loses no answer.
   void read(unsigned gen) {
     auto self = shared_from_this();
     visit([&](auto& s) {
-      s.async_read(in, [self, gen](const error_code& ec, std::size_t) {
+      s.async_read_some(in, kReadPiece, [self, gen](const error_code& ec, std::size_t) {
         if (!self->current(gen)) return;
         if (ec) {
           if (ec == websocket::error::closed) {
             self->end("");
-          } else if (ec == websocket::error::message_too_big) {
-            self->end("message larger than " + std::to_string(self->maxMessage) + " bytes");
           } else if (self->state == State::Closing && ec == asio::error::operation_aborted) {
             self->end("");
           } else {
@@ -295,13 +307,38 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
           }
           return;
         }
-        std::string text = beast::buffers_to_string(self->in.data());
-        self->in.consume(self->in.size());
-        if (self->owner && self->owner->onMessage) {
-          auto cb = self->owner->onMessage;
-          guarded("websocket message", {}, [&] { cb(text); });
+        if (self->in.size() > self->maxMessage) {
+          self->oversized = true;
+          self->in.consume(self->in.size());
         }
-        if (self->current(gen)) self->read(gen);
+        bool done = false;
+        self->visit([&](auto& st) { done = st.is_message_done(); });
+        if (!done) {
+          self->read(gen);
+          return;
+        }
+        if (self->oversized) {
+          self->oversized = false;
+          self->in.consume(self->in.size());
+          if (self->owner && self->owner->onError) {
+            auto cb = self->owner->onError;
+            const std::string why = "message larger than " + std::to_string(self->maxMessage) + " bytes skipped";
+            guarded("websocket error", {}, [&] { cb(why); });
+          }
+        } else {
+          std::string text = beast::buffers_to_string(self->in.data());
+          self->in.consume(self->in.size());
+          if (self->owner && self->owner->onMessage) {
+            auto cb = self->owner->onMessage;
+            guarded("websocket message", {}, [&] { cb(text); });
+          }
+        }
+        if (!self->current(gen)) return;
+        if (self->canReadOn()) {
+          self->read(gen);
+        } else {
+          self->readAfterWrites = true;
+        }
       });
     });
   }
@@ -317,7 +354,12 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
           return;
         }
         self->out.pop_front();
-        if (!self->out.empty() && self->state == State::Open) self->writeNext(gen);
+        if (self->state != State::Open) return;
+        if (!self->out.empty()) self->writeNext(gen);
+        if (self->readAfterWrites && self->canReadOn()) {
+          self->readAfterWrites = false;
+          self->read(gen);
+        }
       });
     });
   }

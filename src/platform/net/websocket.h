@@ -27,7 +27,9 @@ class WebSocket {
   std::function<void(const std::string& error)> onError;
   std::function<void()> onClose;
 
-  /// Largest inbound message (default 1 MiB); a larger one is an error and closes.
+  /// Largest inbound message (default 1 MiB); a larger one is read to its end and dropped,
+  /// reported through onError, and the link stays open. The next message is read only after
+  /// the texts queued by send() so far are written.
   void setMaxMessageBytes(std::size_t n);
   /// Time allowed for resolve, connect and handshake (default 5000 ms).
   void setConnectTimeoutMs(int ms);

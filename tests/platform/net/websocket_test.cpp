@@ -100,16 +100,44 @@ TEST_F(WebSocketTest, ThrowingMessageHandlerIsReportedAndTheNextMessagesArrive) 
   EXPECT_NE(errors.traces[0].find("websocket message"), std::string::npos) << errors.traces[0];
 }
 
-TEST_F(WebSocketTest, OversizeMessageIsAnErrorAndCloses) {
+// A message over the cap is read to its end and dropped alone: one error, the link stays open
+// and the messages around it arrive (in pieces too: a message of ten caps and more).
+TEST_F(WebSocketTest, OversizeMessageIsSkippedAloneAndTheLinkStays) {
   WebSocket ws;
   ws.setMaxMessageBytes(1024);
   Events ev(ws);
   ASSERT_TRUE(openClient(ws, ev));
+  ASSERT_TRUE(server_->sendToValidator("before"));
   ASSERT_TRUE(server_->sendToValidator(std::string(4096, 'x')));
-  ASSERT_TRUE(pumpUntil([&] { return ev.closes == 1; }));
-  EXPECT_TRUE(ev.messages.empty());
-  ASSERT_EQ(ev.errors.size(), 1u);
+  ASSERT_TRUE(server_->sendToValidator(std::string(200 * 1024 + 7, 'y')));
+  ASSERT_TRUE(server_->sendToValidator(std::string(1024, 'z')));  // at the cap: kept
+  ASSERT_TRUE(pumpUntil([&] { return ev.messages.size() == 2; }));
+  EXPECT_EQ(ev.messages[0], "before");
+  EXPECT_EQ(ev.messages[1], std::string(1024, 'z'));
+  EXPECT_EQ(ev.closes, 0);
+  EXPECT_TRUE(ws.isOpen());
+  ASSERT_EQ(ev.errors.size(), 2u);
   EXPECT_NE(ev.errors[0].find("1024"), std::string::npos);
+}
+
+// A text of invalid UTF-8 fails the link, as the protocol asks; every answer sent before it
+// still reaches the peer, however many were queued.
+TEST_F(WebSocketTest, AnswersQueuedBeforeAFailingMessageAllArrive) {
+  WebSocket ws;
+  Events ev(ws);
+  ASSERT_TRUE(openClient(ws, ev));
+  ws.onMessage = [&](const std::string& text) {
+    ev.messages.push_back(text);
+    // Long answers, so that they are still being written when the next message is in.
+    for (int i = 0; i < 3; ++i) ws.send(text + ":" + std::to_string(i) + std::string(512 * 1024, '.'));
+  };
+  for (const char* m : {"a", "b", "c"}) ASSERT_TRUE(server_->sendToValidator(m));
+  ASSERT_TRUE(server_->sendToValidator(std::string("\xff\xfe broken", 9)));
+  ASSERT_TRUE(pumpUntil([&] { return ev.closes == 1; }));
+  EXPECT_EQ(ev.messages, (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_TRUE(pumpUntil([&] { return server_->validatorMessages().size() == 9; }))
+      << server_->validatorMessages().size();
+  EXPECT_EQ(server_->validatorMessages().back().substr(0, 3), "c:2");
 }
 
 TEST_F(WebSocketTest, PeerCloseEndsInOneClose) {
