@@ -199,7 +199,9 @@ struct LocalServer::Impl {
     return file.value("default", json{{"status", 0}});
   }
 
-  std::optional<json> fixture(const std::string& name, const json* body = nullptr) const {
+  // `clock`: "{clock}" times read the server's clock; the world's clock itself reads the login
+  // without them (it is what that clock starts from).
+  std::optional<json> fixture(const std::string& name, const json* body = nullptr, bool clock = true) const {
     const std::string file = fileNameFor(name);
     if (!safeName(file)) return std::nullopt;
     std::string path;
@@ -223,7 +225,7 @@ struct LocalServer::Impl {
     }
     if (v->is_object() && v->contains("byBody")) *v = pickByBody(*v, body ? *body : json());
     substitute(*v, "{updateBase}", base(ports[0]) + "updates/");
-    clockTimes(*v, now());
+    if (clock) clockTimes(*v, now());
     if (file == "GetServerConnectionInfo" && v->is_object()) {
       (*v)["ip"] = "127.0.0.1";
       (*v)["port"] = ports[static_cast<int>(Channel::Game)];
@@ -365,6 +367,8 @@ struct LocalServer::Impl {
     state.daily = json::object();
   }
 
+  inline static const json kFirstOffer = {{"refresh", false}};
+
   // The requests the game's rules decide (PlayerRules): a world whose own file for the name
   // refuses it (a non-zero status) refuses; otherwise the rules check and change the player's
   // state and give the reply.
@@ -374,8 +378,13 @@ struct LocalServer::Impl {
     const auto given = fixture(file, &body);
     if (given && given->is_object() && given->value("status", 0) != 0) return given;
     const long long at = now();
+    // A purchase before any goods request buys from the shop's first offer.
+    const std::string goods = PlayerRules::goodsRequestOf(file);
+    std::optional<json> offer;
+    if (!goods.empty()) offer = fixture(goods, &kFirstOffer);
     std::lock_guard lock(mutex);
     loadState();
+    if (offer && offer->is_array() && !state.shops.contains(goods)) state.shops[goods] = *offer;
     return rules->answer(file, body, given ? *given : json(), state, at);
   }
 
@@ -420,7 +429,7 @@ struct LocalServer::Impl {
   // The world's clock in ms: its login's `loginServerTime` advanced by the time the server has
   // run; the machine's clock for a world whose login names no time.
   long long worldClockMs() const {
-    const auto login = fixture("Login");
+    const auto login = fixture("Login", nullptr, false);
     const long long ran =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt).count();
     if (login && login->is_object() && (*login)["loginServerTime"].is_number())

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "localserver/local_server.h"
@@ -352,6 +353,82 @@ TEST_F(RulesTest, EnergyPurchasesAreCountedPerDay) {
   play({{"BuyEnergy", json::object(), 0, "", {{"/premium", premium - 20}, {"/buyEnergyCount", 1}}}});
   edit([](json& p) { p["premium"] = 19; });
   play({{"BuyEnergy", json::object(), 1, "猫玉不足", {{"/premium", 19}}}});
+}
+
+// The shops: the boss exchange shop sells for 凶兽币 (10001 at 40 a piece, 20041 at 80; the
+// hub player holds 30 of 10001) and refreshes at 10, 10, 50, 50, 100 a day; the mystery shop
+// sells for coins (10001 at 100, 10004 at 400) and refreshes for 50, 50, 100, 100, 150 premium;
+// the collection hall sells 20001 for 30 premium and 10001 for 30 coins. A good is sold once,
+// and the offer the next request shows is the server's.
+json goods(const std::vector<std::tuple<int, int, bool>>& list) {
+  json out = json::array();
+  for (const auto& [id, count, bought] : list) out.push_back({{"id", id}, {"count", count}, {"bought", bought}});
+  return out;
+}
+const json kFirstOffer = goods({{10001, 2, false}, {10002, 1, false}, {20001, 3, false},
+                                {20002, 1, true}, {10003, 1, false}, {40001, 1, false}});
+const json kRefreshed = goods({{10004, 2, false}, {10005, 1, false}, {20011, 1, false},
+                               {20031, 2, false}, {20032, 1, false}, {20041, 1, false}});
+
+TEST_F(RulesTest, ExchangeShopsSellOnceAndRefreshForARisingPricePerDay) {
+  const json first = {{"refresh", false}}, again = {{"refresh", true}};
+  json bought = kFirstOffer;
+  bought[0]["bought"] = true;
+  edit([](json& p) { p["bossCoin"] = 210; });
+  play({
+      {"GetMallBoss", first, 0, "", {{"/bossCoin", 210}}, kFirstOffer},
+      {"BuyMallBoss", {{"itemIndex", 3}}, 1, "真可惜，该物品已经卖完了", {{"/bossCoin", 210}, {"/props/20002", nullptr}}},
+      {"BuyMallBoss", {{"itemIndex", 0}}, 0, "", {{"/bossCoin", 130}, {"/materials/10001", 32}},
+       {{"status", 0}, {"bossCoin", 130}, {"materials", {{"10001", 32}}}}},
+      {"BuyMallBoss", {{"itemIndex", 0}}, 1, "真可惜，该物品已经卖完了", {{"/bossCoin", 130}, {"/materials/10001", 32}}},
+      {"BuyMallBoss", {{"itemIndex", 6}}, 1, "商品不存在", {{"/bossCoin", 130}}},
+      {"BuyMallBoss", json::object(), 1, "商品不存在", {{"/bossCoin", 130}}},
+      {"GetMallBoss", first, 0, "", {{"/bossCoin", 130}}, bought},
+      {"GetMallBoss", again, 0, "", {{"/bossCoin", 120}, {"/refreshMallBossCount", 1}}, kRefreshed},
+      {"GetMallBoss", again, 0, "", {{"/bossCoin", 110}, {"/refreshMallBossCount", 2}}, kRefreshed},
+      {"GetMallBoss", again, 0, "", {{"/bossCoin", 60}, {"/refreshMallBossCount", 3}}, kRefreshed},
+      {"GetMallBoss", again, 0, "", {{"/bossCoin", 10}, {"/refreshMallBossCount", 4}}, kRefreshed},
+      {"GetMallBoss", again, 1, "凶兽币不足", {{"/bossCoin", 10}, {"/refreshMallBossCount", 4}}},
+      {"BuyMallBoss", {{"itemIndex", 5}}, 1, "凶兽币不足", {{"/bossCoin", 10}}},
+  });
+  // The next day's first refresh costs 10 again.
+  server->advanceClock(kDayMs);
+  play({{"GetMallBoss", again, 0, "", {{"/bossCoin", 0}, {"/refreshMallBossCount", 1}}, kRefreshed}});
+  // The other exchange shops pay in their own coins: 10002 at 40 斗技币 (20 held), 10001 x2 at
+  // 35 斗兽币 (30 held).
+  play({{"BuyMallBattle", {{"itemIndex", 1}}, 1, "斗技币不足", {{"/battleCoin", 20}}},
+        {"BuyMallColosseum", {{"itemIndex", 0}}, 1, "斗兽币不足", {{"/colosseumCoin", 30}}}});
+  edit([](json& p) { p["battleCoin"] = 40; });
+  play({{"BuyMallBattle", {{"itemIndex", 1}}, 0, "", {{"/battleCoin", 0}, {"/materials/10002", 9}}}});
+}
+
+TEST_F(RulesTest, TheMysteryShopAndTheCollectionHallPayInCoinsOrPremium) {
+  const json again = {{"refresh", true}};
+  play({
+      {"BuyMallCommodity", {{"itemIndex", 0}}, 0, "", {{"/coin", 11800}, {"/materials/10001", 32}}},
+      {"GetMallCommodities", again, 0, "", {{"/premium", 250}, {"/refreshCommodityCount", 1}}, kRefreshed},
+      {"GetMallCommodities", again, 0, "", {{"/premium", 200}, {"/refreshCommodityCount", 2}}, kRefreshed},
+      {"GetMallCommodities", again, 0, "", {{"/premium", 100}, {"/refreshCommodityCount", 3}}, kRefreshed},
+      {"GetMallCommodities", again, 0, "", {{"/premium", 0}, {"/refreshCommodityCount", 4}}, kRefreshed},
+      {"GetMallCommodities", again, 1, "猫玉不足", {{"/premium", 0}, {"/refreshCommodityCount", 4}}},
+      // The refreshed offer: 10004 x2 at 400.
+      {"BuyMallCommodity", {{"itemIndex", 0}}, 0, "", {{"/coin", 11000}, {"/materials/10004", 2}}},
+  });
+  edit([](json& p) { p["coin"] = 99; });
+  play({{"BuyMallCommodity", {{"itemIndex", 3}}, 1, "金币不足", {{"/coin", 99}, {"/otherProps/20031", 4}}}});
+  // The hall: 10001 x2 at 30 coins, 20001 at 30 premium, 10003 sold, 20031 at 45 premium.
+  edit([](json& p) {
+    p["premium"] = 40;
+    p["coin"] = 60;
+  });
+  play({
+      {"BuyMallCollector", {{"itemIndex", 2}}, 1, "真可惜，该物品已经卖完了", {{"/premium", 40}}},
+      {"BuyMallCollector", {{"itemIndex", 1}}, 0, "", {{"/premium", 10}, {"/coin", 60}, {"/props/20001", 6}},
+       {{"status", 0}, {"premium", 10}, {"props", {{"20001", 6}}}}},
+      {"BuyMallCollector", {{"itemIndex", 0}}, 0, "", {{"/coin", 0}, {"/premium", 10}, {"/materials/10001", 34}}},
+      {"BuyMallCollector", {{"itemIndex", 5}}, 1, "猫玉不足", {{"/premium", 10}, {"/otherProps/20031", 4}}},
+  });
+  EXPECT_EQ(call("GetMallCollector")[1]["bought"], true);
 }
 
 // Scripted rules and a world's own refusal come before the rules; a scripted answer changes no state.
