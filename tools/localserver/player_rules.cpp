@@ -119,6 +119,14 @@ void startDaily(PlayerState& s, const char* family, const char* loginCount, long
   s.daily[family] = json{{"day", day}, {"count", sameDay ? wholeAt(s.player, loginCount) : 0}};
 }
 
+// Whether the day is the one the login's `onceDate` names.
+bool sameDayAsLogin(const json& player, long long day) {
+  long long y = 0, m = 0, d = 0;
+  civilFrom(day, y, m, d);
+  const json& once = player.contains("onceDate") ? player["onceDate"] : json();
+  return once.is_object() && wholeAt(once, "year") == y && wholeAt(once, "month") == m && wholeAt(once, "day") == d;
+}
+
 json& farmResource(json& player, int k) {
   json& farm = objectAt(player, "resourceFarm");
   json& res = objectAt(farm, "resource");
@@ -158,6 +166,11 @@ const Shop kShops[] = {
 };
 constexpr long long kMysteryRefreshUnit = 50;
 
+// The card draws' prices: one and five coin-box draws in coins, one and five premium-box draws
+// in premium; the draw ticket (a prop) pays one coin-box draw.
+constexpr long long kCoinDraw1 = 1000, kCoinDraw5 = 4500, kPremiumDraw1 = 50, kPremiumDraw5 = 225;
+const char* const kTicket = "20011";
+
 const Shop* shopOf(const std::string& name) {
   for (const Shop& s : kShops)
     if (name == s.goods || name == s.buy) return &s;
@@ -188,7 +201,8 @@ bool PlayerRules::decides(const std::string& name) {
   static const char* const names[] = {"tech.LevelUp", "tech.Reset", "workShop.Production", "workShop.WorkShopLvUp",
                                       "manor.GetFarmer", "GetBuyCoinCount", "BuyCoin",
                                       "StartArenaFight", "BuyArenaFightCount", "ResetArenaCooling",
-                                      "dailySign.DailySign", "BuyEnergy"};
+                                      "dailySign.DailySign", "BuyEnergy", "Gamble1Coin", "Gamble5Coin",
+                                      "Gamble1Premium", "Gamble5Premium"};
   return shopOf(name) || std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -528,6 +542,50 @@ std::optional<json> PlayerRules::answer(const std::string& name, const json& bod
     sign["day"] = wholeAt(sign, "day") + 1;
     sign["isSign"] = 1;
     return json{{"status", 0}, {"dailySignReward", {{"day", sign["day"]}, {"isSign", 1}}}};
+  }
+
+  if (name == "Gamble1Coin" || name == "Gamble5Coin" || name == "Gamble1Premium" || name == "Gamble5Premium") {
+    // A draw is paid as the client pays it: the day's free single draw of the box, else draw
+    // tickets (coin box), else coins or premium. The rewards are the world's reply.
+    const bool coinBox = name == "Gamble1Coin" || name == "Gamble5Coin";
+    const bool one = name == "Gamble1Coin" || name == "Gamble1Premium";
+    const char* flag = coinBox ? "freeGambleCoinFlag" : "freeGamblePremiumFlag";
+    // The login's flag belongs to the day its `onceDate` names.
+    if (!s.daily.contains(flag))
+      s.daily[flag] = json{{"day", today}, {"count", sameDayAsLogin(p, today) && p.contains(flag) && p[flag] == true ? 1 : 0}};
+    json out{{"status", 0}};
+    json& props = objectAt(p, "props");
+    const long long tickets = wholeAt(props, kTicket);
+    if (one && todays(s, flag, today) == 0) {
+      countOne(s, flag, today);
+      p[flag] = true;
+    } else if (coinBox && tickets >= (one ? 1 : 5)) {
+      props[kTicket] = tickets - (one ? 1 : 5);
+    } else {
+      const char* payKey = coinBox ? "coin" : "premium";
+      const long long price = coinBox ? (one ? kCoinDraw1 : kCoinDraw5) : (one ? kPremiumDraw1 : kPremiumDraw5);
+      const long long held = wholeAt(p, payKey);
+      if (held < price) return refusal(coinBox ? "金币不足" : "猫玉不足");
+      p[payKey] = held - price;
+    }
+    // The rewards: items to their kinds; premium, knowledge points and lucky coins to the
+    // player's counters (the coin reward 50001 is the client's to place).
+    const json reply = file.is_object() ? file : json{{"status", 0}};
+    std::vector<json> rewards;
+    if (one) rewards.push_back(reply);
+    else {
+      if (reply.contains("items") && reply["items"].is_array())
+        for (const json& r : reply["items"]) rewards.push_back(r);
+      if (reply.contains("exItem")) rewards.push_back(reply["exItem"]);
+    }
+    json booked;
+    for (const json& r : rewards) {
+      const long long item = wholeAt(r, "id"), count = std::max<long long>(0, wholeAt(r, "count"));
+      const char* counter = item == 50002 ? "premium" : item == 50003 ? "point" : item == 50004 ? "luckCoin" : nullptr;
+      if (counter) p[counter] = wholeAt(p, counter) + count;
+      else if (item != 50001) grant(p, item, count, booked);
+    }
+    return reply;
   }
 
   if (const Shop* shop = shopOf(name)) {

@@ -431,6 +431,41 @@ TEST_F(RulesTest, TheMysteryShopAndTheCollectionHallPayInCoinsOrPremium) {
   EXPECT_EQ(call("GetMallCollector")[1]["bought"], true);
 }
 
+// Card draws: the day's free single draw of each box first, then draw tickets (20011; the hub
+// player holds 2) for the coin box, then 1000 / 4500 coins or 50 / 225 premium. The rewards are
+// the world's replies (one: 20001 x2 and 50003 x20 knowledge points; five: coins, 20001, 2 lucky
+// coins, 20002 and 10 points; 20 premium, 20011, 30 points, 20001 x2, coins and 20002 x3 extra).
+TEST_F(RulesTest, CardDrawsAreFreeOnceADayThenPaidInTicketsCoinsOrPremium) {
+  play({
+      {"Gamble1Coin", json::object(), 0, "", {{"/coin", 12000}, {"/props/20011", 2}, {"/props/20001", 7}, {"/freeGambleCoinFlag", true}},
+       {{"status", 0}, {"id", 20001}, {"count", 2}}},
+      {"Gamble1Coin", json::object(), 0, "", {{"/coin", 12000}, {"/props/20011", 1}, {"/props/20001", 9}}},
+      {"Gamble1Coin", json::object(), 0, "", {{"/coin", 12000}, {"/props/20011", 0}}},
+      {"Gamble1Coin", json::object(), 0, "", {{"/coin", 11000}, {"/props/20011", 0}, {"/props/20001", 13}}},
+      {"Gamble5Coin", json::object(), 0, "",
+       {{"/coin", 6500}, {"/props/20001", 14}, {"/luckCoin", 7}, {"/props/20002", 1}, {"/point", 13}}},
+      {"Gamble1Premium", json::object(), 0, "", {{"/premium", 300}, {"/point", 33}, {"/freeGamblePremiumFlag", true}}},
+      {"Gamble1Premium", json::object(), 0, "", {{"/premium", 250}, {"/point", 53}}},
+      {"Gamble5Premium", json::object(), 0, "",
+       {{"/premium", 45}, {"/props/20011", 1}, {"/point", 83}, {"/props/20001", 16}, {"/props/20002", 4}}},
+      {"Gamble5Premium", json::object(), 1, "猫玉不足", {{"/premium", 45}, {"/point", 83}}},
+  });
+  // Short: the free draws used today (the login's flags of today), one ticket, 4499 coins.
+  edit([](json& p) {
+    p["coin"] = 4499;
+    p["onceDate"] = {{"year", 2027}, {"month", 1}, {"day", 1}};
+  });
+  play({{"Gamble5Coin", json::object(), 1, "金币不足", {{"/coin", 4499}, {"/props/20011", 1}, {"/props/20001", 16}}},
+        {"Gamble1Coin", json::object(), 0, "", {{"/coin", 4499}, {"/props/20011", 0}}}});
+  edit([](json& p) { p["coin"] = 999; });
+  play({{"Gamble1Coin", json::object(), 1, "金币不足", {{"/coin", 999}, {"/props/20001", 18}}},
+        {"Gamble1Premium", json::object(), 1, "猫玉不足", {{"/premium", 45}, {"/point", 83}}}});
+  // The next day's single draws are free again.
+  server->advanceClock(kDayMs);
+  play({{"Gamble1Premium", json::object(), 0, "", {{"/premium", 45}, {"/point", 103}}},
+        {"Gamble1Coin", json::object(), 0, "", {{"/coin", 999}, {"/props/20001", 20}}}});
+}
+
 // Scripted rules and a world's own refusal come before the rules; a scripted answer changes no state.
 TEST_F(RulesTest, ScriptsComeFirst) {
   server->queueReply("tech.LevelUp", {{"status", 0}, {"level", 4}});
