@@ -202,7 +202,7 @@ bool PlayerRules::decides(const std::string& name) {
                                       "manor.GetFarmer", "GetBuyCoinCount", "BuyCoin",
                                       "StartArenaFight", "BuyArenaFightCount", "ResetArenaCooling",
                                       "dailySign.DailySign", "BuyEnergy", "Gamble1Coin", "Gamble5Coin",
-                                      "Gamble1Premium", "Gamble5Premium"};
+                                      "Gamble1Premium", "Gamble5Premium", "SellProps", "SellMaterial"};
   return shopOf(name) || std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -542,6 +542,23 @@ std::optional<json> PlayerRules::answer(const std::string& name, const json& bod
     sign["day"] = wholeAt(sign, "day") + 1;
     sign["isSign"] = 1;
     return json{{"status", 0}, {"dailySignReward", {{"day", sign["day"]}, {"isSign", 1}}}};
+  }
+
+  if (name == "SellProps" || name == "SellMaterial") {
+    // A sale of held pieces of a stackable kind, for the item's `sellPrice` a piece.
+    const bool props = name == "SellProps";
+    const json& item = body.is_object() && body.contains("item") && body["item"].is_object() ? body["item"] : json();
+    const std::string id = keyOf(item, "id");
+    const json* row = id.empty() ? nullptr : rowOf(table(props ? "Prop" : "MaterialsConf"), id);
+    if (!row) return refusal("物品不存在");
+    const long long count = item.contains("count") ? whole(item["count"], 0) : 1;
+    if (count < 1 || count > kMaxProductionCount) return refusal("出售数量错误");
+    const char* key = props ? "props" : "materials";
+    json& held = objectAt(p, key);
+    if (wholeAt(held, id.c_str()) < count) return refusal("物品数量不足");
+    held[id] = wholeAt(held, id.c_str()) - count;
+    p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + count * std::max<long long>(0, wholeAt(*row, "sellPrice")));
+    return json{{"status", 0}, {"coin", p["coin"]}, {key, {{id, held[id]}}}};
   }
 
   if (name == "Gamble1Coin" || name == "Gamble5Coin" || name == "Gamble1Premium" || name == "Gamble5Premium") {

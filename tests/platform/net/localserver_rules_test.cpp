@@ -466,6 +466,22 @@ TEST_F(RulesTest, CardDrawsAreFreeOnceADayThenPaidInTicketsCoinsOrPremium) {
         {"Gamble1Coin", json::object(), 0, "", {{"/coin", 999}, {"/props/20001", 20}}}});
 }
 
+// Sales of stackable pieces: held ones only, for the item's sellPrice a piece (material 10003:
+// 7 coins, 5 held; prop 20001: 10 coins, 5 held).
+TEST_F(RulesTest, SalesTakeHeldPiecesForTheirSellPrice) {
+  auto sale = [](int id, int count) { return json{{"item", {{"id", id}, {"count", count}}}}; };
+  play({
+      {"SellMaterial", sale(10003, 3), 0, "", {{"/coin", 12021}, {"/materials/10003", 2}},
+       {{"status", 0}, {"coin", 12021}, {"materials", {{"10003", 2}}}}},
+      {"SellMaterial", sale(10003, 3), 1, "物品数量不足", {{"/coin", 12021}, {"/materials/10003", 2}}},
+      {"SellMaterial", sale(10003, 0), 1, "出售数量错误", {{"/materials/10003", 2}}},
+      {"SellMaterial", sale(99999, 1), 1, "物品不存在", {{"/coin", 12021}}},
+      {"SellMaterial", json::object(), 1, "物品不存在", {{"/coin", 12021}}},
+      {"SellProps", sale(20001, 5), 0, "", {{"/coin", 12071}, {"/props/20001", 0}}},
+      {"SellProps", sale(20001, 1), 1, "物品数量不足", {{"/coin", 12071}, {"/props/20001", 0}}},
+  });
+}
+
 // Scripted rules and a world's own refusal come before the rules; a scripted answer changes no state.
 TEST_F(RulesTest, ScriptsComeFirst) {
   server->queueReply("tech.LevelUp", {{"status", 0}, {"level", 4}});
