@@ -52,7 +52,10 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
   // these made-up fields) are accepted plainly.
   for (const char* name : {"tech.LevelUp", "tech.Reset", "workShop.Production", "workShop.WorkShopLvUp",
                            "manor.GetFarmer", "BuyCoin", "StartArenaFight", "BuyArenaFightCount",
-                           "ResetArenaCooling", "role.RoleGood", "dailySign.DailySign", "BuyEnergy"})
+                           "ResetArenaCooling", "role.RoleGood", "dailySign.DailySign", "BuyEnergy",
+                           "GetMallBattle", "GetMallColosseums", "GetMallBoss", "GetMallCommodities",
+                           "GetMallCollector", "BuyMallBattle", "BuyMallColosseum", "BuyMallBoss",
+                           "BuyMallCommodity", "BuyMallCollector"})
     server->setReply(name, {{"status", 0}});
   // One request at a time: the local server gives every kept-alive connection its own worker,
   // so a burst of parallel requests would queue behind idle connections.

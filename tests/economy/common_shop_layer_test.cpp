@@ -27,6 +27,12 @@ class ExchangeShopTest : public ShopTest {
     ASSERT_TRUE(w) << name;
     tapOn(w);
   }
+  /// The server's player holds what the test gives the client's.
+  void serverHolds(const char* key, long long value) {
+    json p = server->player();
+    p[key] = value;
+    server->setPlayer(p);
+  }
   void tapPlate(CommonShopLayer* l, int n) { tapIn(l->cell(n), "img_item_bg"); }
   static bool soldShown(CommonShopLayer* l, int n) {
     return shown(l->cell(n), "pnl_black") && tw::ui::find(l->cell(n), "img_title")->isVisible();
@@ -92,6 +98,7 @@ TEST_F(ExchangeShopTest, BossShopPurchaseAndRefresh) {
   tw::ui::LookupCollector lookups;
   player->bossCoin = 500;
   player->refreshMallBossCount = 0;
+  serverHolds("bossCoin", 500);
   auto l = open(CommonShopLayer::TYPE_BOSS);
   ASSERT_TRUE(pumpUntil([&] { return l->itemCell(6) != nullptr; }));
   // The world's first list: 10001 x2, 10002, 20001 x3, 20002 (bought), 10003, 40001; the boss
@@ -239,6 +246,7 @@ TEST_F(ExchangeShopTest, TheWholeCellOpensItsDetailAndTheRefreshSpendsTheShopsCo
 TEST_F(ExchangeShopTest, RefusalsAndShortCoinsChangeNothing) {
   player->bossCoin = 500;
   player->refreshMallBossCount = 0;
+  serverHolds("bossCoin", 500);
   auto l = open(CommonShopLayer::TYPE_BOSS);
   ASSERT_TRUE(pumpUntil([&] { return l->itemCell(6) != nullptr; }));
   const long long held = DepotManager::getCountById(10002);
@@ -274,6 +282,7 @@ TEST_F(ExchangeShopTest, RefusalsAndShortCoinsChangeNothing) {
 
   // A good no price row names costs 0 and sells with any balance.
   server->queueReply("GetMallBoss", json::array({{{"id", 20042}, {"count", 1}, {"bought", false}}}));
+  server->queueReply("BuyMallBoss", json{{"status", 0}});  // a scripted offer's purchase is scripted too
   player->bossCoin = 10;
   refreshThroughQuestion(l.get());
   ASSERT_TRUE(settle());
@@ -289,6 +298,7 @@ TEST_F(ExchangeShopTest, RefusalsAndShortCoinsChangeNothing) {
 
 TEST_F(ExchangeShopTest, ShopClosedBeforeItsRepliesAndShortBalance) {
   player->bossCoin = 500;
+  serverHolds("bossCoin", 500);
   // The goods reply arrives after the shop closed: nothing is drawn (nor crashes).
   {
     auto early = CommonShopLayer::create(CommonShopLayer::TYPE_BOSS);
@@ -313,6 +323,9 @@ TEST_F(ExchangeShopTest, ShopClosedBeforeItsRepliesAndShortBalance) {
   // and the item is credited.
   auto again = open(CommonShopLayer::TYPE_BOSS);
   ASSERT_TRUE(pumpUntil([&] { return again->itemCell(6) != nullptr; }));
+  // Cell 1 was sold to the purchase above, which the server took; a bought cell's buy button
+  // still sends, and this acceptance is scripted.
+  server->queueReply("BuyMallBoss", json{{"status", 0}});
   buyThroughDetail(again.get(), 1);
   player->bossCoin = 30;
   ASSERT_TRUE(settle());

@@ -367,6 +367,8 @@ struct LocalServer::Impl {
     state.daily = json::object();
   }
 
+  inline static const json kFirstOffer = {{"refresh", false}};
+
   // The requests the game's rules decide (PlayerRules): a world whose own file for the name
   // refuses it (a non-zero status) refuses; otherwise the rules check and change the player's
   // state and give the reply.
@@ -376,8 +378,13 @@ struct LocalServer::Impl {
     const auto given = fixture(file, &body);
     if (given && given->is_object() && given->value("status", 0) != 0) return given;
     const long long at = now();
+    // A purchase before any goods request buys from the shop's first offer.
+    const std::string goods = PlayerRules::goodsRequestOf(file);
+    std::optional<json> offer;
+    if (!goods.empty()) offer = fixture(goods, &kFirstOffer);
     std::lock_guard lock(mutex);
     loadState();
+    if (offer && offer->is_array() && !state.shops.contains(goods)) state.shops[goods] = *offer;
     return rules->answer(file, body, given ? *given : json(), state, at);
   }
 

@@ -119,6 +119,14 @@ void startDaily(PlayerState& s, const char* family, const char* loginCount, long
   s.daily[family] = json{{"day", day}, {"count", sameDay ? wholeAt(s.player, loginCount) : 0}};
 }
 
+// Whether the day is the one the login's `onceDate` names.
+bool sameDayAsLogin(const json& player, long long day) {
+  long long y = 0, m = 0, d = 0;
+  civilFrom(day, y, m, d);
+  const json& once = player.contains("onceDate") ? player["onceDate"] : json();
+  return once.is_object() && wholeAt(once, "year") == y && wholeAt(once, "month") == m && wholeAt(once, "day") == d;
+}
+
 json& farmResource(json& player, int k) {
   json& farm = objectAt(player, "resourceFarm");
   json& res = objectAt(farm, "resource");
@@ -135,6 +143,56 @@ void putStocks(json& out, json& player, const std::vector<int>& changed) {
   }
 }
 
+// The shops the server sells in: the goods request, the purchase, the coin paid (the login's
+// key and its name in a refusal), the day's paid-refresh counter, the price table and how a
+// paid refresh is priced.
+enum class Refresh { Exchange, Mystery, None };
+struct Shop {
+  const char* goods;
+  const char* buy;
+  const char* coinKey;
+  const char* coinName;
+  const char* counter;
+  const char* table;
+  Refresh refresh;
+};
+const Shop kShops[] = {
+    {"GetMallBattle", "BuyMallBattle", "battleCoin", "斗技币", "refreshMallBattleCount", "MallBattle", Refresh::Exchange},
+    {"GetMallColosseums", "BuyMallColosseum", "colosseumCoin", "斗兽币", "refreshMallColosseumCount", "MallColosseum",
+     Refresh::Exchange},
+    {"GetMallBoss", "BuyMallBoss", "bossCoin", "凶兽币", "refreshMallBossCount", "MallBoss", Refresh::Exchange},
+    {"GetMallCommodities", "BuyMallCommodity", "coin", "金币", "refreshCommodityCount", "MallCoin", Refresh::Mystery},
+    {"GetMallCollector", "BuyMallCollector", "coin", "金币", nullptr, "MallCollector", Refresh::None},
+};
+constexpr long long kMysteryRefreshUnit = 50;
+
+// The card draws' prices: one and five coin-box draws in coins, one and five premium-box draws
+// in premium; the draw ticket (a prop) pays one coin-box draw.
+constexpr long long kCoinDraw1 = 1000, kCoinDraw5 = 4500, kPremiumDraw1 = 50, kPremiumDraw5 = 225;
+const char* const kTicket = "20011";
+
+const Shop* shopOf(const std::string& name) {
+  for (const Shop& s : kShops)
+    if (name == s.goods || name == s.buy) return &s;
+  return nullptr;
+}
+
+// The paid refresh number n + 1 of the day: an exchange shop's costs 10, 10, 50, 50, 100, ...
+// of its own coin; the mystery shop's 50, 50, 100, 100, ... premium.
+long long refreshPrice(Refresh kind, long long n) {
+  if (kind == Refresh::Mystery) return (n + 2) / 2 * kMysteryRefreshUnit;
+  const long long k = n + 1;
+  return k <= 2 ? 10 : (k - 1) / 2 * 50;
+}
+
+// The row of a shop's price table that sells the item (its `product`), or null.
+const json* priceRowOf(const json& table, long long item) {
+  if (!table.is_object()) return nullptr;
+  for (const auto& [key, row] : table.items())
+    if (row.is_object() && wholeAt(row, "product", -1) == item) return &row;
+  return nullptr;
+}
+
 }  // namespace
 
 PlayerRules::PlayerRules(std::string confDir) : confDir_(std::move(confDir)) {}
@@ -143,8 +201,45 @@ bool PlayerRules::decides(const std::string& name) {
   static const char* const names[] = {"tech.LevelUp", "tech.Reset", "workShop.Production", "workShop.WorkShopLvUp",
                                       "manor.GetFarmer", "GetBuyCoinCount", "BuyCoin",
                                       "StartArenaFight", "BuyArenaFightCount", "ResetArenaCooling",
-                                      "dailySign.DailySign", "BuyEnergy"};
-  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+                                      "dailySign.DailySign", "BuyEnergy", "Gamble1Coin", "Gamble5Coin",
+                                      "Gamble1Premium", "Gamble5Premium", "SellProps", "SellMaterial"};
+  return shopOf(name) || std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+}
+
+std::string PlayerRules::goodsRequestOf(const std::string& buyName) {
+  const Shop* shop = shopOf(buyName);
+  return shop && buyName == shop->buy ? shop->goods : "";
+}
+
+void PlayerRules::grant(json& player, long long item, long long count, json& out) {
+  // The item goes where the login keeps its kind: counted kinds under their tables, a rune as
+  // new pieces; the server books no other kind.
+  auto counted = [&](json& held, const char* outKey, const char* inner = nullptr) {
+    const std::string id = std::to_string(item);
+    held[id] = wholeAt(held, id.c_str()) + count;
+    if (inner) out[outKey][inner][id] = held[id];
+    else out[outKey][id] = held[id];
+  };
+  const bool water = item == 41020 || item == 41021 || item == 41022 || (item >= 20031 && item <= 20033);
+  if (water) return counted(objectAt(player, "otherProps"), "otherProps");
+  if (item >= 40001 && item <= 40999 && rowOf(table("Rune"), std::to_string(item))) {
+    json& runes = objectAt(player, "runes");
+    long long next = 1;
+    for (const auto& [key, rec] : runes.items()) next = std::max(next, whole(json(key), 0) + 1);
+    for (long long i = 0; i < std::min<long long>(count, 100); ++i, ++next) {
+      json rec{{"id", next}, {"type", item}, {"lv", 0}, {"exp", 0}};
+      runes[std::to_string(next)] = rec;
+      out["runes"][std::to_string(next)] = rec;
+    }
+    return;
+  }
+  if (item > 10000 && item <= 19999) return counted(objectAt(player, "materials"), "materials");
+  if (item > 20000 && item <= 20999) return counted(objectAt(player, "props"), "props");
+  if (item > 21000 && item <= 21999) return counted(objectAt(player, "baptizeStones"), "baptizeStones");
+  if (item >= 40000 && item < 41000)
+    return counted(objectAt(objectAt(player, "backpack"), "ItemDebirs"), "backpack", "ItemDebirs");
+  if (item >= 41000 && item < 47000) return counted(objectAt(player, "spareParts"), "spareParts");
+  if (item >= 47000 && item < 48000) return counted(objectAt(player, "backpack"), "backpack");
 }
 
 long long PlayerRules::dayOf(long long ms) {
@@ -447,6 +542,113 @@ std::optional<json> PlayerRules::answer(const std::string& name, const json& bod
     sign["day"] = wholeAt(sign, "day") + 1;
     sign["isSign"] = 1;
     return json{{"status", 0}, {"dailySignReward", {{"day", sign["day"]}, {"isSign", 1}}}};
+  }
+
+  if (name == "SellProps" || name == "SellMaterial") {
+    // A sale of held pieces of a stackable kind, for the item's `sellPrice` a piece.
+    const bool props = name == "SellProps";
+    const json& item = body.is_object() && body.contains("item") && body["item"].is_object() ? body["item"] : json();
+    const std::string id = keyOf(item, "id");
+    const json* row = id.empty() ? nullptr : rowOf(table(props ? "Prop" : "MaterialsConf"), id);
+    if (!row) return refusal("物品不存在");
+    const long long count = item.contains("count") ? whole(item["count"], 0) : 1;
+    if (count < 1 || count > kMaxProductionCount) return refusal("出售数量错误");
+    const char* key = props ? "props" : "materials";
+    json& held = objectAt(p, key);
+    if (wholeAt(held, id.c_str()) < count) return refusal("物品数量不足");
+    held[id] = wholeAt(held, id.c_str()) - count;
+    p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + count * std::max<long long>(0, wholeAt(*row, "sellPrice")));
+    return json{{"status", 0}, {"coin", p["coin"]}, {key, {{id, held[id]}}}};
+  }
+
+  if (name == "Gamble1Coin" || name == "Gamble5Coin" || name == "Gamble1Premium" || name == "Gamble5Premium") {
+    // A draw is paid as the client pays it: the day's free single draw of the box, else draw
+    // tickets (coin box), else coins or premium. The rewards are the world's reply.
+    const bool coinBox = name == "Gamble1Coin" || name == "Gamble5Coin";
+    const bool one = name == "Gamble1Coin" || name == "Gamble1Premium";
+    const char* flag = coinBox ? "freeGambleCoinFlag" : "freeGamblePremiumFlag";
+    // The login's flag belongs to the day its `onceDate` names.
+    if (!s.daily.contains(flag))
+      s.daily[flag] = json{{"day", today}, {"count", sameDayAsLogin(p, today) && p.contains(flag) && p[flag] == true ? 1 : 0}};
+    json out{{"status", 0}};
+    json& props = objectAt(p, "props");
+    const long long tickets = wholeAt(props, kTicket);
+    if (one && todays(s, flag, today) == 0) {
+      countOne(s, flag, today);
+      p[flag] = true;
+    } else if (coinBox && tickets >= (one ? 1 : 5)) {
+      props[kTicket] = tickets - (one ? 1 : 5);
+    } else {
+      const char* payKey = coinBox ? "coin" : "premium";
+      const long long price = coinBox ? (one ? kCoinDraw1 : kCoinDraw5) : (one ? kPremiumDraw1 : kPremiumDraw5);
+      const long long held = wholeAt(p, payKey);
+      if (held < price) return refusal(coinBox ? "金币不足" : "猫玉不足");
+      p[payKey] = held - price;
+    }
+    // The rewards: items to their kinds; premium, knowledge points and lucky coins to the
+    // player's counters (the coin reward 50001 is the client's to place).
+    const json reply = file.is_object() ? file : json{{"status", 0}};
+    std::vector<json> rewards;
+    if (one) rewards.push_back(reply);
+    else {
+      if (reply.contains("items") && reply["items"].is_array())
+        for (const json& r : reply["items"]) rewards.push_back(r);
+      if (reply.contains("exItem")) rewards.push_back(reply["exItem"]);
+    }
+    json booked;
+    for (const json& r : rewards) {
+      const long long item = wholeAt(r, "id"), count = std::max<long long>(0, wholeAt(r, "count"));
+      const char* counter = item == 50002 ? "premium" : item == 50003 ? "point" : item == 50004 ? "luckCoin" : nullptr;
+      if (counter) p[counter] = wholeAt(p, counter) + count;
+      else if (item != 50001) grant(p, item, count, booked);
+    }
+    return reply;
+  }
+
+  if (const Shop* shop = shopOf(name)) {
+    // The goods the shop offers now: the world's first offer (the goods request's file without
+    // a refresh, which the server puts in `shops` before a purchase) until a paid refresh.
+    json& goods = s.shops[shop->goods];
+    if (!goods.is_array()) {
+      const bool first = name == shop->goods && !(body.is_object() && body.contains("refresh") && body["refresh"] == true);
+      goods = first && file.is_array() ? file : json::array();
+    }
+    if (name == shop->goods) {
+      const bool refresh = body.is_object() && body.contains("refresh") && body["refresh"] == true;
+      if (!refresh || shop->refresh == Refresh::None) return goods;
+      // A paid refresh: the day's refresh n + 1 at its price, the world's refreshed offer.
+      startDaily(s, shop->counter, shop->counter, today);
+      const long long n = todays(s, shop->counter, today);
+      const long long price = refreshPrice(shop->refresh, n);
+      const char* payKey = shop->refresh == Refresh::Mystery ? "premium" : shop->coinKey;
+      const long long held = wholeAt(p, payKey);
+      if (held < price)
+        return refusal(shop->refresh == Refresh::Mystery ? "猫玉不足" : (std::string(shop->coinName) + "不足").c_str());
+      p[payKey] = held - price;
+      countOne(s, shop->counter, today);
+      p[shop->counter] = n + 1;
+      if (file.is_array()) goods = file;
+      return goods;
+    }
+    // A purchase of the offer's good `itemIndex`: once, for its unit price times its count.
+    const long long index = body.is_object() && body.contains("itemIndex") ? whole(body["itemIndex"], -1) : -1;
+    if (index < 0 || index >= static_cast<long long>(goods.size()) || !goods[index].is_object())
+      return refusal("商品不存在");
+    json& good = goods[index];
+    if (good.contains("bought") && good["bought"] == true) return refusal("真可惜，该物品已经卖完了");
+    const long long item = wholeAt(good, "id"), count = std::max<long long>(1, wholeAt(good, "count", 1));
+    const json* row = priceRowOf(table(shop->table), item);
+    const long long cost = (row ? wholeAt(*row, "price") : 0) * count;
+    const bool premium = row && wholeAt(*row, "moneyType") == 2 && std::string(shop->coinKey) == "coin" &&
+                         shop->refresh == Refresh::None;
+    const char* payKey = premium ? "premium" : shop->coinKey;
+    const long long held = wholeAt(p, payKey);
+    if (held < cost) return refusal(premium ? "猫玉不足" : (std::string(shop->coinName) + "不足").c_str());
+    p[payKey] = held - cost;
+    good["bought"] = true;
+    json out{{"status", 0}, {payKey, p[payKey]}};
+    grant(p, item, count, out);
+    return out;
   }
 
   return std::nullopt;

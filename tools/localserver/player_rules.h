@@ -17,6 +17,8 @@ namespace tw::localserver {
 struct PlayerState {
   nlohmann::json player = nlohmann::json::object();
   nlohmann::json daily = nlohmann::json::object();
+  /// The goods each shop offers now (goods request name -> list of {id, count, bought}).
+  nlohmann::json shops = nlohmann::json::object();
   bool loaded = false;
 };
 
@@ -27,6 +29,10 @@ class PlayerRules {
 
   /// True for the request names these rules decide.
   static bool decides(const std::string& name);
+
+  /// The goods request of a shop's purchase request ("BuyMallBoss" -> "GetMallBoss"); "" for
+  /// any other name. A purchase before any goods request buys from the world's first offer.
+  static std::string goodsRequestOf(const std::string& buyName);
 
   /// The reply to `name` with `body`, changing `state`; `file` is the world's own reply for the
   /// name (null when it has none), `nowMs` the server's clock. nullopt: not decided here.
@@ -46,6 +52,9 @@ class PlayerRules {
 
  private:
   const nlohmann::json& table(const std::string& name);
+  /// Books `count` of `item` on the player where the login keeps its kind, and writes the new
+  /// holding into `out` under the same keys.
+  void grant(nlohmann::json& player, long long item, long long count, nlohmann::json& out);
 
   std::string confDir_;
   std::map<std::string, nlohmann::json> tables_;

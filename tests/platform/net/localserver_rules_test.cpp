@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "localserver/local_server.h"
@@ -352,6 +353,133 @@ TEST_F(RulesTest, EnergyPurchasesAreCountedPerDay) {
   play({{"BuyEnergy", json::object(), 0, "", {{"/premium", premium - 20}, {"/buyEnergyCount", 1}}}});
   edit([](json& p) { p["premium"] = 19; });
   play({{"BuyEnergy", json::object(), 1, "猫玉不足", {{"/premium", 19}}}});
+}
+
+// The shops: the boss exchange shop sells for 凶兽币 (10001 at 40 a piece, 20041 at 80; the
+// hub player holds 30 of 10001) and refreshes at 10, 10, 50, 50, 100 a day; the mystery shop
+// sells for coins (10001 at 100, 10004 at 400) and refreshes for 50, 50, 100, 100, 150 premium;
+// the collection hall sells 20001 for 30 premium and 10001 for 30 coins. A good is sold once,
+// and the offer the next request shows is the server's.
+json goods(const std::vector<std::tuple<int, int, bool>>& list) {
+  json out = json::array();
+  for (const auto& [id, count, bought] : list) out.push_back({{"id", id}, {"count", count}, {"bought", bought}});
+  return out;
+}
+const json kFirstOffer = goods({{10001, 2, false}, {10002, 1, false}, {20001, 3, false},
+                                {20002, 1, true}, {10003, 1, false}, {40001, 1, false}});
+const json kRefreshed = goods({{10004, 2, false}, {10005, 1, false}, {20011, 1, false},
+                               {20031, 2, false}, {20032, 1, false}, {20041, 1, false}});
+
+TEST_F(RulesTest, ExchangeShopsSellOnceAndRefreshForARisingPricePerDay) {
+  const json first = {{"refresh", false}}, again = {{"refresh", true}};
+  json bought = kFirstOffer;
+  bought[0]["bought"] = true;
+  edit([](json& p) { p["bossCoin"] = 210; });
+  play({
+      {"GetMallBoss", first, 0, "", {{"/bossCoin", 210}}, kFirstOffer},
+      {"BuyMallBoss", {{"itemIndex", 3}}, 1, "真可惜，该物品已经卖完了", {{"/bossCoin", 210}, {"/props/20002", nullptr}}},
+      {"BuyMallBoss", {{"itemIndex", 0}}, 0, "", {{"/bossCoin", 130}, {"/materials/10001", 32}},
+       {{"status", 0}, {"bossCoin", 130}, {"materials", {{"10001", 32}}}}},
+      {"BuyMallBoss", {{"itemIndex", 0}}, 1, "真可惜，该物品已经卖完了", {{"/bossCoin", 130}, {"/materials/10001", 32}}},
+      {"BuyMallBoss", {{"itemIndex", 6}}, 1, "商品不存在", {{"/bossCoin", 130}}},
+      {"BuyMallBoss", json::object(), 1, "商品不存在", {{"/bossCoin", 130}}},
+      {"GetMallBoss", first, 0, "", {{"/bossCoin", 130}}, bought},
+      {"GetMallBoss", again, 0, "", {{"/bossCoin", 120}, {"/refreshMallBossCount", 1}}, kRefreshed},
+      {"GetMallBoss", again, 0, "", {{"/bossCoin", 110}, {"/refreshMallBossCount", 2}}, kRefreshed},
+      {"GetMallBoss", again, 0, "", {{"/bossCoin", 60}, {"/refreshMallBossCount", 3}}, kRefreshed},
+      {"GetMallBoss", again, 0, "", {{"/bossCoin", 10}, {"/refreshMallBossCount", 4}}, kRefreshed},
+      {"GetMallBoss", again, 1, "凶兽币不足", {{"/bossCoin", 10}, {"/refreshMallBossCount", 4}}},
+      {"BuyMallBoss", {{"itemIndex", 5}}, 1, "凶兽币不足", {{"/bossCoin", 10}}},
+  });
+  // The next day's first refresh costs 10 again.
+  server->advanceClock(kDayMs);
+  play({{"GetMallBoss", again, 0, "", {{"/bossCoin", 0}, {"/refreshMallBossCount", 1}}, kRefreshed}});
+  // The other exchange shops pay in their own coins: 10002 at 40 斗技币 (20 held), 10001 x2 at
+  // 35 斗兽币 (30 held).
+  play({{"BuyMallBattle", {{"itemIndex", 1}}, 1, "斗技币不足", {{"/battleCoin", 20}}},
+        {"BuyMallColosseum", {{"itemIndex", 0}}, 1, "斗兽币不足", {{"/colosseumCoin", 30}}}});
+  edit([](json& p) { p["battleCoin"] = 40; });
+  play({{"BuyMallBattle", {{"itemIndex", 1}}, 0, "", {{"/battleCoin", 0}, {"/materials/10002", 9}}}});
+}
+
+TEST_F(RulesTest, TheMysteryShopAndTheCollectionHallPayInCoinsOrPremium) {
+  const json again = {{"refresh", true}};
+  play({
+      {"BuyMallCommodity", {{"itemIndex", 0}}, 0, "", {{"/coin", 11800}, {"/materials/10001", 32}}},
+      {"GetMallCommodities", again, 0, "", {{"/premium", 250}, {"/refreshCommodityCount", 1}}, kRefreshed},
+      {"GetMallCommodities", again, 0, "", {{"/premium", 200}, {"/refreshCommodityCount", 2}}, kRefreshed},
+      {"GetMallCommodities", again, 0, "", {{"/premium", 100}, {"/refreshCommodityCount", 3}}, kRefreshed},
+      {"GetMallCommodities", again, 0, "", {{"/premium", 0}, {"/refreshCommodityCount", 4}}, kRefreshed},
+      {"GetMallCommodities", again, 1, "猫玉不足", {{"/premium", 0}, {"/refreshCommodityCount", 4}}},
+      // The refreshed offer: 10004 x2 at 400.
+      {"BuyMallCommodity", {{"itemIndex", 0}}, 0, "", {{"/coin", 11000}, {"/materials/10004", 2}}},
+  });
+  edit([](json& p) { p["coin"] = 99; });
+  play({{"BuyMallCommodity", {{"itemIndex", 3}}, 1, "金币不足", {{"/coin", 99}, {"/otherProps/20031", 4}}}});
+  // The hall: 10001 x2 at 30 coins, 20001 at 30 premium, 10003 sold, 20031 at 45 premium.
+  edit([](json& p) {
+    p["premium"] = 40;
+    p["coin"] = 60;
+  });
+  play({
+      {"BuyMallCollector", {{"itemIndex", 2}}, 1, "真可惜，该物品已经卖完了", {{"/premium", 40}}},
+      {"BuyMallCollector", {{"itemIndex", 1}}, 0, "", {{"/premium", 10}, {"/coin", 60}, {"/props/20001", 6}},
+       {{"status", 0}, {"premium", 10}, {"props", {{"20001", 6}}}}},
+      {"BuyMallCollector", {{"itemIndex", 0}}, 0, "", {{"/coin", 0}, {"/premium", 10}, {"/materials/10001", 34}}},
+      {"BuyMallCollector", {{"itemIndex", 5}}, 1, "猫玉不足", {{"/premium", 10}, {"/otherProps/20031", 4}}},
+  });
+  EXPECT_EQ(call("GetMallCollector")[1]["bought"], true);
+}
+
+// Card draws: the day's free single draw of each box first, then draw tickets (20011; the hub
+// player holds 2) for the coin box, then 1000 / 4500 coins or 50 / 225 premium. The rewards are
+// the world's replies (one: 20001 x2 and 50003 x20 knowledge points; five: coins, 20001, 2 lucky
+// coins, 20002 and 10 points; 20 premium, 20011, 30 points, 20001 x2, coins and 20002 x3 extra).
+TEST_F(RulesTest, CardDrawsAreFreeOnceADayThenPaidInTicketsCoinsOrPremium) {
+  play({
+      {"Gamble1Coin", json::object(), 0, "", {{"/coin", 12000}, {"/props/20011", 2}, {"/props/20001", 7}, {"/freeGambleCoinFlag", true}},
+       {{"status", 0}, {"id", 20001}, {"count", 2}}},
+      {"Gamble1Coin", json::object(), 0, "", {{"/coin", 12000}, {"/props/20011", 1}, {"/props/20001", 9}}},
+      {"Gamble1Coin", json::object(), 0, "", {{"/coin", 12000}, {"/props/20011", 0}}},
+      {"Gamble1Coin", json::object(), 0, "", {{"/coin", 11000}, {"/props/20011", 0}, {"/props/20001", 13}}},
+      {"Gamble5Coin", json::object(), 0, "",
+       {{"/coin", 6500}, {"/props/20001", 14}, {"/luckCoin", 7}, {"/props/20002", 1}, {"/point", 13}}},
+      {"Gamble1Premium", json::object(), 0, "", {{"/premium", 300}, {"/point", 33}, {"/freeGamblePremiumFlag", true}}},
+      {"Gamble1Premium", json::object(), 0, "", {{"/premium", 250}, {"/point", 53}}},
+      {"Gamble5Premium", json::object(), 0, "",
+       {{"/premium", 45}, {"/props/20011", 1}, {"/point", 83}, {"/props/20001", 16}, {"/props/20002", 4}}},
+      {"Gamble5Premium", json::object(), 1, "猫玉不足", {{"/premium", 45}, {"/point", 83}}},
+  });
+  // Short: the free draws used today (the login's flags of today), one ticket, 4499 coins.
+  edit([](json& p) {
+    p["coin"] = 4499;
+    p["onceDate"] = {{"year", 2027}, {"month", 1}, {"day", 1}};
+  });
+  play({{"Gamble5Coin", json::object(), 1, "金币不足", {{"/coin", 4499}, {"/props/20011", 1}, {"/props/20001", 16}}},
+        {"Gamble1Coin", json::object(), 0, "", {{"/coin", 4499}, {"/props/20011", 0}}}});
+  edit([](json& p) { p["coin"] = 999; });
+  play({{"Gamble1Coin", json::object(), 1, "金币不足", {{"/coin", 999}, {"/props/20001", 18}}},
+        {"Gamble1Premium", json::object(), 1, "猫玉不足", {{"/premium", 45}, {"/point", 83}}}});
+  // The next day's single draws are free again.
+  server->advanceClock(kDayMs);
+  play({{"Gamble1Premium", json::object(), 0, "", {{"/premium", 45}, {"/point", 103}}},
+        {"Gamble1Coin", json::object(), 0, "", {{"/coin", 999}, {"/props/20001", 20}}}});
+}
+
+// Sales of stackable pieces: held ones only, for the item's sellPrice a piece (material 10003:
+// 7 coins, 5 held; prop 20001: 10 coins, 5 held).
+TEST_F(RulesTest, SalesTakeHeldPiecesForTheirSellPrice) {
+  auto sale = [](int id, int count) { return json{{"item", {{"id", id}, {"count", count}}}}; };
+  play({
+      {"SellMaterial", sale(10003, 3), 0, "", {{"/coin", 12021}, {"/materials/10003", 2}},
+       {{"status", 0}, {"coin", 12021}, {"materials", {{"10003", 2}}}}},
+      {"SellMaterial", sale(10003, 3), 1, "物品数量不足", {{"/coin", 12021}, {"/materials/10003", 2}}},
+      {"SellMaterial", sale(10003, 0), 1, "出售数量错误", {{"/materials/10003", 2}}},
+      {"SellMaterial", sale(99999, 1), 1, "物品不存在", {{"/coin", 12021}}},
+      {"SellMaterial", json::object(), 1, "物品不存在", {{"/coin", 12021}}},
+      {"SellProps", sale(20001, 5), 0, "", {{"/coin", 12071}, {"/props/20001", 0}}},
+      {"SellProps", sale(20001, 1), 1, "物品数量不足", {{"/coin", 12071}, {"/props/20001", 0}}},
+  });
 }
 
 // Scripted rules and a world's own refusal come before the rules; a scripted answer changes no state.
