@@ -580,7 +580,8 @@ def trajectory_line(colour):
 # Figures: name -> (body colour, head colour, eye colour, body w, body h, head radius, head on body)
 FIGURES = {
     "xiaoming": ((70, 120, 220, 255), (250, 215, 180), (30, 30, 30, 255), 56, 70, 26, True),
-    "monster_slime": ((90, 200, 110, 230), (120, 220, 130), (20, 60, 20, 255), 84, 56, 22, False),
+    # a round slime, about as tall as it is wide, so it fills a battle slot as the others do
+    "monster_slime": ((90, 200, 110, 230), (120, 220, 130), (20, 60, 20, 255), 80, 76, 22, False),
     "monster_goblin": ((120, 150, 60, 255), (150, 180, 80), (200, 30, 30, 255), 50, 64, 24, True),
     "monster_troll_king": ((120, 80, 150, 255), (160, 120, 190), (255, 220, 40, 255), 96, 110, 34, True),
     "chaofeng": ((200, 170, 110, 255), (230, 200, 140), (60, 30, 10, 255), 48, 64, 22, True),

@@ -373,6 +373,73 @@ TEST_F(SceneTest, AShippedBattleLogsNoMissingFile) {
     EXPECT_EQ(printed.find(mark), std::string::npos) << mark << " in:\n" << printed;
 }
 
+// Every living one-slot fighter's figure fills most of its slot frame (the shipped border card)
+// and stays inside it, standing and while it strikes or is struck: the hub world's heroes against
+// shipped monsters, and the seeded four against four, each played to its end.
+TEST_F(SceneTest, EveryLivingFigureFillsItsSlotFrame) {
+  auto shipped = [] {
+    std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub/Login.json", std::ios::binary);
+    const json login = json::parse(in);
+    auto left = Team::create("left");
+    auto right = Team::create("right");
+    int slot = 1;
+    for (const auto& [id, record] : login["roles"].items()) {
+      if (slot > 4) break;
+      Fighter::createFromRole(RolesModel::completeRoleData(id, record), *left, slot++, json::object());
+    }
+    slot = 1;
+    for (int monster : {100001, 100002, 100004, 100005})
+      Fighter::createFromMonsterId(json(monster), *right, slot++, json(1));
+    random_init(5);
+    return BattleScene::create(left, right);
+  };
+  for (int c = 0; c < 2; ++c) {
+    auto scene = c == 0 ? shipped() : sceneOf("four_against_four.json", 3);
+    ASSERT_TRUE(scene) << c;
+    dir()->runWithScene(scene);
+    auto* card = scene->uiLayer()->getChildByName("bordercard_left1");
+    ASSERT_TRUE(card);
+    const float slotW = card->getContentSize().width, slotH = card->getContentSize().height;
+    ASSERT_GT(slotH, 0.f);
+    float lowest = slotH;
+    int looked = 0;
+    auto check = [&] {
+      for (const TeamPtr& team : {scene->battle->leftTeam, scene->battle->rightTeam})
+        for (const auto& [at, f] : team->fighters) {
+          if (!f || f->hp <= 0 || f->isPart() || !(f->gridStyle <= 1 || (f->gridStyle >= 10 && f->gridStyle < 20)))
+            continue;
+          auto ac = scene->director->getAvatarCtrl(team->side, at);
+          if (!ac || !ac->avatar || !ac->avatar->isVisible()) continue;
+          // A striker glides out of its slot to its target: it is looked at standing or struck.
+          const auto* track = ac->avatar->getCurrent(0);
+          if (!track || (track->name() != "stay" && track->name() != "beaten")) continue;
+          // The drawn figure's box in its container, whose origin is the slot's centre.
+          const tw::Rect b = ac->avatar->getSkeletonBounds();
+          const tw::Vec2 p = ac->avatar->getPosition();
+          const float sx = ac->avatar->getScaleX(), sy = ac->avatar->getScaleY();
+          const float lo = p.x + std::min(b.getMinX() * sx, b.getMaxX() * sx);
+          const float hi = p.x + std::max(b.getMinX() * sx, b.getMaxX() * sx);
+          const float y0 = p.y + b.getMinY() * sy, y1 = p.y + b.getMaxY() * sy;
+          ++looked;
+          lowest = std::min(lowest, y1 - y0);
+          EXPECT_GE(lo, -slotW / 2 - 0.5f) << c << team->side << at;
+          EXPECT_LE(hi, slotW / 2 + 0.5f) << c << team->side << at;
+          EXPECT_GE(y0, -slotH / 2 - 0.5f) << c << team->side << at;
+          EXPECT_LE(y1, slotH / 2 + 0.5f) << c << team->side << at;
+        }
+    };
+    check();
+    const bool finished = runUntil([&] {
+      check();
+      return scene->battle->finished() || ::testing::Test::HasFailure();
+    });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_TRUE(finished) << c;
+    EXPECT_GT(looked, 0) << c;
+    EXPECT_GE(lowest, 0.6f * slotH) << c;
+  }
+}
+
 // A super skill whose animation carries no "bisha_ready" / "bisha_end" (the shipped figures'
 // strike) still closes its spotlight when its actor runs back: the mask and the flag go, the
 // camera returns to scale 1, and the battle goes on to its end.

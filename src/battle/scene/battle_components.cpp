@@ -137,6 +137,17 @@ void AvatarController::removeSkeleton() {
   avatar.reset();
 }
 
+void AvatarController::fitFigureToSlot() {
+  if (!avatar || !coversOneSlot()) return;
+  const tw::Rect box = avatar->getSkeletonBounds();
+  if (box.size.width <= 0 || box.size.height <= 0) return;
+  const float scale = std::min(kFigureFill * kSlotHeight / box.size.height, kFigureWidthFill * kSlotWidth / box.size.width);
+  const float facing = avatar->getScaleX() < 0 ? -1.f : 1.f;
+  avatar->setScaleX(facing * scale);
+  avatar->setScaleY(scale);
+  avatar->setPosition(tw::Vec2{-facing * box.getMidX() * scale, -kSlotHeight / 2 + kFigureFootroom - box.getMinY() * scale});
+}
+
 void AvatarController::addDeathSpirit(std::shared_ptr<tw::Node> sprite) {
   removeSkeleton();
   if (deathSprite) deathSprite->removeFromParent();
@@ -144,9 +155,7 @@ void AvatarController::addDeathSpirit(std::shared_ptr<tw::Node> sprite) {
   if (!deathSprite) return;
   float scale = figureScale;
   const tw::Size size = deathSprite->getContentSize();
-  // A grid style's leading digit is the number of slots the body covers.
-  const bool oneSlot = gridStyle <= 1 || (gridStyle >= 10 && gridStyle < 20);
-  if (oneSlot && size.width > 0 && size.height > 0)
+  if (coversOneSlot() && size.width > 0 && size.height > 0)
     scale = std::min({scale, kSlotWidth / size.width, kSlotHeight / size.height});
   deathSprite->setScale(scale);
   if (container) container->addChild(deathSprite, 0, "deathSprite");

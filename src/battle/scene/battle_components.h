@@ -77,6 +77,14 @@ class AvatarController : public std::enable_shared_from_this<AvatarController> {
   static constexpr float kSlotWidth = 150, kSlotHeight = 190;
   /// Hides the skeleton and removes it from its parent at the next step.
   void removeSkeleton();
+  /// A one-slot fighter's figure fills its slot: scaled (keeping its facing) so its standing
+  /// pose is kFigureFill of the slot's height and at most kFigureWidthFill of its width (room
+  /// for the sway of being struck), its lowest part kFigureFootroom above the slot's bottom
+  /// edge. Bodies over several slots keep their pose.
+  void fitFigureToSlot();
+  static constexpr float kFigureFill = 0.8f, kFigureWidthFill = 0.85f, kFigureFootroom = 10;
+  /// True for a body that covers one slot (a grid style's leading digit).
+  bool coversOneSlot() const { return gridStyle <= 1 || (gridStyle >= 10 && gridStyle < 20); }
 
   std::shared_ptr<tw::SkeletonAnimation> avatar;
   std::shared_ptr<tw::Node> container;

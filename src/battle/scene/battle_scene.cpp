@@ -227,6 +227,7 @@ tw::Node* BattleScene::addAvatar(const std::string& side, int slot, const Fighte
   ac->setSize(f.gridStyle);
   ac->isPart = part;
   ac->figureScale = files.scale;
+  if (!part) ac->fitFigureToSlot();
   director->addAvatarController(side, slot, ac, f.gridStyle);
   return ac->container.get();
 }
