@@ -209,7 +209,11 @@ void TaskSelfScene::drawStoredSide() {
     figures::drawStanding(pnl, jf::textAt(*row, "spineName"), skin, true);
     json full = RolesModel::completeRoleData(heroId, record);
     figures::addHeroTouch(pnl, [weak, full] {
-      if (auto s = weak.lock()) s->addChild(TipRoleSkills::create(full));
+      auto s = weak.lock();
+      if (!s) return;
+      auto tip = TipRoleSkills::create(full);
+      tip->setData(full);
+      s->addChild(tip);
     });
   }
   if (loaded) table.unload();

@@ -32,23 +32,37 @@ TipRoleSkills::SkillItemFactory& itemFactory() {
   return f;
 }
 
+// A row of the tip: the skill's icon on the left, its name and level on the top line, its
+// description below them; four rows (two columns of two) fill the tip's skill panel, since the
+// tip closes on any touch and never scrolls. The texts are the ones TipSkill shows.
 std::shared_ptr<tw::ui::Widget> defaultSkillItem(const json& skill) {
+  constexpr float kW = 258, kH = 64, kIcon = 56, kTextX = 66;
   auto item = tw::ui::Layout::create();
-  item->setContentSize(tw::Size{100, 120});
+  item->setContentSize(tw::Size{kW, kH});
   auto icon = tw::ui::ImageView::create(field(skill, "icon"));
   icon->setName("icon");
   icon->ignoreContentAdaptWithSize(false);
-  icon->setContentSize(tw::Size{80, 80});
-  icon->setPosition(50, 70);
+  icon->setContentSize(tw::Size{kIcon, kIcon});
+  icon->setPosition(4 + kIcon / 2, kH / 2);
   item->addChild(icon);
-  auto name = tw::ui::Text::create(field(skill, "name"), "", 16);
+  auto name = tw::ui::Text::create(field(skill, "name"), "", 18);
   name->setName("name");
-  name->setPosition(50, 18);
+  name->setAnchorPoint({0, 0.5f});
+  name->setTextColor(tw::Color4B{255, 230, 160, 255});
+  name->setPosition(kTextX, kH - 12);
   item->addChild(name);
-  auto lv = tw::ui::Text::create(field(skill, "lv"), "", 16);
+  const std::string level = field(skill, "lv");
+  auto lv = tw::ui::Text::create(level.empty() ? std::string() : "Lv." + level, "", 16);
   lv->setName("lv");
-  lv->setPosition(88, 36);
+  lv->setAnchorPoint({1, 0.5f});
+  lv->setPosition(kW - 4, kH - 12);
   item->addChild(lv);
+  auto desc = tw::ui::Text::create(field(skill, "playerDesc"), "", 13);
+  desc->setName("desc");
+  desc->setAnchorPoint({0, 1});
+  desc->setTextAreaSize(tw::Size{kW - kTextX - 4, kH - 26});
+  desc->setPosition(kTextX, kH - 24);
+  item->addChild(desc);
   return item;
 }
 

@@ -4,6 +4,9 @@
 // the result layers with the one-time reward of a new best rank.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "../hub/hub_support.h"
 #include "../support/input_script.h"
 #include "arena/arena_purchases.h"
@@ -12,6 +15,7 @@
 #include "arena/pvp_menu_scene.h"
 #include "arena/pvp_scene.h"
 #include "battle/scene/battle_scene.h"
+#include "data/conf/conf_catalogue.h"
 #include "data/constants.h"
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
@@ -393,7 +397,7 @@ TEST_F(ArenaTest, NoControlCoversAFightersPlace) {
     tapOn(touch);
     step(1.f / 60);
     EXPECT_GT(a->getChildren().size(), before) << "slot " << slot << ": the tap reaches the hero";
-    // The tip shows the hero by its name and level (this world's enemies choose no skills).
+    // The tip shows the hero by its name and level.
     auto* tip = dynamic_cast<TipRoleSkills*>(a->getChildren().back().get());
     ASSERT_NE(tip, nullptr);
     const json hero = a->chooseFighterData["roles"][std::to_string(slot - 4)];
@@ -403,6 +407,63 @@ TEST_F(ArenaTest, NoControlCoversAFightersPlace) {
     a->removeChild(a->getChildren().back().get());
   }
   EXPECT_GE(tips, 2) << "赤羽's brief has heroes in slots 2 and 4";
+}
+
+// An enemy hero's skill tip shows, for each skill in its slots, the skill's name, its level and
+// its description, read from its class's skill table (赤羽's spearman chooses three skills).
+TEST_F(ArenaTest, EnemySkillTipShowsEachSkillsNameLevelAndDescription) {
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  tapOn(a->card(2));
+  step(0.3f);
+  const json hero = a->chooseFighterData["roles"]["2"];
+  ASSERT_TRUE(hero.is_object());
+  const json slots = hero.value("selectedWeaponSkills", json::object());
+  const json levels = hero.value("acquiredSkills", json::object());
+  std::vector<std::string> chosen;
+  for (const auto& [slot, id] : slots.items())
+    if (id.is_number() && id.get<long long>() > 0) chosen.push_back(std::to_string(id.get<long long>()));
+  ASSERT_EQ(chosen.size(), 3u) << "the hub world's 赤羽 gives its spearman three skills";
+  auto* touch = tw::ui::find(tw::ui::find(a, "pvp_pnl_player6"), "pvp_touch_hero");
+  ASSERT_NE(touch, nullptr);
+  tapOn(touch);
+  step(1.f / 60);
+  auto* tip = dynamic_cast<TipRoleSkills*>(a->getChildren().back().get());
+  ASSERT_NE(tip, nullptr);
+  ASSERT_EQ(tip->grid()->getItemCount(), chosen.size());
+  step(0.3f);  // the pop-up's opening
+  shot("arena_enemy_skill_tip.png");
+  std::vector<std::vector<std::string>> cells;  // the visible texts of each cell
+  for (std::size_t i = 0; i < tip->grid()->getItemCount(); ++i) {
+    std::vector<std::string> texts;
+    std::function<void(tw::Node*)> walk = [&](tw::Node* n) {
+      if (!n->isVisible()) return;
+      if (auto* t = dynamic_cast<tw::ui::Text*>(n)) texts.push_back(t->getString());
+      for (const auto& c : n->getChildren()) walk(c.get());
+    };
+    walk(tip->grid()->getItem(i));
+    cells.push_back(texts);
+  }
+  auto table = WeaponsSkillConf::create(hero["id"]);
+  ASSERT_TRUE(table->load());
+  for (const auto& id : chosen) {
+    SCOPED_TRACE("skill " + id);
+    ASSERT_TRUE(table->has(ConfId(std::stoll(id))));
+    const json& row = *table->get(ConfId(std::stoll(id)));
+    const std::string name = row["name"].get<std::string>(), desc = row["playerDesc"].get<std::string>();
+    const std::string lv = std::to_string(levels[id].get<long long>());
+    ASSERT_FALSE(desc.empty());
+    bool found = false;
+    for (const auto& texts : cells) {
+      const auto has = [&](auto pred) { return std::any_of(texts.begin(), texts.end(), pred); };
+      if (!has([&](const std::string& t) { return t == name; })) continue;
+      found = true;
+      EXPECT_TRUE(has([&](const std::string& t) { return t == desc; })) << "its description";
+      EXPECT_TRUE(has([&](const std::string& t) { return t == lv || t == "Lv." + lv; })) << "its level " << lv;
+    }
+    EXPECT_TRUE(found) << "a cell names " << name;
+  }
+  table->unload();
 }
 
 TEST_F(ArenaTest, CardsMoveOnlyWhenTheirRaisedStateChanges) {

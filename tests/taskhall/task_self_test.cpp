@@ -209,6 +209,11 @@ TEST_F(TrialTest, HelpRankListAndStoredHeroTips) {
   auto* tip = childOf<TipRoleSkills>(s);
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(tip->data["id"], 3);
+  // The tip shows the stored hero it was given: its name and level.
+  ASSERT_TRUE(tip->data["name"].is_string());
+  EXPECT_FALSE(tip->data["name"].get<std::string>().empty());
+  EXPECT_EQ(textOf(tip, "lb_name"), tip->data["name"].get<std::string>());
+  EXPECT_EQ(textOf(tip, "lb_lv"), std::to_string(tip->data["lv"].get<long long>()));
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sound/ui/button.wav"), sounds.end());
   tapStep(tw::ui::find(s, "pvp_btn_help"));  // a tap anywhere closes the tip
   step(0.2f);
