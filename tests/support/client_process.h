@@ -27,6 +27,20 @@ inline ClientRun runClient(const std::vector<std::string>& args, const std::file
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The child's environment is made here: between fork and exec a process with other threads
+  // (the local server's) may only make async-signal-safe calls, and setenv allocates.
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(entry);
+  }
+  env.push_back("SDL_VIDEODRIVER=offscreen");
+  env.push_back("SDL_AUDIODRIVER=dummy");
+  if (!std::getenv("TW_RES_DIR")) env.push_back("TW_RES_DIR=" TW_SOURCE_DIR "/res");
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string dir = cwd.string();
   int out[2];
   if (pipe(out) != 0) return r;
   const auto start = std::chrono::steady_clock::now();
@@ -37,11 +51,8 @@ inline ClientRun runClient(const std::vector<std::string>& args, const std::file
     dup2(out[1], 2);
     ::close(out[0]);
     ::close(out[1]);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!std::getenv("TW_RES_DIR")) setenv("TW_RES_DIR", TW_SOURCE_DIR "/res", 1);
-    execv(exe.c_str(), argv.data());
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+    execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   ::close(out[1]);

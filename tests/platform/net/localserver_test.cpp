@@ -180,6 +180,8 @@ TEST(LocalServerProgram, ServesWithTheKeyFromASettingsFile) {
   test::TempDir dir;
   const std::string key = "Fk9sWq2e";
   test::writeFile(dir / "settings.json", json{{"httpEncryptKey", key}}.dump());
+  // Made before the fork: the child only makes async-signal-safe calls until its exec.
+  const std::string settings = dir / "settings.json";
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   const pid_t pid = fork();
@@ -187,7 +189,6 @@ TEST(LocalServerProgram, ServesWithTheKeyFromASettingsFile) {
   if (pid == 0) {
     dup2(out[1], 1);
     ::close(out[0]);
-    const std::string settings = dir / "settings.json";
     // A relative world folder is found from the current folder.
     if (chdir(TW_SOURCE_DIR) != 0) _exit(126);
     execl(exe.c_str(), exe.c_str(), "--port-base", "0", "--cipher", "on", "--key-from", settings.c_str(), "--world",
