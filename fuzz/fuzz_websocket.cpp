@@ -75,7 +75,7 @@ std::string frame(uint8_t opcode, bool fin, std::string_view payload) {
 struct Plan {
   std::string bytes;               // what the server sends after the handshake
   std::vector<std::string> wanted; // the messages the client must hand over
-  bool errorWanted = false;
+  size_t errorsWanted = 0;         // an oversized message is dropped alone; bad text ends the link
 };
 
 Plan framesFrom(std::string_view records, size_t maxMessage) {
@@ -100,9 +100,14 @@ Plan framesFrom(std::string_view records, size_t maxMessage) {
       case 3: p.bytes += frame(9, true, payload); break;
     }
     if (stopped || kind == 3) continue;
-    if (payload.size() > maxMessage || (kind != 1 && !validUtf8(payload))) {
+    // Text is checked as it arrives, even the pieces of an oversized message that is dropped.
+    if (kind != 1 && !validUtf8(payload)) {
       stopped = true;
-      p.errorWanted = true;
+      ++p.errorsWanted;
+      continue;
+    }
+    if (payload.size() > maxMessage) {
+      ++p.errorsWanted;
       continue;
     }
     p.wanted.emplace_back(payload);
@@ -182,8 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (mode == 0) {
     TW_FUZZ_CHECK(messages == plan.wanted, "messages are the frames' payloads");
-    if (plan.errorWanted) TW_FUZZ_CHECK(errors.size() == 1, "a bad message is an error");
-    else TW_FUZZ_CHECK(errors.empty(), "a normal close is no error");
+    TW_FUZZ_CHECK(errors.size() == plan.errorsWanted, "each oversized or bad message is an error, a normal close none");
   }
   return 0;
 }
