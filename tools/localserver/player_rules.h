@@ -51,6 +51,20 @@ class PlayerRules {
   static long long dayOf(long long ms);
 
  private:
+  // The families of requests, each in its own file: equipment, passives, potions, sales and the
+  // storehouse (player_rules_items.cpp); tasks, sweeps, collections, mail, sign-ins and premium
+  // packages (player_rules_tasks.cpp); the arena's shops, reports and rewards
+  // (player_rules_arena.cpp). Each answers nullopt for a name it does not decide.
+  static bool decidesItems(const std::string& name);
+  static bool decidesTasks(const std::string& name);
+  static bool decidesArena(const std::string& name);
+  std::optional<nlohmann::json> answerItems(const std::string& name, const nlohmann::json& body,
+                                            const nlohmann::json& file, PlayerState& state, long long nowMs);
+  std::optional<nlohmann::json> answerTasks(const std::string& name, const nlohmann::json& body,
+                                            const nlohmann::json& file, PlayerState& state, long long nowMs);
+  std::optional<nlohmann::json> answerArena(const std::string& name, const nlohmann::json& body,
+                                            const nlohmann::json& file, PlayerState& state, long long nowMs);
+
   const nlohmann::json& table(const std::string& name);
   /// Books `count` of `item` on the player where the login keeps its kind, and writes the new
   /// holding into `out` under the same keys.

@@ -1,0 +1,25 @@
+// Tasks and sweeps, collection tasks, mail, the sign-ins and premium packages.
+#include "localserver/player_rules.h"
+#include "localserver/player_rules_detail.h"
+
+namespace tw::localserver {
+
+using nlohmann::json;
+using namespace rules_detail;
+
+bool PlayerRules::decidesTasks(const std::string& name) {
+  (void)name;
+  return false;
+}
+
+std::optional<json> PlayerRules::answerTasks(const std::string& name, const json& body, const json& file,
+                                             PlayerState& s, long long nowMs) {
+  (void)name;
+  (void)body;
+  (void)file;
+  (void)s;
+  (void)nowMs;
+  return std::nullopt;
+}
+
+}  // namespace tw::localserver
