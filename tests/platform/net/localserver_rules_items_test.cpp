@@ -1,0 +1,123 @@
+// The local server's rules for the heroes' passive skills, their equipment and the potions,
+// over the hub world's player and the shipped tables, on real loopback HTTP: what the state
+// pays is accepted and changes it by exactly the table's amount, the next reply starting from
+// it; what it does not is refused with the game's message and changes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "localserver_rules_fixture.h"
+
+namespace tw {
+namespace {
+
+using nlohmann::json;
+using test::RulesTest;
+
+// The hub's hero 10 holds passive skill 45001 at level 1 with the 50 experience its next
+// level costs (`PassiveSkillExp` row 1: 50, row 2: 100, ... row 5: 250); hero 1 holds it with
+// none; hero 2 has an empty slot; the pool holds 45001 and 45002.
+TEST_F(RulesTest, PassiveSkillsRiseByTheirExperienceAndAreLearnedFromThePool) {
+  play({
+      {"role.SkillLevelUp", {{"roleId", 1}}, 1, "经验不足", {{"/roles/1/roleSkill/passiveSkill/lv", 1}}},
+      {"role.SkillLevelUp", {{"roleId", 10}}, 0, "", {{"/roles/10/roleSkill/passiveSkill/lv", 2},
+                                                       {"/roles/10/roleSkill/passiveSkill/ex", 0},
+                                                       {"/roles/10/roleSkill/passiveSkill/totleEx", 50}},
+       {{"status", 0}, {"id", 45001}, {"lv", 2}, {"ex", 0}, {"totleEx", 50}}},
+      // Level 2 costs 100, and the 50 were spent on level 1.
+      {"role.SkillLevelUp", {{"roleId", "10"}}, 1, "经验不足", {{"/roles/10/roleSkill/passiveSkill/lv", 2}}},
+      {"role.SkillLevelUp", {{"roleId", 2}}, 1, "该猎人没有被动技能", {{"/roles/2/roleSkill/passiveSkill", json::object()}}},
+      {"role.SkillLevelUp", {{"roleId", 99}}, 1, "猎人不存在", {}},
+      {"role.ChangeSkill", {{"roleId", 2}, {"operationType", "learn"}, {"skillId", 45009}}, 1, "技能不存在",
+       {{"/roles/2/roleSkill/passiveSkill", json::object()}}},
+      {"role.ChangeSkill", {{"roleId", 2}, {"operationType", "learn"}, {"skillId", 45002}}, 0, "",
+       {{"/roles/2/roleSkill/passiveSkill", {{"id", 45002}, {"lv", 1}, {"ex", 0}, {"totleEx", 0}}}}},
+      {"role.ChangeSkill", {{"roleId", 2}, {"operationType", "learn"}, {"skillId", "45001"}}, 1, "该猎人已有被动技能",
+       {{"/roles/2/roleSkill/passiveSkill/id", 45002}}},
+      // A skill another hero holds may be learned too: the pool lends it to every hero.
+      {"role.ChangeSkill", {{"roleId", 1}, {"operationType", "forget"}, {"skillId", 45002}}, 1, "该猎人没有此技能",
+       {{"/roles/1/roleSkill/passiveSkill/id", 45001}}},
+      {"role.ChangeSkill", {{"roleId", 1}, {"operationType", "forget"}, {"skillId", 45001}}, 0, "",
+       {{"/roles/1/roleSkill/passiveSkill", json::object()}}},
+      {"role.ChangeSkill", {{"roleId", 1}, {"operationType", "learn"}, {"skillId", 45002}}, 0, "",
+       {{"/roles/1/roleSkill/passiveSkill/id", 45002}}},
+      {"role.ChangeSkill", {{"roleId", 3}, {"operationType", "swap"}, {"skillId", 45002}}, 1, "操作类型错误",
+       {{"/roles/3/roleSkill/passiveSkill", json::object()}}},
+  });
+  // The top level is one above the table's last row: row 5 still raises level 5 to 6.
+  edit([](json& p) { p["roles"]["10"]["roleSkill"]["passiveSkill"] = {{"id", 45001}, {"lv", 5}, {"ex", 260}, {"totleEx", 900}}; });
+  play({
+      {"role.SkillLevelUp", {{"roleId", 10}}, 0, "", {{"/roles/10/roleSkill/passiveSkill/lv", 6},
+                                                       {"/roles/10/roleSkill/passiveSkill/ex", 10}}},
+      {"role.SkillLevelUp", {{"roleId", 10}}, 1, "技能已达最高等级", {{"/roles/10/roleSkill/passiveSkill/lv", 6},
+                                                                     {"/roles/10/roleSkill/passiveSkill/ex", 10}}},
+  });
+}
+
+// The hub's weapons: 5001 worn by hero 1, 5003 worn by nobody; 6001 is an off-hand piece.
+TEST_F(RulesTest, AHeroWearsOnlyAHeldPieceOfTheSlotsKind) {
+  play({
+      {"role.ChangeEquipment", {{"roleId", 3}, {"weapon", "5003"}}, 0, "",
+       {{"/roles/3/weapon/5003/isUsedById", 3}, {"/equipment/weapon/5003/isUsedById", 3}}},
+      // A piece another hero wears leaves that hero; the piece worn before goes back.
+      {"role.ChangeEquipment", {{"roleId", 3}, {"weapon", "5001"}}, 0, "",
+       {{"/roles/3/weapon/5001/equipmentId", 39001},
+        {"/roles/3/weapon/5003", nullptr},
+        {"/roles/1/weapon", json::object()},
+        {"/equipment/weapon/5001/isUsedById", 3},
+        {"/equipment/weapon/5003/isUsedById", nullptr}}},
+      {"role.ChangeEquipment", {{"roleId", 3}, {"weapon", "6001"}}, 1, "装备不存在", {{"/roles/3/weapon/5001/isUsedById", 3}}},
+      {"role.ChangeEquipment", {{"roleId", 3}, {"cloth", "9999"}}, 1, "装备不存在", {{"/roles/3/cloth", json::object()}}},
+      {"role.ChangeEquipment", {{"roleId", 3}, {"weapon", "5004"}, {"toy", "8001"}}, 1, "装备位置错误",
+       {{"/roles/3/weapon/5001/isUsedById", 3}, {"/roles/3/toy", json::object()}}},
+      {"role.ChangeEquipment", {{"roleId", 3}}, 1, "装备位置错误", {}},
+      {"role.ChangeEquipment", {{"roleId", 42}, {"weapon", "5004"}}, 1, "猎人不存在", {{"/equipment/weapon/5004/isUsedById", nullptr}}},
+      {"role.ChangeEquipment", {{"roleId", 2}, {"offHand", "6001"}}, 0, "",
+       {{"/roles/2/offHand/6001/isUsedById", 2}, {"/roles/2/weapon/5002/isUsedById", 2}}},
+      // "" takes the worn piece off.
+      {"role.ChangeEquipment", {{"roleId", 3}, {"weapon", ""}}, 0, "",
+       {{"/roles/3/weapon", json::object()}, {"/equipment/weapon/5001/isUsedById", nullptr}}},
+  });
+}
+
+// The hub player (level 3: heroes up to level 5) holds 4 of the small experience potion 20031
+// (50 each) and 3 of the skill potion 41020 (1 each); hero 1 stands at level 3 with 40.
+TEST_F(RulesTest, PotionsAreHeldAndGiveTheirNum) {
+  play({
+      {"UseExpMedicine", {{"count", 3}, {"roleId", 1}, {"itemId", 20031}}, 0, "",
+       {{"/roles/1/exp", 190}, {"/roles/1/lv", 3}, {"/otherProps/20031", 1}}},
+      {"UseExpMedicine", {{"count", 2}, {"roleId", 1}, {"itemId", 20031}}, 1, "经验药膏不够用了",
+       {{"/roles/1/exp", 190}, {"/otherProps/20031", 1}}},
+      {"UseExpMedicine", {{"count", 1}, {"roleId", 1}, {"itemId", 20032}}, 1, "经验药膏不够用了", {{"/roles/1/exp", 190}}},
+      {"UseExpMedicine", {{"count", 1}, {"roleId", 1}, {"itemId", 41020}}, 1, "物品不存在", {{"/otherProps/41020", 3}}},
+      {"UseExpMedicine", {{"count", 0}, {"roleId", 1}, {"itemId", 20031}}, 1, "使用数量错误", {{"/otherProps/20031", 1}}},
+      {"UseExpMedicine", {{"count", 1}, {"roleId", 77}, {"itemId", 20031}}, 1, "猎人不存在", {{"/otherProps/20031", 1}}},
+      {"UseExpMedicine", {{"count", 1}, {"roleId", 1}, {"itemId", 20031}}, 0, "", {{"/roles/1/exp", 240}, {"/otherProps/20031", 0}}},
+      {"UseSpMedicine", {{"count", 2}, {"roleId", 2}, {"itemId", 41020}}, 0, "", {{"/roles/2/sp", 2}, {"/otherProps/41020", 1}}},
+      {"UseSpMedicine", {{"count", 2}, {"roleId", 2}, {"itemId", 41020}}, 1, "技能药水不够用了",
+       {{"/roles/2/sp", 2}, {"/otherProps/41020", 1}}},
+      {"UseSpMedicine", {{"count", 1}, {"roleId", 2}, {"itemId", 20031}}, 1, "物品不存在", {{"/roles/2/sp", 2}}},
+      {"UseSpMedicine", {{"count", 1}, {"roleId", "2"}, {"itemId", "41020"}}, 0, "", {{"/roles/2/sp", 3}, {"/otherProps/41020", 0}}},
+  });
+  // The level cap: hero 1 at level 4 with 380 reaches level 5 (400 more) with the first of two
+  // potions and may take the second there; at level 5 a potion that would reach its 500 is refused.
+  edit([](json& p) {
+    p["otherProps"]["20031"] = 5;
+    p["roles"]["1"]["lv"] = 4;
+    p["roles"]["1"]["exp"] = 380;
+  });
+  play({
+      {"UseExpMedicine", {{"count", 2}, {"roleId", 1}, {"itemId", 20031}}, 0, "",
+       {{"/roles/1/lv", 5}, {"/roles/1/exp", 80}, {"/otherProps/20031", 3}}},
+  });
+  edit([](json& p) { p["roles"]["1"]["exp"] = 430; });
+  play({
+      {"UseExpMedicine", {{"count", 2}, {"roleId", 1}, {"itemId", 20031}}, 1, "已达等级上限",
+       {{"/roles/1/lv", 5}, {"/roles/1/exp", 430}, {"/otherProps/20031", 3}}},
+      {"UseExpMedicine", {{"count", 1}, {"roleId", 1}, {"itemId", 20031}}, 0, "", {{"/roles/1/exp", 480}, {"/otherProps/20031", 2}}},
+      {"UseExpMedicine", {{"count", 1}, {"roleId", 1}, {"itemId", 20031}}, 1, "已达等级上限", {{"/roles/1/exp", 480}}},
+  });
+}
+
+}  // namespace
+}  // namespace tw
