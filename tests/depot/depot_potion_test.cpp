@@ -246,6 +246,31 @@ TEST_F(Potions, ARefusedHoldPutsThePotionsAndTheHeroBack) {
   EXPECT_EQ(others->getCountById(41020), 3);
 }
 
+TEST_F(Potions, APotionTheServerDoesNotHoldIsRefusedAndChangesNothing) {
+  // The client counts two of 20032; the server's player (the hub's login) holds none.
+  setStock(20032, 2);
+  const json before = hero(1);
+  auto* l = open<AddExpLayout>(20032);
+  tap(at(l, 1));
+  settle();
+  ASSERT_EQ(server->requests("UseExpMedicine").size(), 1u);
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"经验药膏不够用了"}));
+  EXPECT_EQ(others->getCountById(20032), 2);
+  EXPECT_EQ(hero(1), before);
+  EXPECT_EQ(used, 0);
+  EXPECT_EQ(server->player()["roles"]["1"]["exp"], before["exp"]);
+  l->close();
+  // The potion both sides hold is used on both.
+  clearToasts();
+  auto* s = open<AddExpLayout>(20031);
+  tap(at(s, 1));
+  settle();
+  EXPECT_TRUE(toasts().empty());
+  EXPECT_EQ(others->getCountById(20031), 3);
+  EXPECT_EQ(server->player()["otherProps"]["20031"], 3);
+  EXPECT_EQ(server->player()["roles"]["1"]["exp"], hero(1)["exp"]);
+}
+
 TEST_F(Potions, AMovementStopsTheWaitOrEndsTheHold) {
   setStock(20031, 10);
   auto* l = open<AddExpLayout>(20031);

@@ -129,6 +129,27 @@ TEST_F(EquipTest, APieceTakenFromAnotherHeroLeavesThatHerosSlotEmpty) {
   EXPECT_TRUE(hero("1")["cloth"].contains("7001"));
 }
 
+TEST_F(EquipTest, APieceTheServerDoesNotHoldIsRefusedAndChangesNothing) {
+  // The client lists a piece 5006 that the server's player (the world's login) does not hold.
+  loginReply["equipment"]["weapon"]["5006"] = loginReply["equipment"]["weapon"]["5003"];
+  auto* l = openChange(3, 1);
+  choose(l, "5006");
+  ASSERT_TRUE(tapAndSettle(l->but_wanneng));
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"装备不存在"}));
+  EXPECT_EQ(hero("3")["weapon"], json::object());
+  EXPECT_FALSE(depotPiece("5006").contains("isUsedById"));
+  EXPECT_EQ(l->lbl_equipment->getString(), "装备");
+  EXPECT_EQ(server->player()["roles"]["3"]["weapon"], json::object());
+  clearToasts();
+  // A held piece goes on, on both sides.
+  choose(l, "5003");
+  ASSERT_TRUE(tapAndSettle(l->but_wanneng));
+  EXPECT_TRUE(toasts().empty());
+  ASSERT_TRUE(hero("3")["weapon"].contains("5003"));
+  EXPECT_EQ(server->player()["roles"]["3"]["weapon"]["5003"]["isUsedById"], 3);
+  EXPECT_EQ(server->player()["equipment"]["weapon"]["5003"]["isUsedById"], 3);
+}
+
 TEST_F(EquipTest, CloseRunsTheCloseActionAnOutsideTapDoesNot) {
   auto* l = openChange(3, 2);
   EXPECT_FALSE(l->but_wanneng->isVisible()) << "an empty off-hand slot";

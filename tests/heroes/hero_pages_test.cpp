@@ -206,14 +206,22 @@ TEST_F(HeroPagesTest, LevelUpNeedsTheCostAndRefillsTheLayer) {
     }
   }
 
-  // A refusal changes nothing; an accepted level-up writes the reply and refills the layer.
-  roles().setRolePassiveSkill(1, 45001, 1, 50, 0);
+  // A refusal changes nothing: the client holds 50 experience, the server the world's 0, so
+  // the server refuses with its own message. Once it holds the same 50, the level-up is
+  // accepted, the reply written and the layer refilled.
+  roles().setRolePassiveSkill(1, 45001, 1, 50, 50);
   layer->updateUI();
-  server->refuse("role.SkillLevelUp", 2, "经验不足");
+  ASSERT_TRUE(layer->Button_upgrade->isEnabled());
   ASSERT_TRUE(tapAndSettle(layer->Button_upgrade));
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"经验不足"}));
   EXPECT_EQ(hero("1")["roleSkill"]["passiveSkill"]["lv"], 1);
+  EXPECT_EQ(hero("1")["roleSkill"]["passiveSkill"]["ex"], 50);
   EXPECT_EQ(layer->currentLevel->getString(), "1");
+  EXPECT_EQ(server->player()["roles"]["1"]["roleSkill"]["passiveSkill"]["lv"], 1);
   clearToasts();
+  json held = server->player();
+  held["roles"]["1"]["roleSkill"]["passiveSkill"] = {{"id", 45001}, {"lv", 1}, {"ex", 50}, {"totleEx", 50}};
+  server->setPlayer(held);
   tapOn(layer->Button_upgrade);
   testsupport::putNetworkMaskAside();
   tapOn(layer->Button_upgrade);  // on the button itself, while the first is out: ignored
@@ -282,6 +290,7 @@ TEST_F(HeroPagesTest, AnAcceptedReplyReachesTheRosterWhenItsLayerClosedBeforeIt)
        json::object()},
   };
   loginReply["roles"]["1"]["roleSkill"]["passiveSkill"] = {{"id", 45001}, {"lv", 1}, {"ex", 50}, {"totleEx", 50}};
+  server->setPlayer(loginReply);  // the server's player holds the same experience
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto page = openPage(1);
