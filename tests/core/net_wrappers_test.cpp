@@ -57,8 +57,8 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
                            "GetMallCollector", "BuyMallBattle", "BuyMallColosseum", "BuyMallBoss",
                            "BuyMallCommodity", "BuyMallCollector"})
     server->setReply(name, {{"status", 0}});
-  for (const char* name : {"role.SkillLevelUp", "role.ChangeSkill", "role.ChangeEquipment", "UseExpMedicine",
-                           "UseSpMedicine"})
+  for (const char* name : {"role.SkillLevelUp", "role.ChangeSkill", "role.ChangeEquipment", "ConfigEquipment",
+                           "UseExpMedicine", "UseSpMedicine", "SellWeapon", "SellBaptizeStone"})
     server->setReply(name, {{"status", 0}});
   // One request at a time: the local server gives every kept-alive connection its own worker,
   // so a burst of parallel requests would queue behind idle connections.

@@ -227,6 +227,32 @@ TEST_F(DepotScreens, WeaponPricesAreDividedOnceAndTheEquipmentSalePaysThePriceSh
   EXPECT_FALSE(shown(detail->content(), "btn_sale"));
 }
 
+TEST_F(DepotScreens, AWeaponTheServerNoLongerHoldsIsRefusedAndStaysListed) {
+  // The server's player sold 5003 already (its own record); the client still lists it.
+  json held = server->player();
+  held["equipment"]["weapon"].erase("5003");
+  server->setPlayer(held);
+  auto* depot = enterDepot();
+  auto panel = ItemLayer::createMain(ItemLayer::TAB_WEAPON);
+  depot->addChild(panel, 3000);
+  popIn();
+  tapCell(panel.get(), 5003);
+  ASSERT_TRUE(panel->detail());
+  tapIn(panel->detail()->content(), "btn_sale");
+  popIn();
+  auto* sale = findKind<ItemSaleLayer>(panel.get());
+  ASSERT_TRUE(sale);
+  const long long coins = player().coin;
+  tapIn(sale->content(), "btn_sale");
+  settle();
+  EXPECT_EQ(lastBody("SellWeapon"), (json{{"item", {{"id", 5003}, {"count", 1}}}}));
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"物品不存在"}));
+  EXPECT_EQ(player().coin, coins);
+  EXPECT_TRUE(panel->cellOf(5003));
+  EXPECT_EQ(findKind<ItemSaleLayer>(panel.get()), sale) << "the pop-up stays";
+  EXPECT_EQ(server->player()["coin"], held["coin"]);
+}
+
 TEST_F(DepotScreens, KindsWithoutASaleRequestShowTheirSaleButtonDisabled) {
   const std::pair<int, bool> kinds[] = {{ITEM_TYPE_MATERIAL, true}, {ITEM_TYPE_PROP, true},
                                         {ITEM_TYPE_WEAPON, true},   {ITEM_TYPE_AMULETS, true},

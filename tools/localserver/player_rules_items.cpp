@@ -3,7 +3,10 @@
 #include "localserver/player_rules_detail.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tw::localserver {
 
@@ -39,11 +42,70 @@ std::string pieceKey(const json& v) {
 // The four slots of a hero that "role.ChangeEquipment" changes, each the kind of its depot list.
 const char* const kSlots[] = {"weapon", "offHand", "cloth", "toy"};
 
+// The armour fields of a hero that "ConfigEquipment" sets (a piece id of `armors`, 0 for none).
+const char* const kArmorFields[] = {"helmetId", "clothId", "trouserId"};
+
+// Puts the held piece `key` ("" for none) of the depot list `slotName` on the hero in that
+// slot: the piece worn before goes back to the depot, another hero wearing the new piece no
+// longer does. The changed records go into `out` under the login's keys.
+void wear(json& p, json& hero, const std::string& heroKey, const char* slotName, const std::string& key, json& out) {
+  json& list = objectAt(objectAt(p, "equipment"), slotName);
+  json& slot = objectAt(hero, slotName);
+  for (const auto& [oldKey, rec] : slot.items()) {
+    (void)rec;
+    if (list.contains(oldKey) && list[oldKey].is_object()) {
+      list[oldKey].erase("isUsedById");
+      out["equipment"][slotName][oldKey] = list[oldKey];
+    }
+  }
+  slot = json::object();
+  if (!key.empty()) {
+    for (auto& [otherId, other] : p["roles"].items()) {
+      if (!other.is_object() || &other == &hero || !other.contains(slotName) || !other[slotName].is_object()) continue;
+      if (other[slotName].contains(key)) {
+        other[slotName] = json::object();
+        out["roles"][otherId][slotName] = json::object();
+      }
+    }
+    list[key]["isUsedById"] = wholeAt(hero, "id", whole(json(heroKey)));
+    slot[key] = list[key];
+    out["equipment"][slotName][key] = list[key];
+  }
+  out["roles"][heroKey][slotName] = slot;
+}
+
+// Whether some hero wears the piece `key` of the depot list `slotName`.
+bool worn(const json& p, const char* slotName, const std::string& key) {
+  const json& list = p.contains("equipment") && p["equipment"].is_object() && p["equipment"].contains(slotName)
+                         ? p["equipment"][slotName]
+                         : json::object();
+  if (list.contains(key) && list[key].is_object() && wholeAt(list[key], "isUsedById") > 0) return true;
+  if (!p.contains("roles") || !p["roles"].is_object()) return false;
+  for (const auto& [id, hero] : p["roles"].items())
+    if (hero.is_object() && hero.contains(slotName) && hero[slotName].is_object() && hero[slotName].contains(key))
+      return true;
+  return false;
+}
+
+// The equipment table of an equipment id's band, as the client's equipment rows are chosen.
+const char* equipmentTableOf(long long id) {
+  if (id < 30000 || id > 39999) return nullptr;
+  if (id < 31000) return "MHandEquipment";
+  if (id < 32000) return "OffHandEquipment";
+  if (id < 33000) return "UBodyEquipment";
+  if (id < 34000) return "ToyEquipment";
+  if (id < 39000) return "LengendEquipment";
+  return "SuitEquipment";
+}
+
+constexpr long long kCoinCap = 1999999999;
+
 }  // namespace
 
 bool PlayerRules::decidesItems(const std::string& name) {
   static const char* const names[] = {"role.SkillLevelUp", "role.ChangeSkill", "role.ChangeEquipment",
-                                      "UseExpMedicine", "UseSpMedicine"};
+                                      "ConfigEquipment",   "UseExpMedicine",   "UseSpMedicine",
+                                      "SellWeapon",        "SellBaptizeStone"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -119,32 +181,101 @@ std::optional<json> PlayerRules::answerItems(const std::string& name, const json
       return refusal("装备不存在");
     json& list = objectAt(objectAt(p, "equipment"), slotName);
     if (!key.empty() && !(list.contains(key) && list[key].is_object())) return refusal("装备不存在");
-    const long long heroId = wholeAt(*hero, "id");
     json out{{"status", 0}};
-    json& slot = objectAt(*hero, slotName);
-    // The worn piece goes back to the depot.
-    for (const auto& [oldKey, rec] : slot.items()) {
-      (void)rec;
-      if (list.contains(oldKey) && list[oldKey].is_object()) {
-        list[oldKey].erase("isUsedById");
-        out["equipment"][slotName][oldKey] = list[oldKey];
-      }
-    }
-    slot = json::object();
-    if (!key.empty()) {
-      for (auto& [otherId, other] : p["roles"].items()) {
-        if (!other.is_object() || &other == hero || !other.contains(slotName) || !other[slotName].is_object()) continue;
-        if (other[slotName].contains(key)) {
-          other[slotName] = json::object();
-          out["roles"][otherId][slotName] = json::object();
-        }
-      }
-      list[key]["isUsedById"] = heroId;
-      slot[key] = list[key];
-      out["equipment"][slotName][key] = list[key];
-    }
-    heroOut(out, body)[slotName] = slot;
+    wear(p, *hero, keyOf(body, "roleId"), slotName, key, out);
     return out;
+  }
+
+  if (name == "ConfigEquipment") {
+    // The hero's whole equipment as the depot's wearer choice sends it: the weapon (a key of
+    // the weapons list, 0 for none), the amulet (the one worn, or one held, 0 for none) and the
+    // three armour pieces (ids of `armors`, 0 for none), each held by the player. A piece
+    // another hero wears leaves that hero.
+    json* hero = heroOf(p, body);
+    if (!hero) return refusal("猎人不存在");
+    const std::string heroKey = keyOf(body, "roleId");
+    auto idAt = [&](const char* field) -> std::optional<std::string> {
+      if (!body.contains(field)) return std::string();
+      const long long v = whole(body[field], -1);
+      if (v < 0) return std::nullopt;
+      return v == 0 ? std::string() : std::to_string(v);
+    };
+    const auto weapon = idAt("weaponId");
+    const json& weapons = objectAt(objectAt(p, "equipment"), "weapon");
+    if (!weapon || (!weapon->empty() && !(weapons.contains(*weapon) && weapons[*weapon].is_object())))
+      return refusal("装备不存在");
+    const auto amulet = idAt("amuletId");
+    const json& ownAmulet = hero->contains("amulet") && (*hero)["amulet"].is_object() ? (*hero)["amulet"] : json::object();
+    const json& amulets = objectAt(p, "amulets");
+    if (!amulet || (!amulet->empty() && !amulets.contains(*amulet) &&
+                    std::to_string(wholeAt(ownAmulet, "id", wholeAt(ownAmulet, "type"))) != *amulet))
+      return refusal("装备不存在");
+    json& armors = objectAt(p, "armors");
+    std::vector<std::pair<const char*, std::string>> pieces;
+    for (const char* f : kArmorFields) {
+      const auto piece = idAt(f);
+      if (!piece || (!piece->empty() && !(armors.contains(*piece) && armors[*piece].is_object())))
+        return refusal("装备不存在");
+      pieces.emplace_back(f, *piece);
+    }
+    json out{{"status", 0}};
+    const auto wornWeapon = objectAt(*hero, "weapon");
+    if (!(wornWeapon.size() == 1 && wornWeapon.begin().key() == *weapon) && !(wornWeapon.empty() && weapon->empty()))
+      wear(p, *hero, heroKey, "weapon", *weapon, out);
+    for (const auto& [field, piece] : pieces) {
+      const std::string old = std::to_string(wholeAt(*hero, field));
+      if (old == (piece.empty() ? "0" : piece)) continue;
+      if (armors.contains(old) && armors[old].is_object()) {
+        armors[old].erase("roleId");
+        out["armors"][old] = armors[old];
+      }
+      if (!piece.empty()) {
+        for (auto& [otherId, other] : p["roles"].items())
+          if (other.is_object() && &other != hero && std::to_string(wholeAt(other, field)) == piece) {
+            other[field] = 0;
+            out["roles"][otherId][field] = 0;
+          }
+        armors[piece]["roleId"] = wholeAt(*hero, "id", whole(json(heroKey)));
+        out["armors"][piece] = armors[piece];
+      }
+      (*hero)[field] = piece.empty() ? 0 : whole(json(piece));
+      out["roles"][heroKey][field] = (*hero)[field];
+    }
+    return out;
+  }
+
+  if (name == "SellWeapon") {
+    // One held weapon piece (its key in the weapons list) that no hero wears, for a tenth of its
+    // equipment row's `value`, rounded down: the price the depot shows.
+    const json& item = body.is_object() && body.contains("item") && body["item"].is_object() ? body["item"] : json();
+    const std::string key = item.is_object() && item.contains("id") ? pieceKey(item["id"]) : "";
+    json& list = objectAt(objectAt(p, "equipment"), "weapon");
+    if (key.empty() || !list.contains(key) || !list[key].is_object()) return refusal("物品不存在");
+    const long long count = item.contains("count") ? whole(item["count"], 0) : 1;
+    if (count != 1) return refusal("出售数量错误");
+    if (worn(p, "weapon", key)) return refusal("已装备的物品不能出售");
+    const long long equipmentId = wholeAt(list[key], "equipmentId");
+    const char* tableName = equipmentTableOf(equipmentId);
+    const json* row = tableName ? rowOf(table(tableName), std::to_string(equipmentId)) : nullptr;
+    const long long price = row ? std::max<long long>(0, wholeAt(*row, "value")) / 10 : 0;
+    list.erase(key);
+    p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + price);
+    return json{{"status", 0}, {"coin", p["coin"]}};
+  }
+
+  if (name == "SellBaptizeStone") {
+    // Held stones of one kind, for the row's `sellPrice` a piece (the table gives none: 0).
+    const json& item = body.is_object() && body.contains("item") && body["item"].is_object() ? body["item"] : json();
+    const std::string id = keyOf(item, "id");
+    const json* row = id.empty() ? nullptr : rowOf(table("BaptizeStone"), id);
+    if (!row) return refusal("物品不存在");
+    const long long count = item.contains("count") ? whole(item["count"], 0) : 1;
+    if (count < 1 || count > kMaxUseCount) return refusal("出售数量错误");
+    json& held = objectAt(p, "baptizeStones");
+    if (wholeAt(held, id.c_str()) < count) return refusal("物品数量不足");
+    held[id] = wholeAt(held, id.c_str()) - count;
+    p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + count * std::max<long long>(0, wholeAt(*row, "sellPrice")));
+    return json{{"status", 0}, {"coin", p["coin"]}, {"baptizeStones", {{id, held[id]}}}};
   }
 
   if (name == "UseExpMedicine" || name == "UseSpMedicine") {

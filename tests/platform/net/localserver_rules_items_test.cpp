@@ -119,5 +119,54 @@ TEST_F(RulesTest, PotionsAreHeldAndGiveTheirNum) {
   });
 }
 
+// The depot's wearer choice sends a hero's whole equipment: the hub's hero 1 wears weapon 5001,
+// hero 2 weapon 5002 and amulet 60102; armour pieces 9101 to 9104 are held and worn by nobody.
+TEST_F(RulesTest, TheWholeEquipmentIsOfHeldPieces) {
+  const auto config = [](int hero, long long weapon, long long amulet, long long helmet, long long cloth) {
+    return json{{"roleId", hero}, {"weaponId", weapon}, {"amuletId", amulet}, {"helmetId", helmet}, {"clothId", cloth},
+                {"trouserId", 0}};
+  };
+  play({
+      {"ConfigEquipment", config(1, 5001, 0, 9101, 0), 0, "",
+       {{"/roles/1/helmetId", 9101}, {"/armors/9101/roleId", 1}, {"/roles/1/weapon/5001/isUsedById", 1}}},
+      // The same piece on hero 5: hero 1 no longer wears it.
+      {"ConfigEquipment", config(5, 0, 0, 9101, 0), 0, "",
+       {{"/roles/5/helmetId", 9101}, {"/roles/1/helmetId", 0}, {"/armors/9101/roleId", 5}}},
+      {"ConfigEquipment", config(5, 0, 0, 9103, 0), 0, "",
+       {{"/roles/5/helmetId", 9103}, {"/armors/9101/roleId", nullptr}, {"/armors/9103/roleId", 5}}},
+      {"ConfigEquipment", config(2, 5005, 60102, 0, 9102), 0, "",
+       {{"/roles/2/weapon/5005/isUsedById", 2}, {"/equipment/weapon/5002/isUsedById", nullptr},
+        {"/roles/2/clothId", 9102}, {"/armors/9102/roleId", 2}}},
+      {"ConfigEquipment", config(2, 5009, 60102, 0, 9102), 1, "装备不存在", {{"/roles/2/weapon/5005/isUsedById", 2}}},
+      {"ConfigEquipment", config(2, 5005, 60105, 0, 9102), 1, "装备不存在", {}},
+      {"ConfigEquipment", config(2, 5005, 60102, 9999, 9102), 1, "装备不存在", {{"/roles/2/helmetId", nullptr}}},
+      {"ConfigEquipment", config(6, 5005, 0, 0, 0), 1, "猎人不存在", {{"/roles/2/weapon/5005/isUsedById", 2}}},
+  });
+}
+
+// The hub player holds 12000 coins, weapons 5003 (equipment 30001, value 155) and 5004 (30002,
+// 305) worn by nobody, 5001 worn by hero 1, and 6 of the baptize stone 21001.
+TEST_F(RulesTest, AWeaponSellsForATenthOfItsValueAndStonesForTheirSellPrice) {
+  const auto sale = [](long long id, long long count) { return json{{"item", {{"id", id}, {"count", count}}}}; };
+  play({
+      {"SellWeapon", sale(5003, 1), 0, "", {{"/coin", 12015}, {"/equipment/weapon/5003", nullptr}},
+       {{"status", 0}, {"coin", 12015}}},
+      {"SellWeapon", sale(5003, 1), 1, "物品不存在", {{"/coin", 12015}}},
+      {"SellWeapon", sale(5001, 1), 1, "已装备的物品不能出售", {{"/coin", 12015}, {"/equipment/weapon/5001/equipmentId", 39001}}},
+      {"SellWeapon", sale(5004, 2), 1, "出售数量错误", {{"/coin", 12015}}},
+      {"SellWeapon", sale(5004, 1), 0, "", {{"/coin", 12045}, {"/equipment/weapon/5004", nullptr}}},
+  });
+  // The stones' table gives no price: a sale takes them for nothing; a price of its own is paid.
+  play({{"SellBaptizeStone", sale(21001, 1), 0, "", {{"/coin", 12045}, {"/baptizeStones/21001", 5}}}});
+  server->setTable("BaptizeStone", {{"21001", {{"id", 21001}, {"sellPrice", 7}}}, {"21002", {{"id", 21002}}}});
+  play({
+      {"SellBaptizeStone", sale(21001, 4), 0, "", {{"/coin", 12045 + 28}, {"/baptizeStones/21001", 1}}},
+      {"SellBaptizeStone", sale(21001, 2), 1, "物品数量不足", {{"/coin", 12073}, {"/baptizeStones/21001", 1}}},
+      {"SellBaptizeStone", sale(21002, 1), 1, "物品数量不足", {{"/coin", 12073}}},
+      {"SellBaptizeStone", sale(29999, 1), 1, "物品不存在", {{"/coin", 12073}}},
+      {"SellBaptizeStone", sale(21001, 0), 1, "出售数量错误", {{"/baptizeStones/21001", 1}}},
+  });
+}
+
 }  // namespace
 }  // namespace tw
