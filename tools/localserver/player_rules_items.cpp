@@ -105,7 +105,8 @@ constexpr long long kCoinCap = 1999999999;
 bool PlayerRules::decidesItems(const std::string& name) {
   static const char* const names[] = {"role.SkillLevelUp", "role.ChangeSkill", "role.ChangeEquipment",
                                       "ConfigEquipment",   "UseExpMedicine",   "UseSpMedicine",
-                                      "SellWeapon",        "SellBaptizeStone"};
+                                      "SellWeapon",        "SellBaptizeStone", "SellGem",
+                                      "SellAmulet",        "SellRune"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -263,19 +264,56 @@ std::optional<json> PlayerRules::answerItems(const std::string& name, const json
     return json{{"status", 0}, {"coin", p["coin"]}};
   }
 
-  if (name == "SellBaptizeStone") {
-    // Held stones of one kind, for the row's `sellPrice` a piece (the table gives none: 0).
+  if (name == "SellBaptizeStone" || name == "SellGem") {
+    // Held pieces of a stackable kind (`baptizeStones`; `gems`, whose rows are in the table of
+    // the gem's class), for the row's `sellPrice` a piece (0 where the table gives none).
+    const bool stones = name == "SellBaptizeStone";
     const json& item = body.is_object() && body.contains("item") && body["item"].is_object() ? body["item"] : json();
     const std::string id = keyOf(item, "id");
-    const json* row = id.empty() ? nullptr : rowOf(table("BaptizeStone"), id);
+    const long long n = id.empty() ? 0 : whole(json(id));
+    std::string tableName = "BaptizeStone";
+    if (!stones) tableName = n >= 70000 && n < 70800 ? "Gems_" + std::to_string((n - 70000) / 100 + 1) : "";
+    const json* row = id.empty() || tableName.empty() ? nullptr : rowOf(table(tableName), id);
     if (!row) return refusal("物品不存在");
     const long long count = item.contains("count") ? whole(item["count"], 0) : 1;
     if (count < 1 || count > kMaxUseCount) return refusal("出售数量错误");
-    json& held = objectAt(p, "baptizeStones");
+    const char* key = stones ? "baptizeStones" : "gems";
+    json& held = objectAt(p, key);
     if (wholeAt(held, id.c_str()) < count) return refusal("物品数量不足");
     held[id] = wholeAt(held, id.c_str()) - count;
     p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + count * std::max<long long>(0, wholeAt(*row, "sellPrice")));
-    return json{{"status", 0}, {"coin", p["coin"]}, {"baptizeStones", {{id, held[id]}}}};
+    return json{{"status", 0}, {"coin", p["coin"]}, {key, {{id, held[id]}}}};
+  }
+
+  if (name == "SellAmulet" || name == "SellRune") {
+    // One held piece (its key in `amulets` or `runes`), never an amulet a hero wears, for a
+    // tenth of its row's `value`, rounded down (0 where the table gives none).
+    const bool amulet = name == "SellAmulet";
+    const json& item = body.is_object() && body.contains("item") && body["item"].is_object() ? body["item"] : json();
+    const std::string key = keyOf(item, "id");
+    json& list = objectAt(p, amulet ? "amulets" : "runes");
+    if (key.empty() || !list.contains(key) || !list[key].is_object()) return refusal("物品不存在");
+    const long long count = item.contains("count") ? whole(item["count"], 0) : 1;
+    if (count != 1) return refusal("出售数量错误");
+    const long long type = wholeAt(list[key], "type", whole(json(key)));
+    if (amulet && p.contains("roles") && p["roles"].is_object())
+      for (const auto& [id, hero] : p["roles"].items()) {
+        const json& worn = hero.is_object() && hero.contains("amulet") ? hero["amulet"] : json();
+        if (worn.is_object() && (wholeAt(worn, "id", -1) == whole(json(key)) ||
+                                 (!worn.contains("id") && wholeAt(worn, "type", -1) == type)))
+          return refusal("已装备的物品不能出售");
+      }
+    std::string tableName = "Rune";
+    if (amulet) {
+      static const char* const kAmuletTables[] = {"AmuletBigSword", "AmuletBow",    "AmuletDoubleKnife", "AmuletHandSword",
+                                                  "AmuletSpear",    "AmuletCannon", "AmuletHammer",      "AmuletKatana"};
+      tableName = type >= 60000 && type < 60800 ? kAmuletTables[(type - 60000) / 100] : "";
+    }
+    const json* row = tableName.empty() ? nullptr : rowOf(table(tableName), std::to_string(type));
+    const long long price = row ? std::max<long long>(0, wholeAt(*row, "value")) / 10 : 0;
+    list.erase(key);
+    p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + price);
+    return json{{"status", 0}, {"coin", p["coin"]}};
   }
 
   if (name == "UseExpMedicine" || name == "UseSpMedicine") {

@@ -168,5 +168,29 @@ TEST_F(RulesTest, AWeaponSellsForATenthOfItsValueAndStonesForTheirSellPrice) {
   });
 }
 
+// The hub's amulet 60001 is held and worn by nobody (hero 2 wears its own 60102) and rune 9001
+// is held; their tables give no price. Gems are held by the count of each gem id.
+TEST_F(RulesTest, AmuletsRunesAndGemsSellOnlyWhenHeld) {
+  const auto sale = [](long long id, long long count) { return json{{"item", {{"id", id}, {"count", count}}}}; };
+  edit([](json& p) {
+    p["gems"] = {{"70001", 3}};
+    p["amulets"]["60102"] = {{"type", 60102}, {"lv", 0}, {"starLv", 1}};
+  });
+  play({
+      {"SellAmulet", sale(60001, 1), 0, "", {{"/amulets/60001", nullptr}, {"/coin", 12000}}},
+      {"SellAmulet", sale(60001, 1), 1, "物品不存在", {}},
+      {"SellAmulet", sale(60102, 1), 1, "已装备的物品不能出售", {{"/amulets/60102/type", 60102}}},
+      {"SellRune", sale(9001, 2), 1, "出售数量错误", {{"/runes/9001/type", 40001}}},
+      {"SellRune", sale(9001, 1), 0, "", {{"/runes/9001", nullptr}, {"/coin", 12000}}},
+      {"SellRune", sale(9001, 1), 1, "物品不存在", {}},
+      {"SellGem", sale(70001, 2), 0, "", {{"/gems/70001", 1}, {"/coin", 12000}}},
+      {"SellGem", sale(70001, 2), 1, "物品数量不足", {{"/gems/70001", 1}}},
+      {"SellGem", sale(70002, 1), 1, "物品数量不足", {{"/gems/70002", nullptr}}},
+      {"SellGem", sale(20001, 1), 1, "物品不存在", {{"/props/20001", 5}}},
+  });
+  server->setTable("Gems_1", {{"70001", {{"id", 70001}, {"sellPrice", 40}}}});
+  play({{"SellGem", sale(70001, 1), 0, "", {{"/gems/70001", 0}, {"/coin", 12040}}}});
+}
+
 }  // namespace
 }  // namespace tw
