@@ -106,13 +106,12 @@ bool PlayerRules::decidesItems(const std::string& name) {
   static const char* const names[] = {"role.SkillLevelUp", "role.ChangeSkill", "role.ChangeEquipment",
                                       "ConfigEquipment",   "UseExpMedicine",   "UseSpMedicine",
                                       "SellWeapon",        "SellBaptizeStone", "SellGem",
-                                      "SellAmulet",        "SellRune"};
+                                      "SellAmulet",        "SellRune",         "manor.ResourceDepotUp"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
 std::optional<json> PlayerRules::answerItems(const std::string& name, const json& body, const json& file,
                                              PlayerState& s, long long nowMs) {
-  (void)file;
   (void)nowMs;
   json& p = s.player;
 
@@ -365,6 +364,25 @@ std::optional<json> PlayerRules::answerItems(const std::string& name, const json
     held[item] = wholeAt(held, item.c_str()) - count;
     out["otherProps"][item] = held[item];
     return out;
+  }
+
+  if (name == "manor.ResourceDepotUp") {
+    // No table prices a storehouse or gives its next capacity: the world's reply is the
+    // expansion (the wood left, `resource2`, and the storehouse's new `maxStorage`). The server
+    // decides the resource (1 to 6) and that the wood left is no more than the wood held (an
+    // expansion never gives wood), and keeps what the reply tells the client.
+    const long long k = body.is_object() && body.contains("resource") ? whole(body["resource"], 0) : 0;
+    if (k < 1 || k > 6) return refusal("资源不存在");
+    const json reply = file.is_object() ? file : json{{"status", 0}};
+    json& wood = farmResource(p, 2);
+    if (reply.contains("resource2") && reply["resource2"].is_number()) {
+      const long long left = whole(reply["resource2"]);
+      if (left < 0 || left > wholeAt(wood, "storage")) return refusal("木块不足");
+      wood["storage"] = left;
+      if (reply.contains("maxStorage") && reply["maxStorage"].is_number())
+        farmResource(p, static_cast<int>(k))["maxStorage"] = whole(reply["maxStorage"]);
+    }
+    return reply;
   }
 
   return std::nullopt;

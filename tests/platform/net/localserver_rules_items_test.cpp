@@ -192,5 +192,20 @@ TEST_F(RulesTest, AmuletsRunesAndGemsSellOnlyWhenHeld) {
   play({{"SellGem", sale(70001, 1), 0, "", {{"/gems/70001", 0}, {"/coin", 12040}}}});
 }
 
+// No table prices a storehouse: the world's expansion (80 wood down to 60, a storehouse of 400)
+// is kept on the server, for a resource of the manor, and never gives wood.
+TEST_F(RulesTest, AStorehouseExpansionKeepsTheWorldsOutcome) {
+  play({
+      {"manor.ResourceDepotUp", {{"resource", 4}}, 0, "",
+       {{"/resourceFarm/resource/resource2/storage", 60}, {"/resourceFarm/resource/resource4/maxStorage", 400}},
+       {{"status", 0}, {"resource2", 60}, {"maxStorage", 400}}},
+      {"manor.ResourceDepotUp", {{"resource", 7}}, 1, "资源不存在", {{"/resourceFarm/resource/resource2/storage", 60}}},
+      {"manor.ResourceDepotUp", json::object(), 1, "资源不存在", {}},
+  });
+  edit([](json& p) { p["resourceFarm"]["resource"]["resource2"]["storage"] = 50; });
+  play({{"manor.ResourceDepotUp", {{"resource", 3}}, 1, "木块不足",
+         {{"/resourceFarm/resource/resource2/storage", 50}, {"/resourceFarm/resource/resource3/maxStorage", 300}}}});
+}
+
 }  // namespace
 }  // namespace tw
