@@ -147,6 +147,31 @@ TEST_F(ManorTest, StorehouseExpansion) {
   EXPECT_EQ(rowText(3, "lb_storehouse"), "40/300");
 }
 
+TEST_F(ManorTest, AnExpansionTheServersWoodDoesNotLeaveIsRefused) {
+  // The world's expansion leaves 60 wood: the server's player holds 50, so it is refused and
+  // nothing changes on either side; with the wood held it is kept on both.
+  open();
+  json held = server->player();
+  held["resourceFarm"]["resource"]["resource2"]["storage"] = 50;
+  server->setPlayer(held);
+  const json before = farm()->resourceFarm;
+  tapRow(3, "btn_dilatation");
+  ASSERT_TRUE(pumpUntil([&] { return toastText() == "木块不足"; }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(farm()->resourceFarm, before);
+  EXPECT_EQ(rowText(3, "lb_storehouse"), "40/300");
+  EXPECT_EQ(server->player()["resourceFarm"]["resource"]["resource3"]["maxStorage"], 300);
+  dropToasts();
+  held["resourceFarm"]["resource"]["resource2"]["storage"] = 80;
+  server->setPlayer(held);
+  tapRow(3, "btn_dilatation");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(rowText(3, "lb_storehouse"), "40/400");
+  EXPECT_EQ(farm()->storage(2), 60);
+  EXPECT_EQ(server->player()["resourceFarm"]["resource"]["resource2"]["storage"], 60);
+  EXPECT_EQ(server->player()["resourceFarm"]["resource"]["resource3"]["maxStorage"], 400);
+}
+
 TEST_F(ManorTest, ARecruitReplyWithTheNewCountsIsMirrored) {
   // The reply carries the player's coins and the manor record under the login reply's keys.
   open();
