@@ -4,6 +4,8 @@
 // once to its class's hero).
 #include "depot_test_support.h"
 
+#include <algorithm>
+
 #include "data/conf/conf_catalogue.h"
 #include "data/roles_model.h"
 #include "depot/change_equ_layout.h"
@@ -183,6 +185,35 @@ TEST_F(Wearer, AFailedChoiceKeepsThePopUpAndCallsNothing) {
   EXPECT_FALSE(pop->getParent());
   EXPECT_EQ(sounds, (std::vector<std::string>{"sound/ui/back.wav"}));
   EXPECT_TRUE(worn.empty());
+}
+
+TEST_F(Wearer, APieceTheServerDoesNotHoldIsRefusedAndThePopUpStays) {
+  // The client lists a helmet 9105 that the server's player (the hub's login) does not hold.
+  GameData::getInstance().getArmors()->list["9105"] = {{"id", 9105}, {"type", 50011}, {"lv", 0},
+                                                        {"baptizeProperties", json::object()}};
+  hero(5)["lv"] = 30;
+  const json before = roles->roles;
+  std::vector<long long> worn;
+  ChangeEquLayout* pop = openArmor(helmet(9105, 20), &worn);
+  tapOn(pop->heads()[2]);  // hero 5
+  settle();
+  EXPECT_EQ(lastBody("ConfigEquipment")["helmetId"], 9105);
+  EXPECT_TRUE(worn.empty());
+  EXPECT_EQ(pop->getParent(), scene.get());
+  const auto shown = toasts();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "装备不存在"), shown.end());
+  EXPECT_EQ(shown.back(), "换装失败");
+  EXPECT_EQ(roles->roles, before);
+  EXPECT_FALSE(GameData::getInstance().getArmors()->list["9105"].contains("roleId"));
+  EXPECT_FALSE(server->player()["roles"]["5"].contains("helmetId"));
+  // A held piece goes on, on both sides.
+  clearToasts();
+  ChangeEquLayout* again = openArmor(helmet(9101, 20), &worn);
+  tapOn(again->heads()[2]);
+  settle();
+  EXPECT_EQ(worn, (std::vector<long long>{5}));
+  EXPECT_EQ(server->player()["roles"]["5"]["helmetId"], 9101);
+  EXPECT_EQ(server->player()["armors"]["9101"]["roleId"], 5);
 }
 
 TEST_F(Wearer, AWeaponGoesAtOnceToItsClassHeroWhateverItsLevel) {
