@@ -4,7 +4,9 @@ the passive skill choice role_change_skill.json, the passive skill level-up and 
 role_levelup_skill.json, the equipment change role_change_equipment.json and the hero list
 role_list_1.json), patches the table columns they read (PassiveSkill: the description
 templates of skills 45001-45008; PassiveSkillExp: `expValue`; HunterAttribute: `listPic`,
-`itemsNum`, `evolveItems` of heroes 1-8; hero 10, a hand-sword cat made from hero 4's row) and
+`itemsNum`, `evolveItems` and the nickname of heroes 1-8; hero 10, a hand-sword cat made from hero
+4's row; Class: each class's `name` is its weapon kind, which the hero list puts before the
+nickname and the depot shows as a weapon's kind, and its amulet skill's name moves to `skillName`) and
 writes the locked hero's music music/newmember.mp3 (silent). It only adds or replaces its own rows and fields.
 
 Run from the source tree: python3 tools/make_hero_pages.py
@@ -245,7 +247,12 @@ TEMPLATES = {
 }
 
 
-HERO_10 = {"id": 10, "name": "雪团喵", "nickName": "见习片手剑猎人", "desc": "刚拿起片手剑的小喵人"}
+HERO_10 = {"id": 10, "name": "雪团喵", "nickName": "雪团", "desc": "刚拿起片手剑的小喵人"}
+
+# Class number: its weapon kind. The hero list's cell reads the kind followed by the hero's
+# nickname ("大剑虎斑"), so a nickname is the cat's own name, never its kind again.
+WEAPON_KINDS = {1: "大剑", 2: "弓箭", 3: "双刀", 4: "片手剑", 5: "长枪", 6: "重炮", 7: "大锤", 8: "太刀"}
+NICKNAMES = {1: "虎斑", 2: "花卷", 3: "黑豆", 4: "橘子", 5: "奶糖", 6: "煤球", 7: "大福", 8: "银月"}
 
 
 def patch_tables():
@@ -283,9 +290,17 @@ def patch_tables():
             row["listPic"] = "role/photo_%d.png" % n
             row["itemsNum"] = [20]
             row["evolveItems"] = 41020
+            row["nickName"] = NICKNAMES[n]
         # Hero 10, the debug menu's hero: a hand-sword cat of its own beside hero 4.
         rows["10"] = dict(rows["4"], **HERO_10)
 
+    def classes(rows):
+        for n, kind in WEAPON_KINDS.items():
+            row = rows[str(n)]
+            row["skillName"] = kind + "护石技能"
+            row["name"] = kind
+
+    edit("Class.json", classes)
     edit("PassiveSkill.json", passive)
     edit("PassiveSkillExp.json", exp)
     edit("HunterAttribute.json", heroes)

@@ -4,7 +4,7 @@
 sweep result "task_complete_sweep.json", the difficulty picker "task_difficulty.json" with its
 button "task_difficulty_item.json" and the chapter chooser "task_lv_choose_1.json") and draws
 the pictures they and the hall's code name, and the cards' release sound "sound/ui/pop.wav". Standard library,
-and Pillow with the system's CJK font for the words of the new and cleared marks (run with /usr/bin/python3;
+and Pillow with the system's CJK font for the words of the new, cleared and emergency marks and the card's slime (run with /usr/bin/python3;
 Debian: python3-pil); the output is the same on every run.
 
     tools/make_task_hall_layouts.py [--res DIR]     (default: this checkout's res/)
@@ -196,13 +196,46 @@ def stamp(w, h, words, size, fill, edge):
     return [px[y * w:(y + 1) * w] for y in range(h)]
 
 
+def emergency_mark(size):
+    """The emergency mark: a red round stamp with the word 急."""
+    from PIL import Image, ImageDraw
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    edge = (120, 20, 10, 255)
+    d.ellipse([1, 1, size - 2, size - 2], fill=(220, 50, 40, 255), outline=(255, 220, 120, 255), width=3)
+    f = cjk_font(int(size * 0.55))
+    l, t, r, b = d.textbbox((0, 0), "急", font=f, stroke_width=2)
+    d.text(((size - (r - l)) / 2 - l, (size - (b - t)) / 2 - t), "急", font=f, fill=(255, 255, 255, 255),
+           stroke_width=2, stroke_fill=edge)
+    px = list(img.getdata())
+    return [px[y * size:(y + 1) * size] for y in range(size)]
+
+
+def card_monster(size):
+    """The card's monster: a green slime with eyes in the card's round frame."""
+    from PIL import Image, ImageDraw
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse([1, 1, size - 2, size - 2], fill=(90, 70, 60, 255), outline=(200, 170, 120, 255), width=4)
+    u = size / 120
+    d.ellipse([24 * u, 96 * u, 96 * u, 106 * u], fill=(50, 40, 35, 255))                 # shadow
+    d.pieslice([22 * u, 34 * u, 98 * u, 150 * u], 180, 360, fill=(110, 200, 90, 255))     # dome
+    d.rectangle([22 * u, 91 * u, 98 * u, 100 * u], fill=(110, 200, 90, 255))              # base
+    d.ellipse([36 * u, 44 * u, 52 * u, 56 * u], fill=(200, 250, 190, 255))                # shine
+    for x in (46, 68):
+        d.ellipse([x * u, 62 * u, (x + 10) * u, 76 * u], fill=(255, 255, 255, 255))
+        d.ellipse([(x + 3) * u, 66 * u, (x + 8) * u, 74 * u], fill=(30, 30, 30, 255))
+    d.arc([52 * u, 76 * u, 70 * u, 88 * u], 20, 160, fill=(40, 90, 40, 255), width=max(1, int(2 * u)))
+    px = list(img.getdata())
+    return [px[y * size:(y + 1) * size] for y in range(size)]
+
+
 def pictures():
     out = {}
     for name, colour in ENTRIES:
         out["ui/task/%s.png" % name] = (220, 420, framed_box(220, 420, 24, 6, colour + (255,), (240, 210, 150, 255)))
-    out["ui/task/task_card_monster.png"] = (120, 120, framed_box(120, 120, 60, 4, (90, 70, 60, 255),
-                                                                   (200, 170, 120, 255)))
-    out["ui/task/task_list_img_emer.png"] = (56, 56, framed_box(56, 56, 28, 4, (220, 60, 40, 255), (255, 220, 120, 255)))
+    out["ui/task/task_card_monster.png"] = (120, 120, card_monster(120))
+    out["ui/task/task_list_img_emer.png"] = (56, 56, emergency_mark(56))
     out["ui/task/task_list_img_new.png"] = (64, 36, stamp(64, 36, "新", 24, (230, 80, 60, 255), (120, 30, 20, 255)))
     out["ui/task/task_list_img_clear.png"] = (104, 44, stamp(104, 44, "已通关", 26, (50, 150, 70, 255),
                                                              (20, 80, 30, 255)))

@@ -25,6 +25,7 @@ struct DamageCase {
   /// The damage before the spread.
   double expected;
   int lv = 1;
+  int targetLv = 1;
 };
 
 class FormulaTest : public BattleTest {
@@ -63,12 +64,22 @@ TEST_F(FormulaTest, DamageCasesWithTheirSpread) {
       {"critical with criticalDamage 0.5 doubles", {{"pAtk", 100}, {"critical", 10000}, {"criticalDamage", 0.5}},
        {{"def", 50}}, 1, 0, "p", 100},
       {"level 0 and no defence: no mitigation, no 0/0", {{"pAtk", 100}}, noCrit, 1, 0, "p", 100, 0},
+      // Mitigation divides by 50 x the attacker's level; the target's own level counts for nothing.
+      {"attacker level 3 against a level 10 target: 100 x (1 - 50 / 200)", {{"pAtk", 100}},
+       {{"def", 50}, {"toughness", 1}}, 1, 0, "p", 75, 3, 10},
+      {"attacker level 1 against a level 5 target: 100 x (1 - 50 / 100)", {{"pAtk", 100}},
+       {{"def", 50}, {"toughness", 1}}, 1, 0, "p", 50, 1, 5},
+      {"attacker level 2 against a level 1 target: 100 x (1 - 50 / 150) = 66.7, rounded up", {{"pAtk", 100}},
+       {{"def", 50}, {"toughness", 1}}, 1, 0, "p", 67, 2, 1},
+      {"attacker level 4 against a level 2 target, penetration 20: 100 x (1 - 30 / 230) = 86.96, rounded up",
+       {{"pAtk", 100}, {"pPen", 20}}, {{"def", 50}, {"toughness", 1}}, 1, 0, "p", 87, 4, 2},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.what);
     a->curAttrs = BasicAttribute::create(c.attacker);
     t->curAttrs = BasicAttribute::create(c.target);
     a->lv = c.lv;
+    t->lv = c.targetLv;
     for (const char* seed : {"1", "77", "20261231"}) {
       random_init(seed);
       random_dice(10000);

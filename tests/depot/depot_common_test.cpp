@@ -169,7 +169,7 @@ TEST_F(DepotCommonTest, DetailPanelsOnTheShippedLayouts) {
   m->setAmuletDetail(amulet);
   EXPECT_EQ(m->list()->getItems().size(), first);
   EXPECT_FALSE(shown(m->content(), "lbl_need_lv"));
-  EXPECT_EQ(textOf(m->content(), "lbl_armor_type"), "大剑护石技能");
+  EXPECT_EQ(textOf(m->content(), "lbl_armor_type"), "大剑") << "an amulet names the weapon kind it serves";
   step(0.05f);
 }
 

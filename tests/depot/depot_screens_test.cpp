@@ -205,6 +205,7 @@ TEST_F(DepotScreens, WeaponPricesAreDividedOnceAndTheEquipmentSalePaysThePriceSh
   EXPECT_EQ(frameText(detail->content(), "lbl_value"), std::to_string(price));
   EXPECT_EQ(textOf(detail->content(), "lbl_btn_name"), "出售");
   EXPECT_EQ(textOf(detail->content(), "lbl_armor_type"), "武器");
+  EXPECT_EQ(textOf(detail->content(), "lbl_pin"), "大剑") << "its weapon kind";
   tapIn(detail->content(), "btn_sale");
   popIn();
   auto* sale = findKind<ItemSaleLayer>(panel.get());

@@ -62,7 +62,17 @@ TEST_F(RoleListTest, HeroesOneToTenAreListedAsTextWithHints) {
   EXPECT_FALSE(s->leftHint->isVisible());
   auto* first = s->list->getItem(0);
   EXPECT_EQ(tw::ui::find<tw::ui::Text>(first, "lbl_lv")->getString(), "等级1");
-  EXPECT_EQ(tw::ui::find<tw::ui::Text>(first, "lbl_name")->getString(), "大剑护石技能大剑猎人");
+  // The cell reads the hero's weapon kind, then its own name: each kind once, no amulet skill.
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(first, "lbl_name")->getString(), "大剑虎斑");
+  const std::vector<std::string> kinds = {"大剑", "弓箭", "双刀", "片手剑", "长枪", "重炮", "大锤", "太刀"};
+  for (int k = 0; k < 8; ++k) {
+    const std::string name = tw::ui::find<tw::ui::Text>(s->list->getItem(k == 0 ? 0 : k + 1), "lbl_name")->getString();
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name.rfind(kinds[size_t(k)], 0), 0u) << "starts with its kind";
+    EXPECT_EQ(name.find(kinds[size_t(k)], 1), std::string::npos) << "names its kind once";
+    EXPECT_EQ(name.find("护石"), std::string::npos);
+    EXPECT_GT(name.size(), kinds[size_t(k)].size()) << "a name follows the kind";
+  }
   auto* pic = dynamic_cast<tw::ui::ImageView*>(tw::ui::find(first, "role_list_pnl_img")->getChildByName("imgRole"));
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->getTextureFile(), "role/photo_1.png");
@@ -146,7 +156,7 @@ TEST_F(RoleListTest, TheLockedCellComparesTheItemsHeld) {
   s->setUnlockedRoleItem(cell.get(), 4);
   EXPECT_TRUE(tw::ui::find(cell.get(), "role_list_pnl_blackbg")->isVisible());
   EXPECT_EQ(tw::ui::find<tw::ui::Text>(cell.get(), "lbl_lv")->getString(), "未获得");
-  EXPECT_EQ(tw::ui::find<tw::ui::Text>(cell.get(), "lbl_name")->getString(), "片手剑猎人");
+  EXPECT_EQ(tw::ui::find<tw::ui::Text>(cell.get(), "lbl_name")->getString(), "橘子");
   auto* unlock = tw::ui::find<tw::ui::Button>(cell.get(), "btn_unlock");
   EXPECT_TRUE(unlock->isVisible());
   EXPECT_EQ(tw::ui::find<tw::ui::Text>(unlock, "lbl_num")->getString(), "20");

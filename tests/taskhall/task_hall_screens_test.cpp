@@ -529,6 +529,41 @@ TEST_F(TaskHallScreens, TheDetailsCurrencyCountersDoNotOverlapEachOthersAddButto
     EXPECT_LE(boxes[i].origin.x + boxes[i].size.width, boxes[i + 1].origin.x) << "counter " << i << " runs into the next";
 }
 
+TEST_F(TaskHallScreens, TheEmergencyMarkAndTheCardsMonsterReadInThePicture) {
+  auto* hall = openHall();
+  ASSERT_TRUE(hall);
+  tapOn(hall->entry("task_menu_main"));
+  popIn();
+  auto* list = dynamic_cast<TaskChoose*>(running()->getChildByName("layerTaskChoose"));
+  ASSERT_TRUE(list);
+  // The shown emergency marks and monster pictures of the main list's cards.
+  std::vector<tw::Node*> marks, monsters;
+  std::function<void(tw::Node*)> walk = [&](tw::Node* n) {
+    if (!n->isVisible()) return;
+    if (n->getName() == "task_list_img_emer") marks.push_back(n);
+    if (n->getName() == "img_monster") monsters.push_back(n);
+    for (const auto& c : n->getChildren()) walk(c.get());
+  };
+  walk(list);
+  ASSERT_FALSE(marks.empty()) << "the hub world's chapter holds an emergency task";
+  ASSERT_FALSE(monsters.empty());
+  step(0.1f);
+  const std::vector<uint8_t> px = renderFrame();
+  // Pixels of a colour within the node's middle half (the frame's rows run top-down).
+  auto count = [&](tw::Node* n, const std::function<bool(const uint8_t*)>& is) {
+    const tw::Rect r = drawnBox(n);
+    int hits = 0;
+    for (int y = int(r.origin.y + r.size.height / 4); y < int(r.origin.y + r.size.height * 3 / 4); ++y)
+      for (int x = int(r.origin.x + r.size.width / 4); x < int(r.origin.x + r.size.width * 3 / 4); ++x)
+        if (x >= 0 && x < 1334 && y >= 0 && y < 750) hits += is(&px[(size_t(749 - y) * 1334 + size_t(x)) * 4]) ? 1 : 0;
+    return hits;
+  };
+  const auto white = [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; };
+  const auto green = [](const uint8_t* p) { return p[1] > 150 && p[1] > p[0] + 40 && p[1] > p[2] + 40; };
+  for (auto* m : marks) EXPECT_GT(count(m, white), 20) << "the mark carries its word in white";
+  for (auto* m : monsters) EXPECT_GT(count(m, green), 200) << "the card shows its monster, not an empty frame";
+}
+
 // ---------------------------------------------------------------- the sweep
 
 TEST_F(TaskHallScreens, EliteSweepsThreeTimesThenTheFourthIsRefusedUnsent) {
