@@ -2,23 +2,244 @@
 #include "localserver/player_rules.h"
 #include "localserver/player_rules_detail.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace tw::localserver {
 
 using nlohmann::json;
 using namespace rules_detail;
 
+namespace {
+
+// Energy comes back one point every five minutes below the cap, as the client counts it.
+constexpr long long kEnergyStepMs = 300 * 1000;
+// The sweep ticket, one per sweep.
+const char* const kSweepTicket = "20001";
+constexpr long long kCoinCap = 1999999999;
+
+// A task of the hall: its row and whether it is an elite task or an emergency.
+struct TaskRow {
+  const json* row = nullptr;
+  bool elite = false;
+  bool emergency = false;
+};
+
+// A list of ids (numbers or numeric texts) holds the id.
+bool listHolds(const json& list, const std::string& id) {
+  return list.is_array() &&
+         std::any_of(list.begin(), list.end(), [&](const json& v) { return std::to_string(whole(v, -1)) == id; });
+}
+
+// The list under a key of the player (null when it has none), read without adding the key.
+const json& listOf(const json& p, const char* key) {
+  static const json none;
+  auto it = p.find(key);
+  return it != p.end() ? *it : none;
+}
+
+// The energy the player holds at `nowMs`: the stored amount and the points come back since its
+// `energyTimestamp`, at most the cap; the timestamp moves on by the points given.
+long long energyNow(json& p, long long nowMs) {
+  const long long max = wholeAt(p, "energyMax");
+  long long energy = wholeAt(p, "energy");
+  if (energy < max && p.contains("energyTimestamp")) {
+    const long long since = wholeAt(p, "energyTimestamp");
+    const long long gained = nowMs > since ? (nowMs - since) / kEnergyStepMs : 0;
+    if (gained > 0) {
+      energy = std::min(max, energy + gained);
+      p["energyTimestamp"] = since + gained * kEnergyStepMs;
+    }
+  }
+  p["energy"] = energy;
+  return energy;
+}
+
+// Takes energy the player holds; leaving the cap starts the clock of the next point.
+void takeEnergy(json& p, long long amount, long long nowMs) {
+  const long long energy = energyNow(p, nowMs);
+  if (energy >= wholeAt(p, "energyMax") && energy - amount < wholeAt(p, "energyMax")) p["energyTimestamp"] = nowMs;
+  p["energy"] = energy - amount;
+}
+
+// The day's attempts of the tasks with a limit (`allTaskCounter`): the login's counts belong to
+// the day its `onceDate` names; on a later day they start again.
+json& taskCounter(PlayerState& s, long long day) {
+  json& counter = objectAt(s.player, "allTaskCounter");
+  auto it = s.daily.find("TaskCounter");
+  const long long counted = it != s.daily.end() && it->is_object() ? wholeAt(*it, "day", -1) : -1;
+  if (counted != day) {
+    if (counted >= 0 || !sameDayAsLogin(s.player, day)) counter = json::object();
+    s.daily["TaskCounter"] = json{{"day", day}, {"count", 0}};
+  }
+  return counter;
+}
+
+}  // namespace
+
 bool PlayerRules::decidesTasks(const std::string& name) {
-  (void)name;
-  return false;
+  static const char* const names[] = {"StartTask", "TaskEliteStart", "TaskSweep", "TaskEliteSweep", "pass.PassComplete",
+                                      "CancelTask"};
+  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
 std::optional<json> PlayerRules::answerTasks(const std::string& name, const json& body, const json& file,
                                              PlayerState& s, long long nowMs) {
-  (void)name;
-  (void)body;
-  (void)file;
-  (void)s;
-  (void)nowMs;
+  json& p = s.player;
+  const long long today = dayOf(nowMs);
+
+  // The hall's task of an id: main tasks and emergencies of every chapter, or elite tasks.
+  auto taskOf = [&](const std::string& id, bool elite) {
+    TaskRow out;
+    if (id.empty()) return out;
+    for (const auto& [chapter, row] : table("WorldMap").items()) {
+      (void)row;
+      if (whole(json(chapter), 0) <= 0) continue;
+      if (elite) {
+        if ((out.row = rowOf(table("Task_Elite_" + chapter), id))) return out.elite = true, out;
+        continue;
+      }
+      if ((out.row = rowOf(table("Task_Main_" + chapter), id))) return out;
+      if ((out.row = rowOf(table("Task_important_" + chapter), id))) return out.emergency = true, out;
+    }
+    return out;
+  };
+  // Cleared: named in `taskCompleted`, or a main task at or below the highest cleared level.
+  auto cleared = [&](const std::string& id, const TaskRow& t) {
+    if (listHolds(listOf(p, "taskCompleted"), id)) return true;
+    return !t.elite && !t.emergency && whole(json(id), 0) <= wholeAt(p, "maxTaskId");
+  };
+  // Open as the hall shows it: a cleared task; the first main task above the highest cleared
+  // level; an emergency up to the level after it; an elite task once its condition is cleared
+  // (a main task of its chapter for condition "0").
+  auto open = [&](const std::string& id, const TaskRow& t) {
+    if (cleared(id, t)) return true;
+    const long long n = whole(json(id), 0), top = wholeAt(p, "maxTaskId");
+    if (t.emergency) return n <= top + 1;
+    if (t.elite) {
+      const std::string cond = t.row->contains("unlockCondition") ? std::to_string(whole((*t.row)["unlockCondition"])) : "0";
+      if (cond != "0") return listHolds(listOf(p, "taskCompleted"), cond) || whole(json(cond), 0) <= top;
+      // Any main task of the elite task's chapter cleared.
+      for (const auto& [chapterKey, row] : table("WorldMap").items()) {
+        (void)row;
+        if (!rowOf(table("Task_Elite_" + chapterKey), id)) continue;
+        for (const auto& [mainId, mainRow] : table("Task_Main_" + chapterKey).items()) {
+          (void)mainRow;
+          if (listHolds(listOf(p, "taskCompleted"), mainId) || whole(json(mainId), 0) <= top) return true;
+        }
+      }
+      return false;
+    }
+    // The next main task: the lowest uncleared one above the highest cleared level.
+    long long next = 0;
+    for (const auto& [chapterKey, row] : table("WorldMap").items()) {
+      (void)row;
+      for (const auto& [mainId, mainRow] : table("Task_Main_" + chapterKey).items()) {
+        (void)mainRow;
+        const long long m = whole(json(mainId), 0);
+        if (m > top && !listHolds(listOf(p, "taskCompleted"), mainId) && (next == 0 || m < next)) next = m;
+      }
+    }
+    return n == next;
+  };
+
+  if (name == "StartTask" || name == "TaskEliteStart") {
+    // A run of an open task: its coins (`requireCoin`) and the energy of the whole run
+    // (`energy` + `preEnergy`) held; the start takes the coins and `preEnergy`; an elite task
+    // counts one of the day's attempts. A level the hall has no row for (the first battle's)
+    // starts as the world gives it.
+    const std::string id = keyOf(body, "taskId");
+    const TaskRow t = taskOf(id, name == "TaskEliteStart");
+    if (!t.row) return file.is_null() ? json{{"status", 0}} : file;
+    if (!open(id, t)) return refusal("任务尚未解锁");
+    const long long coins = wholeAt(*t.row, "requireCoin");
+    if (wholeAt(p, "coin") < coins) return refusal("金币不足");
+    if (energyNow(p, nowMs) < wholeAt(*t.row, "energy") + wholeAt(*t.row, "preEnergy")) return refusal("体力不足");
+    if (t.elite) {
+      json& counter = taskCounter(s, today);
+      if (wholeAt(counter, id.c_str()) >= wholeAt(*t.row, "count")) return refusal("今天的任务次数已使用完毕");
+      counter[id] = wholeAt(counter, id.c_str()) + 1;
+    }
+    p["coin"] = wholeAt(p, "coin") - coins;
+    takeEnergy(p, wholeAt(*t.row, "preEnergy"), nowMs);
+    s.daily["Run"] = json{{"day", today}, {"count", 0}, {"taskId", id}, {"elite", t.elite}, {"emergency", t.emergency}};
+    json out = file.is_object() ? file : json{{"status", 0}};
+    out["coin"] = p["coin"];
+    out["energy"] = p["energy"];
+    if (t.elite) out["allTaskCounter"] = p["allTaskCounter"];
+    return out;
+  }
+
+  if (name == "TaskSweep" || name == "TaskEliteSweep") {
+    // A sweep of a task cleared with its sub-task: a sweep ticket, the run's energy and its
+    // coins; it gives the task's `rewardCoin`, the energy as player experience and the world's
+    // drops; an elite task counts one of the day's attempts. The reply is the list of drops.
+    const bool elite = name == "TaskEliteSweep";
+    const std::string id = keyOf(body, "taskId");
+    const TaskRow t = taskOf(id, elite);
+    if (!t.row) return refusal("任务不存在");
+    if (!cleared(id, t) || !listHolds(listOf(p, "subTaskCompleted"), id)) return refusal("该任务尚不能扫荡");
+    json& counter = taskCounter(s, today);
+    if (elite && wholeAt(counter, id.c_str()) >= wholeAt(*t.row, "count")) return refusal("今天的任务次数已使用完毕");
+    json& props = objectAt(p, "props");
+    if (wholeAt(props, kSweepTicket) < 1) return refusal("扫荡劵不足");
+    const long long energy = wholeAt(*t.row, "energy") + wholeAt(*t.row, "preEnergy");
+    if (energyNow(p, nowMs) < energy) return refusal("体力不足");
+    const long long coins = wholeAt(*t.row, "requireCoin");
+    if (wholeAt(p, "coin") < coins) return refusal("金币不足");
+    takeEnergy(p, energy, nowMs);
+    p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") - coins + std::max<long long>(0, wholeAt(*t.row, "rewardCoin")));
+    props[kSweepTicket] = wholeAt(props, kSweepTicket) - 1;
+    if (elite) counter[id] = wholeAt(counter, id.c_str()) + 1;
+    // The experience, level by level as the level table gives: each level raises the energy
+    // cap and gives its free energy.
+    p["exp"] = wholeAt(p, "exp") + energy;
+    const json& levels = table("PlayerExp");
+    for (long long lv = wholeAt(p, "lv", 1); lv < static_cast<long long>(levels.size()); ++lv) {
+      const json* cur = rowOf(levels, std::to_string(lv));
+      const json* next = rowOf(levels, std::to_string(lv + 1));
+      if (!cur || !next || wholeAt(p, "exp") < wholeAt(*cur, "experience")) break;
+      p["exp"] = wholeAt(p, "exp") - wholeAt(*cur, "experience");
+      p["lv"] = lv + 1;
+      p["energyMax"] = wholeAt(*next, "energyMax", wholeAt(p, "energyMax"));
+      p["energy"] = wholeAt(p, "energy") + wholeAt(*cur, "freeEnergy");
+    }
+    const json drops = file.is_array() ? file : json::array();
+    json booked;
+    for (const json& d : drops)
+      if (d.is_object() && wholeAt(d, "id") > 0) grant(p, wholeAt(d, "id"), std::max<long long>(1, wholeAt(d, "count", 1)), booked);
+    return drops;
+  }
+
+  if (name == "pass.PassComplete") {
+    // The won run's knowledge points, and the level it ran cleared: a main task raises the
+    // highest cleared level, an elite task or an emergency is named in `taskCompleted`.
+    const json reply = file.is_null() ? json{{"status", 0}} : file;
+    follow(name, reply, s);
+    auto run = s.daily.find("Run");
+    if (wholeAt(reply, "status") == 0 && run != s.daily.end() && run->is_object() && (*run)["taskId"].is_string()) {
+      const std::string id = (*run)["taskId"].get<std::string>();
+      const bool mainTask = (*run)["elite"] != true && (*run)["emergency"] != true;
+      if (mainTask) {
+        if (whole(json(id), 0) > wholeAt(p, "maxTaskId"))
+          p["maxTaskId"] = p["maxTaskId"].is_string() ? json(id) : json(whole(json(id)));
+      } else if (!listHolds(listOf(p, "taskCompleted"), id)) {
+        json& done = p["taskCompleted"];
+        if (!done.is_array()) done = json::array();
+        done.push_back(whole(json(id)));
+      }
+      s.daily.erase("Run");
+    }
+    return reply;
+  }
+
+  if (name == "CancelTask") {
+    // The run given up (or lost) ends: its end clears nothing.
+    s.daily.erase("Run");
+    return file.is_null() ? json{{"status", 0}} : file;
+  }
+
   return std::nullopt;
 }
 

@@ -1,0 +1,147 @@
+// The local server's rules for the task hall's runs and sweeps and the run's end, over the hub
+// world's player and the shipped task tables, driven over real loopback HTTP.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "localserver_rules_fixture.h"
+
+namespace tw {
+namespace {
+
+using nlohmann::json;
+using test::kDayMs;
+using test::kNoon;
+using test::RulesTest;
+
+// The hub player: 12000 coins, 45 of 54 energy stored a year before the server's clock (so 54
+// now), level 3 with 20 experience, five sweep tickets (prop 20001), highest cleared level 10101
+// (cleared with its sub-task). Task 10101 asks 100 coins, 2 energy at the start and 4 more for
+// the run, and gives 300 coins; elite task 20001 asks 2 + 6 energy, three times a day.
+TEST_F(RulesTest, ARunsStartIsPaidAndMustBeOpen) {
+  play({
+      {"StartTask", {{"taskId", 10101}}, 0, "", {{"/coin", 11900}, {"/energy", 52}, {"/energyTimestamp", kNoon}}},
+      {"StartTask", {{"taskId", "10101"}}, 0, "", {{"/coin", 11800}, {"/energy", 50}}},
+      // The next level is open, the one after it is not.
+      {"StartTask", {{"taskId", 10103}}, 1, "任务尚未解锁", {{"/coin", 11800}, {"/energy", 50}}},
+      {"StartTask", {{"taskId", 10102}}, 0, "", {{"/coin", 11700}, {"/energy", 48}}},
+  });
+  // The reply is the world's run (its cards) with the player's new values.
+  const json reply = call("StartTask", {{"taskId", 10101}});
+  EXPECT_TRUE(reply.contains("bagCards"));
+  EXPECT_EQ(reply.value("coin", 0), 11600);
+  EXPECT_EQ(reply.value("energy", 0), 46);
+
+  edit([](json& p) {
+    p["coin"] = 99;
+    p["energy"] = 6;
+    p["energyTimestamp"] = kNoon;
+  });
+  play({
+      {"StartTask", {{"taskId", 10101}}, 1, "金币不足", {{"/coin", 99}, {"/energy", 6}}},
+  });
+  edit([](json& p) { p["coin"] = 100; });
+  play({
+      // Exactly the run's energy: the start takes only its own part.
+      {"StartTask", {{"taskId", 10101}}, 0, "", {{"/coin", 0}, {"/energy", 4}}},
+      {"StartTask", {{"taskId", 10101}}, 1, "金币不足", {{"/energy", 4}}},
+  });
+  edit([](json& p) { p["coin"] = 500; });
+  play({{"StartTask", {{"taskId", 10101}}, 1, "体力不足", {{"/coin", 500}, {"/energy", 4}}}});
+  // Five minutes later one point has come back; ten minutes, two: enough for the run.
+  server->advanceClock(10 * 60 * 1000);
+  play({{"StartTask", {{"taskId", 10101}}, 0, "", {{"/coin", 400}, {"/energy", 4}}}});
+}
+
+TEST_F(RulesTest, EliteRunsAreCountedPerDay) {
+  // The login's count (2 of task 20001) belongs to its own day, two days ago.
+  play({
+      {"TaskEliteStart", {{"taskId", 20001}}, 0, "", {{"/allTaskCounter/20001", 1}, {"/energy", 52}, {"/coin", 12000}}},
+      {"TaskEliteStart", {{"taskId", 20001}}, 0, "", {{"/allTaskCounter/20001", 2}}},
+      {"TaskEliteStart", {{"taskId", 20001}}, 0, "", {{"/allTaskCounter/20001", 3}, {"/energy", 48}}},
+      {"TaskEliteStart", {{"taskId", 20001}}, 1, "今天的任务次数已使用完毕", {{"/allTaskCounter/20001", 3}, {"/energy", 48}}},
+  });
+  server->advanceClock(kDayMs);
+  play({{"TaskEliteStart", {{"taskId", 20001}}, 0, "", {{"/allTaskCounter/20001", 1}}}});
+  // An elite task is closed until a main task of its chapter is cleared.
+  edit([](json& p) {
+    p["maxTaskId"] = "10100";
+    p["taskCompleted"] = json::array();
+  });
+  play({{"TaskEliteStart", {{"taskId", 20001}}, 1, "任务尚未解锁", {}}});
+}
+
+TEST_F(RulesTest, ASweepTakesATicketAndEnergyAndGivesItsRewards) {
+  // The default world's sweep drops one 10002 (the hub player holds 8).
+  const json drops = json::array({{{"id", 10002}, {"count", 1}}});
+  play({
+      {"TaskSweep", {{"taskId", 10101}}, 0, "",
+       {{"/props/20001", 4}, {"/energy", 48}, {"/coin", 12200}, {"/exp", 26}, {"/lv", 3}, {"/materials/10002", 9}}, drops},
+      {"TaskSweep", {{"taskId", "10101"}}, 0, "", {{"/props/20001", 3}, {"/energy", 42}, {"/coin", 12400}, {"/exp", 32}}, drops},
+      // Cleared, but not with its sub-task; not cleared at all.
+      {"TaskSweep", {{"taskId", 10102}}, 1, "该任务尚不能扫荡", {{"/props/20001", 3}, {"/energy", 42}}},
+      {"TaskEliteSweep", {{"taskId", 20001}}, 1, "该任务尚不能扫荡", {{"/props/20001", 3}}},
+      {"TaskSweep", {{"taskId", 99999}}, 1, "任务不存在", {{"/props/20001", 3}}},
+  });
+  // A sweep that passes a level: level 3 needs 150 experience; level 4 holds 56 energy and
+  // the level gives 13.
+  edit([](json& p) { p["exp"] = 145; });
+  play({{"TaskSweep", {{"taskId", 10101}}, 0, "",
+         {{"/lv", 4}, {"/exp", 1}, {"/energyMax", 56}, {"/energy", 36 + 13}, {"/props/20001", 2}}, drops}});
+  edit([](json& p) {
+    p["props"]["20001"] = 0;
+    p["energyTimestamp"] = kNoon;
+  });
+  play({{"TaskSweep", {{"taskId", 10101}}, 1, "扫荡劵不足", {{"/props/20001", 0}, {"/coin", 12600}}}});
+  edit([](json& p) {
+    p["props"]["20001"] = 1;
+    p["energy"] = 5;
+  });
+  play({{"TaskSweep", {{"taskId", 10101}}, 1, "体力不足", {{"/props/20001", 1}, {"/energy", 5}, {"/coin", 12600}}}});
+  edit([](json& p) {
+    p["energy"] = 6;
+    p["coin"] = 99;
+  });
+  play({{"TaskSweep", {{"taskId", 10101}}, 1, "金币不足", {{"/props/20001", 1}, {"/energy", 6}, {"/coin", 99}}}});
+}
+
+TEST_F(RulesTest, EliteSweepsAreCountedPerDay) {
+  edit([](json& p) {
+    p["taskCompleted"] = {10101, 20001};
+    p["subTaskCompleted"] = {10101, 20001};
+  });
+  // The default world's elite sweep drops two 10001 and a draw ticket 20011.
+  const json drops = json::array({{{"id", 10001}, {"count", 2}}, {{"id", 20011}, {"count", 1}}});
+  play({
+      {"TaskEliteSweep", {{"taskId", 20001}}, 0, "",
+       {{"/allTaskCounter/20001", 1}, {"/props/20001", 4}, {"/materials/10001", 32}, {"/props/20011", 3}, {"/coin", 12500}}, drops},
+      {"TaskEliteSweep", {{"taskId", 20001}}, 0, "", {{"/allTaskCounter/20001", 2}}, drops},
+      {"TaskEliteSweep", {{"taskId", 20001}}, 0, "", {{"/allTaskCounter/20001", 3}, {"/props/20001", 2}}, drops},
+      {"TaskEliteSweep", {{"taskId", 20001}}, 1, "今天的任务次数已使用完毕", {{"/allTaskCounter/20001", 3}, {"/props/20001", 2}}},
+      {"TaskEliteStart", {{"taskId", 20001}}, 1, "今天的任务次数已使用完毕", {{"/allTaskCounter/20001", 3}}},
+  });
+  server->advanceClock(kDayMs);
+  play({{"TaskEliteSweep", {{"taskId", 20001}}, 0, "", {{"/allTaskCounter/20001", 1}, {"/props/20001", 1}}, drops}});
+}
+
+// A won run clears the level it ran: the next main level opens after it; an elite task is
+// named cleared. A run that was not won clears nothing.
+TEST_F(RulesTest, AWonRunClearsItsLevel) {
+  play({
+      {"StartTask", {{"taskId", 10102}}, 0, "", {{"/maxTaskId", "10101"}}},
+      {"StartTask", {{"taskId", 10103}}, 1, "任务尚未解锁", {}},
+      {"pass.PassComplete", {{"step", 4}}, 0, "", {{"/maxTaskId", "10102"}, {"/point", 3 + 10 + 50 + 120}}},
+      {"StartTask", {{"taskId", 10103}}, 0, "", {}},
+      // A lost run ends with "CancelTask": its end clears nothing.
+      {"pass.PassFail", json::object(), 0, "", {{"/maxTaskId", "10102"}}},
+      {"CancelTask", json::object(), 0, "", {}},
+      {"pass.PassComplete", {{"step", 4}}, 0, "", {{"/maxTaskId", "10102"}, {"/taskCompleted", json::array({10101})}}},
+      {"TaskEliteStart", {{"taskId", 20001}}, 0, "", {}},
+      {"pass.PassComplete", {{"step", 4}}, 0, "", {{"/maxTaskId", "10102"}, {"/taskCompleted", json::array({10101, 20001})}}},
+      // One won run clears one level: a second end of the same run books its points only.
+      {"pass.PassComplete", {{"step", 4}}, 0, "", {{"/maxTaskId", "10102"}, {"/taskCompleted", json::array({10101, 20001})}}},
+  });
+}
+
+}  // namespace
+}  // namespace tw
