@@ -57,6 +57,9 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
                            "GetMallCollector", "BuyMallBattle", "BuyMallColosseum", "BuyMallBoss",
                            "BuyMallCommodity", "BuyMallCollector"})
     server->setReply(name, {{"status", 0}});
+  for (const char* name : {"StartTask", "TaskEliteStart", "TaskSweep", "TaskEliteSweep", "email.GetEmailGoods",
+                           "email.DelEmail", "ReadEmail", "GetEmailAccessories"})
+    server->setReply(name, {{"status", 0}});
   // One request at a time: the local server gives every kept-alive connection its own worker,
   // so a burst of parallel requests would queue behind idle connections.
   // A request that gets no answer ends the test at once (the macros return on false): a

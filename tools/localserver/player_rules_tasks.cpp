@@ -76,11 +76,27 @@ json& taskCounter(PlayerState& s, long long day) {
   return counter;
 }
 
+// The currencies a mail of the player's list may carry, by the login's key.
+const char* const kMailCurrencies[] = {"coin", "premium", "arenaCoin", "battleCoin", "bossCoin", "colosseumCoin", "energy"};
+
+// The mail of a player's list (records with `id`) by its id, or null.
+json* mailById(json& list, const json& id) {
+  if (!list.is_array() || !(id.is_string() || id.is_number())) return nullptr;
+  const std::string want = id.is_string() ? id.get<std::string>() : id.dump();
+  for (json& m : list) {
+    if (!m.is_object() || !m.contains("id")) continue;
+    const json& have = m["id"];
+    if ((have.is_string() ? have.get<std::string>() : have.dump()) == want) return &m;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool PlayerRules::decidesTasks(const std::string& name) {
   static const char* const names[] = {"StartTask", "TaskEliteStart", "TaskSweep", "TaskEliteSweep", "pass.PassComplete",
-                                      "CancelTask"};
+                                      "CancelTask", "email.SeeEmail", "email.GetEmailGoods", "email.DelEmail",
+                                      "GetPlayerEmails", "ReadEmail", "GetEmailAccessories"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -238,6 +254,100 @@ std::optional<json> PlayerRules::answerTasks(const std::string& name, const json
     // The run given up (or lost) ends: its end clears nothing.
     s.daily.erase("Run");
     return file.is_null() ? json{{"status", 0}} : file;
+  }
+
+  // The mailbox keyed by send time ("email.SeeEmail"): the server keeps the mails it showed (the
+  // world's, the first time) under the player's `email`; a mail is read once opened, its goods
+  // are given once, and a deleted mail is gone.
+  if (name == "email.SeeEmail") {
+    if (!p["email"].is_object())
+      p["email"] = file.is_object() && file.contains("email") && file["email"].is_object() ? file["email"] : json::object();
+    json out = file.is_object() ? file : json{{"status", 0}};
+    out["email"] = p["email"];
+    return out;
+  }
+  if (name == "email.GetEmailGoods" || name == "email.DelEmail") {
+    const std::string key = keyOf(body, "emailTimes");
+    json* box = p.contains("email") && p["email"].is_object() ? &p["email"] : nullptr;
+    if (key.empty() || !box || !box->contains(key) || !(*box)[key].is_object()) return refusal("邮件不存在");
+    json& mail = (*box)[key];
+    json out = file.is_object() ? file : json{{"status", 0}};
+    if (name == "email.DelEmail") {
+      box->erase(key);
+      return out;
+    }
+    mail["isNew"] = false;
+    if (!(body.contains("getGoods") && body["getGoods"] == true)) return out;
+    if (mail.contains("isGetGoods") && mail["isGetGoods"] == true) return refusal("附件已领取");
+    // The goods as the client credits them: coins to `token`, premium, knowledge points and
+    // lucky coins to their counters, gifts to `gift`, any other item to its kind.
+    if (mail["goods"].is_array())
+      for (const json& g : mail["goods"]) {
+        const long long item = wholeAt(g, "item"), count = std::max<long long>(0, wholeAt(g, "num"));
+        const char* counter = item == 50001   ? "token"
+                              : item == 50002 ? "premium"
+                              : item == 50003 ? "point"
+                              : item == 50004 ? "luckCoin"
+                                              : nullptr;
+        if (counter) {
+          p[counter] = wholeAt(p, counter) + count;
+          out[counter] = p[counter];
+        } else if (rowOf(table("Gift"), std::to_string(item))) {
+          json& gifts = objectAt(p, "gift");
+          const std::string id = std::to_string(item);
+          gifts[id] = wholeAt(gifts, id.c_str()) + count;
+          out["gift"][id] = gifts[id];
+        } else if (item > 0) {
+          grant(p, item, count, out);
+        }
+      }
+    mail["isGetGoods"] = true;
+    return out;
+  }
+
+  // The player's list of mails by id ("GetPlayerEmails"): kept under the player's `emails`
+  // (the world's, the first time); reading marks a mail without attachments read; a claim
+  // gives the mail's currencies and items once and answers the items with their counts.
+  auto attached = [](const json& mail) {
+    for (const char* c : kMailCurrencies)
+      if (wholeAt(mail, c) > 0) return true;
+    return mail.contains("items") && mail["items"].is_object() && !mail["items"].empty();
+  };
+  if (name == "GetPlayerEmails") {
+    if (!p["emails"].is_array()) {
+      const json& list = file.is_array() ? file : file.is_object() && file.contains("emails") ? file["emails"] : json();
+      p["emails"] = list.is_array() ? list : json::array();
+    }
+    if (file.is_object()) {
+      json out = file;
+      out["emails"] = p["emails"];
+      return out;
+    }
+    return p["emails"];
+  }
+  if (name == "ReadEmail" || name == "GetEmailAccessories") {
+    json* mail = body.is_object() && body.contains("emailId") ? mailById(p["emails"], body["emailId"]) : nullptr;
+    if (!p["emails"].is_array()) p.erase("emails");
+    if (!mail) return refusal("邮件不存在");
+    if (name == "ReadEmail") {
+      if (!attached(*mail)) (*mail)["read"] = true;
+      return file.is_object() ? file : json{{"status", 0}};
+    }
+    if (mail->contains("getAccessories") && (*mail)["getAccessories"] == true) return refusal("附件已领取");
+    for (const char* c : kMailCurrencies)
+      if (wholeAt(*mail, c) > 0) p[c] = std::min(kCoinCap, wholeAt(p, c) + wholeAt(*mail, c));
+    json out = json::array();
+    json booked;
+    if ((*mail)["items"].is_object())
+      for (const auto& [id, count] : (*mail)["items"].items()) {
+        const long long item = whole(json(id), 0), n = std::max<long long>(0, whole(count, 0));
+        if (item <= 0) continue;
+        grant(p, item, n, booked);
+        out.push_back(json{{"id", item}, {"count", n}});
+      }
+    (*mail)["getAccessories"] = true;
+    (*mail)["read"] = true;
+    return out;
   }
 
   return std::nullopt;

@@ -143,5 +143,54 @@ TEST_F(RulesTest, AWonRunClearsItsLevel) {
   });
 }
 
+// The mailbox by send time (the default world's: 开服奖励 with 500 coins and two 47001 unclaimed,
+// 维护补偿 claimed, 新年问候 without goods). A mail's goods are given once; a deleted mail is gone.
+TEST_F(RulesTest, AMailsGoodsAreGivenOnceAndADeletedMailIsGone) {
+  const std::string gift = "1797760800000", claimed = "1798538400000";
+  // A mail the server never showed cannot be claimed.
+  play({{"email.GetEmailGoods", {{"emailTimes", gift}, {"getGoods", true}}, 1, "邮件不存在", {{"/token", 800}}}});
+  const json box = call("email.SeeEmail");
+  ASSERT_TRUE(box.contains("email"));
+  EXPECT_EQ(box["email"].size(), 3u);
+  play({
+      {"email.GetEmailGoods", {{"emailTimes", gift}, {"getGoods", false}}, 0, "",
+       {{"/email/" + gift + "/isNew", false}, {"/email/" + gift + "/isGetGoods", false}, {"/token", 800}}},
+      {"email.GetEmailGoods", {{"emailTimes", gift}, {"getGoods", true}}, 0, "",
+       {{"/email/" + gift + "/isGetGoods", true}, {"/token", 1300}, {"/backpack/47001", 6}}},
+      {"email.GetEmailGoods", {{"emailTimes", gift}, {"getGoods", true}}, 1, "附件已领取",
+       {{"/token", 1300}, {"/backpack/47001", 6}}},
+      {"email.GetEmailGoods", {{"emailTimes", claimed}, {"getGoods", true}}, 1, "附件已领取", {{"/premium", 300}}},
+      {"email.DelEmail", {{"emailTimes", gift}}, 0, "", {{"/email/" + gift, nullptr}}},
+      {"email.DelEmail", {{"emailTimes", gift}}, 1, "邮件不存在", {}},
+      {"email.GetEmailGoods", {{"emailTimes", gift}, {"getGoods", true}}, 1, "邮件不存在", {{"/token", 1300}}},
+  });
+  // The next list starts from the server's mails.
+  const json after = call("email.SeeEmail");
+  EXPECT_FALSE(after["email"].contains(gift));
+  EXPECT_EQ(after["email"].size(), 2u);
+}
+
+// The player's list by id (the default world's: m1001 with 200 coins and one 47001 unclaimed,
+// m1000 without attachments, claimed).
+TEST_F(RulesTest, AListedMailsAttachmentsAreGivenOnce) {
+  play({{"GetEmailAccessories", {{"playerId", 115}, {"emailId", "m1001"}}, 1, "邮件不存在", {{"/coin", 12000}}}});
+  const json list = call("GetPlayerEmails", {{"playerId", 115}});
+  ASSERT_TRUE(list.is_array());
+  ASSERT_EQ(list.size(), 2u);
+  play({
+      // Attachments keep a mail unread until they are claimed.
+      {"ReadEmail", {{"playerId", 115}, {"emailId", "m1001"}}, 0, "", {{"/emails/0/read", false}}},
+      {"GetEmailAccessories", {{"playerId", 115}, {"emailId", "m1001"}}, 0, "",
+       {{"/coin", 12200}, {"/backpack/47001", 5}, {"/emails/0/getAccessories", true}, {"/emails/0/read", true}},
+       json::array({{{"id", 47001}, {"count", 1}}})},
+      {"GetEmailAccessories", {{"playerId", 115}, {"emailId", "m1001"}}, 1, "附件已领取",
+       {{"/coin", 12200}, {"/backpack/47001", 5}}},
+      {"ReadEmail", {{"playerId", 115}, {"emailId", "nope"}}, 1, "邮件不存在", {}},
+  });
+  const json again = call("GetPlayerEmails", {{"playerId", 115}});
+  ASSERT_TRUE(again.is_array());
+  EXPECT_EQ(again[0]["getAccessories"], true);
+}
+
 }  // namespace
 }  // namespace tw
