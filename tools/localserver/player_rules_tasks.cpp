@@ -96,7 +96,7 @@ json* mailById(json& list, const json& id) {
 bool PlayerRules::decidesTasks(const std::string& name) {
   static const char* const names[] = {"StartTask", "TaskEliteStart", "TaskSweep", "TaskEliteSweep", "pass.PassComplete",
                                       "CancelTask", "email.SeeEmail", "email.GetEmailGoods", "email.DelEmail",
-                                      "GetPlayerEmails", "ReadEmail", "GetEmailAccessories"};
+                                      "GetPlayerEmails", "ReadEmail", "GetEmailAccessories", "Day7SighIn"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -347,6 +347,41 @@ std::optional<json> PlayerRules::answerTasks(const std::string& name, const json
       }
     (*mail)["getAccessories"] = true;
     (*mail)["read"] = true;
+    return out;
+  }
+
+  if (name == "Day7SighIn") {
+    // Once a day, seven days in all: day `day7SighCount` + 1 of the table gives its premium and
+    // its items (an id listed twice once, with its later count); the reply lists the items. The
+    // login's `today7SighInFlag` belongs to the day its `onceDate` names.
+    if (!s.daily.contains("Day7SighIn")) {
+      const json& flag = listOf(p, "today7SighInFlag");
+      const bool taken = flag == true || whole(flag, 0) == 1;
+      s.daily["Day7SighIn"] = json{{"day", today}, {"count", taken && sameDayAsLogin(p, today) ? 1 : 0}};
+    }
+    if (todays(s, "Day7SighIn", today) > 0) return refusal("今日已签到");
+    const long long taken = wholeAt(p, "day7SighCount");
+    const json* row = rowOf(table("Day7Activity"), std::to_string(taken + 1));
+    if (taken >= 7 || !row) return refusal("七日签到已完成");
+    std::vector<std::pair<long long, long long>> items;
+    if ((*row)["itemGroup"].is_array())
+      for (const json& g : (*row)["itemGroup"]) {
+        const long long item = wholeAt(g, "id"), n = std::max<long long>(0, wholeAt(g, "num"));
+        if (item <= 0) continue;
+        auto same = std::find_if(items.begin(), items.end(), [&](const auto& e) { return e.first == item; });
+        if (same != items.end()) same->second = n;
+        else items.emplace_back(item, n);
+      }
+    p["premium"] = wholeAt(p, "premium") + std::max<long long>(0, wholeAt(*row, "premium"));
+    json out = json::array();
+    json booked;
+    for (const auto& [item, n] : items) {
+      grant(p, item, n, booked);
+      out.push_back(json{{"id", item}, {"count", n}});
+    }
+    p["day7SighCount"] = taken + 1;
+    p["today7SighInFlag"] = 1;
+    countOne(s, "Day7SighIn", today);
     return out;
   }
 

@@ -192,5 +192,33 @@ TEST_F(RulesTest, AListedMailsAttachmentsAreGivenOnce) {
   EXPECT_EQ(again[0]["getAccessories"], true);
 }
 
+// The seven-day sign-in: the hub player has taken two days, not today's. Day 3 gives 30 premium,
+// three 47001 and one 47003; one day a day, seven in all.
+TEST_F(RulesTest, TheSevenDaySignInIsOnceADaySevenInAll) {
+  play({
+      {"Day7SighIn", json::object(), 0, "",
+       {{"/day7SighCount", 3}, {"/premium", 330}, {"/backpack/47001", 7}, {"/backpack/47003", 1}, {"/today7SighInFlag", 1}},
+       json::array({{{"id", 47001}, {"count", 3}}, {{"id", 47003}, {"count", 1}}})},
+      {"Day7SighIn", json::object(), 1, "今日已签到", {{"/day7SighCount", 3}, {"/premium", 330}}},
+  });
+  server->advanceClock(kDayMs);
+  play({{"Day7SighIn", json::object(), 0, "", {{"/day7SighCount", 4}, {"/premium", 370}, {"/backpack/47002", 3}},
+         json::array({{{"id", 47002}, {"count", 2}}})}});
+  edit([](json& p) {
+    p["day7SighCount"] = 7;
+    p["today7SighInFlag"] = 0;
+  });
+  server->advanceClock(kDayMs);
+  play({{"Day7SighIn", json::object(), 1, "七日签到已完成", {{"/day7SighCount", 7}, {"/premium", 370}}}});
+  // A login of today that has signed already.
+  server->setClock(kNoon);
+  edit([](json& p) {
+    p["day7SighCount"] = 1;
+    p["today7SighInFlag"] = 1;
+    p["onceDate"] = {{"year", 2027}, {"month", 1}, {"day", 1}};
+  });
+  play({{"Day7SighIn", json::object(), 1, "今日已签到", {{"/day7SighCount", 1}}}});
+}
+
 }  // namespace
 }  // namespace tw
