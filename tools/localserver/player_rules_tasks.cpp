@@ -96,7 +96,8 @@ json* mailById(json& list, const json& id) {
 bool PlayerRules::decidesTasks(const std::string& name) {
   static const char* const names[] = {"StartTask", "TaskEliteStart", "TaskSweep", "TaskEliteSweep", "pass.PassComplete",
                                       "CancelTask", "email.SeeEmail", "email.GetEmailGoods", "email.DelEmail",
-                                      "GetPlayerEmails", "ReadEmail", "GetEmailAccessories", "Day7SighIn"};
+                                      "GetPlayerEmails", "ReadEmail", "GetEmailAccessories", "Day7SighIn",
+                                      "TaskCollectionStart", "TaskCollectionComplete"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -348,6 +349,51 @@ std::optional<json> PlayerRules::answerTasks(const std::string& name, const json
     (*mail)["getAccessories"] = true;
     (*mail)["read"] = true;
     return out;
+  }
+
+  if (name == "TaskCollectionStart" || name == "TaskCollectionComplete") {
+    // A collection task: an idle hero of the roster starts a task of the table that no hero runs
+    // and whose day's uses (`allTaskCounter`) are not used up; the reply is the start time and
+    // the hero's capacity (the world's `capacity`). Once the task's hours are over, its hero
+    // harvests the world's amount once: coins, the material or the prop of the row; the use
+    // counts and the hero is idle again.
+    json& roles = objectAt(p, "roles");
+    const std::string roleId = keyOf(body, "roleId");
+    json* hero = !roleId.empty() && roleId != "0" && roles.contains(roleId) && roles[roleId].is_object() ? &roles[roleId] : nullptr;
+    json& counter = taskCounter(s, today);
+    if (name == "TaskCollectionStart") {
+      const std::string id = keyOf(body, "taskId");
+      if (roleId.empty() || roleId == "0" || id.empty() || id == "0") return refusal("采集任务参数错误");
+      const json* row = rowOf(table("HandBookDefaultConf"), id);
+      if (!row) return refusal("采集任务不存在");
+      if (!hero) return refusal("没有这只喵");
+      if (wholeAt(*hero, "curTaskCollection") != 0) return refusal("这只喵正在采集");
+      for (const auto& [other, rec] : roles.items())
+        if (rec.is_object() && std::to_string(wholeAt(rec, "curTaskCollection")) == id) return refusal("该采集任务正在进行");
+      if (wholeAt(counter, id.c_str()) >= wholeAt(*row, "count")) return refusal("今天的任务次数已使用完毕");
+      const long long capacity = file.is_object() && file.contains("capacity") ? wholeAt(file, "capacity", 100) : 100;
+      (*hero)["curTaskCollection"] = whole(json(id));
+      (*hero)["taskCollectionStartTimestamp"] = nowMs;
+      (*hero)["collectTaskFC"] = capacity;
+      return json::array({nowMs, capacity});
+    }
+    if (!hero || wholeAt(*hero, "curTaskCollection") == 0) return refusal("这只喵没有在采集");
+    const std::string id = std::to_string(wholeAt(*hero, "curTaskCollection"));
+    const json* row = rowOf(table("HandBookDefaultConf"), id);
+    if (!row) return refusal("采集任务不存在");
+    const long long hourMs = 3600 * 1000;
+    if (nowMs < wholeAt(*hero, "taskCollectionStartTimestamp") + wholeAt(*row, "duration") * hourMs)
+      return refusal("采集尚未完成");
+    const long long amount = std::max<long long>(0, whole(file, 0));
+    json booked;
+    if (wholeAt(*row, "isCoin") != 0) p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + amount);
+    const long long material = wholeAt(*row, "isMaterial", 10000), prop = wholeAt(*row, "isProp", 20000);
+    if (material != 10000 && material != 0) grant(p, material, amount, booked);
+    if (prop != 20000 && prop != 0) grant(p, prop, amount, booked);
+    counter[id] = wholeAt(counter, id.c_str()) + 1;
+    (*hero)["curTaskCollection"] = 0;
+    (*hero)["taskCollectionStartTimestamp"] = 0;
+    return json(amount);
   }
 
   if (name == "Day7SighIn") {

@@ -220,5 +220,36 @@ TEST_F(RulesTest, TheSevenDaySignInIsOnceADaySevenInAll) {
   play({{"Day7SighIn", json::object(), 1, "今日已签到", {{"/day7SighCount", 1}}}});
 }
 
+// Collection tasks (the table's 1: one hour of coins, three a day; 3: two hours of sweep
+// tickets, once a day) run by the hub's heroes; a harvest gives the world's amount (500) once.
+TEST_F(RulesTest, ACollectionIsHarvestedOnceAfterItsHoursAndCountedPerDay) {
+  play({
+      {"TaskCollectionStart", {{"roleId", 1}, {"taskId", 1}}, 0, "", {{"/roles/1/curTaskCollection", 1}},
+       json::array({kNoon, 100})},
+      {"TaskCollectionStart", {{"roleId", 2}, {"taskId", 1}}, 1, "该采集任务正在进行", {{"/roles/2/curTaskCollection", nullptr}}},
+      {"TaskCollectionStart", {{"roleId", 1}, {"taskId", 2}}, 1, "这只喵正在采集", {{"/roles/1/curTaskCollection", 1}}},
+      {"TaskCollectionStart", {{"roleId", 99}, {"taskId", 2}}, 1, "没有这只喵", {}},
+      {"TaskCollectionStart", {{"roleId", 2}, {"taskId", 9}}, 1, "采集任务不存在", {}},
+      {"TaskCollectionStart", {{"roleId", 2}}, 1, "采集任务参数错误", {}},
+      {"TaskCollectionComplete", {{"roleId", 1}}, 1, "采集尚未完成", {{"/coin", 12000}, {"/roles/1/curTaskCollection", 1}}},
+  });
+  server->advanceClock(3600 * 1000);
+  play({
+      {"TaskCollectionComplete", {{"roleId", 1}}, 0, "",
+       {{"/coin", 12500}, {"/allTaskCounter/1", 1}, {"/roles/1/curTaskCollection", 0}}, json(500)},
+      {"TaskCollectionComplete", {{"roleId", 1}}, 1, "这只喵没有在采集", {{"/coin", 12500}, {"/allTaskCounter/1", 1}}},
+      {"TaskCollectionStart", {{"roleId", 3}, {"taskId", 3}}, 0, "", {{"/roles/3/curTaskCollection", 3}},
+       json::array({kNoon + 3600 * 1000, 100})},
+  });
+  server->advanceClock(2 * 3600 * 1000);
+  play({
+      {"TaskCollectionComplete", {{"roleId", 3}}, 0, "", {{"/props/20001", 505}, {"/allTaskCounter/3", 1}}, json(500)},
+      {"TaskCollectionStart", {{"roleId", 3}, {"taskId", 3}}, 1, "今天的任务次数已使用完毕", {{"/roles/3/curTaskCollection", 0}}},
+  });
+  server->advanceClock(kDayMs);
+  play({{"TaskCollectionStart", {{"roleId", 3}, {"taskId", 3}}, 0, "", {{"/roles/3/curTaskCollection", 3}, {"/allTaskCounter/3", nullptr}},
+         json::array({kNoon + 3 * 3600 * 1000 + kDayMs, 100})}});
+}
+
 }  // namespace
 }  // namespace tw
