@@ -3,6 +3,9 @@
 #include "localserver/player_rules_detail.h"
 
 #include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,13 +94,42 @@ json* mailById(json& list, const json& id) {
   return nullptr;
 }
 
+// The end of a promotion: the first six runs of digits of its `endTime` are the local year,
+// month, day, hour, minute and second (missing runs 0); nullopt when it has no end.
+std::optional<long long> promotionEndMs(const json& row) {
+  if (!row.contains("endTime") || !row["endTime"].is_string() || row["endTime"].get<std::string>().empty())
+    return std::nullopt;
+  const std::string text = row["endTime"].get<std::string>();
+  long long parts[6] = {0, 0, 0, 0, 0, 0};
+  int n = 0;
+  for (std::size_t i = 0; i < text.size() && n < 6;) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    long long v = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) v = std::min<long long>(v * 10 + (text[i] - '0'), 1000000);
+    parts[n++] = v;
+  }
+  if (n == 0) return 0;  // no digits: an end long past
+  std::tm t{};
+  t.tm_year = static_cast<int>(parts[0]) - 1900;
+  t.tm_mon = static_cast<int>(parts[1]) - 1;
+  t.tm_mday = static_cast<int>(parts[2]);
+  t.tm_hour = static_cast<int>(parts[3]);
+  t.tm_min = static_cast<int>(parts[4]);
+  t.tm_sec = static_cast<int>(parts[5]);
+  t.tm_isdst = -1;
+  return static_cast<long long>(std::mktime(&t)) * 1000;
+}
+
 }  // namespace
 
 bool PlayerRules::decidesTasks(const std::string& name) {
   static const char* const names[] = {"StartTask", "TaskEliteStart", "TaskSweep", "TaskEliteSweep", "pass.PassComplete",
                                       "CancelTask", "email.SeeEmail", "email.GetEmailGoods", "email.DelEmail",
                                       "GetPlayerEmails", "ReadEmail", "GetEmailAccessories", "Day7SighIn",
-                                      "TaskCollectionStart", "TaskCollectionComplete"};
+                                      "TaskCollectionStart", "TaskCollectionComplete", "pay.pay"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -394,6 +426,47 @@ std::optional<json> PlayerRules::answerTasks(const std::string& name, const json
     (*hero)["curTaskCollection"] = 0;
     (*hero)["taskCollectionStartTimestamp"] = 0;
     return json(amount);
+  }
+
+  if (name == "pay.pay") {
+    // A premium package (the purchase itself is paid outside the game): its premium, and its
+    // promotion's `freePremium` while the promotion holds by the server's clock and its bonus
+    // purchases (`frequency`) are not used up; the package's own premium counts toward VIP.
+    const std::string id = keyOf(body, "premiumNum");
+    const json* row = id.empty() ? nullptr : rowOf(table("BuyPremium"), id);
+    if (!row) return refusal("充值档位不存在");
+    const long long premium = std::max<long long>(0, wholeAt(*row, "premium"));
+    const std::string promotion = std::to_string(wholeAt(*row, "preferential"));
+    const json* pref = rowOf(table("Preferential"), promotion);
+    json& record = objectAt(p, "premiumPreferentialRecord");
+    long long bonus = 0;
+    if (pref) {
+      const auto end = promotionEndMs(*pref);
+      const long long bought = wholeAt(record, promotion.c_str());
+      if (end && nowMs / 1000 <= *end / 1000 && bought < wholeAt(*pref, "frequency"))
+        bonus = std::max<long long>(0, wholeAt(*pref, "freePremium"));
+      if (wholeAt(*pref, "frequency") > 0) record[promotion] = bought + 1;
+    }
+    p["premium"] = std::min(kCoinCap, wholeAt(p, "premium") + premium + bonus);
+    p["curVipPremium"] = wholeAt(p, "curVipPremium") + premium;
+    // The VIP level: one below the first row whose `reCharge` is above the sum (the top level
+    // past the last row).
+    const json& levels = table("VipPrivilege");
+    long long vip = kVipTop;
+    for (long long r = 1; r <= static_cast<long long>(levels.size()); ++r) {
+      const json* lv = rowOf(levels, std::to_string(r));
+      if (lv && wholeAt(*lv, "reCharge") > wholeAt(p, "curVipPremium")) {
+        vip = std::max<long long>(0, wholeAt(*lv, "id", r) - 2);
+        break;
+      }
+    }
+    p["vip"] = vip;
+    json out = file.is_object() ? file : json{{"status", 0}};
+    out["premium"] = p["premium"];
+    out["curVipPremium"] = p["curVipPremium"];
+    out["vip"] = vip;
+    out["premiumPreferentialRecord"] = record;
+    return out;
   }
 
   if (name == "Day7SighIn") {

@@ -251,5 +251,29 @@ TEST_F(RulesTest, ACollectionIsHarvestedOnceAfterItsHoursAndCountedPerDay) {
          json::array({kNoon + 3 * 3600 * 1000 + kDayMs, 100})}});
 }
 
+// Premium packages: the hub player holds 300 premium, 100 toward VIP (level 1) and has bought
+// promotion 1's one bonus purchase. Package 2 gives 300, package 3 680 (+100 while its promotion
+// holds, three times, until 2026-01-08 12:00), package 1 60 (+60 once), package 6 3280 (no
+// promotion). VIP 2 from 300, 4 from 1000.
+TEST_F(RulesTest, APremiumPackageGivesItsPremiumAndItsBonusWhileThePromotionHolds) {
+  play({
+      {"pay.pay", {{"premiumNum", 2}}, 0, "",
+       {{"/premium", 600}, {"/curVipPremium", 400}, {"/vip", 2}, {"/premiumPreferentialRecord/2", 1}}},
+      // The promotion of package 3 is over by the server's clock.
+      {"pay.pay", {{"premiumNum", 3}}, 0, "", {{"/premium", 1280}, {"/curVipPremium", 1080}, {"/vip", 4}}},
+      {"pay.pay", {{"premiumNum", 99}}, 1, "充值档位不存在", {{"/premium", 1280}, {"/curVipPremium", 1080}}},
+      {"pay.pay", json::object(), 1, "充值档位不存在", {{"/premium", 1280}}},
+  });
+  server->setClock(test::localMs(2026, 1, 1, 12));
+  play({
+      {"pay.pay", {{"premiumNum", 3}}, 0, "", {{"/premium", 1280 + 780}, {"/premiumPreferentialRecord/3", 2}}},
+      {"pay.pay", {{"premiumNum", 3}}, 0, "", {{"/premium", 2060 + 780}, {"/premiumPreferentialRecord/3", 3}}},
+      // Its three bonus purchases are used up; promotion 1's one was used at login.
+      {"pay.pay", {{"premiumNum", 3}}, 0, "", {{"/premium", 2840 + 680}, {"/premiumPreferentialRecord/3", 4}}},
+      {"pay.pay", {{"premiumNum", 1}}, 0, "", {{"/premium", 3520 + 60}, {"/premiumPreferentialRecord/1", 2}}},
+      {"pay.pay", {{"premiumNum", 6}}, 0, "", {{"/premium", 3580 + 3280}, {"/premiumPreferentialRecord/6", nullptr}}},
+  });
+}
+
 }  // namespace
 }  // namespace tw
