@@ -58,7 +58,8 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
                            "BuyMallCommodity", "BuyMallCollector"})
     server->setReply(name, {{"status", 0}});
   for (const char* name : {"StartTask", "TaskEliteStart", "TaskSweep", "TaskEliteSweep", "email.GetEmailGoods",
-                           "email.DelEmail", "ReadEmail", "GetEmailAccessories"})
+                           "email.DelEmail", "ReadEmail", "GetEmailAccessories", "TaskCollectionStart",
+                           "TaskCollectionComplete", "Day7SighIn", "pay.pay"})
     server->setReply(name, {{"status", 0}});
   // One request at a time: the local server gives every kept-alive connection its own worker,
   // so a burst of parallel requests would queue behind idle connections.
