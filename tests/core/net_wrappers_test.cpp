@@ -61,6 +61,10 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
                            "UseExpMedicine", "UseSpMedicine", "SellWeapon", "SellBaptizeStone", "SellGem",
                            "SellAmulet", "SellRune", "manor.ResourceDepotUp"})
     server->setReply(name, {{"status", 0}});
+  for (const char* name : {"StartTask", "TaskEliteStart", "TaskSweep", "TaskEliteSweep", "email.GetEmailGoods",
+                           "email.DelEmail", "ReadEmail", "GetEmailAccessories", "TaskCollectionStart",
+                           "TaskCollectionComplete", "Day7SighIn", "pay.pay"})
+    server->setReply(name, {{"status", 0}});
   // One request at a time: the local server gives every kept-alive connection its own worker,
   // so a burst of parallel requests would queue behind idle connections.
   // A request that gets no answer ends the test at once (the macros return on false): a

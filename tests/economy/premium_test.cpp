@@ -275,6 +275,34 @@ TEST_F(PremiumTest, PurchaseAddsPremiumAndBonusCountsThePromotionAndRefills) {
   EXPECT_FALSE(player->premiumPreferentialRecord.contains("6"));
 }
 
+// The server books the purchase as the dialog credits it: the premium with the promotion's
+// bonus while its purchases last, the VIP sum and level, the promotion's count.
+TEST_F(PremiumTest, TheServerBooksWhatThePurchaseShows) {
+  player->premiumPreferentialRecord = json{{"3", 2}};
+  player->premium = 300;
+  player->curVipPremium = 250;
+  json held = server->player();
+  held["premiumPreferentialRecord"] = json{{"3", 2}};
+  held["premium"] = 300;
+  held["curVipPremium"] = 250;
+  server->setPlayer(held);
+  auto d = open();
+  ASSERT_TRUE(settle());
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    auto* cell = cellOf(*d, 3);
+    showPageOf(*d, cell);
+    tapOn(cell);
+    ASSERT_TRUE(settle());
+    const json after = server->player();
+    EXPECT_EQ(after["premium"], player->premium);
+    EXPECT_EQ(after["curVipPremium"], player->curVipPremium);
+    EXPECT_EQ(after["vip"], player->vip);
+    EXPECT_EQ(after["premiumPreferentialRecord"]["3"], player->premiumPreferentialRecord["3"]);
+  }
+  EXPECT_EQ(player->premium, 300 + 680 + 100 + 680);
+}
+
 TEST_F(PremiumTest, APromotionRunningOutWhileOpenShowsEndedAndGivesNoBonus) {
   now = end3 - 1;
   server->setReply("GetServerTimeStamp", json((end3 - 1) * 1000));

@@ -26,6 +26,10 @@ class EmailsTest : public SocialTest {
   }
   std::shared_ptr<EmailsLayer> openList(json list, std::function<void()> onClose = {}) {
     mails = std::make_shared<json>(std::move(list));
+    // The server's player holds the mails the list shows.
+    json held = server->player();
+    held["emails"] = *mails;
+    server->setPlayer(held);
     tw::ui::LookupCollector lookups;
     auto layer = EmailsLayer::create(mails, std::move(onClose));
     EXPECT_TRUE(lookups.reports().empty()) << lookups.reports().front();
@@ -182,6 +186,28 @@ TEST_F(EmailsTest, RefusedClaimCreditsNothingAndStaysOpen) {
   EXPECT_EQ(player()->coin, coin);
   EXPECT_EQ(detail->getParent(), layer.get());
   EXPECT_FALSE((*mails)[0]["getAccessories"].get<bool>());
+}
+
+// The server gives a listed mail's attachments once: claimed elsewhere after the list came, the
+// claim is refused with the server's words, nothing is credited and the detail stays open.
+TEST_F(EmailsTest, AttachmentsTheServerGaveAlreadyAreRefused) {
+  auto layer = openList(json::array({mail("c", false, localMs(2026, 12, 30), {{"coin", 100}, {"items", {{"47001", 1}}}})}));
+  json held = server->player();
+  held["emails"][0]["getAccessories"] = true;
+  server->setPlayer(held);
+  const long long coin = player()->coin, items = DepotManager::getCountById(47001);
+  auto detail = EmailDetailLayer::create(mails, 0);
+  layer->addChild(detail);
+  step(0.5f, 2);
+  tapOn(detail->emails_btn_get);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(server->requests("GetEmailAccessories").size(), 1u);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"附件已领取"});
+  EXPECT_EQ(player()->coin, coin);
+  EXPECT_EQ(DepotManager::getCountById(47001), items);
+  EXPECT_EQ(detail->getParent(), layer.get());
+  EXPECT_FALSE((*mails)[0]["getAccessories"].get<bool>());
+  EXPECT_EQ(server->player()["coin"], held["coin"]);
 }
 
 TEST_F(EmailsTest, ClaimWithAnItemIdTooLongForANumberStillCompletes) {

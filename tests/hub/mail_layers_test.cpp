@@ -209,6 +209,31 @@ TEST_F(MailTest, RefusalsAndMissingRepliesChangeNothing) {
   EXPECT_EQ(list->list()->getItems().size(), 3u);
 }
 
+// The server gives a mail's goods once: when they were claimed elsewhere after the list came
+// (the server's mail says so, the list does not), the claim is refused with the server's words
+// and nothing is credited; the detail still offers "领取".
+TEST_F(MailTest, GoodsTheServerGaveAlreadyAreRefusedAndNothingIsCredited) {
+  auto* list = openList();
+  ASSERT_TRUE(list);
+  tapRow(list, kGifted);
+  ASSERT_TRUE(pumpUntil([&] { return detail(list) != nullptr; }));
+  json held = server->player();
+  held["email"][kGifted]["isGetGoods"] = true;
+  server->setPlayer(held);
+  auto* confirm = tw::ui::find(detail(list)->layoutRoot(), "Button_confirm");
+  const long long token = player->token;
+  const long long items = DepotManager::getCountById(47001);
+  tapOn(confirm);
+  ASSERT_TRUE(pumpUntil([&] { return !toastText().empty(); }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(toastText(), "附件已领取");
+  EXPECT_EQ(player->token, token);
+  EXPECT_EQ(DepotManager::getCountById(47001), items);
+  EXPECT_FALSE(detail(list)->isReceiveRewards);
+  EXPECT_EQ(textOf(confirm, "Label_text"), "领取");
+  EXPECT_EQ(server->player()["token"], held["token"]);
+}
+
 TEST_F(MailTest, OddMailRecordsShowAndOpenWithoutHarm) {
   // Entries of the wrong shape: no title, attachments not a list, a bare number for a mail.
   auto mails = std::make_shared<json>(json{{kGreeting, {{"isNew", false}, {"goods", "none"}}},

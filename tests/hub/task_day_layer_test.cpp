@@ -107,6 +107,30 @@ TEST_F(TaskDayTest, DayWithPremiumAndTwoItemsOnTheShippedReply) {
   EXPECT_EQ(DepotManager::getCountById(47001), have + 3);
 }
 
+// The server takes one day a day: a second tap on the panel sends again and is refused, and the
+// following day is neither credited nor marked.
+TEST_F(TaskDayTest, ASecondClaimTheSameDayIsRefusedByTheServer) {
+  auto layer = openSignIn(2);
+  const long long premium = player()->premium;
+  const long long have = DepotManager::getCountById(47001);
+  tapOn(layer->dayWidget("pnl_mode", 3));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(player()->premium, premium + 30);
+  ASSERT_TRUE(layer->pnl_reward->isVisible());
+  tapOn(layer->btn_sure);
+  step(0.1f);
+  clearToasts();
+  tapOn(layer->dayWidget("pnl_mode", 3));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(sent(), 2u);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"今日已签到"});
+  EXPECT_EQ(player()->premium, premium + 30);
+  EXPECT_EQ(DepotManager::getCountById(47001), have + 3);
+  EXPECT_EQ(layer->count, 3);
+  EXPECT_FALSE(layer->dayWidget("img_gray", 4)->isVisible());
+  EXPECT_EQ(server->player()["day7SighCount"], 3);
+}
+
 TEST_F(TaskDayTest, AllSevenTakenShowsNoPreviewAndBindsNoPanel) {
   auto layer = openSignIn(7);
   for (int d = 1; d <= 7; ++d) EXPECT_TRUE(grey(*layer, d)) << d;

@@ -232,7 +232,7 @@ TEST_F(CollectScreenTest, CardsStartRunAndHarvestEachRewardKind) {
   tapStep(part(s->card("1"), "img_role_bg"));
   EXPECT_FALSE(shown(s, "img_ltv_head_bg")) << "a running card takes no hero";
 
-  base += 4 * 3600 + 2;
+  passTime(4 * 3600 + 2);
   step(1.f);
   const long long coins = gd.getPlayer()->coin;
   const long long ore = gd.getMaterial()->getCountById(10001);
@@ -295,7 +295,7 @@ TEST_F(CollectScreenTest, RefusedOrMalformedRepliesChangeNothing) {
   EXPECT_EQ(count("TaskCollectionStart"), 3);
   ASSERT_TRUE(gd.getCollectTask()->isTaskBegin(1));
 
-  base += 3600 + 1;
+  passTime(3600 + 1);
   step(1.f);
   const long long coins = gd.getPlayer()->coin;
   for (const json& bad : {json("lots"), json{{"status", 3}, {"message", "稍后再试"}}}) {
@@ -312,12 +312,47 @@ TEST_F(CollectScreenTest, RefusedOrMalformedRepliesChangeNothing) {
   }
 }
 
+// The server keeps its own time: a device clock an hour ahead offers the harvest, the server
+// refuses it with its words, nothing is credited and the card stays; once the server's hour is
+// over too, the harvest is taken.
+TEST_F(CollectScreenTest, AHarvestBeforeTheServersHourIsRefusedAndCreditsNothing) {
+  auto* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  auto& gd = GameData::getInstance();
+  ASSERT_NO_FATAL_FAILURE(startTask(*s, "1", "1"));
+  base += 3600 + 1;  // the device alone
+  step(1.f);
+  ASSERT_TRUE(shown(part(s->card("1"), "btn_begin")));
+  const long long coins = gd.getPlayer()->coin;
+  toasts.clear();
+  tapStep(part(s->card("1"), "btn_begin"));
+  settle();
+  EXPECT_EQ(count("TaskCollectionComplete"), 1);
+  std::vector<std::string> shownToasts;  // the request layer's toast of the server's message
+  for (const auto& c : director()->getRunningScene()->getChildren())
+    if (auto* k = dynamic_cast<KindlyReminderLayer*>(c.get()))
+      if (k->label()) shownToasts.push_back(k->label()->getString());
+  EXPECT_EQ(shownToasts, std::vector<std::string>{"采集尚未完成"});
+  EXPECT_EQ(gd.getPlayer()->coin, coins);
+  EXPECT_TRUE(gd.getCollectTask()->isTaskBegin(1));
+  ASSERT_NE(s->card("1"), nullptr);
+  EXPECT_EQ(gd.getPlayer()->getTaskUsedCount(1), 0);
+  EXPECT_EQ(server->player()["roles"]["1"]["curTaskCollection"], 1);
+  server->setClock(server->clockMs() + (3600 + 1) * 1000LL);
+  step(1.f);
+  tapStep(part(s->card("1"), "btn_begin"));
+  settle();
+  EXPECT_EQ(gd.getPlayer()->coin, std::min(COIN_MAX, coins + 500));
+  EXPECT_EQ(s->card("1"), nullptr);
+  EXPECT_EQ(server->player()["roles"]["1"]["curTaskCollection"], 0);
+}
+
 TEST_F(CollectScreenTest, ASecondHarvestTapWhileTheFirstIsOutSendsNothing) {
   auto* s = openScreen();
   ASSERT_NE(s, nullptr);
   auto& gd = GameData::getInstance();
   ASSERT_NO_FATAL_FAILURE(startTask(*s, "1", "1"));
-  base += 3600 + 1;
+  passTime(3600 + 1);
   step(1.f);
   tw::ui::Widget* harvest = part(s->card("1"), "btn_begin");
   ASSERT_TRUE(shown(harvest));
@@ -380,7 +415,7 @@ TEST_F(CollectScreenTest, InputScriptSendsAHeroAndHarvestsAfterTheHour) {
       wait, [this] { return count("TaskCollectionStart") == 1 && client->pending() == 0; }));
   auto& gd = GameData::getInstance();
   ASSERT_TRUE(gd.getCollectTask()->isTaskBegin(1));
-  base += 3600;
+  passTime(3600);
   const long long coins = gd.getPlayer()->coin;
   ASSERT_NO_FATAL_FAILURE(testsupport::playInputScriptUntil(
       "wait 1.1\ntap @btn_begin\n", wait,
@@ -396,7 +431,7 @@ TEST_F(CollectionShots, RunningAndChosenCards) {
   auto* s = openScreen();
   ASSERT_NE(s, nullptr);
   ASSERT_NO_FATAL_FAILURE(startTask(*s, "2", "2"));
-  base += 3 * 60 + 20;
+  passTime(3 * 60 + 20);
   step(1.f);
   tapStep(part(s->card("1"), "img_role_bg"));
   tapStep(part(s->headEntry("1"), "img_head"));

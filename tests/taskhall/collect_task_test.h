@@ -79,6 +79,11 @@ class CollectFixture : public hubtest::HubTest {
   }
   long long count(const std::string& name) const { return static_cast<long long>(server->requests(name).size()); }
   double loginSeconds() const { return 1767229200.0; }
+  /// Time passes on the device and on the server alike.
+  void passTime(double seconds) {
+    base += seconds;
+    server->setClock(server->clockMs() + static_cast<long long>(seconds * 1000));
+  }
 
   double base = 1767229200.0;  // the hub world's loginServerTime, in seconds
   std::vector<std::string> toasts;

@@ -392,6 +392,51 @@ TEST_F(TaskHallScreens, ARefusedStartPaysNothingAndLeavesTheFormationUp) {
   EXPECT_EQ(p.energy, 40);
 }
 
+// The server decides from its own player: here it holds fewer coins and no sweep ticket, while
+// the screen still shows enough of both. The start and the sweep are sent, refused with the
+// server's words, and change nothing on either side.
+TEST_F(TaskHallScreens, TheServersRefusalOfAStartOrASweepChangesNothing) {
+  auto& p = player();
+  p.energy = 40;
+  json held = server->player();
+  held["coin"] = 50;
+  held["props"]["20001"] = 0;
+  server->setPlayer(held);
+  const long long coins = p.coin, tickets = DepotManager::getCountById(json(20001));
+  ASSERT_GT(tickets, 0);
+  auto* detail = openMainDetail("10101");
+  ASSERT_TRUE(detail);
+  server->clearRequests();
+  tapOn(detail->sweepButton());
+  settle();
+  popIn();
+  EXPECT_EQ(count("TaskSweep"), 1u);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"扫荡劵不足"});
+  EXPECT_FALSE(top<TaskSweepLayer>());
+  EXPECT_EQ(DepotManager::getCountById(json(20001)), tickets);
+  EXPECT_EQ(textOf(detail->content(), "task_detail_sweep_count"), "( 扫荡劵$:" + std::to_string(tickets) + ")");
+  EXPECT_EQ(p.coin, coins);
+  EXPECT_EQ(p.energy, 40);
+  clearToasts();
+
+  tapOn(detail->startButton());
+  step(0.02f);
+  auto* formation = dynamic_cast<FormationScene*>(running());
+  ASSERT_TRUE(formation);
+  tapOn(formation->btnStart);
+  settle();
+  settle();
+  EXPECT_EQ(count("StartTask"), 1u);
+  EXPECT_EQ(running(), formation);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"金币不足"});
+  EXPECT_EQ(p.coin, coins);
+  EXPECT_EQ(p.energy, 40);
+  const json after = server->player();
+  EXPECT_EQ(after["coin"], 50);
+  EXPECT_EQ(after["props"]["20001"], 0);
+  EXPECT_EQ(after["energy"], 45);
+}
+
 TEST_F(TaskHallScreens, ABossStartOpensItsBattleThroughTheTilesAndCountsThePlay) {
   auto& p = player();
   p.energy = 40;
@@ -576,6 +621,12 @@ TEST_F(TaskHallScreens, EliteSweepsThreeTimesThenTheFourthIsRefusedUnsent) {
   login["maxTaskId"] = 10101;
   login["subTaskCompleted"] = json::array({20001});
   model().loadHallState(login);
+  // The server's player has cleared the elite task with its sub-task too, so it sweeps.
+  json held = server->player();
+  held["taskCompleted"] = json::array({10101, 20001});
+  held["subTaskCompleted"] = json::array({20001});
+  held["energy"] = 40;
+  server->setPlayer(held);
   auto* hall = openHall();
   tapOn(hall->entry("task_menu_elite"));
   popIn();
@@ -816,6 +867,11 @@ TEST_F(TaskHallScreens, TapToTaskCellOpensAnUnlockedSourceOnly) {
 TEST_F(TaskHallScreens, AFinishedHallTaskReadsCompletedInTheModel) {
   auto& p = player();
   p.energy = 40;
+  // This checks the model's finishing, not the level's opening: the server's player has
+  // cleared up to 10103, so it starts 10104.
+  json held = server->player();
+  held["maxTaskId"] = "10103";
+  server->setPlayer(held);
   auto* detail = openMainDetail("10104");
   ASSERT_TRUE(detail);
   startThroughFormation(detail);
