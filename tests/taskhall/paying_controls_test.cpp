@@ -204,7 +204,8 @@ class PayingControls : public collecttest::CollectFixture {
     tapStep(named(s->headEntry("1"), "img_head"));
     tapStep(named(s->card("1"), "btn_begin"));
     settle();
-    base += 3600 + 1;  // the hour is up
+    base += 3600 + 1;  // the hour is up, on the device and on the server
+    server->advanceClock((3600 + 1) * 1000LL);
     step(1.f);
     return harvestButton();
   }
