@@ -12,6 +12,7 @@
 #include "economy/mystery_item.h"
 #include "platform/scene/director.h"
 #include "purchase_test_support.h"
+#include "../support/net_mask.h"
 #include "ui/currency_widgets.h"
 #include "ui/kit_net_ui.h"
 #include "ui/pop_layout_effect.h"
@@ -29,12 +30,6 @@ class InFlightTest : public PurchaseTest {
     player->premium = 300;
     player->buyEnergyCount = 0;
     player->collectorAppearTime = (now - 600) * 1000;  // the collection hall is open
-  }
-  /// Takes the network mask off the running scene, so a tap reaches what lies below it.
-  void maskAway() {
-    tw::Scene* running = director()->getRunningScene();
-    ASSERT_NE(running, nullptr);
-    if (auto* mask = running->getChildByName(KitNetUi::kMaskName)) mask->removeFromParent();
   }
   /// Taps the widget `name` under root when it is there (a guarded control may not open).
   void tapIfThere(tw::Node* root, const std::string& name) {
@@ -115,7 +110,8 @@ TEST_F(InFlightTest, ASecondPressWhileTheReplyIsOutSendsNothing) {
     server->fail(c.request, Failure::NoReply, 2);
     c.press();
     ASSERT_EQ(client->pending(), 1u) << "the first press sends";
-    ASSERT_NO_FATAL_FAILURE(maskAway());
+    ASSERT_NE(director()->getRunningScene(), nullptr);
+    testsupport::putNetworkMaskAside();
     c.press();
     ASSERT_EQ(client->pending(), 1u) << "the second press sends nothing";
     ASSERT_TRUE(pumpUntil([&] { return requestsOf(c.request) >= before + 1; }));
