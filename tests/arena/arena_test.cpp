@@ -15,6 +15,8 @@
 #include "arena/pvp_menu_scene.h"
 #include "arena/pvp_scene.h"
 #include "battle/scene/battle_scene.h"
+#include "core/enter_game.h"
+#include "core/net_request.h"
 #include "data/conf/conf_catalogue.h"
 #include "data/constants.h"
 #include "data/depot/depot_models.h"
@@ -228,6 +230,51 @@ TEST_F(ArenaTest, UsedUpAndWaitingLooksOpenTheRightPurchase) {
     EXPECT_NE(a->getChildByName(c.layer), nullptr);
     EXPECT_EQ(count("StartArenaFight"), 0);
   }
+}
+
+// Logging in again shows the arena's day as the server counted it: the fight started before
+// the new login takes its mark and its cooldown runs in a fresh arena; on the server's next day
+// every mark is free again.
+TEST_F(ArenaTest, ALaterLoginShowsTheServersFightsAndCooldown) {
+  server->setClock(1767229200000LL);  // the hub login's own time, so both clocks agree
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  tapOn(a->card(2));
+  step(1.f / 60);
+  tapOn(tw::ui::find(a, "pvp_btn_fight"));
+  settle();
+  ASSERT_EQ(count("StartArenaFight"), 1);
+  auto logInAgain = [&] {
+    bool entered = false;
+    gameServerRequest(json{{"type", 1}, {"reset", false}}, "Login", [&](const json& reply, bool ok) {
+      if (ok) enterGame(reply);
+      entered = ok;
+    });
+    pumpUntil([&] { return entered; });
+    step(1.f / 60);
+    settle();
+    ASSERT_TRUE(entered);
+  };
+  ASSERT_NO_FATAL_FAILURE(logInAgain());
+  auto* b = openArena();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(player().arenaFightCount, 1);
+  for (long long i = 1; i <= PVPFIGHT_TIMES_MAX; ++i)
+    EXPECT_EQ(shown(b, "pvp_num1_" + std::to_string(i) + "_g"), i <= 1) << i;
+  EXPECT_FALSE(b->isFiveMinAgo) << "the cooldown of the fight started before the login";
+  EXPECT_NE(GameData::getInstance().fiveMinReduce, 0u);
+  tapOn(b->card(1));
+  step(1.f / 60);
+  EXPECT_TRUE(shown(b, "pvp_img_time"));
+
+  server->advanceClock(86400000LL);
+  now += 86400;
+  ASSERT_NO_FATAL_FAILURE(logInAgain());
+  auto* c = openArena();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(player().arenaFightCount, 0);
+  for (long long i = 1; i <= PVPFIGHT_TIMES_MAX; ++i) EXPECT_FALSE(shown(c, "pvp_num1_" + std::to_string(i) + "_g")) << i;
+  EXPECT_TRUE(c->isFiveMinAgo);
 }
 
 TEST_F(ArenaTest, PurchasesAcceptedRefusedAndCancelled) {
