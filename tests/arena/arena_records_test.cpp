@@ -18,6 +18,7 @@
 #include "arena/ranklist_scene.h"
 #include "battle/model/battle.h"
 #include "battle/scene/battle_scene.h"
+#include "core/net_wrappers.h"
 #include "data/constants.h"
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
@@ -536,14 +537,34 @@ TEST_F(ArenaRecordsTest, DefenceRewardsAndTheRestartedTip) {
   step(0.25f, 4);
   for (const char* n : {"img_tip", "lbl_tip", "img_gold", "lbl_num"}) EXPECT_FALSE(shown(rec, n)) << n;
 
-  // A refused reward changes neither the coins nor the row.
-  server->refuse("GetArenaDefSucReward", 2, "已领取");
+  // The list fetched again shows both rewards as the server paid them: received, no button.
   tapOn(tw::ui::find(rec, "FR_img_def_record"));
   settle();
+  for (int i : {0, 3}) {
+    EXPECT_FALSE(shown(rec->row(i), "FR_btn_getAward")) << i;
+    EXPECT_TRUE(shown(rec->row(i), "FR_img_geted")) << i;
+  }
+}
+
+// A reward the server paid since the list came (from another screen) is refused when the row's
+// button is tapped: the server's message, and neither the coins nor the row change.
+TEST_F(ArenaRecordsTest, ARewardAlreadyPaidIsRefusedAndChangesNothing) {
+  auto* rec = openRecords();
+  ASSERT_NE(rec, nullptr);
+  tapOn(tw::ui::find(rec, "FR_img_def_record"));
+  settle();
+  ASSERT_EQ(rec->list()->getItemCount(), 5u);
   ASSERT_TRUE(shown(rec->row(0), "FR_btn_getAward"));
+  bool paid = false;
+  netRequest_GetArenaDefSucReward(11, [&](const json&, bool ok) { paid = ok; });
+  settle();
+  ASSERT_TRUE(paid);
+  player().coin = 12000;
   tapOn(tw::ui::find(rec->row(0), "FR_btn_getAward"));
   settle();
-  EXPECT_EQ(player().coin, 14000);
+  EXPECT_EQ(lastBody("GetArenaDefSucReward"), (json{{"recordId", 11}}));
+  EXPECT_EQ(runningToast(), "奖励已领取");
+  EXPECT_EQ(player().coin, 12000);
   EXPECT_TRUE(shown(rec->row(0), "FR_btn_getAward"));
   EXPECT_FALSE(shown(rec, "img_tip"));
 }

@@ -57,6 +57,8 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
                            "GetMallCollector", "BuyMallBattle", "BuyMallColosseum", "BuyMallBoss",
                            "BuyMallCommodity", "BuyMallCollector"})
     server->setReply(name, {{"status", 0}});
+  for (const char* name : {"ArenaFightComplete", "GetArenaDefSucReward", "GetMallArenas", "BuyMallArena"})
+    server->setReply(name, {{"status", 0}});
   // One request at a time: the local server gives every kept-alive connection its own worker,
   // so a burst of parallel requests would queue behind idle connections.
   // A request that gets no answer ends the test at once (the macros return on false): a

@@ -455,10 +455,14 @@ struct LocalServer::Impl {
     const std::string goods = PlayerRules::goodsRequestOf(file);
     std::optional<json> offer;
     if (!goods.empty()) offer = fixture(goods, &kFirstOffer);
+    // A defence reward is checked against the world's defence records.
+    std::optional<json> records;
+    if (file == "GetArenaDefSucReward") records = fixture("GetArenaDefRecords");
     std::lock_guard lock(mutex);
     loadState();
     rollDay(at);
     if (offer && offer->is_array() && !state.shops.contains(goods)) state.shops[goods] = *offer;
+    if (file == "GetArenaDefSucReward") state.arena["defRecords"] = records && records->is_array() ? *records : json::array();
     return rules->answer(file, body, given ? *given : json(), state, at);
   }
 

@@ -378,7 +378,9 @@ std::optional<json> PlayerRules::answer(const std::string& name, const json& bod
     countOne(s, "ArenaFight", today);
     p["arenaFightCount"] = n + 1;
     p["lastArenaFightTime"] = nowMs;
-    return file.is_null() ? json{{"status", 0}} : file;
+    const json reply = file.is_null() ? json{{"status", 0}} : file;
+    arenaFightStarted(reply, s);
+    return reply;
   }
 
   if (name == "BuyArenaFightCount" || name == "ResetArenaCooling") {

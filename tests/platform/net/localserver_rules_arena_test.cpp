@@ -4,6 +4,8 @@
 #include "localserver_rules_fixture.h"
 
 #include <fstream>
+#include <map>
+#include <utility>
 
 namespace tw::test {
 namespace {
@@ -71,6 +73,68 @@ TEST_F(RulesTest, AScriptedLoginStillComesFirst) {
   server->queueReply("Login", json{{"status", 0}, {"coin", 5}});
   EXPECT_EQ(call("Login", kLogin), (json{{"status", 0}, {"coin", 5}}));
   EXPECT_EQ(call("Login", kLogin)["coin"], server->player()["coin"]);
+}
+
+
+const json kFight = {{"enemyName", "赤羽"}};
+json report(const json& code, bool win, long long revenge = 0) {
+  return {{"identifyingCode", code}, {"fightActionRecord", "[]"}, {"win", win}, {"revengeRecordId", revenge}};
+}
+
+// A fight's report comes once for a fight the server started: a win takes the better rank of
+// the enemy (赤羽, 1100, the hub player standing at 1200 from the first visit) and a new best
+// rank pays the brackets' one-time reward in premium: 100 ranks at 5 inside 1001 to 1500.
+TEST_F(RulesTest, AFightIsReportedOnceAndANewBestRankPaysItsReward) {
+  const long long premium = server->player()["premium"];
+  play({{"ArenaFightComplete", report(424242, true), 1, "战斗不存在", {{"/premium", premium}, {"/highestRank", 120}}},
+        {"ArenaInitial", json::object(), 0, "", {{"/highestRank", 1200}, {"/arenaUnlocked", true}}, json(1200)}});
+  ASSERT_EQ(call("StartArenaFight", kFight)["identifyingCode"], 424242);
+  play({{"ArenaFightComplete", report("999", true), 1, "战斗不存在", {{"/highestRank", 1200}}},
+        {"ArenaFightComplete", report(424242, true), 0, "", {{"/highestRank", 1100}, {"/premium", premium + 500}}, json(1100)},
+        {"ArenaFightComplete", report(424242, true), 1, "战斗已结算", {{"/highestRank", 1100}, {"/premium", premium + 500}}}});
+  // A loss keeps the rank; a win over an enemy ranked below the player keeps it too.
+  server->advanceClock(300000);
+  ASSERT_EQ(call("StartArenaFight", kFight)["identifyingCode"], 424242);
+  play({{"ArenaFightComplete", report(424242, false), 0, "", {{"/highestRank", 1100}, {"/premium", premium + 500}}, json(1100)}});
+  server->advanceClock(300000);
+  ASSERT_EQ(call("StartArenaFight", kFight)["identifyingCode"], 424242);
+  play({{"ArenaFightComplete", report("424242", true), 0, "", {{"/highestRank", 1100}, {"/premium", premium + 500}}, json(1100)}});
+}
+
+// A climb across brackets pays each rank at the rate of the bracket that holds the rank
+// reached: from 1600 to 1100, 99 ranks at 4 (down to 1501) and 401 at 5.
+TEST_F(RulesTest, AClimbAcrossBracketsPaysEachBracketsRate) {
+  edit([](json& p) {
+    p["highestRank"] = 1600;
+    p["premium"] = 0;
+  });
+  ASSERT_EQ(call("StartArenaFight", kFight)["identifyingCode"], 424242);
+  play({{"ArenaFightComplete", report(424242, true), 0, "", {{"/highestRank", 1100}, {"/premium", 99 * 4 + 401 * 5}}, json(1100)}});
+}
+
+// A defence that held pays 1000 coins once; a lost defence, a reward already collected (or a
+// record without the flag) and an unknown record are refused, and the records show what was
+// collected and revenged.
+TEST_F(RulesTest, ADefenceRewardIsCollectedOnceForADefenceThatHeld) {
+  const long long coin = server->player()["coin"];
+  play({{"GetArenaDefSucReward", {{"recordId", 99}}, 1, "记录不存在", {{"/coin", coin}}},
+        {"GetArenaDefSucReward", {{"recordId", 9}}, 1, "防守失败，没有奖励", {{"/coin", coin}}},
+        {"GetArenaDefSucReward", {{"recordId", 7}}, 1, "奖励已领取", {{"/coin", coin}}},
+        {"GetArenaDefSucReward", {{"recordId", 5}}, 0, "", {{"/coin", coin + 1000}}},
+        {"GetArenaDefSucReward", {{"recordId", "5"}}, 1, "奖励已领取", {{"/coin", coin + 1000}}},
+        {"GetArenaDefSucReward", {{"recordId", 11}}, 0, "", {{"/coin", coin + 2000}}}});
+  // The revenge of record 9, reported with its id.
+  ASSERT_EQ(call("StartArenaFight", {{"enemyName", "赤羽"}})["identifyingCode"], 424242);
+  ASSERT_EQ(call("ArenaFightComplete", report(424242, true, 9)), json(1100));
+  const json records = call("GetArenaDefRecords");
+  ASSERT_TRUE(records.is_array());
+  std::map<long long, std::pair<json, json>> flags;
+  for (const json& r : records) flags[r["id"].get<long long>()] = {r.value("gotReward", json()), r["revenged"]};
+  EXPECT_EQ(flags[5].first, true);
+  EXPECT_EQ(flags[11].first, true);
+  EXPECT_EQ(flags[9], std::make_pair(json(false), json(true)));
+  EXPECT_EQ(flags[3].second, true);
+  EXPECT_EQ(flags[7].first, json()) << "a record without the flag stays as the world has it";
 }
 
 }  // namespace
