@@ -20,6 +20,9 @@
 #include "data/conf/conf_catalogue.h"
 #include "data/constants.h"
 #include "data/depot/depot_models.h"
+#include "economy/common_shop_layer.h"
+#include "ui/kindly_reminder_layer.h"
+#include "ui/pop_layout_effect.h"
 #include "data/game_data.h"
 #include "data/roles_model.h"
 #include "map/model/fighter.h"
@@ -275,6 +278,50 @@ TEST_F(ArenaTest, ALaterLoginShowsTheServersFightsAndCooldown) {
   EXPECT_EQ(player().arenaFightCount, 0);
   for (long long i = 1; i <= PVPFIGHT_TIMES_MAX; ++i) EXPECT_FALSE(shown(c, "pvp_num1_" + std::to_string(i) + "_g")) << i;
   EXPECT_TRUE(c->isFiveMinAgo);
+}
+
+// The arena's exchange shop, opened from the arena, buys at its own table's price in the arena
+// coins the server holds: with fewer on the server than the client's copy shows, the server's
+// refusal is shown and nothing changes; with as many, the price is taken on both sides.
+TEST_F(ArenaTest, TheExchangeShopMeetsTheServersArenaCoins) {
+  player().arenaCoin = 1000;  // the server's player holds the world's 50
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  tapOn(tw::ui::find(a, "pvp_btn_shop"));
+  settle();
+  step(0.1f, 3);
+  auto* shop = dynamic_cast<CommonShopLayer*>(a->getChildByName("CommonShopLayer"));
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return shop->itemCell(3) != nullptr; }));
+  EXPECT_EQ(textOf(shop->cell(3), "lbl_count"), "120") << "20001 x3 at 40";
+  const long long held = DepotManager::getCountById(20001);
+  auto buyCell3 = [&] {
+    tapOn(tw::ui::find(shop->cell(3), "img_item_bg"));
+    step(0.1f, 3);
+    ASSERT_TRUE(shop->detail());
+    tapOn(tw::ui::find(shop->detail()->getPopLayer(), "btn_sale"));
+    settle();
+  };
+  ASSERT_NO_FATAL_FAILURE(buyCell3());
+  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 2}}));
+  std::string toast;
+  for (const auto& c : director()->getRunningScene()->getChildren())
+    if (auto* t = dynamic_cast<KindlyReminderLayer*>(c.get())) toast = t->label()->getString();
+  EXPECT_EQ(toast, "竞技币不足");
+  EXPECT_EQ(player().arenaCoin, 1000);
+  EXPECT_EQ(server->player()["arenaCoin"], 50);
+  EXPECT_EQ(DepotManager::getCountById(20001), held);
+  EXPECT_FALSE(shown(shop->cell(3), "pnl_black"));
+  step(1.f, 2);  // the toast goes
+
+  json p = server->player();
+  p["arenaCoin"] = 1000;
+  server->setPlayer(p);
+  ASSERT_NO_FATAL_FAILURE(buyCell3());
+  EXPECT_EQ(player().arenaCoin, 880);
+  EXPECT_EQ(server->player()["arenaCoin"], 880);
+  EXPECT_EQ(DepotManager::getCountById(20001), held + 3);
+  EXPECT_TRUE(shown(shop->cell(3), "pnl_black"));
 }
 
 TEST_F(ArenaTest, PurchasesAcceptedRefusedAndCancelled) {

@@ -100,6 +100,7 @@ bool PlayerRules::decides(const std::string& name) {
 }
 
 std::string PlayerRules::goodsRequestOf(const std::string& buyName) {
+  if (buyName == "BuyMallArena") return "GetMallArenas";
   const Shop* shop = shopOf(buyName);
   return shop && buyName == shop->buy ? shop->goods : "";
 }

@@ -63,6 +63,15 @@ long long oneTimeReward(long long newRank, long long oldBest, const json& rows) 
   return std::max<long long>(0, reward);
 }
 
+// The arena's shop offer: an exchange-shop refresh n + 1 of the day costs 10, 10, 50, 50, 100 ...
+// arena coins, in both shops that send the arena's shop requests.
+long long refreshPriceOf(long long n) {
+  const long long k = n + 1;
+  return k <= 2 ? 10 : (k - 1) / 2 * 50;
+}
+// The honour shop prices positions 1 to 4 from the fixed table, the rest from the exchange table.
+constexpr long long kHonourFixedPositions = 4;
+
 bool flagOf(const json& record, const char* key) {
   return record.is_object() && record.contains(key) && record[key] == true;
 }
@@ -71,7 +80,7 @@ bool flagOf(const json& record, const char* key) {
 
 bool PlayerRules::decidesArena(const std::string& name) {
   return name == "ArenaInitial" || name == "ArenaFightComplete" || name == "GetArenaDefRecords" ||
-         name == "GetArenaDefSucReward";
+         name == "GetArenaDefSucReward" || name == "GetMallArenas" || name == "BuyMallArena";
 }
 
 void PlayerRules::arenaFightStarted(const json& reply, PlayerState& s) {
@@ -83,7 +92,6 @@ void PlayerRules::arenaFightStarted(const json& reply, PlayerState& s) {
 
 std::optional<json> PlayerRules::answerArena(const std::string& name, const json& body, const json& file,
                                              PlayerState& s, long long nowMs) {
-  (void)nowMs;
   json& p = s.player;
 
   if (name == "ArenaInitial") {
@@ -161,6 +169,56 @@ std::optional<json> PlayerRules::answerArena(const std::string& name, const json
     claimed[id] = true;
     p["coin"] = std::min(kCoinCap, wholeAt(p, "coin") + kDefenceReward);
     return json{{"status", 0}, {"coin", p["coin"]}};
+  }
+
+  if (name == "GetMallArenas" || name == "BuyMallArena") {
+    // The arena's exchange shop (six cells, priced by `MallArena`) and its honour shop (twelve,
+    // priced by `ArenaFixed` and `ArenaExchange`) send the same requests and pay in arena coins;
+    // the honour shop's purchase says so (`honour`). One offer serves both: the world's first
+    // offer until a paid refresh.
+    json& goods = s.shops["GetMallArenas"];
+    const bool refresh = body.is_object() && body.contains("refresh") && body["refresh"] == true;
+    if (!goods.is_array()) goods = name == "GetMallArenas" && !refresh && file.is_array() ? file : json::array();
+    if (name == "GetMallArenas") {
+      if (!refresh) return goods;
+      startDaily(s, "refreshMallArenaCount", "refreshMallArenaCount", dayOf(nowMs));
+      const long long n = todays(s, "refreshMallArenaCount", dayOf(nowMs));
+      const long long price = refreshPriceOf(n);
+      const long long held = wholeAt(p, "arenaCoin");
+      if (held < price) return refusal("竞技币不足");
+      p["arenaCoin"] = held - price;
+      countOne(s, "refreshMallArenaCount", dayOf(nowMs));
+      p["refreshMallArenaCount"] = n + 1;
+      if (file.is_array()) goods = file;
+      return goods;
+    }
+    const bool honour = body.is_object() && body.contains("honour") && body["honour"] == true;
+    const long long index = body.is_object() && body.contains("itemIndex") ? whole(body["itemIndex"], -1) : -1;
+    const long long cells = honour ? 12 : 6;
+    if (index < 0 || index >= cells || index >= static_cast<long long>(goods.size()) || !goods[index].is_object())
+      return refusal("商品不存在");
+    json& good = goods[index];
+    if (flagOf(good, "bought")) return refusal("真可惜，该物品已经卖完了");
+    const long long item = wholeAt(good, "id"), count = std::max<long long>(1, wholeAt(good, "count", 1));
+    long long unit = 0;
+    if (honour) {
+      const json* row = rowOf(table(index < kHonourFixedPositions ? "ArenaFixed" : "ArenaExchange"), std::to_string(item));
+      unit = row ? wholeAt(*row, "price") : 0;
+    } else if (table("MallArena").is_object()) {
+      for (const auto& [key, row] : table("MallArena").items())
+        if (row.is_object() && wholeAt(row, "product", -1) == item) {
+          unit = wholeAt(row, "price");
+          break;
+        }
+    }
+    const long long cost = std::max<long long>(0, unit) * count;
+    const long long held = wholeAt(p, "arenaCoin");
+    if (held < cost) return refusal(honour ? "荣誉币不足" : "竞技币不足");
+    p["arenaCoin"] = held - cost;
+    good["bought"] = true;
+    json out{{"status", 0}, {"arenaCoin", p["arenaCoin"]}};
+    grant(p, item, count, out);
+    return out;
   }
 
   return std::nullopt;

@@ -10,9 +10,12 @@
 namespace tw::test {
 namespace {
 
+// A file of the hub world, or of the world it falls back to.
 json hubFile(const std::string& name) {
   std::ifstream in(hubWorld() + "/" + name + ".json");
-  return json::parse(in);
+  if (in) return json::parse(in);
+  std::ifstream fallback(hubWorld() + "/../world/" + name + ".json");
+  return json::parse(fallback);
 }
 
 const json kLogin = {{"type", 1}, {"reset", false}};
@@ -135,6 +138,45 @@ TEST_F(RulesTest, ADefenceRewardIsCollectedOnceForADefenceThatHeld) {
   EXPECT_EQ(flags[9], std::make_pair(json(false), json(true)));
   EXPECT_EQ(flags[3].second, true);
   EXPECT_EQ(flags[7].first, json()) << "a record without the flag stays as the world has it";
+}
+
+// The arena's two shops buy from one offer in arena coins: the exchange shop (its six cells) at
+// the `MallArena` prices, the honour shop (twelve cells, its purchase marked `honour`) at the
+// fixed table's prices for positions 1 to 4 and the exchange table's after; each good once. A
+// refresh costs 10, 10, 50 ... a day in arena coins, and 10 again the next day.
+TEST_F(RulesTest, TheArenaShopsSellOnceAtTheirOwnPricesAndRefreshForARisingPrice) {
+  auto cell = [](int i, bool isHonour) {
+    json b{{"itemIndex", i}};
+    if (isHonour) b["honour"] = true;
+    return b;
+  };
+  const long long props = at(server->player(), "/props/20001").is_number() ? server->player()["props"]["20001"].get<long long>() : 0;
+  play({{"BuyMallArena", cell(2, false), 1, "竞技币不足", {{"/arenaCoin", 50}}},   // 20001 x3 at 40
+        {"BuyMallArena", cell(2, true), 1, "荣誉币不足", {{"/arenaCoin", 50}}}});   // 20001 x3 at 20
+  edit([](json& p) { p["arenaCoin"] = 1000; });
+  play({{"BuyMallArena", cell(2, true), 0, "", {{"/arenaCoin", 940}, {"/props/20001", props + 3}}},
+        {"BuyMallArena", cell(2, false), 1, "真可惜，该物品已经卖完了", {{"/arenaCoin", 940}}},
+        {"BuyMallArena", cell(3, true), 1, "真可惜，该物品已经卖完了", {{"/arenaCoin", 940}}},
+        {"BuyMallArena", cell(0, false), 0, "", {{"/arenaCoin", 880}}},                  // 10001 x2 at 30
+        {"BuyMallArena", cell(6, false), 1, "商品不存在", {{"/arenaCoin", 880}}},         // six cells
+        {"BuyMallArena", cell(6, true), 0, "", {{"/arenaCoin", 815}}},                   // 10004 at 65
+        {"BuyMallArena", cell(4, true), 0, "", {{"/arenaCoin", 765}}},                   // 10003 at 50
+        {"BuyMallArena", cell(12, true), 1, "商品不存在", {{"/arenaCoin", 765}}}});
+  const json offer = call("GetMallArenas", {{"refresh", false}});
+  ASSERT_TRUE(offer.is_array());
+  ASSERT_EQ(offer.size(), 12u);
+  for (std::size_t i = 0; i < offer.size(); ++i)
+    EXPECT_EQ(offer[i]["bought"], i == 0 || i == 2 || i == 3 || i == 4 || i == 6) << i;
+  play({{"GetMallArenas", {{"refresh", true}}, 0, "", {{"/arenaCoin", 755}, {"/refreshMallArenaCount", 1}}, hubFile("GetMallArenas")["byBody"][0]["reply"]},
+        {"GetMallArenas", {{"refresh", true}}, 0, "", {{"/arenaCoin", 745}, {"/refreshMallArenaCount", 2}}, hubFile("GetMallArenas")["byBody"][0]["reply"]}});
+  EXPECT_EQ(call("GetMallArenas", {{"refresh", true}}).size(), 12u);
+  EXPECT_EQ(server->player()["arenaCoin"], 695) << "the third refresh costs 50";
+  // The next day the refreshes start again at 10; too few coins refuse and change nothing.
+  server->advanceClock(kDayMs);
+  EXPECT_EQ(call("GetMallArenas", {{"refresh", true}}).size(), 12u);
+  EXPECT_EQ(server->player()["arenaCoin"], 685);
+  edit([](json& p) { p["arenaCoin"] = 5; });
+  play({{"GetMallArenas", {{"refresh", true}}, 1, "竞技币不足", {{"/arenaCoin", 5}}}});
 }
 
 }  // namespace
