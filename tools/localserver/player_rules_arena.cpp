@@ -79,7 +79,7 @@ bool flagOf(const json& record, const char* key) {
 }  // namespace
 
 bool PlayerRules::decidesArena(const std::string& name) {
-  return name == "ArenaInitial" || name == "ArenaFightComplete" || name == "GetArenaDefRecords" ||
+  return name == "ArenaInitial" || name == "GetArenaEnemys" || name == "ArenaFightComplete" || name == "GetArenaDefRecords" ||
          name == "GetArenaDefSucReward" || name == "GetMallArenas" || name == "BuyMallArena";
 }
 
@@ -103,6 +103,14 @@ std::optional<json> PlayerRules::answerArena(const std::string& name, const json
     }
     p["arenaUnlocked"] = true;
     return file.is_null() ? json{{"status", 0}} : file;
+  }
+
+  if (name == "GetArenaEnemys") {
+    // The world's enemies, with the player's rank as the server's fights left it.
+    json out = file.is_null() ? json{{"status", 0}} : file;
+    const long long rank = wholeAt(s.arena, "rank", -1);
+    if (rank > 0 && out.is_object() && out.contains("rank")) out["rank"] = rank;
+    return out;
   }
 
   if (name == "ArenaFightComplete") {

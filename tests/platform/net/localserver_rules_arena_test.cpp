@@ -89,12 +89,14 @@ json report(const json& code, bool win, long long revenge = 0) {
 // rank pays the brackets' one-time reward in premium: 100 ranks at 5 inside 1001 to 1500.
 TEST_F(RulesTest, AFightIsReportedOnceAndANewBestRankPaysItsReward) {
   const long long premium = server->player()["premium"];
+  EXPECT_EQ(call("GetArenaEnemys")["rank"], 1200);
   play({{"ArenaFightComplete", report(424242, true), 1, "战斗不存在", {{"/premium", premium}, {"/highestRank", 120}}},
         {"ArenaInitial", json::object(), 0, "", {{"/highestRank", 1200}, {"/arenaUnlocked", true}}, json(1200)}});
   ASSERT_EQ(call("StartArenaFight", kFight)["identifyingCode"], 424242);
   play({{"ArenaFightComplete", report("999", true), 1, "战斗不存在", {{"/highestRank", 1200}}},
         {"ArenaFightComplete", report(424242, true), 0, "", {{"/highestRank", 1100}, {"/premium", premium + 500}}, json(1100)},
         {"ArenaFightComplete", report(424242, true), 1, "战斗已结算", {{"/highestRank", 1100}, {"/premium", premium + 500}}}});
+  EXPECT_EQ(call("GetArenaEnemys")["rank"], 1100) << "the next arena starts from the rank won";
   // A loss keeps the rank; a win over an enemy ranked below the player keeps it too.
   server->advanceClock(300000);
   ASSERT_EQ(call("StartArenaFight", kFight)["identifyingCode"], 424242);
