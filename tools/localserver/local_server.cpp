@@ -387,10 +387,10 @@ struct LocalServer::Impl {
     std::tm local{};
     localtime_r(&t, &local);
     const long long y = local.tm_year + 1900, m = local.tm_mon + 1, d = local.tm_mday;
-    auto part = [&](const char* k) {
+    auto dateField = [&](const char* k) {
       return once.is_object() && once.contains(k) && once[k].is_number_integer() ? once[k].get<long long>() : -1;
     };
-    if (part("year") == y && part("month") == m && part("day") == d) return;
+    if (dateField("year") == y && dateField("month") == m && dateField("day") == d) return;
     auto reset = [&](const char* key, json value) {
       if (p.contains(key)) p[key] = std::move(value);
     };
