@@ -6,6 +6,7 @@
 #include "arena/arena_records_rules.h"
 #include "arena/arena_teams.h"
 #include "core/global_vars.h"
+#include "core/net_request.h"
 #include "core/net_wrappers.h"
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
@@ -253,8 +254,9 @@ void BuyItemsLayer::buy(int n) {
   }
   busy_ = true;
   std::weak_ptr<BuyItemsLayer> weak = std::static_pointer_cast<BuyItemsLayer>(shared_from_this());
-  // The purchase names the position counted from 0.
-  netRequest_BuyMallArena(n - 1, [weak, n, item, cost](const json&, bool ok) {
+  // The purchase names the position counted from 0 and that it is this shop's: the arena's
+  // exchange shop sends the same request for its own six cells at its own table's prices.
+  gameServerRequest(json{{"itemIndex", n - 1}, {"honour", true}}, "BuyMallArena", [weak, n, item, cost](const json&, bool ok) {
     auto s = weak.lock();
     if (!s || s->closed_) return;
     s->busy_ = false;

@@ -18,6 +18,7 @@
 #include "arena/ranklist_scene.h"
 #include "battle/model/battle.h"
 #include "battle/scene/battle_scene.h"
+#include "core/net_wrappers.h"
 #include "data/constants.h"
 #include "data/depot/depot_models.h"
 #include "data/game_data.h"
@@ -536,14 +537,34 @@ TEST_F(ArenaRecordsTest, DefenceRewardsAndTheRestartedTip) {
   step(0.25f, 4);
   for (const char* n : {"img_tip", "lbl_tip", "img_gold", "lbl_num"}) EXPECT_FALSE(shown(rec, n)) << n;
 
-  // A refused reward changes neither the coins nor the row.
-  server->refuse("GetArenaDefSucReward", 2, "已领取");
+  // The list fetched again shows both rewards as the server paid them: received, no button.
   tapOn(tw::ui::find(rec, "FR_img_def_record"));
   settle();
+  for (int i : {0, 3}) {
+    EXPECT_FALSE(shown(rec->row(i), "FR_btn_getAward")) << i;
+    EXPECT_TRUE(shown(rec->row(i), "FR_img_geted")) << i;
+  }
+}
+
+// A reward the server paid since the list came (from another screen) is refused when the row's
+// button is tapped: the server's message, and neither the coins nor the row change.
+TEST_F(ArenaRecordsTest, ARewardAlreadyPaidIsRefusedAndChangesNothing) {
+  auto* rec = openRecords();
+  ASSERT_NE(rec, nullptr);
+  tapOn(tw::ui::find(rec, "FR_img_def_record"));
+  settle();
+  ASSERT_EQ(rec->list()->getItemCount(), 5u);
   ASSERT_TRUE(shown(rec->row(0), "FR_btn_getAward"));
+  bool paid = false;
+  netRequest_GetArenaDefSucReward(11, [&](const json&, bool ok) { paid = ok; });
+  settle();
+  ASSERT_TRUE(paid);
+  player().coin = 12000;
   tapOn(tw::ui::find(rec->row(0), "FR_btn_getAward"));
   settle();
-  EXPECT_EQ(player().coin, 14000);
+  EXPECT_EQ(lastBody("GetArenaDefSucReward"), (json{{"recordId", 11}}));
+  EXPECT_EQ(runningToast(), "奖励已领取");
+  EXPECT_EQ(player().coin, 12000);
   EXPECT_TRUE(shown(rec->row(0), "FR_btn_getAward"));
   EXPECT_FALSE(shown(rec, "img_tip"));
 }
@@ -701,6 +722,14 @@ TEST_F(ArenaRecordsTest, ArenaHeaderCasesOverFixtureReplies) {
 
 class HonourShopTest : public ArenaRecordsTest {
  protected:
+  /// The player's arena coins, on the client and on the server alike (the server takes what it
+  /// holds: a test that buys with coins only the client's copy has meets the server's refusal).
+  void coins(long long n) {
+    player().arenaCoin = n;
+    json p = server->player();
+    p["arenaCoin"] = n;
+    server->setPlayer(p);
+  }
   std::shared_ptr<BuyItemsLayer> open() {
     auto l = BuyItemsLayer::create();
     scene->addChild(l);
@@ -731,7 +760,7 @@ class HonourShopTest : public ArenaRecordsTest {
 };
 
 TEST_F(HonourShopTest, OfferPricesAndPurchases) {
-  player().arenaCoin = 1000;
+  coins(1000);
   auto l = open();
   EXPECT_EQ(lastBody("GetMallArenas"), (json{{"refresh", false}}));
   EXPECT_EQ(textOf(l->layoutRoot(), "lbl_num"), "1000");
@@ -756,8 +785,9 @@ TEST_F(HonourShopTest, OfferPricesAndPurchases) {
   EXPECT_FALSE(l->detail());
   EXPECT_TRUE(l->requestOut());
   settle();
-  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 2}}));
+  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 2}, {"honour", true}}));
   EXPECT_EQ(player().arenaCoin, 940);
+  EXPECT_EQ(server->player()["arenaCoin"], 940) << "the server takes the honour shop's price too";
   EXPECT_EQ(textOf(l->layoutRoot(), "lbl_num"), "940");
   EXPECT_EQ(DepotManager::getCountById(20001), held + 3);
   EXPECT_TRUE(shown(l->itemPanel(3), "img_sold"));
@@ -771,11 +801,11 @@ TEST_F(HonourShopTest, OfferPricesAndPurchases) {
   dropToasts();
 
   // An exact balance buys; one short sends nothing.
-  player().arenaCoin = 60;
+  coins(60);
   buyAt(l.get(), 1);
-  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 0}}));
+  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 0}, {"honour", true}}));
   EXPECT_EQ(player().arenaCoin, 0);
-  player().arenaCoin = 49;
+  coins(49);
   const long long buys = count("BuyMallArena");
   buyAt(l.get(), 5);
   EXPECT_EQ(toastText(), "荣誉币不足");
@@ -785,18 +815,18 @@ TEST_F(HonourShopTest, OfferPricesAndPurchases) {
 
   // An accepted purchase when the client's copy fell short meanwhile: down to 0, not below,
   // and not left untouched.
-  player().arenaCoin = 500;
+  coins(500);
   tapPanel(l.get(), 5);
   ASSERT_TRUE(l->detail());
   tapOn(tw::ui::find(l->detail()->getPopLayer(), "btn_sale"));
   ASSERT_TRUE(l->requestOut());
   player().arenaCoin = 20;
   settle();
-  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 4}}));
+  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 4}, {"honour", true}}));
   EXPECT_EQ(player().arenaCoin, 0);
 
   // A refused purchase changes nothing.
-  player().arenaCoin = 500;
+  coins(500);
   server->refuse("BuyMallArena", 7, "已售罄");
   buyAt(l.get(), 6);
   EXPECT_EQ(player().arenaCoin, 500);
@@ -804,7 +834,7 @@ TEST_F(HonourShopTest, OfferPricesAndPurchases) {
 }
 
 TEST_F(HonourShopTest, RefreshCostsQuestionAndPositionsFourAndFive) {
-  player().arenaCoin = 300;
+  coins(300);
   player().refreshMallArenaCount = 2;
   auto l = open();
   tapOn(tw::ui::find(l->layoutRoot(), "btn_flush"));
@@ -831,16 +861,16 @@ TEST_F(HonourShopTest, RefreshCostsQuestionAndPositionsFourAndFive) {
   // The new offer: 20031 x2 at position 4 (fixed table, 80) and 20032 at 5 (exchange, 120).
   EXPECT_EQ(textOf(l->itemPanel(4), "lbl_count"), "160");
   EXPECT_EQ(textOf(l->itemPanel(5), "lbl_count"), "120");
-  player().arenaCoin = 1000;
+  coins(1000);
   buyAt(l.get(), 4);
-  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 3}}));
+  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 3}, {"honour", true}}));
   EXPECT_EQ(player().arenaCoin, 840);
   buyAt(l.get(), 5);
-  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 4}}));
+  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 4}, {"honour", true}}));
   EXPECT_EQ(player().arenaCoin, 720);
 
   // Too few coins for the refresh: the toast, nothing sent.
-  player().arenaCoin = 49;
+  coins(49);
   const long long asked = count("GetMallArenas");
   tapOn(tw::ui::find(l->layoutRoot(), "btn_flush"));
   step(0.3f);
@@ -852,7 +882,7 @@ TEST_F(HonourShopTest, RefreshCostsQuestionAndPositionsFourAndFive) {
   dropToasts();
 
   // An accepted refresh when the client's copy fell short meanwhile: down to 0.
-  player().arenaCoin = 50;
+  coins(50);
   tapOn(tw::ui::find(l->layoutRoot(), "btn_flush"));
   step(0.3f);
   tapOn(tw::ui::find(l->question()->getPopLayer(), "btn_sale"));

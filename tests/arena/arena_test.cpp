@@ -15,9 +15,14 @@
 #include "arena/pvp_menu_scene.h"
 #include "arena/pvp_scene.h"
 #include "battle/scene/battle_scene.h"
+#include "core/enter_game.h"
+#include "core/net_request.h"
 #include "data/conf/conf_catalogue.h"
 #include "data/constants.h"
 #include "data/depot/depot_models.h"
+#include "economy/common_shop_layer.h"
+#include "ui/kindly_reminder_layer.h"
+#include "ui/pop_layout_effect.h"
 #include "data/game_data.h"
 #include "data/roles_model.h"
 #include "map/model/fighter.h"
@@ -228,6 +233,95 @@ TEST_F(ArenaTest, UsedUpAndWaitingLooksOpenTheRightPurchase) {
     EXPECT_NE(a->getChildByName(c.layer), nullptr);
     EXPECT_EQ(count("StartArenaFight"), 0);
   }
+}
+
+// Logging in again shows the arena's day as the server counted it: the fight started before
+// the new login takes its mark and its cooldown runs in a fresh arena; on the server's next day
+// every mark is free again.
+TEST_F(ArenaTest, ALaterLoginShowsTheServersFightsAndCooldown) {
+  server->setClock(1767229200000LL);  // the hub login's own time, so both clocks agree
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  tapOn(a->card(2));
+  step(1.f / 60);
+  tapOn(tw::ui::find(a, "pvp_btn_fight"));
+  settle();
+  ASSERT_EQ(count("StartArenaFight"), 1);
+  auto logInAgain = [&] {
+    bool entered = false;
+    gameServerRequest(json{{"type", 1}, {"reset", false}}, "Login", [&](const json& reply, bool ok) {
+      if (ok) enterGame(reply);
+      entered = ok;
+    });
+    pumpUntil([&] { return entered; });
+    step(1.f / 60);
+    settle();
+    ASSERT_TRUE(entered);
+  };
+  ASSERT_NO_FATAL_FAILURE(logInAgain());
+  auto* b = openArena();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(player().arenaFightCount, 1);
+  for (long long i = 1; i <= PVPFIGHT_TIMES_MAX; ++i)
+    EXPECT_EQ(shown(b, "pvp_num1_" + std::to_string(i) + "_g"), i <= 1) << i;
+  EXPECT_FALSE(b->isFiveMinAgo) << "the cooldown of the fight started before the login";
+  EXPECT_NE(GameData::getInstance().fiveMinReduce, 0u);
+  tapOn(b->card(1));
+  step(1.f / 60);
+  EXPECT_TRUE(shown(b, "pvp_img_time"));
+
+  server->advanceClock(86400000LL);
+  now += 86400;
+  ASSERT_NO_FATAL_FAILURE(logInAgain());
+  auto* c = openArena();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(player().arenaFightCount, 0);
+  for (long long i = 1; i <= PVPFIGHT_TIMES_MAX; ++i) EXPECT_FALSE(shown(c, "pvp_num1_" + std::to_string(i) + "_g")) << i;
+  EXPECT_TRUE(c->isFiveMinAgo);
+}
+
+// The arena's exchange shop, opened from the arena, buys at its own table's price in the arena
+// coins the server holds: with fewer on the server than the client's copy shows, the server's
+// refusal is shown and nothing changes; with as many, the price is taken on both sides.
+TEST_F(ArenaTest, TheExchangeShopMeetsTheServersArenaCoins) {
+  player().arenaCoin = 1000;  // the server's player holds the world's 50
+  auto* a = openArena();
+  ASSERT_NE(a, nullptr);
+  tapOn(tw::ui::find(a, "pvp_btn_shop"));
+  settle();
+  step(0.1f, 3);
+  auto* shop = dynamic_cast<CommonShopLayer*>(a->getChildByName("CommonShopLayer"));
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return shop->itemCell(3) != nullptr; }));
+  EXPECT_EQ(textOf(shop->cell(3), "lbl_count"), "120") << "20001 x3 at 40";
+  const long long held = DepotManager::getCountById(20001);
+  auto buyCell3 = [&] {
+    tapOn(tw::ui::find(shop->cell(3), "img_item_bg"));
+    step(0.1f, 3);
+    ASSERT_TRUE(shop->detail());
+    tapOn(tw::ui::find(shop->detail()->getPopLayer(), "btn_sale"));
+    settle();
+  };
+  ASSERT_NO_FATAL_FAILURE(buyCell3());
+  EXPECT_EQ(lastBody("BuyMallArena"), (json{{"itemIndex", 2}}));
+  std::string toast;
+  for (const auto& c : director()->getRunningScene()->getChildren())
+    if (auto* t = dynamic_cast<KindlyReminderLayer*>(c.get())) toast = t->label()->getString();
+  EXPECT_EQ(toast, "竞技币不足");
+  EXPECT_EQ(player().arenaCoin, 1000);
+  EXPECT_EQ(server->player()["arenaCoin"], 50);
+  EXPECT_EQ(DepotManager::getCountById(20001), held);
+  EXPECT_FALSE(shown(shop->cell(3), "pnl_black"));
+  step(1.f, 2);  // the toast goes
+
+  json p = server->player();
+  p["arenaCoin"] = 1000;
+  server->setPlayer(p);
+  ASSERT_NO_FATAL_FAILURE(buyCell3());
+  EXPECT_EQ(player().arenaCoin, 880);
+  EXPECT_EQ(server->player()["arenaCoin"], 880);
+  EXPECT_EQ(DepotManager::getCountById(20001), held + 3);
+  EXPECT_TRUE(shown(shop->cell(3), "pnl_black"));
 }
 
 TEST_F(ArenaTest, PurchasesAcceptedRefusedAndCancelled) {

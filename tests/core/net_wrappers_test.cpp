@@ -59,11 +59,11 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
     server->setReply(name, {{"status", 0}});
   for (const char* name : {"role.SkillLevelUp", "role.ChangeSkill", "role.ChangeEquipment", "ConfigEquipment",
                            "UseExpMedicine", "UseSpMedicine", "SellWeapon", "SellBaptizeStone", "SellGem",
-                           "SellAmulet", "SellRune", "manor.ResourceDepotUp"})
-    server->setReply(name, {{"status", 0}});
-  for (const char* name : {"StartTask", "TaskEliteStart", "TaskSweep", "TaskEliteSweep", "email.GetEmailGoods",
-                           "email.DelEmail", "ReadEmail", "GetEmailAccessories", "TaskCollectionStart",
-                           "TaskCollectionComplete", "Day7SighIn", "pay.pay"})
+                           "SellAmulet", "SellRune", "manor.ResourceDepotUp", "StartTask", "TaskEliteStart",
+                           "TaskSweep", "TaskEliteSweep", "email.GetEmailGoods", "email.DelEmail", "ReadEmail",
+                           "GetEmailAccessories", "TaskCollectionStart", "TaskCollectionComplete", "Day7SighIn",
+                           "pay.pay", "ArenaFightComplete", "GetArenaDefSucReward", "GetMallArenas",
+                           "BuyMallArena"})
     server->setReply(name, {{"status", 0}});
   // One request at a time: the local server gives every kept-alive connection its own worker,
   // so a burst of parallel requests would queue behind idle connections.

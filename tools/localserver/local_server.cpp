@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,9 @@ struct LocalServer::Impl {
   std::atomic<long long> clockAt{0};
   std::unique_ptr<PlayerRules> rules;
   PlayerState state;  // the player of this world, from its login reply, as the rules change it
+  // The world's login reply as the state was read from it (or set): a later login gives the
+  // state's values where they differ from it, and the file's own (fresh times) elsewhere.
+  json loadedLogin = json::object();
   std::optional<json> roleGoods;   // hero id -> affinity points, from the world's login
   std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 
@@ -319,6 +323,10 @@ struct LocalServer::Impl {
       reply(res, json(now()));
       return;
     }
+    if (auto v = loginReply(name, body)) {
+      reply(res, *v);
+      return;
+    }
     if (auto v = developmentOff(name)) {
       reply(res, *v);
       return;
@@ -365,6 +373,71 @@ struct LocalServer::Impl {
     state.player = login && login->is_object() ? *login : json::object();
     state.player.erase("status");
     state.daily = json::object();
+    loadedLogin = state.player;
+  }
+
+  // The day's records the client starts afresh on a new day (its daily reset), and the day's
+  // flags the server keeps in the login: on the first request of a day the server's player
+  // starts that day the same way, and `onceDate` names the day.
+  void rollDay(long long at) {
+    json& p = state.player;
+    if (!p.is_object()) return;
+    const json& once = p.contains("onceDate") ? p["onceDate"] : json();
+    const std::time_t t = static_cast<std::time_t>(at >= 0 ? at / 1000 : (at - 999) / 1000);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const long long y = local.tm_year + 1900, m = local.tm_mon + 1, d = local.tm_mday;
+    auto dateField = [&](const char* k) {
+      return once.is_object() && once.contains(k) && once[k].is_number_integer() ? once[k].get<long long>() : -1;
+    };
+    if (dateField("year") == y && dateField("month") == m && dateField("day") == d) return;
+    auto reset = [&](const char* key, json value) {
+      if (p.contains(key)) p[key] = std::move(value);
+    };
+    reset("activePoint", 0);
+    reset("dailyTaskRewardRecord", json::object());
+    reset("dailyActiveRewardRecord", json::object());
+    reset("freeEnergyRecord", json::array({false, false, false}));
+    for (const char* k : {"refreshCommodityCount", "buyEnergyCount", "arenaFightCount", "refreshMallArenaCount",
+                          "refreshMallBattleCount", "refreshMallColosseumCount", "refreshMallBossCount"})
+      reset(k, 0);
+    reset("freeGamblePremiumFlag", false);
+    reset("freeGambleCoinFlag", false);
+    reset("allTaskCounter", json::object());
+    reset("taskHourCompleteFlag", json::object());
+    reset("today7SighInFlag", 0);
+    if (p.contains("dailySignReward") && p["dailySignReward"].is_object()) p["dailySignReward"]["isSign"] = 0;
+    p["onceDate"] = json{{"day", d}, {"month", m}, {"year", y}};
+  }
+
+  // A later "Login" in the same run: the world's login reply with the server's player in place
+  // (every value the server changed, the day's counts of the server's day, the heroes' affinity
+  // points), so what the server decided shows after the client logs in again. A login that
+  // resets the account starts the server's player again from the world's file.
+  std::optional<json> loginReply(const std::string& name, const json& body) {
+    if (fileNameFor(name) != "Login") return std::nullopt;
+    auto file = fixture("Login", &body);
+    if (!file || !file->is_object()) return file;
+    const json& status = (*file)["status"];
+    if (status.is_number() && status.get<double>() != 0) return file;
+    std::lock_guard lock(mutex);
+    if (body.is_object() && body.contains("reset") && body["reset"] == true) {
+      state = PlayerState{};
+      roleGoods.reset();
+      return file;
+    }
+    if (!state.loaded && !roleGoods) return file;
+    loadState();
+    rollDay(now());
+    json out = *file;
+    for (const auto& [key, value] : state.player.items())
+      if (!loadedLogin.contains(key) || loadedLogin[key] != value) out[key] = value;
+    // The login's time is the server's clock now, so the client's day is the server's.
+    out["loginServerTime"] = now();
+    if (roleGoods && out["rolePokedex"].is_object())
+      for (const auto& [id, good] : roleGoods->items())
+        if (out["rolePokedex"].contains(id) && out["rolePokedex"][id].is_object()) out["rolePokedex"][id]["good"] = good;
+    return out;
   }
 
   inline static const json kFirstOffer = {{"refresh", false}};
@@ -382,9 +455,14 @@ struct LocalServer::Impl {
     const std::string goods = PlayerRules::goodsRequestOf(file);
     std::optional<json> offer;
     if (!goods.empty()) offer = fixture(goods, &kFirstOffer);
+    // A defence reward is checked against the world's defence records.
+    std::optional<json> records;
+    if (file == "GetArenaDefSucReward") records = fixture("GetArenaDefRecords");
     std::lock_guard lock(mutex);
     loadState();
+    rollDay(at);
     if (offer && offer->is_array() && !state.shops.contains(goods)) state.shops[goods] = *offer;
+    if (file == "GetArenaDefSucReward") state.arena["defRecords"] = records && records->is_array() ? *records : json::array();
     return rules->answer(file, body, given ? *given : json(), state, at);
   }
 
@@ -644,6 +722,9 @@ void LocalServer::setPlayer(json login) {
   impl_->state.player = login.is_object() ? std::move(login) : json::object();
   impl_->state.player.erase("status");
   impl_->state.daily = json::object();
+  const auto file = impl_->fixture("Login");
+  impl_->loadedLogin = file && file->is_object() ? *file : json::object();
+  impl_->loadedLogin.erase("status");
 }
 
 void LocalServer::setTable(const std::string& name, json rows) {

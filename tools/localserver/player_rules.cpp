@@ -100,6 +100,7 @@ bool PlayerRules::decides(const std::string& name) {
 }
 
 std::string PlayerRules::goodsRequestOf(const std::string& buyName) {
+  if (buyName == "BuyMallArena") return "GetMallArenas";
   const Shop* shop = shopOf(buyName);
   return shop && buyName == shop->buy ? shop->goods : "";
 }
@@ -378,7 +379,9 @@ std::optional<json> PlayerRules::answer(const std::string& name, const json& bod
     countOne(s, "ArenaFight", today);
     p["arenaFightCount"] = n + 1;
     p["lastArenaFightTime"] = nowMs;
-    return file.is_null() ? json{{"status", 0}} : file;
+    const json reply = file.is_null() ? json{{"status", 0}} : file;
+    arenaFightStarted(reply, s);
+    return reply;
   }
 
   if (name == "BuyArenaFightCount" || name == "ResetArenaCooling") {

@@ -19,6 +19,10 @@ struct PlayerState {
   nlohmann::json daily = nlohmann::json::object();
   /// The goods each shop offers now (goods request name -> list of {id, count, bought}).
   nlohmann::json shops = nlohmann::json::object();
+  /// The arena: the fights started and reported (seed -> {enemyRank, reported}), the player's
+  /// rank, the defence rewards collected and the revenges fought, and the world's defence
+  /// records the rewards are checked against.
+  nlohmann::json arena = nlohmann::json::object();
   bool loaded = false;
 };
 
@@ -64,6 +68,9 @@ class PlayerRules {
                                             const nlohmann::json& file, PlayerState& state, long long nowMs);
   std::optional<nlohmann::json> answerArena(const std::string& name, const nlohmann::json& body,
                                             const nlohmann::json& file, PlayerState& state, long long nowMs);
+
+  /// Books an accepted fight start (its reply) so its one report is awaited.
+  static void arenaFightStarted(const nlohmann::json& reply, PlayerState& state);
 
   const nlohmann::json& table(const std::string& name);
   /// Books `count` of `item` on the player where the login keeps its kind, and writes the new
