@@ -9,6 +9,7 @@
 
 #include "../hub/hub_support.h"
 #include "../support/input_script.h"
+#include "../support/net_mask.h"
 #include "arena/arena_purchases.h"
 #include "arena/arena_result_layers.h"
 #include "arena/arena_teams.h"
@@ -425,9 +426,8 @@ TEST_P(ArenaSecondTapTest, SendsNothingMoreWhileTheRequestIsOut) {
   for (int i = 0; i < 400 && count(c.request) == 0; ++i) client->wait(5);
   ASSERT_EQ(count(c.request), 1);
   // The mask out of the way: the next taps land on the control.
-  tw::Node* running = director()->getRunningScene();
-  while (tw::Node* mask = running->getChildByName(KitNetUi::kMaskName)) mask->removeFromParent();
-  ASSERT_EQ(tw::ui::find(running, KitNetUi::kMaskName), nullptr);
+  testsupport::putNetworkMaskAside();
+  ASSERT_TRUE(testsupport::networkMasks().empty());
   tapOn(control);
   step(1.f / 60);
   tapOn(control);
