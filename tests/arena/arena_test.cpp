@@ -262,9 +262,10 @@ TEST_F(ArenaTest, ALaterLoginShowsTheServersFightsAndCooldown) {
   ASSERT_NO_FATAL_FAILURE(logInAgain());
   auto* b = openArena();
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(player().arenaFightCount, 1);
+  // The login's two fights of its own day and the one just started.
+  EXPECT_EQ(player().arenaFightCount, 3);
   for (long long i = 1; i <= PVPFIGHT_TIMES_MAX; ++i)
-    EXPECT_EQ(shown(b, "pvp_num1_" + std::to_string(i) + "_g"), i <= 1) << i;
+    EXPECT_EQ(shown(b, "pvp_num1_" + std::to_string(i) + "_g"), i <= 3) << i;
   EXPECT_FALSE(b->isFiveMinAgo) << "the cooldown of the fight started before the login";
   EXPECT_NE(GameData::getInstance().fiveMinReduce, 0u);
   tapOn(b->card(1));

@@ -288,6 +288,13 @@ TEST_F(LottoTest, ARefusedDrawCostsNothingAnAcceptedOneItsButtonsPayment) {
     player().coin = 50000;
     player().premium = 1000;
     player().freeGambleCoinFlag = player().freeGamblePremiumFlag = !c.freeOpen;
+    // The server's player holds what the client holds, so it pays the same draw.
+    json held = server->player();
+    held["coin"] = 50000;
+    held["premium"] = 1000;
+    held["freeGambleCoinFlag"] = held["freeGamblePremiumFlag"] = !c.freeOpen;
+    held["props"]["20011"] = c.tickets;
+    server->setPlayer(held);
     auto* s = open();
     const bool coinBox = c.draw == Draw::N1 || c.draw == Draw::N5;
     openBox(coinBox ? Box::Coin : Box::Premium);

@@ -626,6 +626,7 @@ TEST_F(TaskHallScreens, EliteSweepsThreeTimesThenTheFourthIsRefusedUnsent) {
   held["taskCompleted"] = json::array({10101, 20001});
   held["subTaskCompleted"] = json::array({20001});
   held["energy"] = 40;
+  held["allTaskCounter"] = json::object();  // no attempt used today, as on the client
   server->setPlayer(held);
   auto* hall = openHall();
   tapOn(hall->entry("task_menu_elite"));

@@ -182,8 +182,8 @@ TEST_F(RulesTest, CoinPurchasesAreCountedPerDay) {
 }
 
 // Arena fights: five a day, five minutes apart (from each fight's start); the hub player's two
-// fights of the login belong to 2026-12-30, so today starts at 0. A new set costs 100 premium and
-// ends the cooldown too; the cooldown alone costs 50.
+// fights of the login belong to the login's own day, 2026-01-01, so today starts at 0. A new set
+// costs 100 premium and ends the cooldown too; the cooldown alone costs 50.
 TEST_F(RulesTest, ArenaFightsAreCountedPerDayAndCooledDown) {
   const json fight = {{"enemyName", "赤羽"}};
   const json seeded = call("StartArenaFight", fight);
@@ -231,7 +231,7 @@ TEST_F(RulesTest, AGiftIsOneOfThePlayers) {
 }
 
 // The daily sign-in: the hub player has signed 3 days, today not yet (its login's day is
-// 2026-12-30); once a day, and not past the cycle's 30 days.
+// 2026-01-01); once a day, and not past the cycle's 30 days.
 TEST_F(RulesTest, TheSignInIsOnceADay) {
   play({{"dailySign.DailySign", json::object(), 0, "", {{"/dailySignReward/day", 4}, {"/dailySignReward/isSign", 1}}},
         {"dailySign.DailySign", json::object(), 1, "今日已签到", {{"/dailySignReward/day", 4}}}});
@@ -265,7 +265,7 @@ TEST_F(RulesTest, StoredTimesKeepTheirAges) {
 }
 
 // Energy purchases: VIP 1 allows 4 a day at 20, 20, 40, 40 premium, 60 energy each; the
-// login's one purchase belongs to 2026-12-30, so today starts at 0.
+// login's one purchase belongs to the login's own day, 2026-01-01, so today starts at 0.
 TEST_F(RulesTest, EnergyPurchasesAreCountedPerDay) {
   const long long prices[] = {20, 20, 40, 40};
   long long premium = 300, energy = 45;
