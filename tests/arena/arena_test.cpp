@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 #include "../hub/hub_support.h"
@@ -241,6 +242,15 @@ TEST_F(ArenaTest, UsedUpAndWaitingLooksOpenTheRightPurchase) {
 // every mark is free again.
 TEST_F(ArenaTest, ALaterLoginShowsTheServersFightsAndCooldown) {
   server->setClock(1767229200000LL);  // the hub login's own time, so both clocks agree
+  {
+    // The login's day is the local date of its time, in whatever time zone the machine keeps.
+    const std::time_t t = 1767229200;
+    std::tm local{};
+    localtime_r(&t, &local);
+    json held = server->player();
+    held["onceDate"] = {{"year", local.tm_year + 1900}, {"month", local.tm_mon + 1}, {"day", local.tm_mday}};
+    server->setPlayer(held);
+  }
   auto* a = openArena();
   ASSERT_NE(a, nullptr);
   tapOn(a->card(2));
