@@ -44,7 +44,7 @@ struct World : benchsupport::HeadlessGl {
   }
 };
 
-// `TW_BENCH_OFF` (words "copy", "trim", "clear") turns backend features off, to compare in one run.
+// `TW_BENCH_OFF` (words "copy", "trim", "clear", "moved") turns backend features off, to compare in one run.
 World& world() {
   static World w;
   static const bool switched = [] {
@@ -53,6 +53,7 @@ World& world() {
       if (o.find("copy") != std::string::npos) w.gl->setTexelCopyEnabled(false);
       if (o.find("trim") != std::string::npos) w.gl->setInkTrimEnabled(false);
       if (o.find("clear") != std::string::npos) w.gl->setClearWaitsEnabled(false);
+      if (o.find("moved") != std::string::npos) w.gl->setMovedPartReuseEnabled(false);
     }
     return true;
   }();
@@ -193,6 +194,7 @@ void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
   state.counters["copy_draws"] = static_cast<double>(w.gl->stats().texelCopyDraws);
   state.counters["trimmed_quads"] = static_cast<double>(w.gl->stats().trimmedQuads);
   state.counters["cached_commands"] = static_cast<double>(shown);
+  state.counters["moved_pixels"] = static_cast<double>(w.gl->stats().movedPixels);
   // Blocks that left out parts hidden under the blocks drawn over them, in the last frame.
   double cut = 0;
   for (const auto& c : scene->mazeLayer->getChildren())
