@@ -236,19 +236,21 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
   gl().setTexelCopyEnabled(true);
   gl().setInkTrimEnabled(true);
   ASSERT_TRUE(gl().movedPartReuseEnabled());
-  // Copies: a whole-point step from the frame before, the maze's pixels copied; Draws: drawn in
-  // full (a part-point step, a zoom, the frame after either); Either: a long jump, where blocks
-  // coming into view change how the blocks beside them are cut, so it may draw in full.
+  // Copies: a whole-point step from a frame that was itself a whole-point step from the one
+  // before, the maze's pixels copied; Draws: drawn in full (a part-point step, a zoom, the first
+  // step after either or after a still frame: the picture is kept while the maze moves); Either:
+  // a long jump, where blocks coming into view change how the blocks beside them are cut, so it
+  // may draw in full, and the step after it.
   enum Expect { Copies, Draws, Either };
   struct Step {
     float dx, dy, zoom;
     Expect expect;
   };
-  const Step glide[] = {{0, 0, 1, Draws},         {2, 1, 1, Copies},         {4, 2, 1, Copies},   {6, 3, 1, Copies},
+  const Step glide[] = {{0, 0, 1, Draws},         {2, 1, 1, Draws},          {4, 2, 1, Copies},   {6, 3, 1, Copies},
                         {5, 3, 1, Copies},        {5, 7, 1, Copies},         {-20, 7, 1, Copies}, {-20, -5, 1, Copies},
-                        {-19.5f, -5, 1, Draws},   {-18.5f, -5, 1, Draws},    {-20, -5, 1, Draws}, {-18, -4, 1, Copies},
-                        {-18, -4, 1.03f, Draws},  {-18, -4, 1, Draws},       {40, 30, 1, Either}, {41, 29, 1, Copies},
-                        {43, 30, 1, Copies}};
+                        {-19.5f, -5, 1, Draws},   {-18.5f, -5, 1, Draws},    {-20, -5, 1, Draws}, {-18, -4, 1, Draws},
+                        {-17, -4, 1, Copies},     {-17, -4, 1.03f, Draws},   {-17, -4, 1, Draws}, {40, 30, 1, Either},
+                        {41, 29, 1, Either},      {43, 30, 1, Copies}};
   // `strict`: every whole-point step copies (else some may draw in full: with the minimap open,
   // blocks at the screen's edge are cut anew as their covers come into view).
   auto glideThrough = [&](MapScene& s, const char* phase, bool changes, bool strict = true) {
@@ -269,8 +271,8 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
       const auto want = frameOn(full);
       EXPECT_EQ(stats.movedPixels, 0u);
       const auto got = frameOn(gl());
-      // With the changes, step 6 fades every block (none is the last frame's, none opaque) and
-      // step 7 follows a frame without an opaque block: both are drawn in full.
+      // With the changes, step 6 fades every block and step 7 makes them opaque again: neither
+      // frame's blocks are the last frame's, so both are drawn in full.
       Expect expect = changes && (i == 6 || i == 7) ? Draws : m.expect;
       if (!strict && expect == Copies) expect = Either;
       if (expect == Copies) {

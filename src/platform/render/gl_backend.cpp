@@ -824,9 +824,16 @@ void GLBackend::endMovedPart() {
     return;
   }
   recording_ = false;
-  const bool reused = movedKept_ && movedKey_ == frameKey_ && reuseMovedPart();
+  int dx = 0, dy = 0;
+  const bool moved = findMove(dx, dy) && (dx != 0 || dy != 0);
+  const bool reused = moved && movedKept_ && movedKey_ == frameKey_ && reuseMovedPart(dx, dy);
   if (!reused) runPieces(moved_[0], nullptr);
-  keepMovedPicture();
+  // A picture is kept while the part moves (it is a full screen of memory and a copy a frame):
+  // the first frame of a scroll is drawn in full, the next ones copy.
+  if (moved)
+    keepMovedPicture();
+  else
+    movedKept_ = false;
   std::swap(moved_[0], moved_[1]);
   moved_[0].clear();
 }
@@ -941,7 +948,7 @@ void GLBackend::markCover(const Piece& pc, const MovedDraws& d) {
   for (auto it = from; it != to && !runs; ++it)
     if (it->second.first == shape) runs = &it->second.second;
   if (!runs) {
-    if (coverShapes_.size() > 4096) coverShapes_.clear();
+    if (coverShapes_.size() > 512) coverShapes_.clear();  // the blocks on the screen keep few shapes
     auto it = coverShapes_.emplace(h, std::make_pair(shape, coverRuns(shape)));
     runs = &it->second.second;
   }
@@ -1075,13 +1082,13 @@ std::vector<GLBackend::CoverRun> GLBackend::coverRuns(const CoverShape& shape) c
   return out;
 }
 
-bool GLBackend::reuseMovedPart() {
+bool GLBackend::findMove(int& dx, int& dy) const {
   const MovedDraws &now = moved_[0], &last = moved_[1];
   if (now.pieces.empty() || last.pieces.empty()) return false;
   // The move: found from a draw of this frame that is a draw of the last moved.
   const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
   bool found = false;
-  int dx = 0, dy = 0, tries = 0;
+  int tries = 0;
   for (size_t i = 0; !found && i < std::min<size_t>(8, now.pieces.size()) && tries < 4; ++i)
     for (size_t j = 0; !found && j < std::min<size_t>(16, last.pieces.size()) && tries < 4; ++j) {
       const Piece &a = now.pieces[i], &b = last.pieces[j];
@@ -1094,7 +1101,12 @@ bool GLBackend::reuseMovedPart() {
       ++tries;
       if (alignMoved(cx, cy)) found = true, dx = cx, dy = cy;
     }
-  if (!found) return false;
+  return found;
+}
+
+bool GLBackend::reuseMovedPart(int dx, int dy) {
+  const MovedDraws& now = moved_[0];
+  const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
   // The pixels opaque draws overwrote, then the tiles whose every pixel was, lies on the last
   // frame's screen once moved back, and is under no draw that is not moved exactly.
   coverWords_ = (static_cast<size_t>(width_) + 63) / 64;
