@@ -127,17 +127,17 @@ class GLBackend : public GraphicsBackend {
   /// The frame's clear waits for the first draw, read or copy (on by default); off, beginFrame
   /// clears at once (for measuring).
   void setClearWaitsEnabled(bool on) { clearWaits_ = on; }
-  /// A moving part: the draws between beginMovedPart() and endMovedPart() (a scrolling map
-  /// layer) are held back until its end. When they are the last frame's draws moved by whole
-  /// pixels, with the same textures, colours and texture coordinates (draws that came or went
-  /// lying where the other frame shows nothing), a pixel whose every draw over it samples
-  /// single texels in one colour, and which a draw of opaque texels at full opacity overwrote,
-  /// is the last frame's pixel moved by the same pixels: such pixels, in tiles, are copied from
-  /// the picture kept at the end of the last frame's part, and the draws run again only over the
-  /// rest (the newly shown strip, soft edges over what lies beneath, filtered draws), clipped to
-  /// rectangles. Else the draws run as they came. Only with texel-exact sampling on (where the
-  /// moved draws sample the same texels); a clip, scissor or read inside the part runs the
-  /// draws held so far and draws the rest as usual. On by default.
+  /// A moving part: the draws between beginMovedPart() and endMovedPart() (a scrolling map layer)
+  /// are held back until its end. When they are the last frame's draws moved by whole pixels, with
+  /// the same textures, colours and texture coordinates (draws that came or went lying where the
+  /// other frame shows nothing), a pixel which a draw of opaque texels at full opacity overwrote,
+  /// whose every draw over it samples single texels in one colour and has no triangle reaching past
+  /// the screen's edge in either frame (the rasteriser cuts those at corners of its own), is the
+  /// last frame's pixel moved: such pixels, in tiles, are copied from the picture kept at the end of
+  /// the last frame's part (kept only while the part moves by whole pixels), and the draws run again
+  /// only over the rest (the newly shown strip, soft edges, filtered draws), clipped to rectangles.
+  /// Else the draws run as they came. Only with texel-exact sampling on; a clip, scissor or read
+  /// inside the part runs the draws held so far and draws the rest as usual. On by default.
   void beginMovedPart();
   void endMovedPart();
   void setMovedPartReuseEnabled(bool on);
