@@ -44,7 +44,7 @@ struct World : benchsupport::HeadlessGl {
   }
 };
 
-// `TW_BENCH_OFF` (words "copy", "trim", "clear") turns backend features off, to compare in one run.
+// `TW_BENCH_OFF` (words "copy", "trim", "clear", "moved") turns backend features off, to compare in one run.
 World& world() {
   static World w;
   static const bool switched = [] {
@@ -53,6 +53,7 @@ World& world() {
       if (o.find("copy") != std::string::npos) w.gl->setTexelCopyEnabled(false);
       if (o.find("trim") != std::string::npos) w.gl->setInkTrimEnabled(false);
       if (o.find("clear") != std::string::npos) w.gl->setClearWaitsEnabled(false);
+      if (o.find("moved") != std::string::npos) w.gl->setMovedPartReuseEnabled(false);
     }
     return true;
   }();
@@ -193,6 +194,7 @@ void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
   state.counters["copy_draws"] = static_cast<double>(w.gl->stats().texelCopyDraws);
   state.counters["trimmed_quads"] = static_cast<double>(w.gl->stats().trimmedQuads);
   state.counters["cached_commands"] = static_cast<double>(shown);
+  state.counters["moved_pixels"] = static_cast<double>(w.gl->stats().movedPixels);
   // Blocks that left out parts hidden under the blocks drawn over them, in the last frame.
   double cut = 0;
   for (const auto& c : scene->mazeLayer->getChildren())
@@ -323,8 +325,8 @@ BENCHMARK(BM_RevealOneStep)->Unit(benchmark::kMicrosecond);
 
 // `TW_BENCH_DUMP=DIR`: instead of timing, writes the raw RGBA pixels (top row first) of a fixed
 // series of frames to DIR/<view>_<move>_<n>.rgba and ends: still, scrolled by whole and part
-// points, zoomed, with the frame cache on, at entry, with every cell revealed and with the
-// minimap open. Two builds' files compared byte for byte show that a change kept every frame.
+// points, zoomed, then a glide (each frame a step from the last, by whole and part points), with
+// the frame cache on, at entry, with every cell revealed and with the minimap open. Two builds' files compared byte for byte show that a change kept every frame.
 int dumpFrames(const std::string& dir) {
   World& w = world();
   struct Move {
@@ -333,7 +335,13 @@ int dumpFrames(const std::string& dir) {
   };
   const Move moves[] = {{"still", 0, 0, 1},     {"scroll", 2, 1, 1},     {"scroll", 4, 2, 1},    {"scroll", 30, 15, 1},
                         {"scroll", -8, -4, 1},  {"part", 0.5f, 0, 1},    {"part", 3.25f, 1.5f, 1}, {"zoom", 0, 0, 1.01f},
-                        {"zoom", 0, 0, 1.07f},  {"zoom", 0, 0, 1.15f},   {"scroll", 6, 3, 1},    {"still", 0, 0, 1}};
+                        {"zoom", 0, 0, 1.07f},  {"zoom", 0, 0, 1.15f},   {"scroll", 6, 3, 1},    {"still", 0, 0, 1},
+                        // a glide: whole points a frame, each frame one step from the last, and back
+                        {"glide", 2, 1, 1},     {"glide", 4, 2, 1},      {"glide", 6, 3, 1},     {"glide", 8, 4, 1},
+                        {"glide", 7, 4, 1},     {"glide", 5, 5, 1},      {"glide", 5, 5, 1},     {"glide", 2, 3, 1},
+                        {"glide", -1, 1, 1},    {"glide", -1, -3, 1},    {"glide", 40, -3, 1},   {"glide", 41, -3, 1},
+                        {"glide", 41.5f, -3, 1}, {"glide", 43, -3, 1},   {"glide", 45, -1, 1},   {"zoom", 45, -1, 1.01f},
+                        {"glide", 45, -1, 1},   {"glide", 47, 0, 1}};
   int written = 0;
   for (View view : {View::Entry, View::Revealed, View::MinimapOpen}) {
     const char* vname = view == View::Entry ? "entry" : view == View::Revealed ? "revealed" : "minimap";

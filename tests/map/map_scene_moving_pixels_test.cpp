@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "map/map_manager.h"
 #include "map/scene/block_sprite.h"
 #include "map/scene/map_scene.h"
+#include "map/scene/small_map_layer_new.h"
 #include "platform/render/render_commands.h"
 #include "platform/render/resources.h"
 
@@ -219,6 +221,84 @@ TEST_F(MapSceneMovingPixelsTest, LeavingOutHiddenPartsKeepsEveryFrame) {
   for (BlockSprite* b : blocksOnScreen(*s)) b->setOpacity(255);
   EXPECT_EQ(framesApart(*s, &skipping), "");
   EXPECT_GT(skipping, 20u);
+  EXPECT_TRUE(errors.empty());
+}
+
+// A glide by whole points, frame after frame, in every direction: the renderer copies the maze's
+// pixels it can from the last frame, moved, and draws the rest (the newly shown strips, soft
+// edges over the ground, filtered draws); every frame is the same to the bit as the frame drawn
+// in full. A part-point step, a zoom, a changed ground and changed blocks come between.
+TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
+  tw::GLBackend full(1334, 750);
+  full.setMovedPartReuseEnabled(false);
+  gl().setFrameCacheEnabled(true);
+  gl().setExactNearestEnabled(true);
+  gl().setTexelCopyEnabled(true);
+  gl().setInkTrimEnabled(true);
+  ASSERT_TRUE(gl().movedPartReuseEnabled());
+  // Copies: a whole-point step from a frame that was itself a whole-point step from the one
+  // before, the maze's pixels copied; Draws: drawn in full (a part-point step, a zoom, the first
+  // step after either or after a still frame: the picture is kept while the maze moves); Either:
+  // a long jump, where blocks coming into view change how the blocks beside them are cut, so it
+  // may draw in full, and the step after it.
+  enum Expect { Copies, Draws, Either };
+  struct Step {
+    float dx, dy, zoom;
+    Expect expect;
+  };
+  const Step glide[] = {{0, 0, 1, Draws},         {2, 1, 1, Draws},          {4, 2, 1, Copies},   {6, 3, 1, Copies},
+                        {5, 3, 1, Copies},        {5, 7, 1, Copies},         {-20, 7, 1, Copies}, {-20, -5, 1, Copies},
+                        {-19.5f, -5, 1, Draws},   {-18.5f, -5, 1, Draws},    {-20, -5, 1, Draws}, {-18, -4, 1, Draws},
+                        {-17, -4, 1, Copies},     {-17, -4, 1.03f, Draws},   {-17, -4, 1, Draws}, {40, 30, 1, Either},
+                        {41, 29, 1, Either},      {43, 30, 1, Copies}};
+  // `strict`: every whole-point step copies (else some may draw in full: with the minimap open,
+  // blocks at the screen's edge are cut anew as their covers come into view).
+  auto glideThrough = [&](MapScene& s, const char* phase, bool changes, bool strict = true) {
+    const tw::Vec2 origin = s.mazeLayer->getPosition();
+    const float scale = s.mazeLayer->getScale();
+    size_t moved = 0;
+    for (size_t i = 0; i < std::size(glide); ++i) {
+      const Step& m = glide[i];
+      SCOPED_TRACE(std::string(phase) + ": step " + std::to_string(i));
+      s.mazeLayer->setPosition(tw::Vec2{origin.x + m.dx, origin.y + m.dy});
+      s.mazeLayer->setScale(scale * m.zoom);
+      if (changes && i == 4) s.gameLayer->setVisible(false);  // the ground under the maze changes
+      if (changes && i == 5) s.gameLayer->setVisible(true);
+      if (changes && i == 6)
+        for (BlockSprite* b : blocksOnScreen(s)) b->setOpacity(250);  // no block is opaque
+      if (changes && i == 7)
+        for (BlockSprite* b : blocksOnScreen(s)) b->setOpacity(255);
+      const auto want = frameOn(full);
+      EXPECT_EQ(stats.movedPixels, 0u);
+      const auto got = frameOn(gl());
+      // With the changes, step 6 fades every block and step 7 makes them opaque again: neither
+      // frame's blocks are the last frame's, so both are drawn in full.
+      Expect expect = changes && (i == 6 || i == 7) ? Draws : m.expect;
+      if (!strict && expect == Copies) expect = Either;
+      if (expect == Copies) {
+        EXPECT_GT(stats.movedPixels, 100000u);
+      } else if (expect == Draws) {
+        EXPECT_EQ(stats.movedPixels, 0u);
+      }
+      moved += stats.movedPixels;
+      EXPECT_TRUE(want == got) << "the frame differs from the one drawn in full";
+    }
+    s.mazeLayer->setPosition(origin);
+    s.mazeLayer->setScale(scale);
+    return moved;
+  };
+  auto s = MapScene::create(0);
+  director()->replaceScene(s);
+  step(1 / 60.f, 30);
+  ASSERT_TRUE(s->mazeLayer);
+  EXPECT_GT(glideThrough(*s, "entry", false), 0u);
+  mappreview::revealAll(*s);
+  step(1 / 60.f, 2);
+  EXPECT_GT(glideThrough(*s, "all revealed", false), 0u);
+  EXPECT_GT(glideThrough(*s, "all revealed, changes", true), 0u);
+  s->miniMap->handleTouchBegan(tw::Vec2{1334 - 20, 750 - 20});
+  step(1 / 60.f, 30);
+  EXPECT_GT(glideThrough(*s, "the minimap open", false, false), 500000u);
   EXPECT_TRUE(errors.empty());
 }
 

@@ -19,6 +19,7 @@
 #include "map/scene/map_scene_hooks.h"
 #include "platform/audio/audio.h"
 #include "platform/render/label.h"
+#include "platform/render/moving_layer.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/scene/action.h"
@@ -717,7 +718,8 @@ void MapScene::refreshOneFieldMask(MapCell& cell, int x, int y) {
 }
 
 std::shared_ptr<tw::Node> MapScene::initMazeLayer() {
-  auto layer = tw::Layer::create();
+  // Its draws, moved by whole pixels as the map scrolls, are partly copied from the last frame.
+  auto layer = tw::MovingLayer::create();
   layer->setName("mazeLayer");
   // The touch listener of the squad's steps comes with the stepping code.
   return layer;

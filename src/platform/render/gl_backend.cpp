@@ -4,9 +4,11 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/render/gl.h"
@@ -89,6 +91,10 @@ void GLBackend::createTargets() {
 
 void GLBackend::destroyTargets() {
   dropCache();
+  dropMoved();
+  if (movedFbo_) glDeleteFramebuffers(1, &movedFbo_);
+  if (movedTex_) glDeleteTextures(1, &movedTex_);
+  movedFbo_ = movedTex_ = 0;
   if (cacheFbo_) glDeleteFramebuffers(1, &cacheFbo_);
   if (cacheTex_) glDeleteTextures(1, &cacheTex_);
   cacheFbo_ = cacheTex_ = 0;
@@ -132,6 +138,8 @@ void GLBackend::bindStencilTarget(bool on) {
 
 void GLBackend::beginFrame(const Color4F& clear) {
   stats_ = FrameStats{};
+  recording_ = false;
+  moved_[0].clear();
   cacheShown_ = 0;
   pendingCut_ = 0;
   const float c[4] = {clear.r, clear.g, clear.b, clear.a};
@@ -174,6 +182,7 @@ void GLBackend::applyClear() {
 }
 
 void GLBackend::endFrame() {
+  abandonMovedPart();
   flush();
   applyClear();
   while (clipDepth_ > 0) popClip();
@@ -184,6 +193,7 @@ void GLBackend::endFrame() {
 }
 
 void GLBackend::pushScissor(const Rect& r) {
+  abandonMovedPart();
   flush();
   applyClear();
   const float sx = static_cast<float>(width_) / design_.width, sy = static_cast<float>(height_) / design_.height;
@@ -208,6 +218,7 @@ void GLBackend::pushScissor(const Rect& r) {
 }
 
 void GLBackend::popScissor() {
+  abandonMovedPart();
   flush();
   if (scissors_.empty()) return;
   scissors_.pop_back();
@@ -332,6 +343,10 @@ GLBackend::Trim GLBackend::trimToInk(const Texture& t, const Vertex* v, Vertex* 
 }
 
 void GLBackend::drawQuad(const Texture* texture, const ShaderProgram* program, BlendMode blend, const Vertex* v4) {
+  if (recording_) {
+    record(texture, program, blend, v4, 4, nullptr, 0);
+    return;
+  }
   Key k = resolve(texture, program, blend, v4, 4);
   Vertex shrunk[4];
   if (inkTrimOn_ && k.blend == BlendMode::Normal && k.program == normal_.get() && !stencilPass_) {
@@ -340,9 +355,9 @@ void GLBackend::drawQuad(const Texture* texture, const ShaderProgram* program, B
     // apart; only a draw sampling the nearest texel at texel centres is sure to fetch the same
     // texels. A quad with no ink in reach draws nothing at any placing.
     if (trim == Trim::Shrunk && !k.nearest) trim = Trim::Keep;
-    if (trim != Trim::Keep) ++stats_.trimmedQuads;
+    if (trim != Trim::Keep && !countless_) ++stats_.trimmedQuads;
     if (trim == Trim::Empty) {
-      ++stats_.quads;
+      if (!countless_) ++stats_.quads;
       return;
     }
     if (trim == Trim::Shrunk) v4 = shrunk;
@@ -358,8 +373,10 @@ void GLBackend::drawQuad(const Texture* texture, const ShaderProgram* program, B
                            static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1),
                            static_cast<uint16_t>(base + 3)};
   indices_.insert(indices_.end(), idx, idx + 6);
-  ++stats_.quads;
-  stats_.triangles += 2;
+  if (!countless_) {
+    ++stats_.quads;
+    stats_.triangles += 2;
+  }
 }
 
 void GLBackend::drawTriangles(const Texture* texture, const ShaderProgram* program, BlendMode blend,
@@ -367,6 +384,10 @@ void GLBackend::drawTriangles(const Texture* texture, const ShaderProgram* progr
                               size_t indexCount) {
   if (vertexCount == 0 || indexCount < 3) return;
   if (vertexCount > kMaxVertices) return;  // a single mesh this big is a caller's fault; drop it
+  if (recording_) {
+    record(texture, program, blend, vertices, vertexCount, indices, indexCount);
+    return;
+  }
   Key k = resolve(texture, program, blend, vertices, vertexCount);
   if (!(k == key_) || vertices_.size() + vertexCount > kMaxVertices) {
     flush();
@@ -379,7 +400,7 @@ void GLBackend::drawTriangles(const Texture* texture, const ShaderProgram* progr
   for (size_t i = 0; i + 2 < indexCount; i += 3) {
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount) continue;
     for (size_t k = 0; k < 3; ++k) indices_.push_back(static_cast<uint16_t>(base + indices[i + k]));
-    ++stats_.triangles;
+    if (!countless_) ++stats_.triangles;
   }
 }
 
@@ -468,6 +489,7 @@ void GLBackend::flush() {
 // levels 1..L are set. A level's bit starts cleared (set when inverted); its stencil draws
 // write the bit (clear it when inverted) and never touch the colour buffer.
 void GLBackend::pushClip(bool inverted, float alphaThreshold) {
+  abandonMovedPart();
   flush();
   applyClear();
   if (clipDepth_ >= kMaxClipDepth) {
@@ -494,6 +516,7 @@ void GLBackend::pushClip(bool inverted, float alphaThreshold) {
 }
 
 void GLBackend::beginClipContent() {
+  abandonMovedPart();
   flush();
   stencilPass_ = false;
   stencilThreshold_ = 1.f;
@@ -506,6 +529,7 @@ void GLBackend::beginClipContent() {
 }
 
 void GLBackend::popClip() {
+  abandonMovedPart();
   flush();
   if (clipDepth_ <= 0) return;
   --clipDepth_;
@@ -568,6 +592,7 @@ GraphicsBackend::CachePlan GLBackend::beginCommands(const uint64_t* hashes, cons
 
 void GLBackend::snapshot() {
   if (pendingCut_ == 0 || clipDepth_ != 0 || !scissors_.empty()) return;
+  abandonMovedPart();
   flush();
   applyClear();
   if (!cacheFbo_) {
@@ -598,6 +623,7 @@ void GLBackend::snapshot() {
 }
 
 std::vector<uint8_t> GLBackend::readPixels() {
+  abandonMovedPart();
   flush();
   applyClear();
   bindTarget();
@@ -642,11 +668,13 @@ bool GLBackend::saveScreenshot(const std::string& path, std::string* error) {
 }
 
 void GLBackend::finish() {
+  abandonMovedPart();
   flush();
   glFinish();
 }
 
 void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
+  abandonMovedPart();
   flush();
   applyClear();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -676,6 +704,534 @@ void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
   target.release();  // borrowed: the framebuffer keeps its texture
   bindTarget();
   applyScissor();
+}
+
+// ---- The moving part ----
+
+namespace {
+constexpr int kTile = 16;  // the moving part's pixels are copied or drawn again in tiles of this size
+// What a pixel may lie from a drawn edge and still be taken as surely inside (in pixels): more
+// than the rasteriser's rounding of the corners to its sub-pixel grid.
+constexpr double kEdgeMargin = 1.0 / 32;
+
+bool overlaps(int ax0, int ay0, int ax1, int ay1, int bx0, int by0, int bx1, int by1) {
+  return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
+}
+
+// Along one axis of a draw sampled texel-exact: the texel coordinate is sign * pixel + offset.
+struct TexelAxis {
+  double sign = 1;
+  long offset = 0;
+};
+template <class Pixel, class Texel>
+bool texelAxis(const Vertex* v, size_t n, Pixel pixel, Texel texel, TexelAxis& out) {
+  constexpr double kSlack = 1.0 / 1024;
+  for (const double sign : {1.0, -1.0}) {
+    const double offset = texel(v[0]) - sign * pixel(v[0]);
+    if (std::abs(offset - std::round(offset)) > kSlack) continue;
+    bool same = true;
+    for (size_t i = 1; same && i < n; ++i) same = std::abs(texel(v[i]) - sign * pixel(v[i]) - offset) <= kSlack;
+    if (same) {
+      out = TexelAxis{sign, std::lround(offset)};
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+void GLBackend::setMovedPartReuseEnabled(bool on) {
+  movedOn_ = on;
+  if (!on) {
+    abandonMovedPart();
+    dropMoved();
+  }
+}
+
+void GLBackend::dropMoved() {
+  movedKept_ = false;
+  moved_[1].clear();
+}
+
+void GLBackend::beginMovedPart() {
+  // Only where a whole-pixel move samples the same texels; clipped parts are drawn as usual.
+  if (!movedOn_ || !exactNearest_ || recording_ || clipDepth_ != 0 || !scissors_.empty()) return;
+  moved_[0].clear();
+  recording_ = true;
+}
+
+void GLBackend::record(const Texture* t, const ShaderProgram* p, BlendMode b, const Vertex* v, size_t n,
+                       const uint16_t* idx, size_t indexCount) {
+  MovedDraws& d = moved_[0];
+  Piece pc{};
+  pc.texture = t;
+  pc.program = p;
+  pc.blend = b;
+  pc.key = resolve(t, p, b, v, n);
+  pc.revision = pc.key.texture->revision();
+  pc.firstVertex = static_cast<uint32_t>(d.vertices.size());
+  pc.vertexCount = static_cast<uint32_t>(n);
+  pc.firstIndex = static_cast<uint32_t>(d.indices.size());
+  pc.indexCount = idx ? static_cast<uint32_t>(indexCount) : 0;
+  d.vertices.insert(d.vertices.end(), v, v + n);
+  if (idx) d.indices.insert(d.indices.end(), idx, idx + indexCount);
+  const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
+  double x0 = v[0].x * sx, x1 = x0, y0 = v[0].y * sy, y1 = y0;
+  bool oneColour = true;
+  for (size_t i = 1; i < n; ++i) {
+    x0 = std::min(x0, v[i].x * sx);
+    x1 = std::max(x1, v[i].x * sx);
+    y0 = std::min(y0, v[i].y * sy);
+    y1 = std::max(y1, v[i].y * sy);
+    oneColour = oneColour && v[i].r == v[0].r && v[i].g == v[0].g && v[i].b == v[0].b && v[i].a == v[0].a;
+  }
+  constexpr double kFar = 1 << 20;  // a draw this far off is clamped (it touches no pixel there)
+  auto px = [&](double a) { return static_cast<int>(std::clamp(a, -kFar, kFar)); };
+  pc.box = PixelRect{px(std::floor(x0)) - 1, px(std::floor(y0)) - 1, px(std::ceil(x1)) + 1, px(std::ceil(y1)) + 1};
+  pc.reach = PixelRect{px(std::ceil(x0 - 0.5 - kEdgeMargin)), px(std::ceil(y0 - 0.5 - kEdgeMargin)),
+                       px(std::floor(x1 - 0.5 + kEdgeMargin)) + 1, px(std::floor(y1 - 0.5 + kEdgeMargin)) + 1};
+  const bool untextured = pc.key.texture == white_.get();
+  pc.exact = (pc.key.nearest || untextured) && oneColour && pc.key.program == normal_.get();
+  pc.cover = pc.exact && v[0].a == 255 && (pc.key.blend == BlendMode::Normal || pc.key.blend == BlendMode::Opaque) &&
+             (untextured || pc.key.texture->opaqueRuns().size() == static_cast<size_t>(pc.key.texture->pixelHeight()));
+  d.pieces.push_back(pc);
+}
+
+void GLBackend::abandonMovedPart() {
+  if (!recording_) return;
+  recording_ = false;
+  runPieces(moved_[0], nullptr);
+  moved_[0].clear();
+  dropMoved();
+}
+
+void GLBackend::runPieces(const MovedDraws& d, const PixelRect* clip) {
+  for (const Piece& pc : d.pieces) {
+    if (clip && !overlaps(pc.box.x0, pc.box.y0, pc.box.x1, pc.box.y1, clip->x0, clip->y0, clip->x1, clip->y1))
+      continue;
+    const Vertex* v = d.vertices.data() + pc.firstVertex;
+    if (pc.indexCount == 0 && pc.vertexCount == 4)
+      drawQuad(pc.texture, pc.program, pc.blend, v);
+    else
+      drawTriangles(pc.texture, pc.program, pc.blend, v, pc.vertexCount, d.indices.data() + pc.firstIndex,
+                    pc.indexCount);
+  }
+}
+
+void GLBackend::endMovedPart() {
+  if (!recording_) {
+    dropMoved();  // the part was drawn as usual (or its start was in the frame cache's picture)
+    return;
+  }
+  recording_ = false;
+  int dx = 0, dy = 0;
+  const bool moved = findMove(dx, dy) && (dx != 0 || dy != 0);
+  const bool reused = moved && movedKept_ && movedKey_ == frameKey_ && reuseMovedPart(dx, dy);
+  if (!reused) runPieces(moved_[0], nullptr);
+  // A picture is kept while the part moves (it is a full screen of memory and a copy a frame):
+  // the first frame of a scroll is drawn in full, the next ones copy.
+  if (moved)
+    keepMovedPicture();
+  else
+    movedKept_ = false;
+  std::swap(moved_[0], moved_[1]);
+  moved_[0].clear();
+}
+
+void GLBackend::keepMovedPicture() {
+  movedKept_ = false;
+  const auto& pieces = moved_[0].pieces;
+  if (std::none_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.cover; })) return;
+  flush();
+  applyClear();
+  if (!movedFbo_) {
+    glGenTextures(1, &movedTex_);
+    glBindTexture(GL_TEXTURE_2D, movedTex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &movedFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, movedFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, movedTex_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glDeleteFramebuffers(1, &movedFbo_);
+      glDeleteTextures(1, &movedTex_);
+      movedFbo_ = movedTex_ = 0;
+      movedOn_ = false;  // no picture can be kept on this GL: moving parts are drawn in full
+      bindTarget();
+      return;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glBindTexture(GL_TEXTURE_2D, movedTex_);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width_, height_);
+  bindTarget();
+  movedKept_ = true;
+  movedKey_ = frameKey_;
+}
+
+// Whether `a` (of `da`) draws what `b` (of `db`) drew, moved by (dx, dy) pixels: the same
+// texture and its pixels, program, blend and sampling, the same triangles, colours and texture
+// coordinates, and every corner moved by exactly those pixels.
+bool GLBackend::samePieceMoved(const Piece& a, const MovedDraws& da, const Piece& b, const MovedDraws& db, int dx,
+                               int dy) const {
+  if (!(a.key == b.key) || a.revision != b.revision || a.texture != b.texture || a.program != b.program ||
+      a.blend != b.blend || a.vertexCount != b.vertexCount || a.indexCount != b.indexCount)
+    return false;
+  if (a.box.x0 - b.box.x0 != dx || a.box.y0 - b.box.y0 != dy) return false;
+  if (a.indexCount && std::memcmp(da.indices.data() + a.firstIndex, db.indices.data() + b.firstIndex,
+                                  a.indexCount * sizeof(uint16_t)) != 0)
+    return false;
+  const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
+  const Vertex* va = da.vertices.data() + a.firstVertex;
+  const Vertex* vb = db.vertices.data() + b.firstVertex;
+  for (uint32_t i = 0; i < a.vertexCount; ++i) {
+    const Vertex &p = va[i], &q = vb[i];
+    if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) return false;
+    if (std::memcmp(&p.u, &q.u, sizeof p.u) != 0 || std::memcmp(&p.v, &q.v, sizeof p.v) != 0) return false;
+    if (p.x * sx - q.x * sx != dx || p.y * sy - q.y * sy != dy) return false;
+  }
+  return true;
+}
+
+// Whether this frame's draws are the last frame's moved by (dx, dy) pixels, in the same order,
+// but for draws that lie wholly where the other frame shows nothing (coming onto the screen or
+// leaving it).
+bool GLBackend::alignMoved(int dx, int dy) const {
+  const MovedDraws &now = moved_[0], &last = moved_[1];
+  auto outside = [&](const PixelRect& b, int ox, int oy) {
+    return !overlaps(b.x0 + ox, b.y0 + oy, b.x1 + ox, b.y1 + oy, 0, 0, width_, height_);
+  };
+  size_t i = 0, j = 0;
+  while (i < now.pieces.size() || j < last.pieces.size()) {
+    if (i < now.pieces.size() && j < last.pieces.size() && samePieceMoved(now.pieces[i], now, last.pieces[j], last, dx, dy)) {
+      ++i, ++j;
+    } else if (i < now.pieces.size() && outside(now.pieces[i].reach, -dx, -dy)) {
+      ++i;
+    } else if (j < last.pieces.size() && outside(last.pieces[j].reach, dx, dy)) {
+      ++j;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Marks the pixels that the draw surely overwrites with opaque texels: those whose centre lies
+// inside its triangles, farther than kEdgeMargin from the edges of their outline, and which
+// sample a texel of its texture's opaque run on that row. The rows' runs of such pixels, taken
+// from the draw's first whole pixel, are kept for draws of the same shape (the same draw moved by
+// whole pixels, or another block of the same picture and cut).
+void GLBackend::markCover(const Piece& pc, const MovedDraws& d) {
+  const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
+  const Vertex* v = d.vertices.data() + pc.firstVertex;
+  const size_t n = pc.vertexCount;
+  if (pc.box.x1 - pc.box.x0 > 8192 || pc.box.y1 - pc.box.y0 > 8192) return;
+  const int ox = pc.box.x0 + 1, oy = pc.box.y0 + 1;  // the first whole pixel below and left of every corner
+  // The shape: everything the runs follow from, in pixels from (ox, oy).
+  CoverShape shape;
+  shape.texture = pc.key.texture;
+  shape.revision = pc.revision;
+  shape.xyuv.reserve(n * 4);
+  for (size_t i = 0; i < n; ++i) {
+    shape.xyuv.push_back(v[i].x * sx - ox);
+    shape.xyuv.push_back(v[i].y * sy - oy);
+    shape.xyuv.push_back(v[i].u);
+    shape.xyuv.push_back(v[i].v);
+  }
+  if (pc.indexCount) shape.indices.assign(d.indices.begin() + pc.firstIndex, d.indices.begin() + pc.firstIndex + pc.indexCount);
+  uint64_t h = hashWord(hashWord(reinterpret_cast<uintptr_t>(shape.texture), shape.revision), n);
+  h = hashBytes(h, shape.xyuv.data(), shape.xyuv.size() * sizeof(double));
+  h = hashBytes(h, shape.indices.data(), shape.indices.size() * sizeof(uint16_t));
+  const std::vector<CoverRun>* runs = nullptr;
+  auto [from, to] = coverShapes_.equal_range(h);
+  for (auto it = from; it != to && !runs; ++it)
+    if (it->second.first == shape) runs = &it->second.second;
+  if (!runs) {
+    if (coverShapes_.size() > 512) coverShapes_.clear();  // the blocks on the screen keep few shapes
+    auto it = coverShapes_.emplace(h, std::make_pair(shape, coverRuns(shape)));
+    runs = &it->second.second;
+  }
+  for (const CoverRun& r : *runs) {
+    const int row = r.row + oy;
+    if (row < 0 || row >= height_) continue;
+    const int p0 = std::max(0, r.x0 + ox), p1 = std::min(width_ - 1, r.x1 + ox);
+    uint64_t* bits = coverage_.data() + static_cast<size_t>(row) * coverWords_;
+    for (int x = p0; x <= p1;) {
+      const int w = x >> 6, b0 = x & 63, b1 = std::min(63, b0 + (p1 - x));
+      bits[w] |= (b1 == 63 ? ~0ull : ((1ull << (b1 + 1)) - 1)) & ~((1ull << b0) - 1);
+      x += b1 - b0 + 1;
+    }
+  }
+}
+
+std::vector<GLBackend::CoverRun> GLBackend::coverRuns(const CoverShape& shape) const {
+  std::vector<CoverRun> out;
+  const size_t n = shape.xyuv.size() / 4;
+  const bool untextured = shape.texture == white_.get();
+  const Texture& tex = *shape.texture;
+  // Corners as the texel axes read them.
+  std::vector<Vertex> corners(n);
+  for (size_t i = 0; i < n; ++i) {
+    corners[i].x = 0, corners[i].y = 0;
+    corners[i].u = static_cast<float>(shape.xyuv[i * 4 + 2]);
+    corners[i].v = static_cast<float>(shape.xyuv[i * 4 + 3]);
+  }
+  auto X = [&](size_t i) { return shape.xyuv[i * 4]; };
+  auto Y = [&](size_t i) { return shape.xyuv[i * 4 + 1]; };
+  TexelAxis ax, ay;
+  if (!untextured) {
+    const double tw = tex.pixelWidth(), th = tex.pixelHeight();
+    const Vertex* c0 = corners.data();
+    if (!texelAxis(c0, n, [&](const Vertex& p) { return X(static_cast<size_t>(&p - c0)); }, [&](const Vertex& p) { return p.u * tw; }, ax) ||
+        !texelAxis(c0, n, [&](const Vertex& p) { return Y(static_cast<size_t>(&p - c0)); }, [&](const Vertex& p) { return p.v * th; }, ay))
+      return out;
+  }
+  // The triangles' edges; an edge two triangles share is inside the outline.
+  struct Edge {
+    double ax, ay, bx, by;
+  };
+  std::vector<Edge> edges;
+  auto addTriangle = [&](size_t a, size_t b, size_t c) {
+    const size_t t[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) edges.push_back(Edge{X(t[k]), Y(t[k]), X(t[(k + 1) % 3]), Y(t[(k + 1) % 3])});
+  };
+  if (shape.indices.empty()) {
+    if (n != 4) return out;
+    addTriangle(0, 1, 2);
+    addTriangle(2, 1, 3);
+  } else {
+    const auto& idx = shape.indices;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3)
+      if (idx[i] < n && idx[i + 1] < n && idx[i + 2] < n) addTriangle(idx[i], idx[i + 1], idx[i + 2]);
+  }
+  auto key = [](const Edge& e) {
+    return (e.ax < e.bx || (e.ax == e.bx && e.ay < e.by)) ? std::array<double, 4>{e.ax, e.ay, e.bx, e.by}
+                                                        : std::array<double, 4>{e.bx, e.by, e.ax, e.ay};
+  };
+  std::sort(edges.begin(), edges.end(), [&](const Edge& a, const Edge& b) { return key(a) < key(b); });
+  std::vector<Edge> outline;
+  for (size_t i = 0; i < edges.size();) {
+    size_t j = i + 1;
+    while (j < edges.size() && key(edges[j]) == key(edges[i])) ++j;
+    if (j - i == 1) outline.push_back(edges[i]);
+    i = j;
+  }
+  if (outline.empty()) return out;
+  double ylo = outline[0].ay, yhi = ylo;
+  for (const Edge& e : outline) {
+    ylo = std::min({ylo, e.ay, e.by});
+    yhi = std::max({yhi, e.ay, e.by});
+  }
+  const int row0 = static_cast<int>(std::ceil(ylo - 0.5)), row1 = static_cast<int>(std::floor(yhi - 0.5));
+  std::vector<double> crossings;
+  std::vector<std::pair<double, double>> near;
+  const auto& texRuns = tex.opaqueRuns();
+  for (int row = row0; row <= row1; ++row) {
+    const double yc = row + 0.5;
+    crossings.clear();
+    near.clear();
+    for (const Edge& e : outline) {
+      if ((e.ay <= yc) != (e.by <= yc)) crossings.push_back(e.ax + (yc - e.ay) * (e.bx - e.ax) / (e.by - e.ay));
+      // The x range of the edge's points within kEdgeMargin of this row's centre line, widened by it.
+      const double lo = yc - kEdgeMargin, hi = yc + kEdgeMargin;
+      if (std::max(e.ay, e.by) < lo || std::min(e.ay, e.by) > hi) continue;
+      double x0, x1;
+      if (e.ay == e.by) {
+        x0 = std::min(e.ax, e.bx), x1 = std::max(e.ax, e.bx);
+      } else {
+        auto at = [&](double y) {
+          return e.ax + (std::clamp(y, std::min(e.ay, e.by), std::max(e.ay, e.by)) - e.ay) * (e.bx - e.ax) / (e.by - e.ay);
+        };
+        const double p = at(lo), q = at(hi);
+        x0 = std::min(p, q), x1 = std::max(p, q);
+      }
+      near.emplace_back(x0 - kEdgeMargin, x1 + kEdgeMargin);
+    }
+    if (crossings.size() < 2) continue;
+    std::sort(crossings.begin(), crossings.end());
+    std::sort(near.begin(), near.end());
+    // The row's pixels whose texel is in the opaque run.
+    long first = std::numeric_limits<int>::min() / 2, last = std::numeric_limits<int>::max() / 2;
+    if (!untextured) {
+      const long texRow = ay.sign > 0 ? row + ay.offset : ay.offset - row - 1;
+      if (texRow < 0 || texRow >= static_cast<long>(texRuns.size())) continue;
+      const Texture::Run run = texRuns[static_cast<size_t>(texRow)];
+      if (run.x0 >= run.x1) continue;
+      first = ax.sign > 0 ? run.x0 - ax.offset : ax.offset - run.x1;
+      last = ax.sign > 0 ? run.x1 - ax.offset - 1 : ax.offset - run.x0 - 1;
+    }
+    auto mark = [&](double l, double r) {  // pixels whose centre lies strictly inside (l, r)
+      const long p0 = std::max<long>(first, static_cast<long>(std::floor(l - 0.5)) + 1);
+      const long p1 = std::min<long>(last, static_cast<long>(std::ceil(r - 0.5)) - 1);
+      if (p0 <= p1) out.push_back(CoverRun{row, static_cast<int>(p0), static_cast<int>(p1)});
+    };
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+      // The span (crossings[k], crossings[k + 1]) less the edges' margins near this row.
+      double from = crossings[k];
+      const double to = crossings[k + 1];
+      for (const auto& [nl, nr] : near) {
+        if (nr <= from) continue;
+        if (nl >= to) break;
+        if (nl > from) mark(from, nl);
+        from = std::max(from, nr);
+      }
+      if (from < to) mark(from, to);
+    }
+  }
+  return out;
+}
+
+bool GLBackend::findMove(int& dx, int& dy) const {
+  const MovedDraws &now = moved_[0], &last = moved_[1];
+  if (now.pieces.empty() || last.pieces.empty()) return false;
+  // The move: found from a draw of this frame that is a draw of the last moved.
+  const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
+  bool found = false;
+  int tries = 0;
+  for (size_t i = 0; !found && i < std::min<size_t>(8, now.pieces.size()) && tries < 4; ++i)
+    for (size_t j = 0; !found && j < std::min<size_t>(16, last.pieces.size()) && tries < 4; ++j) {
+      const Piece &a = now.pieces[i], &b = last.pieces[j];
+      if (!(a.key == b.key) || a.vertexCount != b.vertexCount) continue;
+      const double mx = now.vertices[a.firstVertex].x * sx - last.vertices[b.firstVertex].x * sx;
+      const double my = now.vertices[a.firstVertex].y * sy - last.vertices[b.firstVertex].y * sy;
+      if (mx != std::floor(mx) || my != std::floor(my) || std::abs(mx) >= width_ || std::abs(my) >= height_) continue;
+      const int cx = static_cast<int>(mx), cy = static_cast<int>(my);
+      if (!samePieceMoved(a, now, b, last, cx, cy)) continue;
+      ++tries;
+      if (alignMoved(cx, cy)) found = true, dx = cx, dy = cy;
+    }
+  return found;
+}
+
+bool GLBackend::reuseMovedPart(int dx, int dy) {
+  const MovedDraws& now = moved_[0];
+  const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
+  // The pixels opaque draws overwrote, then the tiles whose every pixel was, lies on the last
+  // frame's screen once moved back, and is under no draw that is not moved exactly.
+  coverWords_ = (static_cast<size_t>(width_) + 63) / 64;
+  coverage_.assign(coverWords_ * static_cast<size_t>(height_), 0);
+  for (const Piece& pc : now.pieces)
+    if (pc.cover) markCover(pc, now);
+  const int tilesX = (width_ + kTile - 1) / kTile, tilesY = (height_ + kTile - 1) / kTile;
+  std::vector<uint8_t> reuse(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY), 0);
+  size_t reusable = 0;
+  for (int ty = 0; ty < tilesY; ++ty)
+    for (int tx = 0; tx < tilesX; ++tx) {
+      const int x0 = tx * kTile, y0 = ty * kTile, x1 = std::min(width_, x0 + kTile), y1 = std::min(height_, y0 + kTile);
+      if (x0 - dx < 0 || x1 - dx > width_ || y0 - dy < 0 || y1 - dy > height_) continue;
+      bool all = true;
+      for (int y = y0; all && y < y1; ++y) {
+        const uint64_t* bits = coverage_.data() + static_cast<size_t>(y) * coverWords_;
+        for (int x = x0; all && x < x1;) {
+          const int w = x >> 6, b0 = x & 63, b1 = std::min(63, b0 + (x1 - 1 - x));
+          const uint64_t m = (b1 == 63 ? ~0ull : ((1ull << (b1 + 1)) - 1)) & ~((1ull << b0) - 1);
+          all = (bits[w] & m) == m;
+          x += b1 - b0 + 1;
+        }
+      }
+      if (all) reuse[static_cast<size_t>(ty * tilesX + tx)] = 1;
+    }
+  auto notReused = [&](const PixelRect& b) {
+    const int tx0 = std::max(0, b.x0 / kTile), ty0 = std::max(0, b.y0 / kTile);
+    const int tx1 = std::min(tilesX - 1, (b.x1 - 1) / kTile), ty1 = std::min(tilesY - 1, (b.y1 - 1) / kTile);
+    for (int ty = ty0; ty <= ty1; ++ty)
+      for (int tx = tx0; tx <= tx1; ++tx) reuse[static_cast<size_t>(ty * tilesX + tx)] = 0;
+  };
+  auto onScreen = [&](const PixelRect& b, int ox, int oy) {
+    return b.x0 + ox >= 0 && b.y0 + oy >= 0 && b.x1 + ox <= width_ && b.y1 + oy <= height_;
+  };
+  for (const Piece& pc : now.pieces) {
+    if (!pc.exact) {
+      notReused(pc.box);
+      continue;
+    }
+    if (onScreen(pc.box, 0, 0) && onScreen(pc.box, -dx, -dy)) continue;
+    // A triangle that reaches over the edge of the screen, in this frame or the last, is cut
+    // there by the rasteriser at corners of its own: the pixels along its edges need not move
+    // with it.
+    const Vertex* v = now.vertices.data() + pc.firstVertex;
+    auto triangle = [&](size_t a, size_t b, size_t c) {
+      const double xs[3] = {v[a].x * sx, v[b].x * sx, v[c].x * sx}, ys[3] = {v[a].y * sy, v[b].y * sy, v[c].y * sy};
+      const PixelRect t{static_cast<int>(std::floor(std::clamp(std::min({xs[0], xs[1], xs[2]}), -1e6, 1e6))) - 1,
+                        static_cast<int>(std::floor(std::clamp(std::min({ys[0], ys[1], ys[2]}), -1e6, 1e6))) - 1,
+                        static_cast<int>(std::ceil(std::clamp(std::max({xs[0], xs[1], xs[2]}), -1e6, 1e6))) + 1,
+                        static_cast<int>(std::ceil(std::clamp(std::max({ys[0], ys[1], ys[2]}), -1e6, 1e6))) + 1};
+      if (!onScreen(t, 0, 0) || !onScreen(t, -dx, -dy)) notReused(t);
+    };
+    if (pc.indexCount == 0) {
+      triangle(0, 1, 2);
+      triangle(2, 1, 3);
+    } else {
+      const uint16_t* idx = now.indices.data() + pc.firstIndex;
+      for (size_t i = 0; i + 2 < pc.indexCount; i += 3)
+        if (idx[i] < pc.vertexCount && idx[i + 1] < pc.vertexCount && idx[i + 2] < pc.vertexCount)
+          triangle(idx[i], idx[i + 1], idx[i + 2]);
+    }
+  }
+  for (uint8_t r : reuse) reusable += r;
+  if (reusable == 0) return false;
+  // Rectangles of tiles alike: runs along each row of tiles, joined with the same run of the row below.
+  auto rectsOf = [&](uint8_t want) {
+    std::vector<PixelRect> rects;
+    std::vector<size_t> open;  // rects ending at the previous row of tiles
+    for (int ty = 0; ty < tilesY; ++ty) {
+      std::vector<size_t> next;
+      for (int tx = 0; tx < tilesX;) {
+        if (reuse[static_cast<size_t>(ty * tilesX + tx)] != want) {
+          ++tx;
+          continue;
+        }
+        int e = tx + 1;
+        while (e < tilesX && reuse[static_cast<size_t>(ty * tilesX + e)] == want) ++e;
+        const PixelRect r{tx * kTile, ty * kTile, std::min(width_, e * kTile), std::min(height_, (ty + 1) * kTile)};
+        bool joined = false;
+        for (size_t k : open)
+          if (rects[k].x0 == r.x0 && rects[k].x1 == r.x1) {
+            rects[k].y1 = r.y1;
+            next.push_back(k);
+            joined = true;
+            break;
+          }
+        if (!joined) {
+          rects.push_back(r);
+          next.push_back(rects.size() - 1);
+        }
+        tx = e;
+      }
+      open.swap(next);
+    }
+    return rects;
+  };
+  flush();
+  applyClear();
+  // The moved pixels, from the last frame's picture.
+  glBindFramebuffer(GL_FRAMEBUFFER, movedFbo_);
+  glBindTexture(GL_TEXTURE_2D, colorTex_);
+  for (const PixelRect& r : rectsOf(1)) {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0 - dx, r.y0 - dy, r.x1 - r.x0, r.y1 - r.y0);
+    stats_.movedPixels += static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0);
+  }
+  bindTarget();
+  // The rest drawn again, one rectangle at a time; the draws are counted once.
+  for (const Piece& pc : now.pieces) {
+    if (pc.indexCount == 0 && pc.vertexCount == 4) {
+      ++stats_.quads;
+      stats_.triangles += 2;
+    } else {
+      stats_.triangles += pc.indexCount / 3;
+    }
+  }
+  countless_ = true;
+  glEnable(GL_SCISSOR_TEST);
+  for (const PixelRect& r : rectsOf(0)) {
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    runPieces(now, &r);
+    flush();
+  }
+  countless_ = false;
+  applyScissor();
+  return true;
 }
 
 }  // namespace tw

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/graphics_backend.h"
@@ -32,6 +34,7 @@ struct FrameStats {
   size_t texelCopyDraws = 0;  ///< of them, by the program without the colour product (see setTexelCopyEnabled)
   size_t colourOnlyDraws = 0;  ///< of them, untextured, by the program without a texture (see setTexelCopyEnabled)
   bool cleared = false;  ///< the frame's clear was issued (not when the frame cache's picture covered it)
+  size_t movedPixels = 0;  ///< pixels of a moving part copied from the last frame's (see beginMovedPart)
 };
 
 class GLBackend : public GraphicsBackend {
@@ -124,6 +127,21 @@ class GLBackend : public GraphicsBackend {
   /// The frame's clear waits for the first draw, read or copy (on by default); off, beginFrame
   /// clears at once (for measuring).
   void setClearWaitsEnabled(bool on) { clearWaits_ = on; }
+  /// A moving part: the draws between beginMovedPart() and endMovedPart() (a scrolling map layer)
+  /// are held back until its end. When they are the last frame's draws moved by whole pixels, with
+  /// the same textures, colours and texture coordinates (draws that came or went lying where the
+  /// other frame shows nothing), a pixel which a draw of opaque texels at full opacity overwrote,
+  /// whose every draw over it samples single texels in one colour and has no triangle reaching past
+  /// the screen's edge in either frame (the rasteriser cuts those at corners of its own), is the
+  /// last frame's pixel moved: such pixels, in tiles, are copied from the picture kept at the end of
+  /// the last frame's part (kept only while the part moves by whole pixels), and the draws run again
+  /// only over the rest (the newly shown strip, soft edges, filtered draws), clipped to rectangles.
+  /// Else the draws run as they came. Only with texel-exact sampling on; a clip, scissor or read
+  /// inside the part runs the draws held so far and draws the rest as usual. On by default.
+  void beginMovedPart();
+  void endMovedPart();
+  void setMovedPartReuseEnabled(bool on);
+  bool movedPartReuseEnabled() const { return movedOn_; }
   CachePlan beginCommands(const uint64_t* hashes, const uint8_t* cutAllowed, size_t count) override;
   void snapshot() override;
   const Texture* whiteTexture() const { return white_.get(); }
@@ -194,6 +212,61 @@ class GLBackend : public GraphicsBackend {
   uint64_t frameKey_ = 0, previousKey_ = 0;
   std::vector<uint64_t> previous_;
   void dropCache();
+  // The moving part: the draws held back this frame (`moved_[0]`) and the last frame's
+  // (`moved_[1]`), whose part's picture movedTex_ holds while movedKept_.
+  struct Piece {
+    const Texture* texture;  // as asked (null: untextured), for the draw run again
+    const ShaderProgram* program;
+    BlendMode blend;
+    Key key;  // as resolved
+    uint64_t revision;
+    uint32_t firstVertex, vertexCount, firstIndex, indexCount;  // indexCount 0: a quad
+    PixelRect box;    // the pixels it can touch, and one more each way
+    PixelRect reach;  // the pixels whose centres lie in its corners' bounds, or close to them
+    bool exact;     // samples single texels in one colour with the normal look
+    bool cover;     // and overwrites its opaque texels (alpha 255 at full opacity)
+  };
+  struct MovedDraws {
+    std::vector<Piece> pieces;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    void clear() {
+      pieces.clear();
+      vertices.clear();
+      indices.clear();
+    }
+  };
+  bool movedOn_ = true, recording_ = false, movedKept_ = false;
+  bool countless_ = false;  // draws run again over part of the screen are not counted again
+  uint64_t movedKey_ = 0;
+  MovedDraws moved_[2];
+  unsigned movedFbo_ = 0, movedTex_ = 0;
+  std::vector<uint64_t> coverage_;  // a bit a pixel, rows of coverWords_ words
+  size_t coverWords_ = 0;
+  void record(const Texture* t, const ShaderProgram* p, BlendMode b, const Vertex* v, size_t n, const uint16_t* idx,
+              size_t indexCount);
+  void abandonMovedPart();  // runs the draws held so far; the part is drawn as usual from here on
+  void runPieces(const MovedDraws& d, const PixelRect* clip);
+  bool findMove(int& dx, int& dy) const;  // this frame's draws as the last frame's moved by (dx, dy) pixels
+  bool reuseMovedPart(int dx, int dy);
+  bool alignMoved(int dx, int dy) const;
+  bool samePieceMoved(const Piece& a, const MovedDraws& da, const Piece& b, const MovedDraws& db, int dx, int dy) const;
+  void markCover(const Piece& pc, const MovedDraws& d);
+  // A draw's shape as the pixels it overwrites follow from it, from its first whole pixel.
+  struct CoverShape {
+    const Texture* texture = nullptr;
+    uint64_t revision = 0;
+    std::vector<double> xyuv;  // per corner: x, y (pixels), u, v
+    std::vector<uint16_t> indices;
+    bool operator==(const CoverShape&) const = default;
+  };
+  struct CoverRun {
+    int row, x0, x1;  // pixels x0..x1 of a row
+  };
+  std::vector<CoverRun> coverRuns(const CoverShape& shape) const;
+  std::unordered_multimap<uint64_t, std::pair<CoverShape, std::vector<CoverRun>>> coverShapes_;
+  void keepMovedPicture();
+  void dropMoved();
 };
 
 }  // namespace tw

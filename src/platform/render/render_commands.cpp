@@ -15,7 +15,7 @@ void QuadCommand::execute(GraphicsBackend& gfx) {
 }
 
 namespace {
-enum : uint64_t { kQuadTag = 1, kMeshTag, kClipTag, kScissorTag };
+enum : uint64_t { kQuadTag = 1, kMeshTag, kClipTag, kScissorTag, kMovedPartTag };
 uint64_t drawKey(uint64_t h, const Texture* texture, const ShaderProgram* program, BlendMode blend) {
   h = hashWord(h, texture ? texture->revision() : 0);
   h = hashWord(h, program ? program->serial() : 0);
@@ -41,6 +41,15 @@ bool MeshCommand::hash(uint64_t& out) const {
   if (vertices) h = hashBytes(hashWord(h, vertices->size()), vertices->data(), vertices->size() * sizeof(Vertex));
   if (indices) h = hashBytes(hashWord(h, indices->size()), indices->data(), indices->size() * sizeof(uint16_t));
   out = h;
+  return true;
+}
+
+void MovedPartCommand::execute(GraphicsBackend& gfx) {
+  if (auto* b = gl(gfx)) begin ? b->beginMovedPart() : b->endMovedPart();
+}
+
+bool MovedPartCommand::hash(uint64_t& out) const {
+  out = hashWord(kMovedPartTag, begin ? 1 : 0);
   return true;
 }
 

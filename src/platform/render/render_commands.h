@@ -56,6 +56,16 @@ struct ScissorCommand : RenderCommand {
   int clipDepthChange() const override { return begin ? 1 : -1; }
 };
 
+/// The start or the end of a moving part: the draws between them may be the last frame's moved
+/// by whole pixels (see GLBackend::beginMovedPart).
+struct MovedPartCommand : RenderCommand {
+  bool begin = true;
+  explicit MovedPartCommand(bool starts) : begin(starts) {}
+  void execute(GraphicsBackend& gfx) override;
+  bool hash(uint64_t& out) const override;
+  bool cutAfter() const override { return !begin; }  // the start runs whenever the part's draws do
+};
+
 /// The frame cache's hash of one quad as the backend draws it (seeded with `h`).
 uint64_t hashQuad(uint64_t h, const Texture* texture, const ShaderProgram* program, BlendMode blend,
                   const Vertex* v4);

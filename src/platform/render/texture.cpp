@@ -31,8 +31,30 @@ TexturePtr Texture::fromRGBA(const uint8_t* pixels, int w, int h) {
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
   for (size_t i = 0; opaque && i < n; ++i) opaque = pixels[i * 4 + 3] == 255;
   t->setOpaque(opaque);
-  if (pixels) t->setInkRect(findInk(pixels, w, h));
+  if (pixels) {
+    t->setInkRect(findInk(pixels, w, h));
+    if (w <= 0xFFFF) t->setOpaqueRuns(findOpaqueRuns(pixels, w, h));
+  }
   return t;
+}
+
+std::vector<Texture::Run> Texture::findOpaqueRuns(const uint8_t* pixels, int w, int h) {
+  std::vector<Run> runs(static_cast<size_t>(h), Run{0, 0});
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+    Run& best = runs[static_cast<size_t>(y)];
+    for (int x = 0; x < w;) {
+      if (row[static_cast<size_t>(x) * 4 + 3] != 255) {
+        ++x;
+        continue;
+      }
+      int e = x + 1;
+      while (e < w && row[static_cast<size_t>(e) * 4 + 3] == 255) ++e;
+      if (e - x > best.x1 - best.x0) best = Run{static_cast<uint16_t>(x), static_cast<uint16_t>(e)};
+      x = e;
+    }
+  }
+  return runs;
 }
 
 Texture::TexelRect Texture::findInk(const uint8_t* pixels, int w, int h) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -46,6 +48,14 @@ class Texture {
   void setInkRect(const TexelRect& r) { ink_ = r; }
   /// The bounds of the texels with alpha above 0 in `w` x `h` RGBA pixels (top row first).
   static TexelRect findInk(const uint8_t* pixels, int w, int h);
+  /// For each texel row (row 0 the top), its longest run [x0, x1) of texels of alpha 255
+  /// (x0 == x1: none). Empty when not known (found when uploaded; touch() forgets it).
+  struct Run {
+    uint16_t x0, x1;
+  };
+  const std::vector<Run>& opaqueRuns() const { return opaqueRuns_; }
+  void setOpaqueRuns(std::vector<Run> runs) { opaqueRuns_ = std::move(runs); }
+  static std::vector<Run> findOpaqueRuns(const uint8_t* pixels, int w, int h);
   /// Names this texture and its pixels: unique among every texture made in the process, and
   /// renewed by touch(). What draws it the same way twice with one revision draws the same.
   uint64_t revision() const { return revision_; }
@@ -54,6 +64,7 @@ class Texture {
   void touch() {
     revision_ = nextRevision();
     ink_ = TexelRect{0, 0, w_, h_};
+    opaqueRuns_.clear();
   }
   /// Gives up the GL texture without deleting it.
   void release() { id_ = 0; }
@@ -68,6 +79,7 @@ class Texture {
   bool opaque_ = false;
   mutable bool nearest_ = false;
   TexelRect ink_;
+  std::vector<Run> opaqueRuns_;
   uint64_t revision_;
   static uint64_t nextRevision();
 };

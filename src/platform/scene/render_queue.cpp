@@ -98,7 +98,7 @@ void RenderQueue::execute(GraphicsBackend& gfx) {
     if (!c->hash(h)) break;
     hashes_.push_back(h);
     depth += c->clipDepthChange();
-    cuts_.push_back(depth == 0 ? 1 : 0);
+    cuts_.push_back(depth == 0 && c->cutAfter() ? 1 : 0);
   }
   const GraphicsBackend::CachePlan plan = gfx.beginCommands(hashes_.data(), cuts_.data(), hashes_.size());
   for (size_t i = plan.shown; i < order_.size(); ++i) {

@@ -25,6 +25,9 @@ struct RenderCommand {
   virtual bool hash(uint64_t& out) const { return false; }
   /// +1 when the command opens a clipping level or rectangle, -1 when it closes one.
   virtual int clipDepthChange() const { return 0; }
+  /// False when the frame cache's picture must not end right after this command (the command
+  /// has to run in any frame that runs the commands after it).
+  virtual bool cutAfter() const { return true; }
 };
 
 /// The hash steps the commands use: one 64-bit word at a time.
