@@ -590,34 +590,41 @@ GraphicsBackend::CachePlan GLBackend::beginCommands(const uint64_t* hashes, cons
   return plan;
 }
 
+bool GLBackend::copyScreenInto(unsigned& tex, unsigned& fbo) {
+  if (!fbo) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glDeleteFramebuffers(1, &fbo);
+      glDeleteTextures(1, &tex);
+      fbo = tex = 0;
+      bindTarget();
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width_, height_);
+  bindTarget();
+  return true;
+}
+
 void GLBackend::snapshot() {
   if (pendingCut_ == 0 || clipDepth_ != 0 || !scissors_.empty()) return;
   abandonMovedPart();
   flush();
   applyClear();
-  if (!cacheFbo_) {
-    glGenTextures(1, &cacheTex_);
-    glBindTexture(GL_TEXTURE_2D, cacheTex_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &cacheFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheTex_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      glDeleteFramebuffers(1, &cacheFbo_);
-      glDeleteTextures(1, &cacheTex_);
-      cacheFbo_ = cacheTex_ = 0;
-      cacheOn_ = false;  // no picture can be kept on this GL: draw every frame in full
-      dropCache();
-      bindTarget();
-      return;
-    }
+  if (!copyScreenInto(cacheTex_, cacheFbo_)) {
+    cacheOn_ = false;  // no picture can be kept on this GL: draw every frame in full
+    dropCache();
+    return;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glBindTexture(GL_TEXTURE_2D, cacheTex_);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width_, height_);
-  bindTarget();
   cacheCut_ = pendingCut_;
   pendingCut_ = 0;
 }
@@ -844,28 +851,10 @@ void GLBackend::keepMovedPicture() {
   if (std::none_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.cover; })) return;
   flush();
   applyClear();
-  if (!movedFbo_) {
-    glGenTextures(1, &movedTex_);
-    glBindTexture(GL_TEXTURE_2D, movedTex_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &movedFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, movedFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, movedTex_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      glDeleteFramebuffers(1, &movedFbo_);
-      glDeleteTextures(1, &movedTex_);
-      movedFbo_ = movedTex_ = 0;
-      movedOn_ = false;  // no picture can be kept on this GL: moving parts are drawn in full
-      bindTarget();
-      return;
-    }
+  if (!copyScreenInto(movedTex_, movedFbo_)) {
+    movedOn_ = false;  // no picture can be kept on this GL: moving parts are drawn in full
+    return;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glBindTexture(GL_TEXTURE_2D, movedTex_);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width_, height_);
-  bindTarget();
   movedKept_ = true;
   movedKey_ = frameKey_;
 }

@@ -212,6 +212,9 @@ class GLBackend : public GraphicsBackend {
   uint64_t frameKey_ = 0, previousKey_ = 0;
   std::vector<uint64_t> previous_;
   void dropCache();
+  /// Copies the screen into `tex` (made with its framebuffer `fbo` the first time); false when
+  /// this GL cannot make such a target (both are left 0).
+  bool copyScreenInto(unsigned& tex, unsigned& fbo);
   // The moving part: the draws held back this frame (`moved_[0]`) and the last frame's
   // (`moved_[1]`), whose part's picture movedTex_ holds while movedKept_.
   struct Piece {
