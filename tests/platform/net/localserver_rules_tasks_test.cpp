@@ -351,5 +351,25 @@ TEST_F(RulesTest, ABountyStartFlagsItsSlotOnceADay) {
   EXPECT_EQ(reply.value(json::json_pointer("/taskHourCompleteFlag/8"), false), true);
 }
 
+// A day with both bounty slots filled (tasks 1 and 2, slot indexes 8 and 9, both offering every
+// difficulty): two starts a day, whichever difficulty, each flagging a slot; a third is refused.
+TEST_F(RulesTest, BothBountySlotsOfADayStartOnceEach) {
+  test::TempDir world;
+  test::writeFile(world / "TaskHourGet.json", "[1, 2, 7]");
+  test::writeFile(world / "fallback", test::hubWorld());
+  server->stop();
+  localserver::Options o;
+  o.worldDir = world.path();
+  o.clockMs = kNoon;
+  server = std::make_unique<localserver::LocalServer>(o);
+  ASSERT_TRUE(server->start()) << server->error();
+  play({
+      {"TaskHourStart", {{"taskId", 1}}, 0, "",
+       {{"/taskHourCompleteFlag/8", true}, {"/taskHourCompleteFlag/9", nullptr}, {"/energy", 52}}},
+      {"TaskHourStart", {{"taskId", 2}}, 0, "", {{"/taskHourCompleteFlag/9", true}, {"/energy", 50}}},
+      {"TaskHourStart", {{"taskId", 1}}, 1, "今天的任务次数已使用完毕", {{"/energy", 50}}},
+  });
+}
+
 }  // namespace
 }  // namespace tw
