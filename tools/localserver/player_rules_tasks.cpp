@@ -233,10 +233,13 @@ std::optional<json> PlayerRules::answerTasks(const std::string& name, const json
       // Attempts counted under the task's id in `allTaskCounter`, as the hall counts them.
       const json* row = id.empty() ? nullptr : rowOf(table("Task_Boss"), id);
       if (!row) return refusal("任务不存在");
+      const long long coins = std::max<long long>(0, wholeAt(*row, "requireCoin"));
+      if (wholeAt(p, "coin") < coins) return refusal("金币不足");
       json& counter = taskCounter(s, today);
       if (wholeAt(counter, id.c_str()) >= wholeAt(*row, "count")) return refusal("今天的任务次数已使用完毕");
       counter[id] = wholeAt(counter, id.c_str()) + 1;
       s.daily.erase("Run");
+      if (coins > 0) out["coin"] = p["coin"] = wholeAt(p, "coin") - coins;
       out["allTaskCounter"] = p["allTaskCounter"];
       return out;
     }
@@ -275,6 +278,9 @@ std::optional<json> PlayerRules::answerTasks(const std::string& name, const json
       const json& roles = listOf(p, "roles");
       if (!roles.is_object() || !roles.contains(clazz)) return refusal("角色未解锁");
     }
+    // The coins the run asks (`requireCoin` of the difficulty, else of the task), as the hall pays.
+    const long long coins = std::max<long long>(0, wholeAt(diff->contains("requireCoin") ? *diff : *task, "requireCoin"));
+    if (wholeAt(p, "coin") < coins) return refusal("金币不足");
     const long long preEnergy = wholeAt(*diff, "preEnergy", hour ? 2 : 0);
     if (energyNow(p, nowMs) < wholeAt(*diff, "energy", hour ? 8 : 0) + preEnergy) return refusal("体力不足");
     if (hour) {
@@ -296,6 +302,7 @@ std::optional<json> PlayerRules::answerTasks(const std::string& name, const json
     }
     takeEnergy(p, preEnergy, nowMs);
     s.daily.erase("Run");
+    if (coins > 0) out["coin"] = p["coin"] = wholeAt(p, "coin") - coins;
     out["energy"] = p["energy"];
     return out;
   }

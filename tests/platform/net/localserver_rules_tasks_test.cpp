@@ -371,5 +371,19 @@ TEST_F(RulesTest, BothBountySlotsOfADayStartOnceEach) {
   });
 }
 
+// A table that prices the runs: the start pays `requireCoin` (a solo difficulty's own, else its
+// task's) when the coins are held, and refuses before anything else is taken when they are not.
+TEST_F(RulesTest, BountyBossAndSoloStartsPayTheirCoins) {
+  // Boss task 1 and solo task 1 count under the same key "1", as the hall counts them.
+  server->setTable("Task_Boss", {{"1", {{"id", 1}, {"count", 3}, {"requireCoin", 5000}}}});
+  server->setTable("Task_Limit_Diff", {{"1", {{"id", 1}, {"energy", 6}, {"preEnergy", 2}, {"requireCoin", 7000}}}});
+  play({
+      {"TaskBossStart", {{"taskId", 1}}, 0, "", {{"/coin", 7000}, {"/allTaskCounter/1", 1}}},
+      {"TaskLimitStart", {{"taskId", 1}}, 0, "", {{"/coin", 0}, {"/energy", 52}, {"/allTaskCounter/1", 2}}},
+      {"TaskBossStart", {{"taskId", 1}}, 1, "金币不足", {{"/coin", 0}, {"/allTaskCounter/1", 2}}},
+      {"TaskLimitStart", {{"taskId", 1}}, 1, "金币不足", {{"/coin", 0}, {"/energy", 52}, {"/allTaskCounter/1", 2}}},
+  });
+}
+
 }  // namespace
 }  // namespace tw
