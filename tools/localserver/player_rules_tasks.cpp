@@ -1,4 +1,5 @@
-// Tasks and sweeps, the bounty, boss and solo starts, collection tasks, mail, the sign-ins and premium packages.
+// Tasks and sweeps, the bounty, boss and solo starts, collection tasks, mail, the sign-ins and
+// premium packages.
 #include "localserver/player_rules.h"
 #include "localserver/player_rules_detail.h"
 
@@ -227,6 +228,7 @@ std::optional<json> PlayerRules::answerTasks(const std::string& name, const json
   // `preEnergy` are the run's; a boss run costs no energy at the start.
   if (name == "TaskHourStart" || name == "TaskBossStart" || name == "TaskLimitStart") {
     // The server's day's bounty slots (the world's "TaskHourGet") are under `TaskHourList`.
+    // A row without `difficultyGroup` offers no difficulty.
     const std::string id = keyOf(body, "taskId");
     json out = file.is_object() ? file : json{{"status", 0}};
     if (name == "TaskBossStart") {
@@ -255,13 +257,13 @@ std::optional<json> PlayerRules::answerTasks(const std::string& name, const json
         for (std::size_t slot = 1; slot <= 2 && slot <= list->size(); ++slot) {
           const long long task = whole((*list)[slot - 1], 0);
           const json* row = task > 0 ? rowOf(tasks, std::to_string(task)) : nullptr;
-          if (row && (*row)["difficultyGroup"].is_array() && listHolds((*row)["difficultyGroup"], id))
+          if (row && listHolds(listOf(*row, "difficultyGroup"), id))
             offering.emplace_back(std::to_string(task),
                                   std::to_string(whole(list->size() > 2 ? (*list)[2] : json(0), 0) + static_cast<long long>(slot)));
         }
     } else {
       for (const auto& [taskId, row] : tasks.items())
-        if (row.is_object() && row["difficultyGroup"].is_array() && listHolds(row["difficultyGroup"], id))
+        if (row.is_object() && listHolds(listOf(row, "difficultyGroup"), id))
           offering.emplace_back(taskId, "");
       // A difficulty several solo tasks offer names none of them: the start is the world's.
       if (offering.size() > 1) return file.is_null() ? json{{"status", 0}} : file;
