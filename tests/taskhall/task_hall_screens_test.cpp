@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <filesystem>
 
@@ -537,6 +538,86 @@ TEST_F(TaskHallScreens, BountyListAndPickerCountThePlayedSlot) {
   // The played slot's flag is set: attempts left drop for a played run too.
   EXPECT_EQ(p.getTaskHourCompleteFlag(json(8)), 1);
   EXPECT_EQ(model().current["_index"], 8);
+}
+
+// The server counts the day's bounty, boss and solo attempts from its own player: here they are
+// used up on the server while the screen still shows one left. The start is sent, refused with
+// the server's words, and the formation stays up with nothing paid or counted on either side.
+TEST_F(TaskHallScreens, TheServersDayLimitOfABountyBossOrSoloStartChangesNothing) {
+  struct Case {
+    const char* entry;
+    const char* card;
+    const char* request;
+    const char* used;  // the server's count that is used up, a JSON pointer into its player
+    json value;
+    long long left;  // the attempts the screen shows
+  };
+  const Case cases[] = {
+      {"task_menu_hour", "1", "TaskHourStart", "/taskHourCompleteFlag/8", true, 1},
+      {"task_menu_boss", "1", "TaskBossStart", "/allTaskCounter/1", 3, 3},
+      {"task_menu_limit", "1", "TaskLimitStart", "/allTaskCounter/1", 2, 2},
+  };
+  auto& p = player();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    p.energy = 40;
+    p.allTaskCounter = json::object();
+    p.taskHourCompleteFlag = json::object();
+    // The server's player of the server's own day, its attempts of the task used up.
+    const std::time_t t = static_cast<std::time_t>(server->clockMs() / 1000);
+    std::tm local{};
+    localtime_r(&t, &local);
+    json held = server->player();
+    held["onceDate"] = {{"year", local.tm_year + 1900}, {"month", local.tm_mon + 1}, {"day", local.tm_mday}};
+    held["energy"] = 40;
+    held["energyTimestamp"] = server->clockMs();  // no energy comes back meanwhile
+    held["allTaskCounter"] = json::object();
+    held["taskHourCompleteFlag"] = json::object();
+    held[json::json_pointer(c.used)] = c.value;
+    server->setPlayer(held);
+    auto* hall = openHall();
+    ASSERT_TRUE(hall);
+    // The solo entry sits at the right end of the hall's row.
+    hall->list()->jumpToPercentHorizontal(100);
+    step(0.02f);
+    tapOn(hall->entry(c.entry));
+    settle();
+    popIn();
+    auto* list = top<TaskChoose>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->cardOf(c.card));
+    tapOn(list->cardOf(c.card));
+    popIn();
+    // Bounty and solo tasks open the difficulty picker first: the first difficulty.
+    if (auto* picker = top<TaskDifficultyLayer>()) {
+      tapIn(picker->content(), "btn_item_1");
+      popIn();
+    }
+    auto* detail = top<TaskDetailLayer>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->attemptsLeft(), c.left);
+    server->clearRequests();
+    tapOn(detail->startButton());
+    step(0.02f);
+    auto* formation = dynamic_cast<FormationScene*>(running());
+    ASSERT_TRUE(formation);
+    formation->formationData = {{"1", 1}};
+    tapOn(formation->btnStart);
+    settle();
+    settle();
+    EXPECT_EQ(count(c.request), 1u);
+    EXPECT_EQ(running(), formation);
+    EXPECT_EQ(toasts(), std::vector<std::string>{"今天的任务次数已使用完毕"});
+    EXPECT_EQ(p.energy, 40);
+    EXPECT_TRUE(p.allTaskCounter.empty());
+    EXPECT_TRUE(p.taskHourCompleteFlag.empty());
+    const json after = server->player();
+    EXPECT_EQ(after["energy"], 40);
+    EXPECT_EQ(after.value(json::json_pointer(c.used), json()), c.value);
+    clearToasts();
+    director()->popToRootScene();
+    step(0.02f);
+  }
 }
 
 namespace {

@@ -458,11 +458,14 @@ struct LocalServer::Impl {
     // A defence reward is checked against the world's defence records.
     std::optional<json> records;
     if (file == "GetArenaDefSucReward") records = fixture("GetArenaDefRecords");
+    // A bounty start is checked against the day's bounty slots.
+    if (file == "TaskHourStart") records = fixture("TaskHourGet");
     std::lock_guard lock(mutex);
     loadState();
     rollDay(at);
     if (offer && offer->is_array() && !state.shops.contains(goods)) state.shops[goods] = *offer;
     if (file == "GetArenaDefSucReward") state.arena["defRecords"] = records && records->is_array() ? *records : json::array();
+    if (file == "TaskHourStart") state.daily["TaskHourList"] = records && records->is_array() ? *records : json::array();
     return rules->answer(file, body, given ? *given : json(), state, at);
   }
 

@@ -1,4 +1,5 @@
-// Tasks and sweeps, collection tasks, mail, the sign-ins and premium packages.
+// Tasks and sweeps, the bounty, boss and solo starts, collection tasks, mail, the sign-ins and
+// premium packages.
 #include "localserver/player_rules.h"
 #include "localserver/player_rules_detail.h"
 
@@ -129,7 +130,8 @@ bool PlayerRules::decidesTasks(const std::string& name) {
   static const char* const names[] = {"StartTask", "TaskEliteStart", "TaskSweep", "TaskEliteSweep", "pass.PassComplete",
                                       "CancelTask", "email.SeeEmail", "email.GetEmailGoods", "email.DelEmail",
                                       "GetPlayerEmails", "ReadEmail", "GetEmailAccessories", "Day7SighIn",
-                                      "TaskCollectionStart", "TaskCollectionComplete", "pay.pay"};
+                                      "TaskCollectionStart", "TaskCollectionComplete", "pay.pay", "TaskHourStart",
+                                      "TaskBossStart", "TaskLimitStart"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -217,6 +219,93 @@ std::optional<json> PlayerRules::answerTasks(const std::string& name, const json
     out["coin"] = p["coin"];
     out["energy"] = p["energy"];
     if (t.elite) out["allTaskCounter"] = p["allTaskCounter"];
+    return out;
+  }
+
+  // The bounty, boss and solo starts, checked as the hall checks them: the start takes the run's
+  // `preEnergy` and counts one of the day's attempts where the hall counts it. A bounty or solo
+  // start names the difficulty picked (`Task_Hour_Diff`, `Task_Limit_Diff`), whose `energy` and
+  // `preEnergy` are the run's; a boss run costs no energy at the start.
+  if (name == "TaskHourStart" || name == "TaskBossStart" || name == "TaskLimitStart") {
+    // The server's day's bounty slots (the world's "TaskHourGet") are under `TaskHourList`.
+    // A row without `difficultyGroup` offers no difficulty.
+    const std::string id = keyOf(body, "taskId");
+    json out = file.is_object() ? file : json{{"status", 0}};
+    if (name == "TaskBossStart") {
+      // Attempts counted under the task's id in `allTaskCounter`, as the hall counts them.
+      const json* row = id.empty() ? nullptr : rowOf(table("Task_Boss"), id);
+      if (!row) return refusal("任务不存在");
+      const long long coins = std::max<long long>(0, wholeAt(*row, "requireCoin"));
+      if (wholeAt(p, "coin") < coins) return refusal("金币不足");
+      json& counter = taskCounter(s, today);
+      if (wholeAt(counter, id.c_str()) >= wholeAt(*row, "count")) return refusal("今天的任务次数已使用完毕");
+      counter[id] = wholeAt(counter, id.c_str()) + 1;
+      s.daily.erase("Run");
+      if (coins > 0) out["coin"] = p["coin"] = wholeAt(p, "coin") - coins;
+      out["allTaskCounter"] = p["allTaskCounter"];
+      return out;
+    }
+    const bool hour = name == "TaskHourStart";
+    const json* diff = id.empty() ? nullptr : rowOf(table(hour ? "Task_Hour_Diff" : "Task_Limit_Diff"), id);
+    if (!diff) return refusal("任务不存在");
+    const json& tasks = table(hour ? "Task_Hour" : "Task_Limit");
+    // The tasks that offer the difficulty: for a bounty, the day's slots that hold one.
+    std::vector<std::pair<std::string, std::string>> offering;  // (task id, bounty slot index)
+    if (hour) {
+      const auto list = s.daily.find("TaskHourList");
+      if (list != s.daily.end() && list->is_array())
+        for (std::size_t slot = 1; slot <= 2 && slot <= list->size(); ++slot) {
+          const long long task = whole((*list)[slot - 1], 0);
+          const json* row = task > 0 ? rowOf(tasks, std::to_string(task)) : nullptr;
+          if (row && listHolds(listOf(*row, "difficultyGroup"), id))
+            offering.emplace_back(std::to_string(task),
+                                  std::to_string(whole(list->size() > 2 ? (*list)[2] : json(0), 0) + static_cast<long long>(slot)));
+        }
+    } else {
+      for (const auto& [taskId, row] : tasks.items())
+        if (row.is_object() && listHolds(listOf(row, "difficultyGroup"), id))
+          offering.emplace_back(taskId, "");
+      // A difficulty several solo tasks offer names none of them: the start is the world's.
+      if (offering.size() > 1) return file.is_null() ? json{{"status", 0}} : file;
+    }
+    if (offering.empty()) return refusal("任务不存在");
+    const json* task = rowOf(tasks, offering.front().first);
+    if (hour) {
+      const std::string cond = diff->contains("unlockCondition") ? keyOf(*diff, "unlockCondition") : "0";
+      if (cond != "0" && !cond.empty() && !listHolds(listOf(p, "taskCompleted"), cond) &&
+          whole(json(cond), 0) > wholeAt(p, "maxTaskId"))
+        return refusal("任务尚未解锁");
+    } else {
+      const std::string clazz = std::to_string(wholeAt(*task, "clazz"));
+      const json& roles = listOf(p, "roles");
+      if (!roles.is_object() || !roles.contains(clazz)) return refusal("角色未解锁");
+    }
+    // The coins the run asks (`requireCoin` of the difficulty, else of the task), as the hall pays.
+    const long long coins = std::max<long long>(0, wholeAt(diff->contains("requireCoin") ? *diff : *task, "requireCoin"));
+    if (wholeAt(p, "coin") < coins) return refusal("金币不足");
+    const long long preEnergy = wholeAt(*diff, "preEnergy", hour ? 2 : 0);
+    if (energyNow(p, nowMs) < wholeAt(*diff, "energy", hour ? 8 : 0) + preEnergy) return refusal("体力不足");
+    if (hour) {
+      // One start a day per slot, flagged under its slot index in `taskHourCompleteFlag`; the
+      // start names no slot, so it takes the first slot of the difficulty not yet flagged.
+      json& flags = objectAt(p, "taskHourCompleteFlag");
+      auto free = std::find_if(offering.begin(), offering.end(),
+                               [&](const auto& o) { return !(flags.contains(o.second) && flags[o.second] == true); });
+      if (free == offering.end()) return refusal("今天的任务次数已使用完毕");
+      flags[free->second] = true;
+      out["taskHourCompleteFlag"] = flags;
+    } else {
+      // Attempts counted under the solo task's id in `allTaskCounter`, as the hall counts them.
+      json& counter = taskCounter(s, today);
+      const std::string base = offering.front().first;
+      if (wholeAt(counter, base.c_str()) >= wholeAt(*task, "count")) return refusal("今天的任务次数已使用完毕");
+      counter[base] = wholeAt(counter, base.c_str()) + 1;
+      out["allTaskCounter"] = p["allTaskCounter"];
+    }
+    takeEnergy(p, preEnergy, nowMs);
+    s.daily.erase("Run");
+    if (coins > 0) out["coin"] = p["coin"] = wholeAt(p, "coin") - coins;
+    out["energy"] = p["energy"];
     return out;
   }
 

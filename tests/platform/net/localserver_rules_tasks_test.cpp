@@ -275,5 +275,115 @@ TEST_F(RulesTest, APremiumPackageGivesItsPremiumAndItsBonusWhileThePromotionHold
   });
 }
 
+// The hall's other starts over the hub player (54 energy now, 45 stored; heroes 1, 2, 3, 5 and
+// 10; highest cleared level 10101): boss task 1, three a day, costs no energy at the start; solo
+// task 1 (hero 1), twice a day, at difficulty 1 (2 + 6 energy) or 2 (3 + 9); the day's bounty
+// list holds task 1 in slot index 8 only, at difficulty 1 (2 + 8), 2 (2 + 10, once 10101 is
+// cleared) or 3 (3 + 12, once 10105 is). Each start is the world's run with the player's new
+// values.
+TEST_F(RulesTest, ABossStartIsCountedPerDayUnderItsId) {
+  play({
+      {"TaskBossStart", {{"taskId", 1}}, 0, "",
+       {{"/allTaskCounter/1", 1}, {"/energy", 45}, {"/energyTimestamp", 1767225600000LL}, {"/coin", 12000}}},
+      {"TaskBossStart", {{"taskId", "1"}}, 0, "", {{"/allTaskCounter/1", 2}}},
+      {"TaskBossStart", {{"taskId", 1}}, 0, "", {{"/allTaskCounter/1", 3}}},
+      {"TaskBossStart", {{"taskId", 1}}, 1, "今天的任务次数已使用完毕", {{"/allTaskCounter/1", 3}, {"/energy", 45}}},
+      {"TaskBossStart", {{"taskId", 9}}, 1, "任务不存在", {{"/allTaskCounter/9", nullptr}}},
+      {"TaskBossStart", json::object(), 1, "任务不存在", {{"/allTaskCounter/1", 3}}},
+  });
+  server->advanceClock(kDayMs);
+  const json reply = call("TaskBossStart", {{"taskId", 1}});
+  EXPECT_EQ(reply.value("status", -1), 0);
+  EXPECT_TRUE(reply.contains("bagCards"));
+  EXPECT_EQ(reply.value(json::json_pointer("/allTaskCounter/1"), 0), 1);
+  EXPECT_EQ(at(server->player(), "/allTaskCounter/1"), 1);
+}
+
+TEST_F(RulesTest, ASoloStartTakesItsDifficultysEnergyAndCountsItsTask) {
+  play({
+      {"TaskLimitStart", {{"taskId", 1}}, 0, "", {{"/allTaskCounter/1", 1}, {"/energy", 52}, {"/energyTimestamp", kNoon}}},
+      {"TaskLimitStart", {{"taskId", 2}}, 0, "", {{"/allTaskCounter/1", 2}, {"/energy", 49}}},
+      {"TaskLimitStart", {{"taskId", 1}}, 1, "今天的任务次数已使用完毕", {{"/allTaskCounter/1", 2}, {"/energy", 49}}},
+      {"TaskLimitStart", {{"taskId", 9}}, 1, "任务不存在", {{"/energy", 49}}},
+  });
+  server->advanceClock(kDayMs);
+  const json reply = call("TaskLimitStart", {{"taskId", 1}});
+  EXPECT_EQ(reply.value("status", -1), 0);
+  EXPECT_TRUE(reply.contains("bagCards"));
+  EXPECT_EQ(reply.value("energy", 0), 52);
+  EXPECT_EQ(reply.value(json::json_pointer("/allTaskCounter/1"), 0), 1);
+
+  edit([](json& p) {
+    p["energy"] = 11;
+    p["energyTimestamp"] = kNoon + kDayMs;
+  });
+  play({
+      {"TaskLimitStart", {{"taskId", 2}}, 1, "体力不足", {{"/energy", 11}, {"/allTaskCounter/1", 1}}},
+      {"TaskLimitStart", {{"taskId", 1}}, 0, "", {{"/energy", 9}, {"/allTaskCounter/1", 2}}},
+  });
+  // The solo task's hero must be held.
+  server->advanceClock(kDayMs);
+  edit([](json& p) { p["roles"].erase("1"); });
+  play({{"TaskLimitStart", {{"taskId", 1}}, 1, "角色未解锁", {{"/allTaskCounter/1", nullptr}}}});
+}
+
+TEST_F(RulesTest, ABountyStartFlagsItsSlotOnceADay) {
+  play({
+      {"TaskHourStart", {{"taskId", 1}}, 0, "", {{"/taskHourCompleteFlag/8", true}, {"/energy", 52}, {"/energyTimestamp", kNoon}}},
+      {"TaskHourStart", {{"taskId", 2}}, 1, "今天的任务次数已使用完毕", {{"/energy", 52}}},
+      {"TaskHourStart", {{"taskId", 9}}, 1, "任务不存在", {{"/energy", 52}}},
+  });
+  server->advanceClock(kDayMs);
+  edit([](json& p) {
+    p["energy"] = 11;
+    p["energyTimestamp"] = kNoon + kDayMs;
+  });
+  play({
+      // The login's day's flags are gone on the next day.
+      {"TaskHourStart", {{"taskId", 3}}, 1, "任务尚未解锁", {{"/taskHourCompleteFlag/8", nullptr}, {"/energy", 11}}},
+      {"TaskHourStart", {{"taskId", 2}}, 1, "体力不足", {{"/taskHourCompleteFlag/8", nullptr}, {"/energy", 11}}},
+      {"TaskHourStart", {{"taskId", 1}}, 0, "", {{"/taskHourCompleteFlag/8", true}, {"/energy", 9}}},
+  });
+  server->advanceClock(kDayMs);
+  const json reply = call("TaskHourStart", {{"taskId", 2}});
+  EXPECT_EQ(reply.value("status", -1), 0);
+  EXPECT_TRUE(reply.contains("bagCards"));
+  EXPECT_EQ(reply.value(json::json_pointer("/taskHourCompleteFlag/8"), false), true);
+}
+
+// A day with both bounty slots filled (tasks 1 and 2, slot indexes 8 and 9, both offering every
+// difficulty): two starts a day, whichever difficulty, each flagging a slot; a third is refused.
+TEST_F(RulesTest, BothBountySlotsOfADayStartOnceEach) {
+  test::TempDir world;
+  test::writeFile(world / "TaskHourGet.json", "[1, 2, 7]");
+  test::writeFile(world / "fallback", test::hubWorld());
+  server->stop();
+  localserver::Options o;
+  o.worldDir = world.path();
+  o.clockMs = kNoon;
+  server = std::make_unique<localserver::LocalServer>(o);
+  ASSERT_TRUE(server->start()) << server->error();
+  play({
+      {"TaskHourStart", {{"taskId", 1}}, 0, "",
+       {{"/taskHourCompleteFlag/8", true}, {"/taskHourCompleteFlag/9", nullptr}, {"/energy", 52}}},
+      {"TaskHourStart", {{"taskId", 2}}, 0, "", {{"/taskHourCompleteFlag/9", true}, {"/energy", 50}}},
+      {"TaskHourStart", {{"taskId", 1}}, 1, "今天的任务次数已使用完毕", {{"/energy", 50}}},
+  });
+}
+
+// A table that prices the runs: the start pays `requireCoin` (a solo difficulty's own, else its
+// task's) when the coins are held, and refuses before anything else is taken when they are not.
+TEST_F(RulesTest, BountyBossAndSoloStartsPayTheirCoins) {
+  // Boss task 1 and solo task 1 count under the same key "1", as the hall counts them.
+  server->setTable("Task_Boss", {{"1", {{"id", 1}, {"count", 3}, {"requireCoin", 5000}}}});
+  server->setTable("Task_Limit_Diff", {{"1", {{"id", 1}, {"energy", 6}, {"preEnergy", 2}, {"requireCoin", 7000}}}});
+  play({
+      {"TaskBossStart", {{"taskId", 1}}, 0, "", {{"/coin", 7000}, {"/allTaskCounter/1", 1}}},
+      {"TaskLimitStart", {{"taskId", 1}}, 0, "", {{"/coin", 0}, {"/energy", 52}, {"/allTaskCounter/1", 2}}},
+      {"TaskBossStart", {{"taskId", 1}}, 1, "金币不足", {{"/coin", 0}, {"/allTaskCounter/1", 2}}},
+      {"TaskLimitStart", {{"taskId", 1}}, 1, "金币不足", {{"/coin", 0}, {"/energy", 52}, {"/allTaskCounter/1", 2}}},
+  });
+}
+
 }  // namespace
 }  // namespace tw
