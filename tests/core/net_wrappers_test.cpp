@@ -63,7 +63,7 @@ TEST_F(WrapperTest, EveryCatalogueFunctionSendsItsNameAndFields) {
                            "TaskSweep", "TaskEliteSweep", "email.GetEmailGoods", "email.DelEmail", "ReadEmail",
                            "GetEmailAccessories", "TaskCollectionStart", "TaskCollectionComplete", "Day7SighIn",
                            "pay.pay", "ArenaFightComplete", "GetArenaDefSucReward", "GetMallArenas",
-                           "BuyMallArena"})
+                           "BuyMallArena", "TaskHourStart", "TaskBossStart", "TaskLimitStart"})
     server->setReply(name, {{"status", 0}});
   // One request at a time: the local server gives every kept-alive connection its own worker,
   // so a burst of parallel requests would queue behind idle connections.
