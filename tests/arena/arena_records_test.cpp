@@ -230,6 +230,23 @@ class ArenaRecordsTest : public hubtest::HubTest {
     settle();
     return runningAs<FightRecordScene>();
   }
+  /// The records opened from the arena, on their defence tab.
+  FightRecordScene* openDefenceRecords() {
+    auto* rec = openRecords();
+    if (!rec) return nullptr;
+    tapOn(tw::ui::find(rec, "FR_img_def_record"));
+    settle();
+    return rec;
+  }
+  /// The same, reached by an input script's taps from a fresh arena.
+  FightRecordScene* playIntoDefenceRecords() {
+    director()->replaceScene(PvpScene::create());
+    step(1.f / 60);
+    settle();
+    play("tap @pvp_btn_fightRecord\nwaitfor @FR_ltv_rcord 10\nwait 0.2\ntap @FR_img_def_record\nwait 0.3\n");
+    settle();
+    return runningAs<FightRecordScene>();
+  }
   /// Runs the running battle to its end (accelerated) and lets its result layer come.
   BattleScene* fightToTheEnd() {
     auto* battle = runningAs<BattleScene>();
@@ -385,12 +402,7 @@ TEST_F(ArenaRecordsTest, EveryStoredRecordReplaysToItsStoredOutcome) {
 
 TEST_F(ArenaRecordsTest, RevengeThroughTheArenaAndBack) {
   player().arenaAtkPosition = json{{"1", 1}, {"2", 0}, {"3", 3}};
-  director()->replaceScene(PvpScene::create());
-  step(1.f / 60);
-  settle();
-  play("tap @pvp_btn_fightRecord\nwaitfor @FR_ltv_rcord 10\nwait 0.2\ntap @FR_img_def_record\nwait 0.3\n");
-  settle();
-  auto* rec = runningAs<FightRecordScene>();
+  auto* rec = playIntoDefenceRecords();
   ASSERT_NE(rec, nullptr);
   ASSERT_FALSE(rec->isAttack);
   ASSERT_GE(rec->list()->getItemCount(), 2u);
@@ -434,12 +446,7 @@ TEST_F(ArenaRecordsTest, RevengeThroughTheArenaAndBack) {
 TEST_F(ArenaRecordsTest, ARevengeOnTheDaysLastFightKeepsTheLimit) {
   player().arenaAtkPosition = json{{"1", 1}, {"2", 0}, {"3", 3}};
   player().arenaFightCount = PVPFIGHT_TIMES_MAX;
-  director()->replaceScene(PvpScene::create());
-  step(1.f / 60);
-  settle();
-  play("tap @pvp_btn_fightRecord\nwaitfor @FR_ltv_rcord 10\nwait 0.2\ntap @FR_img_def_record\nwait 0.3\n");
-  settle();
-  auto* rec = runningAs<FightRecordScene>();
+  auto* rec = playIntoDefenceRecords();
   ASSERT_NE(rec, nullptr);
   ASSERT_GE(rec->list()->getItemCount(), 2u);
   play(tapLine(tw::ui::find(rec->row(1), "FR_btn_revenge")));
@@ -474,10 +481,8 @@ TEST_F(ArenaRecordsTest, ARevengeOnTheDaysLastFightKeepsTheLimit) {
 }
 
 TEST_F(ArenaRecordsTest, RevengeRefusedAndBack) {
-  auto* rec = openRecords();
+  auto* rec = openDefenceRecords();
   ASSERT_NE(rec, nullptr);
-  tapOn(tw::ui::find(rec, "FR_img_def_record"));
-  settle();
   server->refuse("StartArenaFight", 3, "对手正在战斗中");
   const long long fights = player().arenaFightCount;
   tapOn(tw::ui::find(rec->row(1), "FR_btn_revenge"));
@@ -509,10 +514,8 @@ TEST_F(ArenaRecordsTest, RevengeRefusedAndBack) {
 }
 
 TEST_F(ArenaRecordsTest, DefenceRewardsAndTheRestartedTip) {
-  auto* rec = openRecords();
+  auto* rec = openDefenceRecords();
   ASSERT_NE(rec, nullptr);
-  tapOn(tw::ui::find(rec, "FR_img_def_record"));
-  settle();
   ASSERT_EQ(rec->list()->getItemCount(), 5u);
   player().coin = 12000;
   tapOn(tw::ui::find(rec->row(0), "FR_btn_getAward"));
@@ -549,10 +552,8 @@ TEST_F(ArenaRecordsTest, DefenceRewardsAndTheRestartedTip) {
 // A reward the server paid since the list came (from another screen) is refused when the row's
 // button is tapped: the server's message, and neither the coins nor the row change.
 TEST_F(ArenaRecordsTest, ARewardAlreadyPaidIsRefusedAndChangesNothing) {
-  auto* rec = openRecords();
+  auto* rec = openDefenceRecords();
   ASSERT_NE(rec, nullptr);
-  tapOn(tw::ui::find(rec, "FR_img_def_record"));
-  settle();
   ASSERT_EQ(rec->list()->getItemCount(), 5u);
   ASSERT_TRUE(shown(rec->row(0), "FR_btn_getAward"));
   bool paid = false;

@@ -102,15 +102,9 @@ TEST(BattleShotsFixture, RollsACriticalHitAndASuperSkill) {
 // king on the boss field, a hit and its end.
 TEST_F(BattleShots, BossBattle) {
   if (!std::getenv("TW_SHOTS")) GTEST_SKIP() << "TW_SHOTS not set";
-  std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub/Login.json", std::ios::binary);
-  const json login = json::parse(in);
-  auto left = Team::create("left");
+  auto left = hubSquad();
+  ASSERT_TRUE(left);
   auto right = Team::create("right");
-  int slot = 1;
-  for (const auto& [id, record] : login["roles"].items()) {
-    if (slot > 4) break;
-    ASSERT_TRUE(Fighter::createFromRole(RolesModel::completeRoleData(id, record), *left, slot++, json::object()));
-  }
   ASSERT_TRUE(Fighter::createFromMonsterId(json(100003), *right, 1, json(5)));
   random_init(5);
   auto scene = BattleScene::create(left, right, "music/battle_boss_loop.mp3", "map/battlebg/battlebg_milin_1.png");

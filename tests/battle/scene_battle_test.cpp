@@ -326,16 +326,10 @@ TEST_F(SceneTest, AShippedBattleLogsNoMissingFile) {
   std::vector<std::string> missing;
   tw::TextureCache::getInstance().resetMissingReports();
   tw::TextureCache::getInstance().setMissingImageHandler([&](const std::string& n) { missing.push_back(n); });
-  std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub/Login.json", std::ios::binary);
-  const json login = json::parse(in);
-  auto left = Team::create("left");
+  auto left = hubSquad();
+  ASSERT_TRUE(left);
   auto right = Team::create("right");
   int slot = 1;
-  for (const auto& [id, record] : login["roles"].items()) {
-    if (slot > 4) break;
-    ASSERT_TRUE(Fighter::createFromRole(RolesModel::completeRoleData(id, record), *left, slot++, json::object()));
-  }
-  slot = 1;
   for (int monster : {100001, 100002, 100004, 100005})
     ASSERT_TRUE(Fighter::createFromMonsterId(json(monster), *right, slot++, json(1))) << monster;
   testing::internal::CaptureStderr();
@@ -378,16 +372,10 @@ TEST_F(SceneTest, AShippedBattleLogsNoMissingFile) {
 // shipped monsters, and the seeded four against four, each played to its end.
 TEST_F(SceneTest, EveryLivingFigureFillsItsSlotFrame) {
   auto shipped = [] {
-    std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub/Login.json", std::ios::binary);
-    const json login = json::parse(in);
-    auto left = Team::create("left");
+    auto left = hubSquad();
+    if (!left) return std::shared_ptr<BattleScene>();
     auto right = Team::create("right");
     int slot = 1;
-    for (const auto& [id, record] : login["roles"].items()) {
-      if (slot > 4) break;
-      Fighter::createFromRole(RolesModel::completeRoleData(id, record), *left, slot++, json::object());
-    }
-    slot = 1;
     for (int monster : {100001, 100002, 100004, 100005})
       Fighter::createFromMonsterId(json(monster), *right, slot++, json(1));
     random_init(5);

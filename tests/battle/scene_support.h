@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tee_director.h"
 #include "core/global_vars.h"
 #include "core/random.h"
+#include "data/roles_model.h"
 #include "platform/render/resources.h"
 #include "platform/scene/director.h"
 
@@ -26,6 +28,21 @@ using nlohmann::json;
 using HpEvent = ::HpEvent;
 
 using battletest::TeeDirector;
+
+/// The hub world's squad as its login holds it: its first four heroes in slots 1 to 4 of a new
+/// left side; null when one of them can't be made.
+inline std::shared_ptr<Team> hubSquad() {
+  std::ifstream in(std::string(TW_SOURCE_DIR) + "/tools/localserver/world_hub/Login.json", std::ios::binary);
+  const json login = json::parse(in);
+  auto left = Team::create("left");
+  int slot = 1;
+  for (const auto& [id, record] : login["roles"].items()) {
+    if (slot > 4) break;
+    if (!Fighter::createFromRole(RolesModel::completeRoleData(id, record), *left, slot++, json::object()))
+      return nullptr;
+  }
+  return left;
+}
 
 
 class SceneTest : public ::testing::Test {

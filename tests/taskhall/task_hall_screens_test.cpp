@@ -111,16 +111,22 @@ class TaskHallScreens : public hubtest::HubTest {
     popIn();
     return top<TaskDetailLayer>();
   }
-  /// The detail's start through the formation screen's start button, to the end of the road.
-  void startThroughFormation(TaskDetailLayer* detail) {
+  /// The detail's start, then the formation screen's start button, until the start's reply;
+  /// the formation (null when none came).
+  FormationScene* startFromFormation(TaskDetailLayer* detail) {
     tapOn(detail->startButton());
     step(0.02f);
     auto* formation = dynamic_cast<FormationScene*>(running());
-    ASSERT_TRUE(formation);
+    if (!formation) return nullptr;
     // Bounty, boss and solo formations start empty: the player places hero 1 first.
     if (formation->formationData.empty()) formation->formationData = {{"1", 1}};
     tapOn(formation->btnStart);
     settle();
+    return formation;
+  }
+  /// The detail's start through the formation screen's start button, to the end of the road.
+  void startThroughFormation(TaskDetailLayer* detail) {
+    ASSERT_TRUE(startFromFormation(detail));
     settle();
     step(0.5f, 2);
   }
@@ -457,13 +463,7 @@ TEST_F(TaskHallScreens, ABossStartOpensItsBattleThroughTheTilesAndCountsThePlay)
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->taskType(), TASK_TYPE_BOSS);
   EXPECT_EQ(textOf(detail->content(), "lb_boss_count"), "3");
-  tapOn(detail->startButton());
-  step(0.02f);
-  auto* formation = dynamic_cast<FormationScene*>(running());
-  ASSERT_TRUE(formation);
-  formation->formationData = {{"1", 1}};
-  tapOn(formation->btnStart);
-  settle();
+  ASSERT_TRUE(startFromFormation(detail));
   step(0.02f);
   EXPECT_EQ(lastBody("TaskBossStart")["taskId"], json(1)) << ::testing::PrintToString(toasts()) << ::testing::PrintToString(requestNames());
   auto* tiles = dynamic_cast<tw::TransitionTurnOffTiles*>(running());
@@ -597,13 +597,8 @@ TEST_F(TaskHallScreens, TheServersDayLimitOfABountyBossOrSoloStartChangesNothing
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->attemptsLeft(), c.left);
     server->clearRequests();
-    tapOn(detail->startButton());
-    step(0.02f);
-    auto* formation = dynamic_cast<FormationScene*>(running());
+    auto* formation = startFromFormation(detail);
     ASSERT_TRUE(formation);
-    formation->formationData = {{"1", 1}};
-    tapOn(formation->btnStart);
-    settle();
     settle();
     EXPECT_EQ(count(c.request), 1u);
     EXPECT_EQ(running(), formation);
