@@ -44,7 +44,7 @@ struct World : benchsupport::HeadlessGl {
   }
 };
 
-// `TW_BENCH_OFF` (words "copy", "trim", "clear", "moved") turns backend features off, to compare in one run.
+// `TW_BENCH_OFF` (words "copy", "trim", "clear", "moved", "still") turns backend features off, to compare in one run.
 World& world() {
   static World w;
   static const bool switched = [] {
@@ -54,6 +54,7 @@ World& world() {
       if (o.find("trim") != std::string::npos) w.gl->setInkTrimEnabled(false);
       if (o.find("clear") != std::string::npos) w.gl->setClearWaitsEnabled(false);
       if (o.find("moved") != std::string::npos) w.gl->setMovedPartReuseEnabled(false);
+      if (o.find("still") != std::string::npos) w.gl->setStillPartReuseEnabled(false);
     }
     return true;
   }();
@@ -195,6 +196,7 @@ void movingFrames(benchmark::State& state, View view, Move move, bool cache) {
   state.counters["trimmed_quads"] = static_cast<double>(w.gl->stats().trimmedQuads);
   state.counters["cached_commands"] = static_cast<double>(shown);
   state.counters["moved_pixels"] = static_cast<double>(w.gl->stats().movedPixels);
+  state.counters["still_pixels"] = static_cast<double>(w.gl->stats().stillPixels);
   // Blocks that left out parts hidden under the blocks drawn over them, in the last frame.
   double cut = 0;
   for (const auto& c : scene->mazeLayer->getChildren())

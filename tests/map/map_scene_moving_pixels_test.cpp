@@ -252,11 +252,15 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
                         {-17, -4, 1, Copies},     {-17, -4, 1.03f, Draws},   {-17, -4, 1, Draws}, {40, 30, 1, Either},
                         {41, 29, 1, Either},      {43, 30, 1, Copies}};
   // `strict`: every whole-point step copies (else some may draw in full: with the minimap open,
-  // blocks at the screen's edge are cut anew as their covers come into view).
-  auto glideThrough = [&](MapScene& s, const char* phase, bool changes, bool strict = true) {
+  // blocks at the screen's edge are cut anew as their covers come into view). `still`: the
+  // display's tiles over the ground are copied at the steps that copy the maze, but for the
+  // step that moves a part of the display and the one that moves it back (or, with the changes,
+  // hides the ground and shows it again).
+  auto glideThrough = [&](MapScene& s, const char* phase, bool changes, bool strict = true, bool still = false) {
     const tw::Vec2 origin = s.mazeLayer->getPosition();
     const float scale = s.mazeLayer->getScale();
     size_t moved = 0;
+    tw::Node* part = still && !changes && !s.uiLayer->getChildren().empty() ? s.uiLayer->getChildren().front().get() : nullptr;
     for (size_t i = 0; i < std::size(glide); ++i) {
       const Step& m = glide[i];
       SCOPED_TRACE(std::string(phase) + ": step " + std::to_string(i));
@@ -268,6 +272,9 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
         for (BlockSprite* b : blocksOnScreen(s)) b->setOpacity(250);  // no block is opaque
       if (changes && i == 7)
         for (BlockSprite* b : blocksOnScreen(s)) b->setOpacity(255);
+      // The display changes over the moving maze: a part of it moves aside and back.
+      if (part && i == 4) part->setPosition(part->getPosition() + tw::Vec2{3, 2});
+      if (part && i == 5) part->setPosition(part->getPosition() - tw::Vec2{3, 2});
       const auto want = frameOn(full);
       EXPECT_EQ(stats.movedPixels, 0u);
       const auto got = frameOn(gl());
@@ -281,6 +288,12 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
         EXPECT_EQ(stats.movedPixels, 0u);
       }
       moved += stats.movedPixels;
+      // Steps 4 and 5 change the display (or, with the changes, the ground under everything).
+      if (expect == Draws || (still && (i == 4 || i == 5))) {
+        EXPECT_EQ(stats.stillPixels, 0u);
+      } else if (still && expect == Copies) {
+        EXPECT_GT(stats.stillPixels, 50000u);
+      }
       EXPECT_TRUE(want == got) << "the frame differs from the one drawn in full";
     }
     s.mazeLayer->setPosition(origin);
@@ -291,7 +304,8 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
   director()->replaceScene(s);
   step(1 / 60.f, 30);
   ASSERT_TRUE(s->mazeLayer);
-  EXPECT_GT(glideThrough(*s, "entry", false), 0u);
+  EXPECT_GT(glideThrough(*s, "entry", false, true, true), 0u);
+  EXPECT_GT(glideThrough(*s, "entry, changes", true, true, true), 0u);
   mappreview::revealAll(*s);
   step(1 / 60.f, 2);
   EXPECT_GT(glideThrough(*s, "all revealed", false), 0u);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/render/gl.h"
+#include "platform/render/render_commands.h"
 #include "platform/scene/render_queue.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
@@ -92,6 +93,10 @@ void GLBackend::createTargets() {
 void GLBackend::destroyTargets() {
   dropCache();
   dropMoved();
+  dropStill();
+  if (finalFbo_) glDeleteFramebuffers(1, &finalFbo_);
+  if (finalTex_) glDeleteTextures(1, &finalTex_);
+  finalFbo_ = finalTex_ = 0;
   if (movedFbo_) glDeleteFramebuffers(1, &movedFbo_);
   if (movedTex_) glDeleteTextures(1, &movedTex_);
   movedFbo_ = movedTex_ = 0;
@@ -139,7 +144,12 @@ void GLBackend::bindStencilTarget(bool on) {
 void GLBackend::beginFrame(const Color4F& clear) {
   stats_ = FrameStats{};
   recording_ = false;
+  stillHeld_ = false;
+  prefixSame_ = false;
+  touchedKnown_ = false;
+  ++frameNo_;
   moved_[0].clear();
+  tail_[0].clear();
   cacheShown_ = 0;
   pendingCut_ = 0;
   const float c[4] = {clear.r, clear.g, clear.b, clear.a};
@@ -181,7 +191,13 @@ void GLBackend::applyClear() {
   stats_.cleared = true;
 }
 
+// The still part is drawn while its commands still hold their textures.
+void GLBackend::endCommands() {
+  if (stillHeld_) resolveStillPart();
+}
+
 void GLBackend::endFrame() {
+  if (stillHeld_) resolveStillPart();
   abandonMovedPart();
   flush();
   applyClear();
@@ -193,7 +209,7 @@ void GLBackend::endFrame() {
 }
 
 void GLBackend::pushScissor(const Rect& r) {
-  abandonMovedPart();
+  if (!stillHeld_) abandonMovedPart();  // the still part's draws keep their scissors
   flush();
   applyClear();
   const float sx = static_cast<float>(width_) / design_.width, sy = static_cast<float>(height_) / design_.height;
@@ -218,7 +234,7 @@ void GLBackend::pushScissor(const Rect& r) {
 }
 
 void GLBackend::popScissor() {
-  abandonMovedPart();
+  if (!stillHeld_) abandonMovedPart();
   flush();
   if (scissors_.empty()) return;
   scissors_.pop_back();
@@ -567,6 +583,12 @@ GraphicsBackend::CachePlan GLBackend::beginCommands(const uint64_t* hashes, cons
   previousKey_ = frameKey_;
   size_t common = 0;
   while (common < count && common < previous_.size() && hashes[common] == previous_[common]) ++common;
+  // Whether everything before the first moving part is the last frame's.
+  uint64_t start = 0;
+  MovedPartCommand(true).hash(start);
+  movedStart_ = 0;
+  while (movedStart_ < count && hashes[movedStart_] != start) ++movedStart_;
+  prefixSame_ = movedStart_ < count && common > movedStart_;
   if (cacheCut_ > 0 && common >= cacheCut_) {
     // The kept picture stands for this frame's first cacheCut_ commands: copy it back.
     flush();
@@ -760,7 +782,21 @@ void GLBackend::dropMoved() {
   moved_[1].clear();
 }
 
+void GLBackend::setStillPartReuseEnabled(bool on) {
+  stillOn_ = on;
+  if (!on) {
+    if (stillHeld_) abandonMovedPart();
+    dropStill();
+  }
+}
+
+void GLBackend::dropStill() {
+  finalKept_ = false;
+  tail_[1].clear();
+}
+
 void GLBackend::beginMovedPart() {
+  if (stillHeld_) abandonMovedPart();  // a second moving part: what came between is drawn as usual
   // Only where a whole-pixel move samples the same texels; clipped parts are drawn as usual.
   if (!movedOn_ || !exactNearest_ || recording_ || clipDepth_ != 0 || !scissors_.empty()) return;
   moved_[0].clear();
@@ -769,13 +805,21 @@ void GLBackend::beginMovedPart() {
 
 void GLBackend::record(const Texture* t, const ShaderProgram* p, BlendMode b, const Vertex* v, size_t n,
                        const uint16_t* idx, size_t indexCount) {
-  MovedDraws& d = moved_[0];
+  MovedDraws& d = stillHeld_ ? tail_[0] : moved_[0];
   Piece pc{};
+  pc.scissored = !scissors_.empty();
+  if (pc.scissored) pc.scissor = scissors_.back();
   pc.texture = t;
   pc.program = p;
   pc.blend = b;
   pc.key = resolve(t, p, b, v, n);
   pc.revision = pc.key.texture->revision();
+  if (!idx && n == 4 && inkTrimOn_ && pc.key.blend == BlendMode::Normal && pc.key.program == normal_.get() &&
+      !stencilPass_) {
+    Vertex shrunk[4];
+    const Trim trim = trimToInk(*pc.key.texture, v, shrunk);
+    pc.trimmed = trim == Trim::Empty || (trim == Trim::Shrunk && pc.key.nearest);
+  }
   pc.firstVertex = static_cast<uint32_t>(d.vertices.size());
   pc.vertexCount = static_cast<uint32_t>(n);
   pc.firstIndex = static_cast<uint32_t>(d.indices.size());
@@ -807,6 +851,13 @@ void GLBackend::record(const Texture* t, const ShaderProgram* p, BlendMode b, co
 void GLBackend::abandonMovedPart() {
   if (!recording_) return;
   recording_ = false;
+  if (stillHeld_) {
+    stillHeld_ = false;
+    runStill(tail_[0], nullptr);
+    tail_[0].clear();
+    dropStill();
+    return;
+  }
   runPieces(moved_[0], nullptr);
   moved_[0].clear();
   dropMoved();
@@ -841,8 +892,187 @@ void GLBackend::endMovedPart() {
     keepMovedPicture();
   else
     movedKept_ = false;
+  // The tiles this part touched, in this frame or the last: elsewhere the screen is what was drawn
+  // before the part, the last frame's when that was the same.
+  const int tilesX = (width_ + kTile - 1) / kTile, tilesY = (height_ + kTile - 1) / kTile;
+  const bool lastKnown = movedFrame_ + 1 == frameNo_;
+  touchedKnown_ = moved && prefixSame_ && lastKnown;
+  if (moved) {
+    touched_.assign(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY), 0);
+    for (const MovedDraws* d : {&moved_[0], &moved_[1]}) {
+      if (d == &moved_[1] && !lastKnown) continue;
+      for (const Piece& pc : d->pieces) {
+        const int tx0 = std::max(0, pc.box.x0 / kTile), ty0 = std::max(0, pc.box.y0 / kTile);
+        const int tx1 = std::min(tilesX - 1, (pc.box.x1 - 1) / kTile), ty1 = std::min(tilesY - 1, (pc.box.y1 - 1) / kTile);
+        for (int ty = ty0; ty <= ty1; ++ty)
+          for (int tx = tx0; tx <= tx1; ++tx) touched_[static_cast<size_t>(ty * tilesX + tx)] = 1;
+      }
+    }
+  }
+  movedFrame_ = frameNo_;
   std::swap(moved_[0], moved_[1]);
   moved_[0].clear();
+  // The draws after the part are held to the frame's end while it moves.
+  if (moved && stillOn_ && cacheOn_ && clipDepth_ == 0 && scissors_.empty()) {
+    tail_[0].clear();
+    recording_ = stillHeld_ = true;
+  } else {
+    dropStill();
+  }
+}
+
+void GLBackend::runStill(const MovedDraws& d, const PixelRect* clip) {
+  // Each draw inside its own scissor (and the clip); the scissor is set again only when it changes.
+  bool on = false;
+  PixelRect cur{0, 0, 0, 0};
+  for (const Piece& pc : d.pieces) {
+    PixelRect want{0, 0, width_, height_};
+    if (pc.scissored) want = pc.scissor;
+    if (clip) {
+      if (!overlaps(pc.box.x0, pc.box.y0, pc.box.x1, pc.box.y1, clip->x0, clip->y0, clip->x1, clip->y1)) continue;
+      want = PixelRect{std::max(want.x0, clip->x0), std::max(want.y0, clip->y0), std::min(want.x1, clip->x1),
+                       std::min(want.y1, clip->y1)};
+      if (want.x1 <= want.x0 || want.y1 <= want.y0) continue;
+    }
+    const bool needOn = pc.scissored || clip;
+    if (needOn != on || (needOn && (want.x0 != cur.x0 || want.y0 != cur.y0 || want.x1 != cur.x1 || want.y1 != cur.y1))) {
+      flush();
+      if (needOn) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(want.x0, want.y0, std::max(0, want.x1 - want.x0), std::max(0, want.y1 - want.y0));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      on = needOn;
+      cur = want;
+    }
+    const Vertex* v = d.vertices.data() + pc.firstVertex;
+    if (pc.indexCount == 0 && pc.vertexCount == 4)
+      drawQuad(pc.texture, pc.program, pc.blend, v);
+    else
+      drawTriangles(pc.texture, pc.program, pc.blend, v, pc.vertexCount, d.indices.data() + pc.firstIndex,
+                    pc.indexCount);
+  }
+  flush();
+  applyScissor();
+}
+
+// Calls `f` with each tile (its index) that a draw of `d` reaches, within its scissor; none
+// unless the moving part's tiles are this frame's.
+template <class F>
+void GLBackend::forStillTiles(const MovedDraws& d, F&& f) const {
+  const int tilesX = (width_ + kTile - 1) / kTile, tilesY = (height_ + kTile - 1) / kTile;
+  if (touched_.size() != static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY)) return;
+  for (const Piece& pc : d.pieces) {
+    PixelRect b = pc.box;
+    if (pc.scissored)
+      b = PixelRect{std::max(b.x0, pc.scissor.x0), std::max(b.y0, pc.scissor.y0), std::min(b.x1, pc.scissor.x1),
+                    std::min(b.y1, pc.scissor.y1)};
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+    const int tx0 = std::max(0, b.x0 / kTile), ty0 = std::max(0, b.y0 / kTile);
+    const int tx1 = std::min(tilesX - 1, (b.x1 - 1) / kTile), ty1 = std::min(tilesY - 1, (b.y1 - 1) / kTile);
+    for (int ty = ty0; ty <= ty1; ++ty)
+      for (int tx = tx0; tx <= tx1; ++tx) f(static_cast<size_t>(ty * tilesX + tx));
+  }
+}
+
+void GLBackend::resolveStillPart() {
+  recording_ = stillHeld_ = false;
+  const MovedDraws &now = tail_[0], &last = tail_[1];
+  bool same = finalKept_ && finalKey_ == frameKey_ && finalFrame_ + 1 == frameNo_ && touchedKnown_ &&
+              now.pieces.size() == last.pieces.size();
+  for (size_t i = 0; same && i < now.pieces.size(); ++i) {
+    const Piece &a = now.pieces[i], &b = last.pieces[i];
+    same = samePieceMoved(a, now, b, last, 0, 0) && a.scissored == b.scissored &&
+           (!a.scissored || (a.scissor.x0 == b.scissor.x0 && a.scissor.y0 == b.scissor.y0 &&
+                             a.scissor.x1 == b.scissor.x1 && a.scissor.y1 == b.scissor.y1));
+  }
+  if (!(same && reuseStillPart())) runStill(now, nullptr);
+  // The frame's picture, for the next frame's still part: only when some of it lies over what the
+  // moving part left alone (over a maze that fills the screen it would only be a copy a frame).
+  bool still = false;
+  forStillTiles(now, [&](size_t t) { still = still || !touched_[t]; });
+  flush();
+  applyClear();
+  if (!still) {
+    finalKept_ = false;
+  } else if (copyScreenInto(finalTex_, finalFbo_)) {
+    finalKept_ = true;
+    finalKey_ = frameKey_;
+    finalFrame_ = frameNo_;
+  } else {
+    stillOn_ = false;  // no picture can be kept on this GL
+    finalKept_ = false;
+  }
+  std::swap(tail_[0], tail_[1]);
+  tail_[0].clear();
+}
+
+bool GLBackend::reuseStillPart() {
+  const MovedDraws& now = tail_[0];
+  // 1: the still part draws there over what the moving part left alone, so the last frame's
+  // pixels stand; 2: over the moving part's, drawn again; 0: the still part draws nothing there.
+  std::vector<uint8_t> tiles(touched_.size(), 0);
+  forStillTiles(now, [&](size_t t) { tiles[t] = touched_[t] ? 2 : 1; });
+  if (std::find(tiles.begin(), tiles.end(), uint8_t{1}) == tiles.end()) return false;
+  flush();
+  applyClear();
+  for (const Piece& pc : now.pieces) {
+    if (pc.indexCount == 0 && pc.vertexCount == 4) {
+      ++stats_.quads;
+      stats_.triangles += 2;
+      stats_.trimmedQuads += pc.trimmed;
+    } else {
+      stats_.triangles += pc.indexCount / 3;
+    }
+  }
+  countless_ = true;
+  for (const PixelRect& r : tileRects(tiles, 2)) runStill(now, &r);
+  countless_ = false;
+  // The last frame's pixels.
+  flush();
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glBindTexture(GL_TEXTURE_2D, colorTex_);
+  for (const PixelRect& r : tileRects(tiles, 1)) {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    stats_.stillPixels += static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0);
+  }
+  bindTarget();
+  return true;
+}
+
+std::vector<GLBackend::PixelRect> GLBackend::tileRects(const std::vector<uint8_t>& mask, uint8_t want) const {
+  const int tilesX = (width_ + kTile - 1) / kTile, tilesY = (height_ + kTile - 1) / kTile;
+  std::vector<PixelRect> rects;
+  std::vector<size_t> open;  // rects ending at the previous row of tiles
+  auto at = [&](int tx, int ty) { return mask[static_cast<size_t>(ty * tilesX + tx)]; };
+  for (int ty = 0; ty < tilesY; ++ty) {
+    std::vector<size_t> next;
+    for (int tx = 0; tx < tilesX;) {
+      if (at(tx, ty) != want) {
+        ++tx;
+        continue;
+      }
+      int e = tx + 1;
+      while (e < tilesX && at(e, ty) == want) ++e;
+      const PixelRect r{tx * kTile, ty * kTile, std::min(width_, e * kTile), std::min(height_, (ty + 1) * kTile)};
+      bool joined = false;
+      for (size_t k : open)
+        if (rects[k].x0 == r.x0 && rects[k].x1 == r.x1) {
+          rects[k].y1 = r.y1;
+          next.push_back(k);
+          joined = true;
+          break;
+        }
+      if (!joined) {
+        rects.push_back(r);
+        next.push_back(rects.size() - 1);
+      }
+      tx = e;
+    }
+    open.swap(next);
+  }
+  return rects;
 }
 
 void GLBackend::keepMovedPicture() {
@@ -1160,44 +1390,12 @@ bool GLBackend::reuseMovedPart(int dx, int dy) {
   }
   for (uint8_t r : reuse) reusable += r;
   if (reusable == 0) return false;
-  // Rectangles of tiles alike: runs along each row of tiles, joined with the same run of the row below.
-  auto rectsOf = [&](uint8_t want) {
-    std::vector<PixelRect> rects;
-    std::vector<size_t> open;  // rects ending at the previous row of tiles
-    for (int ty = 0; ty < tilesY; ++ty) {
-      std::vector<size_t> next;
-      for (int tx = 0; tx < tilesX;) {
-        if (reuse[static_cast<size_t>(ty * tilesX + tx)] != want) {
-          ++tx;
-          continue;
-        }
-        int e = tx + 1;
-        while (e < tilesX && reuse[static_cast<size_t>(ty * tilesX + e)] == want) ++e;
-        const PixelRect r{tx * kTile, ty * kTile, std::min(width_, e * kTile), std::min(height_, (ty + 1) * kTile)};
-        bool joined = false;
-        for (size_t k : open)
-          if (rects[k].x0 == r.x0 && rects[k].x1 == r.x1) {
-            rects[k].y1 = r.y1;
-            next.push_back(k);
-            joined = true;
-            break;
-          }
-        if (!joined) {
-          rects.push_back(r);
-          next.push_back(rects.size() - 1);
-        }
-        tx = e;
-      }
-      open.swap(next);
-    }
-    return rects;
-  };
   flush();
   applyClear();
   // The moved pixels, from the last frame's picture.
   glBindFramebuffer(GL_FRAMEBUFFER, movedFbo_);
   glBindTexture(GL_TEXTURE_2D, colorTex_);
-  for (const PixelRect& r : rectsOf(1)) {
+  for (const PixelRect& r : tileRects(reuse, 1)) {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0 - dx, r.y0 - dy, r.x1 - r.x0, r.y1 - r.y0);
     stats_.movedPixels += static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0);
   }
@@ -1207,13 +1405,14 @@ bool GLBackend::reuseMovedPart(int dx, int dy) {
     if (pc.indexCount == 0 && pc.vertexCount == 4) {
       ++stats_.quads;
       stats_.triangles += 2;
+      stats_.trimmedQuads += pc.trimmed;
     } else {
       stats_.triangles += pc.indexCount / 3;
     }
   }
   countless_ = true;
   glEnable(GL_SCISSOR_TEST);
-  for (const PixelRect& r : rectsOf(0)) {
+  for (const PixelRect& r : tileRects(reuse, 0)) {
     glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     runPieces(now, &r);
     flush();

@@ -35,6 +35,7 @@ struct FrameStats {
   size_t colourOnlyDraws = 0;  ///< of them, untextured, by the program without a texture (see setTexelCopyEnabled)
   bool cleared = false;  ///< the frame's clear was issued (not when the frame cache's picture covered it)
   size_t movedPixels = 0;  ///< pixels of a moving part copied from the last frame's (see beginMovedPart)
+  size_t stillPixels = 0;  ///< pixels of the still part over it copied from the last frame's (see setStillPartReuseEnabled)
 };
 
 class GLBackend : public GraphicsBackend {
@@ -142,8 +143,21 @@ class GLBackend : public GraphicsBackend {
   void endMovedPart();
   void setMovedPartReuseEnabled(bool on);
   bool movedPartReuseEnabled() const { return movedOn_; }
+  /// The still part over a moving part: the draws after the part's end (the head-up display
+  /// over a scrolling map) are held back to the frame's end. When they are the last frame's
+  /// draws in the same places (the same textures, colours, texture coordinates and scissors), and
+  /// everything drawn before the moving part is the last frame's too, a tile the moving part
+  /// touched in neither frame shows the last frame's pixels: such tiles are copied from the
+  /// picture kept at the end of the last frame (kept only while the part moves and some of the
+  /// still part lies over tiles it left alone), and the held
+  /// draws run again over the rest, clipped to rectangles. Only with the moving part's reuse and
+  /// the frame cache on; a stencil clip or a read before the frame's end draws the rest as usual.
+  /// On by default.
+  void setStillPartReuseEnabled(bool on);
+  bool stillPartReuseEnabled() const { return stillOn_; }
   CachePlan beginCommands(const uint64_t* hashes, const uint8_t* cutAllowed, size_t count) override;
   void snapshot() override;
+  void endCommands() override;
   const Texture* whiteTexture() const { return white_.get(); }
 
  private:
@@ -228,6 +242,9 @@ class GLBackend : public GraphicsBackend {
     PixelRect reach;  // the pixels whose centres lie in its corners' bounds, or close to them
     bool exact;     // samples single texels in one colour with the normal look
     bool cover;     // and overwrites its opaque texels (alpha 255 at full opacity)
+    bool trimmed;   // a quad shrunk to its texture's ink or left out (counted once when run again)
+    bool scissored;       // drawn inside `scissor` (the still part after a moving part)
+    PixelRect scissor;
   };
   struct MovedDraws {
     std::vector<Piece> pieces;
@@ -240,6 +257,25 @@ class GLBackend : public GraphicsBackend {
     }
   };
   bool movedOn_ = true, recording_ = false, movedKept_ = false;
+  // The still part: the draws after a moving part to the frame's end (`tail_[0]`, the last
+  // frame's `tail_[1]`), held back too; the last frame's whole picture is finalTex_'s while
+  // finalKept_. Tiles (of kTile pixels) the moving part touched in this frame or the last are
+  // `touched_`; stillHeld_ while the held draws are the still part's.
+  bool stillOn_ = true, stillHeld_ = false, finalKept_ = false, prefixSame_ = false, touchedKnown_ = false;
+  uint64_t finalKey_ = 0, frameNo_ = 0, finalFrame_ = 0, movedFrame_ = 0;
+  MovedDraws tail_[2];
+  std::vector<uint8_t> touched_;
+  unsigned finalFbo_ = 0, finalTex_ = 0;
+  size_t movedStart_ = 0;  // the index of the moving part's first command, from beginCommands
+  void resolveStillPart();
+  bool reuseStillPart();
+  void runStill(const MovedDraws& d, const PixelRect* clip);
+  void dropStill();
+  template <class F>
+  void forStillTiles(const MovedDraws& d, F&& f) const;
+  // Rectangles of the tiles whose mask is `want`: runs along each row of tiles, joined with the
+  // same run of the row below.
+  std::vector<PixelRect> tileRects(const std::vector<uint8_t>& mask, uint8_t want) const;
   bool countless_ = false;  // draws run again over part of the screen are not counted again
   uint64_t movedKey_ = 0;
   MovedDraws moved_[2];

@@ -35,6 +35,8 @@ class GraphicsBackend {
   }
   /// Keeps the picture drawn so far (the plan's `snapshotAfter` commands have run).
   virtual void snapshot() {}
+  /// Called once the frame's commands have run, while what they draw is still held by them.
+  virtual void endCommands() {}
 };
 
 }  // namespace tw

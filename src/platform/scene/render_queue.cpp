@@ -85,6 +85,7 @@ void RenderQueue::collect(size_t group) {
 void RenderQueue::execute(GraphicsBackend& gfx) {
   if (!gfx.cachesFrames()) {
     run(0, gfx);
+    gfx.endCommands();
     clear();
     return;
   }
@@ -107,6 +108,7 @@ void RenderQueue::execute(GraphicsBackend& gfx) {
   }
   if (plan.snapshotAfter != 0 && plan.snapshotAfter == order_.size() && plan.snapshotAfter > plan.shown)
     gfx.snapshot();
+  gfx.endCommands();
   order_.clear();
   clear();
 }
