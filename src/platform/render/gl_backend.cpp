@@ -863,16 +863,33 @@ void GLBackend::abandonMovedPart() {
   dropMoved();
 }
 
+// Counts the held draws once (they are run again over parts of the screen without counting).
+void GLBackend::countPieces(const MovedDraws& d) {
+  for (const Piece& pc : d.pieces) {
+    if (pc.indexCount == 0 && pc.vertexCount == 4) {
+      ++stats_.quads;
+      stats_.triangles += 2;
+      stats_.trimmedQuads += pc.trimmed;
+    } else {
+      stats_.triangles += pc.indexCount / 3;
+    }
+  }
+}
+
+void GLBackend::runPiece(const Piece& pc, const MovedDraws& d) {
+  const Vertex* v = d.vertices.data() + pc.firstVertex;
+  if (pc.indexCount == 0 && pc.vertexCount == 4)
+    drawQuad(pc.texture, pc.program, pc.blend, v);
+  else
+    drawTriangles(pc.texture, pc.program, pc.blend, v, pc.vertexCount, d.indices.data() + pc.firstIndex,
+                  pc.indexCount);
+}
+
 void GLBackend::runPieces(const MovedDraws& d, const PixelRect* clip) {
   for (const Piece& pc : d.pieces) {
     if (clip && !overlaps(pc.box.x0, pc.box.y0, pc.box.x1, pc.box.y1, clip->x0, clip->y0, clip->x1, clip->y1))
       continue;
-    const Vertex* v = d.vertices.data() + pc.firstVertex;
-    if (pc.indexCount == 0 && pc.vertexCount == 4)
-      drawQuad(pc.texture, pc.program, pc.blend, v);
-    else
-      drawTriangles(pc.texture, pc.program, pc.blend, v, pc.vertexCount, d.indices.data() + pc.firstIndex,
-                    pc.indexCount);
+    runPiece(pc, d);
   }
 }
 
@@ -946,12 +963,7 @@ void GLBackend::runStill(const MovedDraws& d, const PixelRect* clip) {
       on = needOn;
       cur = want;
     }
-    const Vertex* v = d.vertices.data() + pc.firstVertex;
-    if (pc.indexCount == 0 && pc.vertexCount == 4)
-      drawQuad(pc.texture, pc.program, pc.blend, v);
-    else
-      drawTriangles(pc.texture, pc.program, pc.blend, v, pc.vertexCount, d.indices.data() + pc.firstIndex,
-                    pc.indexCount);
+    runPiece(pc, d);
   }
   flush();
   applyScissor();
@@ -1017,15 +1029,7 @@ bool GLBackend::reuseStillPart() {
   if (std::find(tiles.begin(), tiles.end(), uint8_t{1}) == tiles.end()) return false;
   flush();
   applyClear();
-  for (const Piece& pc : now.pieces) {
-    if (pc.indexCount == 0 && pc.vertexCount == 4) {
-      ++stats_.quads;
-      stats_.triangles += 2;
-      stats_.trimmedQuads += pc.trimmed;
-    } else {
-      stats_.triangles += pc.indexCount / 3;
-    }
-  }
+  countPieces(now);
   countless_ = true;
   for (const PixelRect& r : tileRects(tiles, 2)) runStill(now, &r);
   countless_ = false;
@@ -1401,15 +1405,7 @@ bool GLBackend::reuseMovedPart(int dx, int dy) {
   }
   bindTarget();
   // The rest drawn again, one rectangle at a time; the draws are counted once.
-  for (const Piece& pc : now.pieces) {
-    if (pc.indexCount == 0 && pc.vertexCount == 4) {
-      ++stats_.quads;
-      stats_.triangles += 2;
-      stats_.trimmedQuads += pc.trimmed;
-    } else {
-      stats_.triangles += pc.indexCount / 3;
-    }
-  }
+  countPieces(now);
   countless_ = true;
   glEnable(GL_SCISSOR_TEST);
   for (const PixelRect& r : tileRects(reuse, 0)) {

@@ -286,6 +286,8 @@ class GLBackend : public GraphicsBackend {
               size_t indexCount);
   void abandonMovedPart();  // runs the draws held so far; the part is drawn as usual from here on
   void runPieces(const MovedDraws& d, const PixelRect* clip);
+  void countPieces(const MovedDraws& d);
+  void runPiece(const Piece& pc, const MovedDraws& d);
   bool findMove(int& dx, int& dy) const;  // this frame's draws as the last frame's moved by (dx, dy) pixels
   bool reuseMovedPart(int dx, int dy);
   bool alignMoved(int dx, int dy) const;
