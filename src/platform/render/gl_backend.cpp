@@ -586,9 +586,9 @@ GraphicsBackend::CachePlan GLBackend::beginCommands(const uint64_t* hashes, cons
   // Whether everything before the first moving part is the last frame's.
   uint64_t start = 0;
   MovedPartCommand(true).hash(start);
-  movedStart_ = 0;
-  while (movedStart_ < count && hashes[movedStart_] != start) ++movedStart_;
-  prefixSame_ = movedStart_ < count && common > movedStart_;
+  size_t movedStart = 0;
+  while (movedStart < count && hashes[movedStart] != start) ++movedStart;
+  prefixSame_ = movedStart < count && common > movedStart;
   if (cacheCut_ > 0 && common >= cacheCut_) {
     // The kept picture stands for this frame's first cacheCut_ commands: copy it back.
     flush();
@@ -991,7 +991,9 @@ void GLBackend::forStillTiles(const MovedDraws& d, F&& f) const {
 void GLBackend::resolveStillPart() {
   recording_ = stillHeld_ = false;
   const MovedDraws &now = tail_[0], &last = tail_[1];
-  bool same = finalKept_ && finalKey_ == frameKey_ && finalFrame_ + 1 == frameNo_ && touchedKnown_ &&
+  // (touchedKnown_ needs the commands before the moving part, the frame's key among them, to be
+  // the last frame's.)
+  bool same = finalKept_ && finalFrame_ + 1 == frameNo_ && touchedKnown_ &&
               now.pieces.size() == last.pieces.size();
   for (size_t i = 0; same && i < now.pieces.size(); ++i) {
     const Piece &a = now.pieces[i], &b = last.pieces[i];
@@ -1010,7 +1012,6 @@ void GLBackend::resolveStillPart() {
     finalKept_ = false;
   } else if (copyScreenInto(finalTex_, finalFbo_)) {
     finalKept_ = true;
-    finalKey_ = frameKey_;
     finalFrame_ = frameNo_;
   } else {
     stillOn_ = false;  // no picture can be kept on this GL

@@ -262,11 +262,10 @@ class GLBackend : public GraphicsBackend {
   // finalKept_. Tiles (of kTile pixels) the moving part touched in this frame or the last are
   // `touched_`; stillHeld_ while the held draws are the still part's.
   bool stillOn_ = true, stillHeld_ = false, finalKept_ = false, prefixSame_ = false, touchedKnown_ = false;
-  uint64_t finalKey_ = 0, frameNo_ = 0, finalFrame_ = 0, movedFrame_ = 0;
+  uint64_t frameNo_ = 0, finalFrame_ = 0, movedFrame_ = 0;
   MovedDraws tail_[2];
   std::vector<uint8_t> touched_;
   unsigned finalFbo_ = 0, finalTex_ = 0;
-  size_t movedStart_ = 0;  // the index of the moving part's first command, from beginCommands
   void resolveStillPart();
   bool reuseStillPart();
   void runStill(const MovedDraws& d, const PixelRect* clip);
