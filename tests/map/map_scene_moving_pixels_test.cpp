@@ -251,12 +251,14 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
                         {-19.5f, -5, 1, Draws},   {-18.5f, -5, 1, Draws},    {-20, -5, 1, Draws}, {-18, -4, 1, Draws},
                         {-17, -4, 1, Copies},     {-17, -4, 1.03f, Draws},   {-17, -4, 1, Draws}, {40, 30, 1, Either},
                         {41, 29, 1, Either},      {43, 30, 1, Copies}};
-  // `strict`: every whole-point step copies (else some may draw in full: with the minimap open,
-  // blocks at the screen's edge are cut anew as their covers come into view). `still`: the
+  // Every whole-point step copies, also where blocks at the screen's edge are cut anew as their
+  // covers come into view (those draws are drawn again over their boxes). `still`: the
   // display's tiles over the ground are copied at the steps that copy the maze, but for the
   // step that moves a part of the display and the one that moves it back (or, with the changes,
   // hides the ground and shows it again).
-  auto glideThrough = [&](MapScene& s, const char* phase, bool changes, bool strict = true, bool still = false) {
+  size_t largest = 0;  // the most pixels one step copied
+  int glides = 0;
+  auto glideThrough = [&](MapScene& s, const char* phase, bool changes, bool still = false) {
     const tw::Vec2 origin = s.mazeLayer->getPosition();
     const float scale = s.mazeLayer->getScale();
     size_t moved = 0;
@@ -281,13 +283,16 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
       // With the changes, step 6 fades every block and step 7 makes them opaque again: neither
       // frame's blocks are the last frame's, so both are drawn in full.
       Expect expect = changes && (i == 6 || i == 7) ? Draws : m.expect;
-      if (!strict && expect == Copies) expect = Either;
+      // After the first glide, its first step is a jump by whole points from the last one's end
+      // (copied where the blocks' draws are the same moved), and the next step may copy after it.
+      if (glides > 0 && i < 2) expect = Either;
       if (expect == Copies) {
         EXPECT_GT(stats.movedPixels, 100000u);
       } else if (expect == Draws) {
         EXPECT_EQ(stats.movedPixels, 0u);
       }
       moved += stats.movedPixels;
+      largest = std::max(largest, stats.movedPixels);
       // Steps 4 and 5 change the display (or, with the changes, the ground under everything).
       if (expect == Draws || (still && (i == 4 || i == 5))) {
         EXPECT_EQ(stats.stillPixels, 0u);
@@ -298,21 +303,26 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
     }
     s.mazeLayer->setPosition(origin);
     s.mazeLayer->setScale(scale);
+    ++glides;
     return moved;
   };
   auto s = MapScene::create(0);
   director()->replaceScene(s);
   step(1 / 60.f, 30);
   ASSERT_TRUE(s->mazeLayer);
-  EXPECT_GT(glideThrough(*s, "entry", false, true, true), 0u);
-  EXPECT_GT(glideThrough(*s, "entry, changes", true, true, true), 0u);
+  EXPECT_GT(glideThrough(*s, "entry", false, true), 0u);
+  EXPECT_GT(glideThrough(*s, "entry, changes", true, true), 0u);
   mappreview::revealAll(*s);
   step(1 / 60.f, 2);
   EXPECT_GT(glideThrough(*s, "all revealed", false), 0u);
   EXPECT_GT(glideThrough(*s, "all revealed, changes", true), 0u);
   s->miniMap->handleTouchBegan(tw::Vec2{1334 - 20, 750 - 20});
   step(1 / 60.f, 30);
-  EXPECT_GT(glideThrough(*s, "the minimap open", false, false), 500000u);
+  largest = 0;
+  EXPECT_GT(glideThrough(*s, "the minimap open", false), 500000u);
+  // Over a maze that fills the screen a step copies all but the strips coming into view and the
+  // tiles under the squad (which is filtered): the blocks over the screen's edges move too.
+  EXPECT_GT(largest, 950000u);
   EXPECT_TRUE(errors.empty());
 }
 

@@ -30,6 +30,7 @@ GLBackend::GLBackend(int pixelWidth, int pixelHeight, Size design) : design_(des
   white_ = Texture::fromRGBA(white, 1, 1);
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   exactNearest_ = renderer && std::strstr(renderer, "llvmpipe") != nullptr;
+  wideView_ = exactNearest_;
   // The alpha-test program waits for the first clipping level that tests alpha (see pushClip):
   // compiling it costs start-up time, and most screens never open one.
   normal_ = ShaderCache::getInstance().tint(Tint::Normal);
@@ -38,14 +39,6 @@ GLBackend::GLBackend(int pixelWidth, int pixelHeight, Size design) : design_(des
   glGenBuffers(1, &ibo_);
   vertices_.reserve(4096);
   indices_.reserve(6144);
-  // Orthographic projection of the design area: x 0..W, y 0..H to clip space.
-  std::memset(mvp_, 0, sizeof mvp_);
-  mvp_[0] = 2.f / design_.width;
-  mvp_[5] = 2.f / design_.height;
-  mvp_[10] = -1.f;
-  mvp_[12] = -1.f;
-  mvp_[13] = -1.f;
-  mvp_[15] = 1.f;
   createTargets();
 }
 
@@ -71,7 +64,59 @@ void makeStencilTarget(unsigned colorTex, int width, int height, unsigned& depth
 }
 }  // namespace
 
+// The target's viewport and projection. The wide viewport reaches past the screen on every side
+// by at least kViewMargin pixels, to a power of two a side so that the design area's corners
+// map to the pixels as exactly as they can.
+void GLBackend::setViewport() {
+  constexpr int kViewMargin = 256;
+  padX_ = padY_ = 0;
+  viewW_ = width_, viewH_ = height_;
+  if (wideView_) {
+    GLint dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    auto grow = [](int n) {
+      int v = 1;
+      while (v < n + 2 * kViewMargin) v *= 2;
+      return v;
+    };
+    const int w = grow(width_), h = grow(height_);
+    if (w <= dims[0] && h <= dims[1]) {
+      viewW_ = w, viewH_ = h;
+      padX_ = (w - width_) / 2, padY_ = (h - height_) / 2;
+    }
+  }
+  // Orthographic projection of the design area: x 0..W, y 0..H to the screen's pixels.
+  std::memset(mvp_, 0, sizeof mvp_);
+  mvp_[10] = -1.f;
+  mvp_[15] = 1.f;
+  if (viewW_ == width_ && viewH_ == height_) {
+    mvp_[0] = 2.f / design_.width;
+    mvp_[5] = 2.f / design_.height;
+    mvp_[12] = mvp_[13] = -1.f;
+  } else {
+    const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
+    mvp_[0] = static_cast<float>(2 * sx / viewW_);
+    mvp_[5] = static_cast<float>(2 * sy / viewH_);
+    mvp_[12] = static_cast<float>(2.0 * padX_ / viewW_ - 1);
+    mvp_[13] = static_cast<float>(2.0 * padY_ / viewH_ - 1);
+  }
+}
+
+void GLBackend::setWideViewportEnabled(bool on) {
+  if (on == wideView_) return;
+  abandonMovedPart();
+  flush();
+  wideView_ = on;
+  setViewport();
+  // The pictures kept were drawn through the other viewport.
+  dropCache();
+  dropMoved();
+  dropStill();
+  bindTarget();
+}
+
 void GLBackend::createTargets() {
+  setViewport();
   glGenTextures(1, &colorTex_);
   glBindTexture(GL_TEXTURE_2D, colorTex_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -123,7 +168,7 @@ void GLBackend::resize(int pixelWidth, int pixelHeight) {
 
 void GLBackend::bindTarget() {
   glBindFramebuffer(GL_FRAMEBUFFER, stencilBound_ ? stencilFbo_ : fbo_);
-  glViewport(0, 0, width_, height_);
+  glViewport(-padX_, -padY_, viewW_, viewH_);
 }
 
 void GLBackend::bindStencilTarget(bool on) {
@@ -708,6 +753,14 @@ void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
   applyClear();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowPixelWidth, windowPixelHeight);
+  float targetMvp[16];
+  std::memcpy(targetMvp, mvp_, sizeof mvp_);
+  std::memset(mvp_, 0, sizeof mvp_);
+  mvp_[0] = 2.f / design_.width;
+  mvp_[5] = 2.f / design_.height;
+  mvp_[10] = -1.f;
+  mvp_[12] = mvp_[13] = -1.f;
+  mvp_[15] = 1.f;
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
@@ -731,6 +784,7 @@ void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
   presentNearest_ = target.samplesNearest();
   key_ = saved;
   target.release();  // borrowed: the framebuffer keeps its texture
+  std::memcpy(mvp_, targetMvp, sizeof mvp_);
   bindTarget();
   applyScissor();
 }
@@ -739,6 +793,7 @@ void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
 
 namespace {
 constexpr int kTile = 16;  // the moving part's pixels are copied or drawn again in tiles of this size
+constexpr size_t kMaxChanged = 64;  // draws changed in place a moving part may have and still be copied
 // What a pixel may lie from a drawn edge and still be taken as surely inside (in pixels): more
 // than the rasteriser's rounding of the corners to its sub-pixel grid.
 constexpr double kEdgeMargin = 1.0 / 32;
@@ -780,6 +835,7 @@ void GLBackend::setMovedPartReuseEnabled(bool on) {
 void GLBackend::dropMoved() {
   movedKept_ = false;
   moved_[1].clear();
+  coverage_.clear();
 }
 
 void GLBackend::setStillPartReuseEnabled(bool on) {
@@ -900,8 +956,10 @@ void GLBackend::endMovedPart() {
   }
   recording_ = false;
   int dx = 0, dy = 0;
-  const bool moved = findMove(dx, dy) && (dx != 0 || dy != 0);
-  const bool reused = moved && movedKept_ && movedKey_ == frameKey_ && reuseMovedPart(dx, dy);
+  std::vector<PixelRect> changed;
+  const bool moved = findMove(dx, dy, changed) && (dx != 0 || dy != 0);
+  lastMoveX_ = dx, lastMoveY_ = dy;
+  const bool reused = moved && movedKept_ && movedKey_ == frameKey_ && reuseMovedPart(dx, dy, changed);
   if (!reused) runPieces(moved_[0], nullptr);
   // A picture is kept while the part moves (it is a full screen of memory and a copy a frame):
   // the first frame of a scroll is drawn in full, the next ones copy.
@@ -1120,20 +1178,31 @@ bool GLBackend::samePieceMoved(const Piece& a, const MovedDraws& da, const Piece
 
 // Whether this frame's draws are the last frame's moved by (dx, dy) pixels, in the same order,
 // but for draws that lie wholly where the other frame shows nothing (coming onto the screen or
-// leaving it).
-bool GLBackend::alignMoved(int dx, int dy) const {
+// leaving it) and draws changed in place (the same picture over the same box moved, but other
+// corners, texels or colours: a block cut anew as its neighbours come into view), whose boxes go
+// to `changed`.
+bool GLBackend::alignMoved(int dx, int dy, std::vector<PixelRect>& changed) const {
   const MovedDraws &now = moved_[0], &last = moved_[1];
+  changed.clear();
   auto outside = [&](const PixelRect& b, int ox, int oy) {
     return !overlaps(b.x0 + ox, b.y0 + oy, b.x1 + ox, b.y1 + oy, 0, 0, width_, height_);
   };
+  auto inPlace = [&](const Piece& a, const Piece& b) {
+    return a.key.texture == b.key.texture && a.box.x0 - b.box.x0 == dx && a.box.y0 - b.box.y0 == dy &&
+           a.box.x1 - b.box.x1 == dx && a.box.y1 - b.box.y1 == dy;
+  };
   size_t i = 0, j = 0;
   while (i < now.pieces.size() || j < last.pieces.size()) {
-    if (i < now.pieces.size() && j < last.pieces.size() && samePieceMoved(now.pieces[i], now, last.pieces[j], last, dx, dy)) {
+    const bool both = i < now.pieces.size() && j < last.pieces.size();
+    if (both && samePieceMoved(now.pieces[i], now, last.pieces[j], last, dx, dy)) {
       ++i, ++j;
     } else if (i < now.pieces.size() && outside(now.pieces[i].reach, -dx, -dy)) {
       ++i;
     } else if (j < last.pieces.size() && outside(last.pieces[j].reach, dx, dy)) {
       ++j;
+    } else if (both && inPlace(now.pieces[i], last.pieces[j]) && changed.size() < kMaxChanged) {
+      changed.push_back(now.pieces[i].box);
+      ++i, ++j;
     } else {
       return false;
     }
@@ -1180,11 +1249,16 @@ void GLBackend::markCover(const Piece& pc, const MovedDraws& d) {
     const int row = r.row + oy;
     if (row < 0 || row >= height_) continue;
     const int p0 = std::max(0, r.x0 + ox), p1 = std::min(width_ - 1, r.x1 + ox);
+    if (p0 > p1) continue;
     uint64_t* bits = coverage_.data() + static_cast<size_t>(row) * coverWords_;
-    for (int x = p0; x <= p1;) {
-      const int w = x >> 6, b0 = x & 63, b1 = std::min(63, b0 + (p1 - x));
-      bits[w] |= (b1 == 63 ? ~0ull : ((1ull << (b1 + 1)) - 1)) & ~((1ull << b0) - 1);
-      x += b1 - b0 + 1;
+    const int w0 = p0 >> 6, w1 = p1 >> 6;
+    const uint64_t m0 = ~0ull << (p0 & 63), m1 = ~0ull >> (63 - (p1 & 63));
+    if (w0 == w1) {
+      bits[w0] |= m0 & m1;
+    } else {
+      bits[w0] |= m0;
+      for (int w = w0 + 1; w < w1; ++w) bits[w] = ~0ull;
+      bits[w1] |= m1;
     }
   }
 }
@@ -1306,72 +1380,125 @@ std::vector<GLBackend::CoverRun> GLBackend::coverRuns(const CoverShape& shape) c
   return out;
 }
 
-bool GLBackend::findMove(int& dx, int& dy) const {
+bool GLBackend::findMove(int& dx, int& dy, std::vector<PixelRect>& changed) const {
   const MovedDraws &now = moved_[0], &last = moved_[1];
   if (now.pieces.empty() || last.pieces.empty()) return false;
-  // The move: found from a draw of this frame that is a draw of the last moved.
+  // The move: found from a draw of this frame that is a draw of the last moved. Many draws share
+  // a picture and a shape (the blocks), so several moves may pair some draws: the last frame's
+  // move is tried first (a glide keeps its pace), then the shorter ones.
   const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
-  bool found = false;
-  int tries = 0;
-  for (size_t i = 0; !found && i < std::min<size_t>(8, now.pieces.size()) && tries < 4; ++i)
-    for (size_t j = 0; !found && j < std::min<size_t>(16, last.pieces.size()) && tries < 4; ++j) {
+  std::vector<std::pair<int, int>> moves;
+  for (size_t i = 0; i < std::min<size_t>(8, now.pieces.size()); ++i)
+    for (size_t j = 0; j < std::min<size_t>(16, last.pieces.size()); ++j) {
       const Piece &a = now.pieces[i], &b = last.pieces[j];
       if (!(a.key == b.key) || a.vertexCount != b.vertexCount) continue;
       const double mx = now.vertices[a.firstVertex].x * sx - last.vertices[b.firstVertex].x * sx;
       const double my = now.vertices[a.firstVertex].y * sy - last.vertices[b.firstVertex].y * sy;
       if (mx != std::floor(mx) || my != std::floor(my) || std::abs(mx) >= width_ || std::abs(my) >= height_) continue;
-      const int cx = static_cast<int>(mx), cy = static_cast<int>(my);
-      if (!samePieceMoved(a, now, b, last, cx, cy)) continue;
-      ++tries;
-      if (alignMoved(cx, cy)) found = true, dx = cx, dy = cy;
+      const std::pair<int, int> m{static_cast<int>(mx), static_cast<int>(my)};
+      if (std::find(moves.begin(), moves.end(), m) != moves.end()) continue;
+      if (samePieceMoved(a, now, b, last, m.first, m.second)) moves.push_back(m);
     }
-  return found;
+  const std::pair<int, int> previous{lastMoveX_, lastMoveY_};
+  std::stable_sort(moves.begin(), moves.end(), [&](const auto& a, const auto& b) {
+    if ((a == previous) != (b == previous)) return a == previous;
+    return std::abs(a.first) + std::abs(a.second) < std::abs(b.first) + std::abs(b.second);
+  });
+  if (moves.size() > 4) moves.resize(4);
+  for (const auto& [cx, cy] : moves)
+    if (alignMoved(cx, cy, changed)) {
+      dx = cx, dy = cy;
+      return true;
+    }
+  return false;
 }
 
-bool GLBackend::reuseMovedPart(int dx, int dy) {
+// The coverage moved by (dx, dy) pixels; the pixels it comes onto the screen at are clear.
+void GLBackend::shiftCoverage(int dx, int dy) {
+  std::vector<uint64_t> out(coverage_.size(), 0);
+  const int words = static_cast<int>(coverWords_);
+  for (int y = 0; y < height_; ++y) {
+    const int from = y - dy;
+    if (from < 0 || from >= height_) continue;
+    const uint64_t* src = coverage_.data() + static_cast<size_t>(from) * coverWords_;
+    uint64_t* dst = out.data() + static_cast<size_t>(y) * coverWords_;
+    // dst bit x = src bit x - dx
+    auto bitAt = [&](int w, int shift) -> uint64_t {  // 64 source bits starting at bit w * 64 - shift
+      const int b = w * 64 - shift;
+      const int sw = b >> 6, sb = b & 63;  // arithmetic shift: floor for negative b
+      const uint64_t lo = sw >= 0 && sw < words ? src[sw] : 0;
+      if (sb == 0) return lo;
+      const uint64_t hi = sw + 1 >= 0 && sw + 1 < words ? src[sw + 1] : 0;
+      return (lo >> sb) | (hi << (64 - sb));
+    };
+    for (int w = 0; w < words; ++w) dst[w] = bitAt(w, dx);
+    const int tail = width_ & 63;
+    if (tail) dst[words - 1] &= (1ull << tail) - 1;
+  }
+  coverage_.swap(out);
+}
+
+bool GLBackend::reuseMovedPart(int dx, int dy, const std::vector<PixelRect>& changed) {
   const MovedDraws& now = moved_[0];
   const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
   // The pixels opaque draws overwrote, then the tiles whose every pixel was, lies on the last
   // frame's screen once moved back, and is under no draw that is not moved exactly.
-  coverWords_ = (static_cast<size_t>(width_) + 63) / 64;
-  coverage_.assign(coverWords_ * static_cast<size_t>(height_), 0);
-  for (const Piece& pc : now.pieces)
-    if (pc.cover) markCover(pc, now);
+  // The last frame's draws are this frame's moved, so where the last frame's screen lies the
+  // pixels they overwrite are the last frame's moved too; the draws coming onto the screen reach
+  // only pixels no copy can come from.
+  const size_t words = (static_cast<size_t>(width_) + 63) / 64;
+  // (A draw changed in place overwrites other pixels than its last frame's: then every draw is marked.)
+  if (changed.empty() && coverFrame_ + 1 == frameNo_ && coverWords_ == words &&
+      coverage_.size() == words * static_cast<size_t>(height_)) {
+    shiftCoverage(dx, dy);
+  } else {
+    coverWords_ = words;
+    coverage_.assign(coverWords_ * static_cast<size_t>(height_), 0);
+    for (const Piece& pc : now.pieces)
+      if (pc.cover) markCover(pc, now);
+  }
+  coverFrame_ = frameNo_;
   const int tilesX = (width_ + kTile - 1) / kTile, tilesY = (height_ + kTile - 1) / kTile;
   std::vector<uint8_t> reuse(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY), 0);
   size_t reusable = 0;
-  for (int ty = 0; ty < tilesY; ++ty)
-    for (int tx = 0; tx < tilesX; ++tx) {
-      const int x0 = tx * kTile, y0 = ty * kTile, x1 = std::min(width_, x0 + kTile), y1 = std::min(height_, y0 + kTile);
-      if (x0 - dx < 0 || x1 - dx > width_ || y0 - dy < 0 || y1 - dy > height_) continue;
-      bool all = true;
-      for (int y = y0; all && y < y1; ++y) {
-        const uint64_t* bits = coverage_.data() + static_cast<size_t>(y) * coverWords_;
-        for (int x = x0; all && x < x1;) {
-          const int w = x >> 6, b0 = x & 63, b1 = std::min(63, b0 + (x1 - 1 - x));
-          const uint64_t m = (b1 == 63 ? ~0ull : ((1ull << (b1 + 1)) - 1)) & ~((1ull << b0) - 1);
-          all = (bits[w] & m) == m;
-          x += b1 - b0 + 1;
-        }
-      }
-      if (all) reuse[static_cast<size_t>(ty * tilesX + tx)] = 1;
+  // The pixels the last frame's screen moves onto (`on`); the rest is the strip coming into view,
+  // drawn in full. A tile is copied where it lies in `on` when its bits there are set in every
+  // one of its rows: the rows' words are and-ed, then each tile's bits read (a word holds four).
+  const PixelRect on{std::max(0, dx), std::max(0, dy), std::min(width_, width_ + dx), std::min(height_, height_ + dy)};
+  static_assert(64 % kTile == 0);
+  std::vector<uint64_t> rows(coverWords_);
+  for (int ty = 0; ty < tilesY; ++ty) {
+    const int y0 = std::max(on.y0, ty * kTile), y1 = std::min(on.y1, (ty + 1) * kTile);
+    if (y0 >= y1) continue;
+    std::fill(rows.begin(), rows.end(), ~0ull);
+    for (int y = y0; y < y1; ++y) {
+      const uint64_t* bits = coverage_.data() + static_cast<size_t>(y) * coverWords_;
+      for (size_t w = 0; w < coverWords_; ++w) rows[w] &= bits[w];
     }
+    for (int tx = 0; tx < tilesX; ++tx) {
+      const int x0 = std::max(on.x0, tx * kTile), x1 = std::min(on.x1, (tx + 1) * kTile);
+      if (x0 >= x1) continue;
+      const uint64_t want = ((1ull << (x1 - x0)) - 1) << (x0 & 63);
+      if ((rows[static_cast<size_t>(x0 >> 6)] & want) == want) reuse[static_cast<size_t>(ty * tilesX + tx)] = 1;
+    }
+  }
   auto notReused = [&](const PixelRect& b) {
     const int tx0 = std::max(0, b.x0 / kTile), ty0 = std::max(0, b.y0 / kTile);
     const int tx1 = std::min(tilesX - 1, (b.x1 - 1) / kTile), ty1 = std::min(tilesY - 1, (b.y1 - 1) / kTile);
     for (int ty = ty0; ty <= ty1; ++ty)
       for (int tx = tx0; tx <= tx1; ++tx) reuse[static_cast<size_t>(ty * tilesX + tx)] = 0;
   };
-  auto onScreen = [&](const PixelRect& b, int ox, int oy) {
-    return b.x0 + ox >= 0 && b.y0 + oy >= 0 && b.x1 + ox <= width_ && b.y1 + oy <= height_;
+  auto inView = [&](const PixelRect& b, int ox, int oy) {
+    return b.x0 + ox >= -padX_ && b.y0 + oy >= -padY_ && b.x1 + ox <= viewW_ - padX_ && b.y1 + oy <= viewH_ - padY_;
   };
+  for (const PixelRect& b : changed) notReused(b);  // drawn anew, over what the last frame's drew there
   for (const Piece& pc : now.pieces) {
     if (!pc.exact) {
       notReused(pc.box);
       continue;
     }
-    if (onScreen(pc.box, 0, 0) && onScreen(pc.box, -dx, -dy)) continue;
-    // A triangle that reaches over the edge of the screen, in this frame or the last, is cut
+    if (inView(pc.box, 0, 0) && inView(pc.box, -dx, -dy)) continue;
+    // A triangle that reaches over the edge of the viewport, in this frame or the last, is cut
     // there by the rasteriser at corners of its own: the pixels along its edges need not move
     // with it.
     const Vertex* v = now.vertices.data() + pc.firstVertex;
@@ -1381,7 +1508,7 @@ bool GLBackend::reuseMovedPart(int dx, int dy) {
                         static_cast<int>(std::floor(std::clamp(std::min({ys[0], ys[1], ys[2]}), -1e6, 1e6))) - 1,
                         static_cast<int>(std::ceil(std::clamp(std::max({xs[0], xs[1], xs[2]}), -1e6, 1e6))) + 1,
                         static_cast<int>(std::ceil(std::clamp(std::max({ys[0], ys[1], ys[2]}), -1e6, 1e6))) + 1};
-      if (!onScreen(t, 0, 0) || !onScreen(t, -dx, -dy)) notReused(t);
+      if (!inView(t, 0, 0) || !inView(t, -dx, -dy)) notReused(t);
     };
     if (pc.indexCount == 0) {
       triangle(0, 1, 2);
@@ -1400,16 +1527,31 @@ bool GLBackend::reuseMovedPart(int dx, int dy) {
   // The moved pixels, from the last frame's picture.
   glBindFramebuffer(GL_FRAMEBUFFER, movedFbo_);
   glBindTexture(GL_TEXTURE_2D, colorTex_);
-  for (const PixelRect& r : tileRects(reuse, 1)) {
+  auto inOn = [&](PixelRect r) {
+    r.x0 = std::max(r.x0, on.x0), r.y0 = std::max(r.y0, on.y0), r.x1 = std::min(r.x1, on.x1), r.y1 = std::min(r.y1, on.y1);
+    return r;
+  };
+  for (PixelRect r : tileRects(reuse, 1)) {
+    r = inOn(r);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0 - dx, r.y0 - dy, r.x1 - r.x0, r.y1 - r.y0);
     stats_.movedPixels += static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0);
   }
   bindTarget();
-  // The rest drawn again, one rectangle at a time; the draws are counted once.
+  // The rest drawn again, one rectangle at a time (each pixel in one of them): the tiles not
+  // copied, within `on`, then the rows and the columns coming into view. The draws are counted once.
+  std::vector<PixelRect> drawn;
+  for (const PixelRect& r : tileRects(reuse, 0)) {
+    const PixelRect c = inOn(r);
+    if (c.x0 < c.x1 && c.y0 < c.y1) drawn.push_back(c);
+  }
+  if (on.y0 > 0) drawn.push_back(PixelRect{0, 0, width_, on.y0});
+  if (on.y1 < height_) drawn.push_back(PixelRect{0, on.y1, width_, height_});
+  if (on.x0 > 0) drawn.push_back(PixelRect{0, on.y0, on.x0, on.y1});
+  if (on.x1 < width_) drawn.push_back(PixelRect{on.x1, on.y0, width_, on.y1});
   countPieces(now);
   countless_ = true;
   glEnable(GL_SCISSOR_TEST);
-  for (const PixelRect& r : tileRects(reuse, 0)) {
+  for (const PixelRect& r : drawn) {
     glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     runPieces(now, &r);
     flush();

@@ -133,7 +133,7 @@ class GLBackend : public GraphicsBackend {
   /// the same textures, colours and texture coordinates (draws that came or went lying where the
   /// other frame shows nothing), a pixel which a draw of opaque texels at full opacity overwrote,
   /// whose every draw over it samples single texels in one colour and has no triangle reaching past
-  /// the screen's edge in either frame (the rasteriser cuts those at corners of its own), is the
+  /// the viewport's edge in either frame (the rasteriser cuts those at corners of its own), is the
   /// last frame's pixel moved: such pixels, in tiles, are copied from the picture kept at the end of
   /// the last frame's part (kept only while the part moves by whole pixels), and the draws run again
   /// only over the rest (the newly shown strip, soft edges, filtered draws), clipped to rectangles.
@@ -141,6 +141,13 @@ class GLBackend : public GraphicsBackend {
   /// inside the part runs the draws held so far and draws the rest as usual. On by default.
   void beginMovedPart();
   void endMovedPart();
+  /// The target drawn through a viewport reaching past the screen on every side (on by default
+  /// where texel-exact sampling is): a triangle reaching over the screen's edge is then cut only
+  /// at the viewport's, off the screen, and its pixels on the screen move with it, so a moving
+  /// part's pixels there can be copied too. The rasteriser's cut at the screen's edge rounds the
+  /// pixels along the triangle's own edges apart, so frames drawn either way may differ there.
+  void setWideViewportEnabled(bool on);
+  bool wideViewportEnabled() const { return wideView_; }
   void setMovedPartReuseEnabled(bool on);
   bool movedPartReuseEnabled() const { return movedOn_; }
   /// The still part over a moving part: the draws after the part's end (the head-up display
@@ -204,6 +211,10 @@ class GLBackend : public GraphicsBackend {
   // The quad `v` shrunk to the ink of `t` (into `out` when Shrunk).
   static Trim trimToInk(const Texture& t, const Vertex* v, Vertex* out);
   float mvp_[16] = {};
+  // The target's viewport: viewW_ x viewH_ pixels from (-padX_, -padY_) (see setWideViewportEnabled).
+  bool wideView_ = false;
+  int padX_ = 0, padY_ = 0, viewW_ = 1, viewH_ = 1;
+  void setViewport();
   std::vector<Vertex> vertices_;
   std::vector<uint16_t> indices_;
   Key key_;
@@ -281,15 +292,20 @@ class GLBackend : public GraphicsBackend {
   unsigned movedFbo_ = 0, movedTex_ = 0;
   std::vector<uint64_t> coverage_;  // a bit a pixel, rows of coverWords_ words
   size_t coverWords_ = 0;
+  uint64_t coverFrame_ = 0;  // the frame whose moving part's draws the coverage is of
+  void shiftCoverage(int dx, int dy);
   void record(const Texture* t, const ShaderProgram* p, BlendMode b, const Vertex* v, size_t n, const uint16_t* idx,
               size_t indexCount);
   void abandonMovedPart();  // runs the draws held so far; the part is drawn as usual from here on
   void runPieces(const MovedDraws& d, const PixelRect* clip);
   void countPieces(const MovedDraws& d);
   void runPiece(const Piece& pc, const MovedDraws& d);
-  bool findMove(int& dx, int& dy) const;  // this frame's draws as the last frame's moved by (dx, dy) pixels
-  bool reuseMovedPart(int dx, int dy);
-  bool alignMoved(int dx, int dy) const;
+  // This frame's draws as the last frame's moved by (dx, dy) pixels, but for the boxes of those
+  // changed in place.
+  bool findMove(int& dx, int& dy, std::vector<PixelRect>& changed) const;
+  bool reuseMovedPart(int dx, int dy, const std::vector<PixelRect>& changed);
+  bool alignMoved(int dx, int dy, std::vector<PixelRect>& changed) const;
+  int lastMoveX_ = 0, lastMoveY_ = 0;  // the last frame's move of its moving part
   bool samePieceMoved(const Piece& a, const MovedDraws& da, const Piece& b, const MovedDraws& db, int dx, int dy) const;
   void markCover(const Piece& pc, const MovedDraws& d);
   // A draw's shape as the pixels it overwrites follow from it, from its first whole pixel.
