@@ -64,6 +64,18 @@ void makeStencilTarget(unsigned colorTex, int width, int height, unsigned& depth
 }
 }  // namespace
 
+namespace {
+// The orthographic projection of the design area (x 0..W, y 0..H) onto a viewport of its size.
+void designProjection(float* m, Size design) {
+  std::memset(m, 0, 16 * sizeof(float));
+  m[0] = 2.f / design.width;
+  m[5] = 2.f / design.height;
+  m[10] = -1.f;
+  m[12] = m[13] = -1.f;
+  m[15] = 1.f;
+}
+}  // namespace
+
 // The target's viewport and projection. The wide viewport reaches past the screen on every side
 // by at least kViewMargin pixels, to a power of two a side so that the design area's corners
 // map to the pixels as exactly as they can.
@@ -85,15 +97,9 @@ void GLBackend::setViewport() {
       padX_ = (w - width_) / 2, padY_ = (h - height_) / 2;
     }
   }
-  // Orthographic projection of the design area: x 0..W, y 0..H to the screen's pixels.
-  std::memset(mvp_, 0, sizeof mvp_);
-  mvp_[10] = -1.f;
-  mvp_[15] = 1.f;
-  if (viewW_ == width_ && viewH_ == height_) {
-    mvp_[0] = 2.f / design_.width;
-    mvp_[5] = 2.f / design_.height;
-    mvp_[12] = mvp_[13] = -1.f;
-  } else {
+  // The design area onto the screen's pixels within the viewport.
+  designProjection(mvp_, design_);
+  if (viewW_ != width_ || viewH_ != height_) {
     const double sx = static_cast<double>(width_) / design_.width, sy = static_cast<double>(height_) / design_.height;
     mvp_[0] = static_cast<float>(2 * sx / viewW_);
     mvp_[5] = static_cast<float>(2 * sy / viewH_);
@@ -755,12 +761,7 @@ void GLBackend::presentToWindow(int windowPixelWidth, int windowPixelHeight) {
   glViewport(0, 0, windowPixelWidth, windowPixelHeight);
   float targetMvp[16];
   std::memcpy(targetMvp, mvp_, sizeof mvp_);
-  std::memset(mvp_, 0, sizeof mvp_);
-  mvp_[0] = 2.f / design_.width;
-  mvp_[5] = 2.f / design_.height;
-  mvp_[10] = -1.f;
-  mvp_[12] = mvp_[13] = -1.f;
-  mvp_[15] = 1.f;
+  designProjection(mvp_, design_);
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
