@@ -1424,15 +1424,15 @@ void GLBackend::shiftCoverage(int dx, int dy) {
     const uint64_t* src = coverage_.data() + static_cast<size_t>(from) * coverWords_;
     uint64_t* dst = out.data() + static_cast<size_t>(y) * coverWords_;
     // dst bit x = src bit x - dx
-    auto bitAt = [&](int w, int shift) -> uint64_t {  // 64 source bits starting at bit w * 64 - shift
-      const int b = w * 64 - shift;
+    auto bitsFor = [&](int w) -> uint64_t {  // the 64 source bits from bit w * 64 - dx
+      const int b = w * 64 - dx;
       const int sw = b >> 6, sb = b & 63;  // arithmetic shift: floor for negative b
       const uint64_t lo = sw >= 0 && sw < words ? src[sw] : 0;
       if (sb == 0) return lo;
       const uint64_t hi = sw + 1 >= 0 && sw + 1 < words ? src[sw + 1] : 0;
       return (lo >> sb) | (hi << (64 - sb));
     };
-    for (int w = 0; w < words; ++w) dst[w] = bitAt(w, dx);
+    for (int w = 0; w < words; ++w) dst[w] = bitsFor(w);
     const int tail = width_ & 63;
     if (tail) dst[words - 1] &= (1ull << tail) - 1;
   }
