@@ -237,8 +237,9 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
   gl().setInkTrimEnabled(true);
   ASSERT_TRUE(gl().movedPartReuseEnabled());
   // Copies: a whole-point step from a frame that was itself a whole-point step from the one
-  // before, the maze's pixels copied; Draws: drawn in full (a part-point step, a zoom, the first
-  // step after either or after a still frame: the picture is kept while the maze moves); Either:
+  // before, the maze's pixels copied, and a frame standing still for one frame after it (where a
+  // glide turns), and the step after that; Draws: drawn in full (a part-point step, a zoom, the
+  // first step after either: the picture is kept while the maze moves); Either:
   // a long jump, where blocks coming into view change how the blocks beside them are cut, so it
   // may draw in full, and the step after it.
   enum Expect { Copies, Draws, Either };
@@ -249,7 +250,8 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
   const Step glide[] = {{0, 0, 1, Draws},         {2, 1, 1, Draws},          {4, 2, 1, Copies},   {6, 3, 1, Copies},
                         {5, 3, 1, Copies},        {5, 7, 1, Copies},         {-20, 7, 1, Copies}, {-20, -5, 1, Copies},
                         {-19.5f, -5, 1, Draws},   {-18.5f, -5, 1, Draws},    {-20, -5, 1, Draws}, {-18, -4, 1, Draws},
-                        {-17, -4, 1, Copies},     {-17, -4, 1.03f, Draws},   {-17, -4, 1, Draws}, {40, 30, 1, Either},
+                        {-17, -4, 1, Copies},     {-17, -4, 1, Copies},      {-16, -4, 1, Copies},
+                        {-17, -4, 1.03f, Draws},   {-17, -4, 1, Draws}, {40, 30, 1, Either},
                         {41, 29, 1, Either},      {43, 30, 1, Copies}};
   // Every whole-point step copies, also where blocks at the screen's edge are cut anew as their
   // covers come into view (those draws are drawn again over their boxes). `still`: the

@@ -958,7 +958,11 @@ void GLBackend::endMovedPart() {
   recording_ = false;
   int dx = 0, dy = 0;
   std::vector<PixelRect> changed;
-  const bool moved = findMove(dx, dy, changed) && (dx != 0 || dy != 0);
+  // A part standing still for a frame within a glide (where it turns) is copied as a moved one
+  // is, so the frame after it copies too; standing still a second frame it keeps no picture (the
+  // frame cache shows it then).
+  const bool found = findMove(dx, dy, changed);
+  const bool moved = found && (dx != 0 || dy != 0 || lastMoveX_ != 0 || lastMoveY_ != 0);
   lastMoveX_ = dx, lastMoveY_ = dy;
   const bool reused = moved && movedKept_ && movedKey_ == frameKey_ && reuseMovedPart(dx, dy, changed);
   if (!reused) runPieces(moved_[0], nullptr);
