@@ -44,7 +44,7 @@ struct World : benchsupport::HeadlessGl {
   }
 };
 
-// `TW_BENCH_OFF` (words "copy", "trim", "clear", "moved", "still", "wide") turns backend features off, to compare in one run.
+// `TW_BENCH_OFF` (words "copy", "trim", "clear", "moved", "still", "wide", "bgra") turns backend features off, to compare in one run.
 World& world() {
   static World w;
   static const bool switched = [] {
@@ -56,6 +56,7 @@ World& world() {
       if (o.find("moved") != std::string::npos) w.gl->setMovedPartReuseEnabled(false);
       if (o.find("still") != std::string::npos) w.gl->setStillPartReuseEnabled(false);
       if (o.find("wide") != std::string::npos) w.gl->setWideViewportEnabled(false);
+      if (o.find("bgra") != std::string::npos) w.gl->setBgraTargetsEnabled(false);
     }
     return true;
   }();

@@ -31,6 +31,9 @@ GLBackend::GLBackend(int pixelWidth, int pixelHeight, Size design) : design_(des
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   exactNearest_ = renderer && std::strstr(renderer, "llvmpipe") != nullptr;
   wideView_ = exactNearest_;
+  const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  bgraAvailable_ = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+  bgraTargets_ = exactNearest_ && bgraAvailable_;
   // The alpha-test program waits for the first clipping level that tests alpha (see pushClip):
   // compiling it costs start-up time, and most screens never open one.
   normal_ = ShaderCache::getInstance().tint(Tint::Normal);
@@ -123,22 +126,44 @@ void GLBackend::setWideViewportEnabled(bool on) {
 
 void GLBackend::createTargets() {
   setViewport();
+  targetFormat_ = bgraTargets_ ? GL_BGRA_EXT : GL_RGBA;
   glGenTextures(1, &colorTex_);
   glBindTexture(GL_TEXTURE_2D, colorTex_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(targetFormat_), width_, height_, 0, targetFormat_,
+               GL_UNSIGNED_BYTE, nullptr);
   // The depth-stencil buffer (as much memory again as the colour) waits for the first
   // stencil clipping level: many screens never open one.
   glGenFramebuffers(1, &fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (targetFormat_ != GL_RGBA) {  // a GL that samples such textures but cannot draw into them
+      glDeleteFramebuffers(1, &fbo_);
+      glDeleteTextures(1, &colorTex_);
+      fbo_ = colorTex_ = 0;
+      bgraTargets_ = false;
+      createTargets();
+      return;
+    }
     throw std::runtime_error("framebuffer object incomplete");
+  }
   stencilBound_ = false;
   presentNearest_ = false;
+}
+
+void GLBackend::setBgraTargetsEnabled(bool on) {
+  on = on && bgraAvailable_;
+  if (on == bgraTargets_) return;
+  abandonMovedPart();
+  flush();
+  destroyTargets();
+  bgraTargets_ = on;
+  createTargets();
+  bindTarget();
 }
 
 void GLBackend::destroyTargets() {
@@ -669,7 +694,8 @@ bool GLBackend::copyScreenInto(unsigned& tex, unsigned& fbo) {
     glBindTexture(GL_TEXTURE_2D, tex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(targetFormat_), width_, height_, 0, targetFormat_,
+                 GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);

@@ -148,6 +148,12 @@ class GLBackend : public GraphicsBackend {
   /// pixels along the triangle's own edges apart, so frames drawn either way may differ there.
   void setWideViewportEnabled(bool on);
   bool wideViewportEnabled() const { return wideView_; }
+  /// The target and the pictures kept of it in the blue-green-red-alpha byte order (on by
+  /// default where texel-exact sampling is and the GL makes such textures): the software
+  /// rasteriser blends into that order with fewer steps. Turning it over makes the target anew
+  /// (its pixels and every kept picture are lost). The same bytes are read back either way.
+  void setBgraTargetsEnabled(bool on);
+  bool bgraTargetsEnabled() const { return bgraTargets_; }
   void setMovedPartReuseEnabled(bool on);
   bool movedPartReuseEnabled() const { return movedOn_; }
   /// The still part over a moving part: the draws after the part's end (the head-up display
@@ -214,6 +220,9 @@ class GLBackend : public GraphicsBackend {
   // The target's viewport: viewW_ x viewH_ pixels from (-padX_, -padY_) (see setWideViewportEnabled).
   bool wideView_ = false;
   int padX_ = 0, padY_ = 0, viewW_ = 1, viewH_ = 1;
+  // The target's pixel format (see setBgraTargetsEnabled); the kept pictures take the same.
+  bool bgraAvailable_ = false, bgraTargets_ = false;
+  unsigned targetFormat_ = 0x1908;  // GL_RGBA
   void setViewport();
   std::vector<Vertex> vertices_;
   std::vector<uint16_t> indices_;
