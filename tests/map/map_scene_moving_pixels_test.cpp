@@ -42,6 +42,7 @@ class MapSceneMovingPixelsTest : public KitTest {
     plain->setExactNearestEnabled(false);
     plain->setTexelCopyEnabled(false);
     plain->setInkTrimEnabled(false);
+    plain->setBgraTargetsEnabled(false);  // its target in the byte order pictures are read in
   }
   void TearDown() override {
     BlockSprite::setSkipHiddenParts(true);
@@ -231,6 +232,7 @@ TEST_F(MapSceneMovingPixelsTest, LeavingOutHiddenPartsKeepsEveryFrame) {
 TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
   tw::GLBackend full(1334, 750);
   full.setMovedPartReuseEnabled(false);
+  full.setBgraTargetsEnabled(false);
   gl().setFrameCacheEnabled(true);
   gl().setExactNearestEnabled(true);
   gl().setTexelCopyEnabled(true);
