@@ -167,6 +167,7 @@ void GLBackend::setBgraTargetsEnabled(bool on) {
 }
 
 void GLBackend::destroyTargets() {
+  cachePending_ = false;
   dropCache();
   dropMoved();
   dropStill();
@@ -250,6 +251,7 @@ void GLBackend::beginFrame(const Color4F& clear) {
   clearColour_[2] = clear.b;
   clearColour_[3] = clear.a;
   clearPending_ = true;
+  cachePending_ = false;
   if (!clearWaits_) applyClear();
   glEnable(GL_BLEND);
   currentBlend_ = -1;
@@ -260,11 +262,23 @@ void GLBackend::beginFrame(const Color4F& clear) {
 // Called before anything draws into, reads or copies the framebuffer, and before a scissor or a
 // clipping level is opened (the clear is of the whole framebuffer).
 void GLBackend::applyClear() {
+  if (cachePending_) {
+    cachePending_ = false;
+    copyCachePicture(PixelRect{0, 0, width_, height_});
+    return;
+  }
   if (!clearPending_) return;
   clearPending_ = false;
   glClearColor(clearColour_[0], clearColour_[1], clearColour_[2], clearColour_[3]);
   glClear(GL_COLOR_BUFFER_BIT);
   stats_.cleared = true;
+}
+
+void GLBackend::copyCachePicture(const PixelRect& r) {
+  glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
+  glBindTexture(GL_TEXTURE_2D, colorTex_);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+  bindTarget();
 }
 
 // The still part is drawn while its commands still hold their textures.
@@ -666,13 +680,12 @@ GraphicsBackend::CachePlan GLBackend::beginCommands(const uint64_t* hashes, cons
   while (movedStart < count && hashes[movedStart] != start) ++movedStart;
   prefixSame_ = movedStart < count && common > movedStart;
   if (cacheCut_ > 0 && common >= cacheCut_) {
-    // The kept picture stands for this frame's first cacheCut_ commands: copy it back.
+    // The kept picture stands for this frame's first cacheCut_ commands: it is copied back when
+    // the framebuffer is first needed, as the clear would be (a moving part copying its pixels
+    // from the last frame takes the picture's only where it copies none).
     flush();
     clearPending_ = false;  // the picture covers every pixel
-    glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
-    glBindTexture(GL_TEXTURE_2D, colorTex_);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width_, height_);
-    bindTarget();
+    cachePending_ = true;
     plan.shown = cacheShown_ = cacheCut_;
   } else {
     cacheCut_ = 0;
@@ -1554,6 +1567,9 @@ bool GLBackend::reuseMovedPart(int dx, int dy, const std::vector<PixelRect>& cha
   for (uint8_t r : reuse) reusable += r;
   if (reusable == 0) return false;
   flush();
+  // The frame cache's picture waiting to be copied back is copied only where no moved pixels come.
+  const bool cacheLeft = cachePending_;
+  cachePending_ = false;
   applyClear();
   // The moved pixels, from the last frame's picture.
   glBindFramebuffer(GL_FRAMEBUFFER, movedFbo_);
@@ -1579,6 +1595,8 @@ bool GLBackend::reuseMovedPart(int dx, int dy, const std::vector<PixelRect>& cha
   if (on.y1 < height_) drawn.push_back(PixelRect{0, on.y1, width_, height_});
   if (on.x0 > 0) drawn.push_back(PixelRect{0, on.y0, on.x0, on.y1});
   if (on.x1 < width_) drawn.push_back(PixelRect{on.x1, on.y0, width_, on.y1});
+  if (cacheLeft)
+    for (const PixelRect& r : drawn) copyCachePicture(r);
   countPieces(now);
   countless_ = true;
   glEnable(GL_SCISSOR_TEST);

@@ -207,6 +207,8 @@ class GLBackend : public GraphicsBackend {
   // The frame's clear waits for the first thing that needs the framebuffer: when the frame
   // cache's picture is copied back first, it covers every pixel and the clear is not needed.
   bool clearPending_ = false, clearWaits_ = true;
+  // The frame cache's picture is to be copied back in place of the clear (see beginCommands).
+  bool cachePending_ = false;
   float clearColour_[4] = {};
   void applyClear();
   bool texelCopyOn_ = true;
@@ -231,6 +233,7 @@ class GLBackend : public GraphicsBackend {
   struct PixelRect {
     int x0, y0, x1, y1;
   };
+  void copyCachePicture(const PixelRect& r);  // the frame cache's picture over `r`
   std::vector<PixelRect> scissors_;
   void applyScissor();
   bool stencilPass_ = false;
