@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <cstdlib>
 #include <memory>
@@ -327,6 +328,38 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
   // Over a maze that fills the screen a step copies all but the strips coming into view and the
   // tiles under the squad (which is filtered): the blocks over the screen's edges move too.
   EXPECT_GT(largest, 950000u);
+  EXPECT_TRUE(errors.empty());
+}
+
+// A glide back and forth over the revealed maze at a glide's pace, 2 by 1 points a frame: blocks
+// are cut anew in each frame (a cut's corners are computed from the new place, a rounding step
+// off the exact move), and still every frame but the first two copies all but the strips coming
+// into view and the squad's tiles, and is the same to the bit as the frame drawn in full.
+TEST_F(MapSceneMovingPixelsTest, ARevealedGlideCopiesAllButTheEdges) {
+  tw::GLBackend full(1334, 750);
+  full.setMovedPartReuseEnabled(false);
+  full.setBgraTargetsEnabled(false);
+  gl().setFrameCacheEnabled(true);
+  gl().setExactNearestEnabled(true);
+  gl().setTexelCopyEnabled(true);
+  gl().setInkTrimEnabled(true);
+  auto s = MapScene::create(0);
+  director()->replaceScene(s);
+  mappreview::revealAll(*s);
+  step(1 / 60.f, 30);
+  ASSERT_TRUE(s->mazeLayer);
+  const tw::Vec2 origin = s->mazeLayer->getPosition();
+  size_t least = SIZE_MAX;
+  for (int n = 0; n < 34; ++n) {
+    SCOPED_TRACE("frame " + std::to_string(n));
+    const int phase = n % 32 < 16 ? n % 16 : 15 - n % 16;
+    s->mazeLayer->setPosition(tw::Vec2{origin.x + 2.f * static_cast<float>(phase), origin.y + static_cast<float>(phase)});
+    const auto want = frameOn(full);
+    const auto got = frameOn(gl());
+    if (n >= 2) least = std::min(least, stats.movedPixels);
+    EXPECT_TRUE(want == got) << "the frame differs from the one drawn in full";
+  }
+  EXPECT_GT(least, 900000u);
   EXPECT_TRUE(errors.empty());
 }
 

@@ -1215,9 +1215,25 @@ bool GLBackend::samePieceMoved(const Piece& a, const MovedDraws& da, const Piece
     const Vertex &p = va[i], &q = vb[i];
     if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) return false;
     if (std::memcmp(&p.u, &q.u, sizeof p.u) != 0 || std::memcmp(&p.v, &q.v, sizeof p.v) != 0) return false;
-    if (p.x * sx - q.x * sx != dx || p.y * sy - q.y * sy != dy) return false;
+    if (p.x * sx - q.x * sx == dx && p.y * sy - q.y * sy == dy) continue;
+    // A corner computed anew in each frame (where a block is cut) may lie a rounding step off the
+    // exact move; a draw that samples texel centres then draws the same pixels if the corner
+    // snaps to the same sub-pixel point, moved.
+    if (!a.exact || !b.exact || !snapsMoved(p.x * sx, q.x * sx, dx) || !snapsMoved(p.y * sy, q.y * sy, dy))
+      return false;
   }
   return true;
+}
+
+// Whether a corner at `now` (pixels) lands where one at `last` did, moved by `d` whole pixels:
+// the rasteriser snaps corners to 1/256 of a pixel, and both lie clear of a rounding boundary
+// there (by more than the float steps of the viewport's transform) and round alike.
+bool GLBackend::snapsMoved(double now, double last, int d) {
+  constexpr double kSnap = 256, kClear = 0.2;
+  const double x = now * kSnap, y = (last + d) * kSnap;
+  if (std::abs(x - y) > 0.15) return false;
+  auto clear = [](double v) { return std::abs(v - std::floor(v) - 0.5) > kClear; };
+  return clear(x) && clear(y) && std::llround(x) == std::llround(y);
 }
 
 // Whether this frame's draws are the last frame's moved by (dx, dy) pixels, in the same order,

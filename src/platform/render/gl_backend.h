@@ -319,6 +319,7 @@ class GLBackend : public GraphicsBackend {
   bool alignMoved(int dx, int dy, std::vector<PixelRect>& changed) const;
   int lastMoveX_ = 0, lastMoveY_ = 0;  // the last frame's move of its moving part
   bool samePieceMoved(const Piece& a, const MovedDraws& da, const Piece& b, const MovedDraws& db, int dx, int dy) const;
+  static bool snapsMoved(double now, double last, int d);
   void markCover(const Piece& pc, const MovedDraws& d);
   // A draw's shape as the pixels it overwrites follow from it, from its first whole pixel.
   struct CoverShape {
