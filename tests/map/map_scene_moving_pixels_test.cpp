@@ -95,15 +95,32 @@ class MapSceneMovingPixelsTest : public KitTest {
           out.push_back(b);
     return out;
   }
+  // The shared renderer with every cheaper way on, and a renderer that draws the moving maze in
+  // full, into a red-green-blue-alpha target, to compare its frames with.
+  std::unique_ptr<tw::GLBackend> fastAndFull() {
+    gl().setFrameCacheEnabled(true);
+    gl().setExactNearestEnabled(true);
+    gl().setTexelCopyEnabled(true);
+    gl().setInkTrimEnabled(true);
+    auto full = std::make_unique<tw::GLBackend>(1334, 750);
+    full->setMovedPartReuseEnabled(false);
+    full->setBgraTargetsEnabled(false);
+    return full;
+  }
+  // The map scene with every cell revealed, its reveal's animations played.
+  std::shared_ptr<MapScene> revealedScene() {
+    auto s = MapScene::create(0);
+    director()->replaceScene(s);
+    mappreview::revealAll(*s);
+    step(1 / 60.f, 30);
+    return s;
+  }
   std::unique_ptr<tw::GLBackend> plain;
   tw::FrameStats stats;
 };
 
 TEST_F(MapSceneMovingPixelsTest, ScrollAndZoomFramesMatchThePlainRenderer) {
-  auto s = MapScene::create(0);
-  director()->replaceScene(s);
-  mappreview::revealAll(*s);
-  step(1 / 60.f, 30);
+  auto s = revealedScene();
   ASSERT_TRUE(s->mazeLayer);
   const tw::Vec2 origin = s->mazeLayer->getPosition();
   const float scale = s->mazeLayer->getScale();
@@ -231,13 +248,7 @@ TEST_F(MapSceneMovingPixelsTest, LeavingOutHiddenPartsKeepsEveryFrame) {
 // edges over the ground, filtered draws); every frame is the same to the bit as the frame drawn
 // in full. A part-point step, a zoom, a changed ground and changed blocks come between.
 TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
-  tw::GLBackend full(1334, 750);
-  full.setMovedPartReuseEnabled(false);
-  full.setBgraTargetsEnabled(false);
-  gl().setFrameCacheEnabled(true);
-  gl().setExactNearestEnabled(true);
-  gl().setTexelCopyEnabled(true);
-  gl().setInkTrimEnabled(true);
+  const auto full = fastAndFull();
   ASSERT_TRUE(gl().movedPartReuseEnabled());
   // Copies: a whole-point step from a frame that was itself a whole-point step from the one
   // before, the maze's pixels copied, and a frame standing still for one frame after it (where a
@@ -282,7 +293,7 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
       // The display changes over the moving maze: a part of it moves aside and back.
       if (part && i == 4) part->setPosition(part->getPosition() + tw::Vec2{3, 2});
       if (part && i == 5) part->setPosition(part->getPosition() - tw::Vec2{3, 2});
-      const auto want = frameOn(full);
+      const auto want = frameOn(*full);
       EXPECT_EQ(stats.movedPixels, 0u);
       const auto got = frameOn(gl());
       // With the changes, step 6 fades every block and step 7 makes them opaque again: neither
@@ -336,17 +347,8 @@ TEST_F(MapSceneMovingPixelsTest, AGlideCopiesTheMovedPixelsExactly) {
 // off the exact move), and still every frame but the first two copies all but the strips coming
 // into view and the squad's tiles, and is the same to the bit as the frame drawn in full.
 TEST_F(MapSceneMovingPixelsTest, ARevealedGlideCopiesAllButTheEdges) {
-  tw::GLBackend full(1334, 750);
-  full.setMovedPartReuseEnabled(false);
-  full.setBgraTargetsEnabled(false);
-  gl().setFrameCacheEnabled(true);
-  gl().setExactNearestEnabled(true);
-  gl().setTexelCopyEnabled(true);
-  gl().setInkTrimEnabled(true);
-  auto s = MapScene::create(0);
-  director()->replaceScene(s);
-  mappreview::revealAll(*s);
-  step(1 / 60.f, 30);
+  const auto full = fastAndFull();
+  auto s = revealedScene();
   ASSERT_TRUE(s->mazeLayer);
   const tw::Vec2 origin = s->mazeLayer->getPosition();
   size_t least = SIZE_MAX;
@@ -354,7 +356,7 @@ TEST_F(MapSceneMovingPixelsTest, ARevealedGlideCopiesAllButTheEdges) {
     SCOPED_TRACE("frame " + std::to_string(n));
     const int phase = n % 32 < 16 ? n % 16 : 15 - n % 16;
     s->mazeLayer->setPosition(tw::Vec2{origin.x + 2.f * static_cast<float>(phase), origin.y + static_cast<float>(phase)});
-    const auto want = frameOn(full);
+    const auto want = frameOn(*full);
     const auto got = frameOn(gl());
     if (n >= 2) least = std::min(least, stats.movedPixels);
     EXPECT_TRUE(want == got) << "the frame differs from the one drawn in full";
