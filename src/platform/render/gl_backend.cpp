@@ -264,7 +264,7 @@ void GLBackend::beginFrame(const Color4F& clear) {
 void GLBackend::applyClear() {
   if (cachePending_) {
     cachePending_ = false;
-    copyCachePicture(PixelRect{0, 0, width_, height_});
+    copyPicture(cacheFbo_, {PixelRect{0, 0, width_, height_}});
     return;
   }
   if (!clearPending_) return;
@@ -274,11 +274,16 @@ void GLBackend::applyClear() {
   stats_.cleared = true;
 }
 
-void GLBackend::copyCachePicture(const PixelRect& r) {
-  glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
+size_t GLBackend::copyPicture(unsigned fbo, const std::vector<PixelRect>& rects, int dx, int dy) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glBindTexture(GL_TEXTURE_2D, colorTex_);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+  size_t pixels = 0;
+  for (const PixelRect& r : rects) {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0 - dx, r.y0 - dy, r.x1 - r.x0, r.y1 - r.y0);
+    pixels += static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0);
+  }
   bindTarget();
+  return pixels;
 }
 
 // The still part is drawn while its commands still hold their textures.
@@ -1138,13 +1143,7 @@ bool GLBackend::reuseStillPart() {
   countless_ = false;
   // The last frame's pixels.
   flush();
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-  glBindTexture(GL_TEXTURE_2D, colorTex_);
-  for (const PixelRect& r : tileRects(tiles, 1)) {
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    stats_.stillPixels += static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0);
-  }
-  bindTarget();
+  stats_.stillPixels += copyPicture(finalFbo_, tileRects(tiles, 1));
   return true;
 }
 
@@ -1588,18 +1587,13 @@ bool GLBackend::reuseMovedPart(int dx, int dy, const std::vector<PixelRect>& cha
   cachePending_ = false;
   applyClear();
   // The moved pixels, from the last frame's picture.
-  glBindFramebuffer(GL_FRAMEBUFFER, movedFbo_);
-  glBindTexture(GL_TEXTURE_2D, colorTex_);
   auto inOn = [&](PixelRect r) {
     r.x0 = std::max(r.x0, on.x0), r.y0 = std::max(r.y0, on.y0), r.x1 = std::min(r.x1, on.x1), r.y1 = std::min(r.y1, on.y1);
     return r;
   };
-  for (PixelRect r : tileRects(reuse, 1)) {
-    r = inOn(r);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0 - dx, r.y0 - dy, r.x1 - r.x0, r.y1 - r.y0);
-    stats_.movedPixels += static_cast<size_t>(r.x1 - r.x0) * static_cast<size_t>(r.y1 - r.y0);
-  }
-  bindTarget();
+  std::vector<PixelRect> copied = tileRects(reuse, 1);
+  for (PixelRect& r : copied) r = inOn(r);
+  stats_.movedPixels += copyPicture(movedFbo_, copied, dx, dy);
   // The rest drawn again, one rectangle at a time (each pixel in one of them): the tiles not
   // copied, within `on`, then the rows and the columns coming into view. The draws are counted once.
   std::vector<PixelRect> drawn;
@@ -1611,8 +1605,7 @@ bool GLBackend::reuseMovedPart(int dx, int dy, const std::vector<PixelRect>& cha
   if (on.y1 < height_) drawn.push_back(PixelRect{0, on.y1, width_, height_});
   if (on.x0 > 0) drawn.push_back(PixelRect{0, on.y0, on.x0, on.y1});
   if (on.x1 < width_) drawn.push_back(PixelRect{on.x1, on.y0, width_, on.y1});
-  if (cacheLeft)
-    for (const PixelRect& r : drawn) copyCachePicture(r);
+  if (cacheLeft) copyPicture(cacheFbo_, drawn);
   countPieces(now);
   countless_ = true;
   glEnable(GL_SCISSOR_TEST);

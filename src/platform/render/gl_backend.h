@@ -233,7 +233,9 @@ class GLBackend : public GraphicsBackend {
   struct PixelRect {
     int x0, y0, x1, y1;
   };
-  void copyCachePicture(const PixelRect& r);  // the frame cache's picture over `r`
+  // Copies the picture of `fbo` into the target over `rects`, each from the pixels (dx, dy) off;
+  // the pixels copied.
+  size_t copyPicture(unsigned fbo, const std::vector<PixelRect>& rects, int dx = 0, int dy = 0);
   std::vector<PixelRect> scissors_;
   void applyScissor();
   bool stencilPass_ = false;
